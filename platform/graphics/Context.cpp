@@ -316,6 +316,20 @@ void Context::paintSource(bool alphaApplied) {
         cairo_paint_with_alpha(mCairo, mState.alpha);
 }
 
+void Context::paintPattern(cairo_pattern_t* pattern, const Rect* clip, bool alphaApplied) {
+    cairo_save(mCairo);
+    applyBlendMode();
+    if (clip) {
+        cairo_new_path(mCairo);
+        addRect(*clip);
+        cairo_clip(mCairo);
+    }
+    cairo_set_source(mCairo, pattern);
+    paintSource(alphaApplied);
+    cairo_restore(mCairo);
+    cairo_pattern_destroy(pattern);
+}
+
 void Context::fillPath(FillRule rule) {
     if (!mCairo)
         return;
@@ -476,12 +490,7 @@ void Context::drawLinearGradient(const std::vector<GradientStop>& stops, Point s
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
     addStops(pattern, stops, mState.alpha);
     cairo_pattern_set_extend(pattern, extend == GradientExtend::Both ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-    cairo_save(mCairo);
-    applyBlendMode();
-    cairo_set_source(mCairo, pattern);
-    cairo_paint(mCairo);
-    cairo_restore(mCairo);
-    cairo_pattern_destroy(pattern);
+    paintPattern(pattern, nullptr, true);
 }
 
 void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter,
@@ -493,12 +502,7 @@ void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point s
                                                            endCenter.x, endCenter.y, endRadius);
     addStops(pattern, stops, mState.alpha);
     cairo_pattern_set_extend(pattern, extend == GradientExtend::Both ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-    cairo_save(mCairo);
-    applyBlendMode();
-    cairo_set_source(mCairo, pattern);
-    cairo_paint(mCairo);
-    cairo_restore(mCairo);
-    cairo_pattern_destroy(pattern);
+    paintPattern(pattern, nullptr, true);
 }
 
 void Context::drawImage(const Image& image, Point at) {
@@ -512,15 +516,7 @@ void Context::drawImage(const Image& image, const Rect& rect) {
     cairo_pattern_t* pattern = imagePattern(image, rect);
     // Padding keeps the edges of a scaled image from fading into transparency.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_save(mCairo);
-    applyBlendMode();
-    cairo_new_path(mCairo);
-    addRect(rect);
-    cairo_clip(mCairo);
-    cairo_set_source(mCairo, pattern);
-    paintSource(false);
-    cairo_restore(mCairo);
-    cairo_pattern_destroy(pattern);
+    paintPattern(pattern, &rect, false);
 }
 
 void Context::drawTiledImage(const Image& image, const Rect& rect) {
@@ -529,15 +525,7 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
         return;
     cairo_pattern_t* pattern = imagePattern(image, Rect(rect.origin, size));
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_save(mCairo);
-    applyBlendMode();
-    cairo_new_path(mCairo);
-    addRect(rect);
-    cairo_clip(mCairo);
-    cairo_set_source(mCairo, pattern);
-    paintSource(false);
-    cairo_restore(mCairo);
-    cairo_pattern_destroy(pattern);
+    paintPattern(pattern, &rect, false);
 }
 
 } // namespace graphics

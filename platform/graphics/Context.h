@@ -11,6 +11,7 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace graphics {
 
@@ -147,6 +148,8 @@ private:
     // Sets the colour as Cairo's source; true when the global alpha is already in it.
     bool setSource(const Color& color);
     void paintSource(bool alphaApplied);
+    // Paints and releases the pattern over the clip, within the rectangle when one is given.
+    void paintPattern(cairo_pattern_t* pattern, const Rect* clip, bool alphaApplied);
     void release();
 
     cairo_t* mCairo = nullptr;

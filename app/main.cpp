@@ -1,1 +1,21 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "sources/Common/SettingsStore.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    OptionsResult parsed = parseOptions(args);
+    if (parsed.error) {
+        std::fprintf(stderr, "metrova: %s\n", parsed.error->c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(optionsHelp().c_str(), stdout);
+        return 0;
+    }
+    loadSettingsStore();
+    return 0;
+}

@@ -1,0 +1,113 @@
+#include "app/Options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    const char* argument; // nullptr for a flag
+    const char* help;
+    std::function<std::optional<std::string>(Options&, const std::string&)> apply;
+};
+
+std::optional<std::string> number(const std::string& text, double& out, double min, double max) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || !std::isfinite(v) || v < min || v > max)
+        return "expects a number from " + std::to_string(int(min)) + " to " + std::to_string(int(max)) +
+               ", not '" + text + "'";
+    out = v;
+    return std::nullopt;
+}
+
+const std::vector<OptionSpec>& specs() {
+    static const std::vector<OptionSpec> table = {
+        {"--help", nullptr, "show this help and exit",
+         [](Options& o, const std::string&) { return o.help = true, std::nullopt; }},
+        {"--headless", nullptr, "run without a window",
+         [](Options& o, const std::string&) { return o.headless = true, std::nullopt; }},
+        {"--duration", "SECONDS", "headless: run this long, then terminate (default 5)",
+         [](Options& o, const std::string& v) { return number(v, o.duration, 0, 1e7); }},
+        {"--snapshot", "PATH", "write the screen as PNG at the end of the run",
+         [](Options& o, const std::string& v) { return o.snapshot = v, std::nullopt; }},
+        {"--script", "PATH", "drive the application with a script of input commands",
+         [](Options& o, const std::string& v) { return o.script = v, std::nullopt; }},
+        {"--virtual-clock", nullptr, "let time jump from one due event to the next",
+         [](Options& o, const std::string&) { return o.virtualClock = true, std::nullopt; }},
+        {"--zoom", "F", "scale the window by F",
+         [](Options& o, const std::string& v) { return number(v, o.zoom, 0.1, 10); }},
+        {"--device", "NAME", "device profile: iphone, iphone6 (default), iphone6plus, ipad",
+         [](Options& o, const std::string& v) { return o.device = v, std::nullopt; }},
+        {"--launched-in-background", nullptr, "start as a paired watch would, in the background",
+         [](Options& o, const std::string&) { return o.launchedInBackground = true, std::nullopt; }},
+        {"--audio-file", "PATH", "measure a WAV file (looped) instead of the microphone",
+         [](Options& o, const std::string& v) { return o.audioFile = v, std::nullopt; }},
+        {"--deny-microphone", nullptr, "refuse the microphone permission",
+         [](Options& o, const std::string&) { return o.denyMicrophone = true, std::nullopt; }},
+        {"--print-levels", nullptr, "print every level update on standard output",
+         [](Options& o, const std::string&) { return o.printLevels = true, std::nullopt; }},
+        {"--no-mail", nullptr, "behave as a device without a mail account",
+         [](Options& o, const std::string&) { return o.noMail = true, std::nullopt; }},
+    };
+    return table;
+}
+
+} // namespace
+
+OptionsResult parseOptions(const std::vector<std::string>& args) {
+    OptionsResult r;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const auto& s : specs())
+            if (arg == s.name)
+                spec = &s;
+        if (!spec) {
+            r.error = "unknown option '" + args[i] + "' (see --help)";
+            return r;
+        }
+        if (spec->argument && !hasInlineValue) {
+            if (i + 1 >= args.size()) {
+                r.error = arg + " needs " + spec->argument;
+                return r;
+            }
+            value = args[++i];
+        } else if (!spec->argument && hasInlineValue) {
+            r.error = arg + " takes no value";
+            return r;
+        }
+        if (auto err = spec->apply(r.options, value)) {
+            r.error = arg + " " + *err;
+            return r;
+        }
+    }
+    return r;
+}
+
+std::string optionsHelp() {
+    std::string out = "Usage: metrova [OPTIONS]\n\nA sound-level meter.\n\nOptions:\n";
+    for (const auto& s : specs()) {
+        std::string left = std::string("  ") + s.name + (s.argument ? std::string(" ") + s.argument : "");
+        if (left.size() < 32)
+            left.resize(32, ' ');
+        else
+            left += "  ";
+        out += left + s.help + "\n";
+    }
+    out += "\nEnvironment:\n"
+           "  METROVA_HOME    folder of the application's data (default $XDG_DATA_HOME/metrova)\n"
+           "  METROVA_BUNDLE  folder of the application's resources (default: bundle beside the program)\n"
+           "  METROVA_DEVICE  device profile, as --device\n"
+           "  METROVA_DEBUG   print debug messages\n";
+    return out;
+}

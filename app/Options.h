@@ -1,0 +1,31 @@
+#pragma once
+// The command line of metrova.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    double duration = 5;
+    std::string snapshot;
+    std::string script;
+    bool virtualClock = false;
+    double zoom = 1;
+    std::string device;
+    bool launchedInBackground = false;
+    std::string audioFile;
+    bool denyMicrophone = false;
+    bool printLevels = false;
+    bool noMail = false;
+};
+
+struct OptionsResult {
+    Options options;
+    // Set when the command line is wrong; the message says what is wrong.
+    std::optional<std::string> error;
+};
+
+OptionsResult parseOptions(const std::vector<std::string>& args);
+std::string optionsHelp();

@@ -1,0 +1,223 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace foundation {
+
+namespace {
+std::mutex gMainMutex;
+std::shared_ptr<RunLoop> gMain;
+
+bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+} // namespace
+
+RunLoop::RunLoop(std::shared_ptr<Clock> clock) : mClock(std::move(clock)) {}
+
+RunLoop::~RunLoop() {
+    // Timers still scheduled let go of their callbacks with the loop.
+    for (auto& e : mTimers)
+        e.timer->invalidate();
+}
+
+RunLoop& RunLoop::main() { return *mainShared(); }
+
+std::shared_ptr<RunLoop> RunLoop::mainShared() {
+    std::lock_guard lock(gMainMutex);
+    if (!gMain)
+        gMain = std::make_shared<RunLoop>();
+    return gMain;
+}
+
+void RunLoop::setMain(std::shared_ptr<RunLoop> loop) {
+    std::shared_ptr<RunLoop> old;
+    {
+        std::lock_guard lock(gMainMutex);
+        old = std::move(gMain);
+        gMain = std::move(loop);
+    }
+}
+
+void RunLoop::post(std::function<void()> fn) {
+    {
+        std::lock_guard lock(mMutex);
+        mPosted.push_back(std::move(fn));
+    }
+    mWake.notify_all();
+}
+
+std::shared_ptr<Timer> RunLoop::callAfter(double delay, std::function<void()> fn) {
+    return Timer::scheduled(delay, false, std::move(fn), this);
+}
+
+void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
+    {
+        std::lock_guard lock(mMutex);
+        timer->mLoop = this;
+        timer->mFireTime = mClock->now() + timer->mInterval;
+        timer->mSequence = mNextSeq++;
+        mTimers.push_back({timer->mFireTime, timer->mSequence, timer});
+        std::push_heap(mTimers.begin(), mTimers.end(), [](auto& a, auto& b) { return later(a, b); });
+    }
+    mWake.notify_all();
+}
+
+bool RunLoop::runPosted() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mMutex);
+        batch.swap(mPosted);
+    }
+    for (auto& fn : batch)
+        fn();
+    return !batch.empty();
+}
+
+void RunLoop::pruneInvalid() {
+    auto cmp = [](auto& a, auto& b) { return later(a, b); };
+    while (!mTimers.empty() && !mTimers.front().timer->isValid()) {
+        std::pop_heap(mTimers.begin(), mTimers.end(), cmp);
+        mTimers.pop_back();
+    }
+}
+
+bool RunLoop::fireDueTimers() {
+    auto cmp = [](auto& a, auto& b) { return later(a, b); };
+    double now = mClock->now();
+    std::vector<std::shared_ptr<Timer>> due;
+    {
+        std::lock_guard lock(mMutex);
+        pruneInvalid();
+        while (!mTimers.empty() && mTimers.front().due <= now) {
+            std::pop_heap(mTimers.begin(), mTimers.end(), cmp);
+            auto e = std::move(mTimers.back());
+            mTimers.pop_back();
+            if (e.timer->isValid())
+                due.push_back(std::move(e.timer));
+        }
+    }
+    // Fired in due order; a timer invalidated by an earlier one in this turn does not fire.
+    for (auto& t : due) {
+        if (!t->isValid())
+            continue;
+        Timer::Callback cb = t->mCallback;
+        if (t->mRepeats) {
+            double next = t->mFireTime + std::max(t->mInterval, 1e-6);
+            // A loop that fell behind skips the missed fires rather than bursting.
+            if (next <= now)
+                next = now + std::max(t->mInterval, 1e-6);
+            std::lock_guard lock(mMutex);
+            t->mFireTime = next;
+            t->mSequence = mNextSeq++;
+            mTimers.push_back({next, t->mSequence, t});
+            std::push_heap(mTimers.begin(), mTimers.end(), cmp);
+        } else {
+            t->invalidate();
+        }
+        if (cb)
+            cb(*t);
+    }
+    return !due.empty();
+}
+
+std::optional<double> RunLoop::nextTimerDue() const {
+    std::lock_guard lock(mMutex);
+    const_cast<RunLoop*>(this)->pruneInvalid();
+    if (mTimers.empty())
+        return std::nullopt;
+    return mTimers.front().due;
+}
+
+bool RunLoop::hasPosted() const {
+    std::lock_guard lock(mMutex);
+    return !mPosted.empty();
+}
+
+std::size_t RunLoop::timerCount() const {
+    std::lock_guard lock(mMutex);
+    return std::count_if(mTimers.begin(), mTimers.end(), [](auto& e) { return e.timer->isValid(); });
+}
+
+void RunLoop::jumpVirtualClockTo(double t) {
+    if (auto* v = dynamic_cast<VirtualClock*>(mClock.get()))
+        v->advanceTo(t);
+}
+
+bool RunLoop::runOnce(double maxWait) {
+    bool ran = runPosted();
+    ran = fireDueTimers() || ran;
+    if (ran || maxWait <= 0)
+        return ran;
+
+    double now = mClock->now();
+    double until = now + maxWait;
+    if (auto due = nextTimerDue())
+        until = std::min(until, *due);
+    if (mClock->isVirtual()) {
+        if (!hasPosted())
+            jumpVirtualClockTo(until);
+    } else {
+        std::unique_lock lock(mMutex);
+        auto wait = std::chrono::duration<double>(std::max(0.0, until - now));
+        mWake.wait_for(lock, wait, [&] { return !mPosted.empty() || mStopRequested; });
+    }
+    ran = runPosted();
+    return fireDueTimers() || ran;
+}
+
+void RunLoop::runFor(double seconds) {
+    double end = mClock->now() + seconds;
+    {
+        std::lock_guard lock(mMutex);
+        mStopRequested = false;
+    }
+    for (;;) {
+        {
+            std::lock_guard lock(mMutex);
+            if (mStopRequested) {
+                mStopRequested = false;
+                return;
+            }
+        }
+        double left = end - mClock->now();
+        if (left <= 0) {
+            // Calls posted right at the end still run.
+            runOnce(0);
+            return;
+        }
+        runOnce(left);
+    }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
+    double end = mClock->now() + timeout;
+    {
+        std::lock_guard lock(mMutex);
+        mStopRequested = false;
+    }
+    while (!done()) {
+        double left = end - mClock->now();
+        if (left <= 0)
+            break;
+        {
+            std::lock_guard lock(mMutex);
+            if (mStopRequested) {
+                mStopRequested = false;
+                break;
+            }
+        }
+        // Short waits so that a condition set by another thread without a post is seen soon.
+        runOnce(mClock->isVirtual() ? left : std::min(left, 0.01));
+    }
+    return done();
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mMutex);
+        mStopRequested = true;
+    }
+    mWake.notify_all();
+}
+
+} // namespace foundation

@@ -1,0 +1,21 @@
+#pragma once
+// The one settings dictionary of every tool and of the shell, and its file in the documents folder.
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+// Exists from start-up to the release of the application delegate.
+extern std::shared_ptr<foundation::Dictionary> gSettings;
+
+// "settings_1.3.0.dat" in the documents folder.
+std::string settingsFilePath();
+// The registered defaults of a new settings file.
+foundation::Dictionary registeredSettingsDefaults();
+// Loads the file, or builds the defaults when there is none (nothing is written), and applies the
+// changes every launch makes. Returns the new dictionary, also kept in gSettings.
+std::shared_ptr<foundation::Dictionary> loadSettingsStore();
+// Writes gSettings to its file, atomically; does nothing without a dictionary. Returns whether the
+// file was written (callers may ignore it: a failed write keeps the old file and is logged).
+bool saveSettings();

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+
+using namespace foundation;
+
+namespace {
+
+struct VirtualLoop : ::testing::Test {
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    RunLoop loop{clock};
+};
+
+TEST_F(VirtualLoop, PostsRunNextTurnInOrderBeforeTimers) {
+    std::vector<std::string> log;
+    loop.callAfter(0, [&] { log.push_back("timer"); });
+    loop.post([&] {
+        log.push_back("post1");
+        loop.post([&] { log.push_back("nested"); });
+    });
+    loop.post([&] { log.push_back("post2"); });
+    loop.runOnce(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"post1", "post2", "timer"}));
+    loop.runOnce(0);
+    EXPECT_EQ(log.back(), "nested");
+}
+
+TEST_F(VirtualLoop, DelaysFireInDueOrderAndTheClockJumps) {
+    std::vector<std::pair<int, double>> fired;
+    for (int i : {3, 1, 2})
+        loop.callAfter(i * 0.5, [&, i] { fired.push_back({i, clock->now()}); });
+    loop.callAfter(0.5, [&] { fired.push_back({10, clock->now()}); }); // same due time: creation order
+    loop.runFor(2);
+    ASSERT_EQ(fired.size(), 4u);
+    EXPECT_EQ(fired[0], (std::pair<int, double>{1, 0.5}));
+    EXPECT_EQ(fired[1].first, 10);
+    EXPECT_EQ(fired[2], (std::pair<int, double>{2, 1.0}));
+    EXPECT_EQ(fired[3], (std::pair<int, double>{3, 1.5}));
+    EXPECT_DOUBLE_EQ(clock->now(), 2.0);
+}
+
+TEST_F(VirtualLoop, RepeatingTimerStopsWhenInvalidatedFromItsOwnCallback) {
+    int ticks = 0;
+    auto t = Timer::scheduled(
+        0.1, true,
+        [&](Timer& self) {
+            if (++ticks == 5)
+                self.invalidate();
+        },
+        &loop);
+    loop.runFor(10);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_FALSE(t->isValid());
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+TEST_F(VirtualLoop, TimerKeepsItsTargetAliveUntilInvalidated) {
+    struct Target {
+        int hits = 0;
+    };
+    auto target = std::make_shared<Target>();
+    std::weak_ptr<Target> watch = target;
+    auto t = Timer::scheduled(0.1, true, [target] { target->hits++; }, &loop);
+    target.reset();
+    loop.runFor(0.35);
+    ASSERT_FALSE(watch.expired());
+    EXPECT_EQ(watch.lock()->hits, 3);
+    t->invalidate();
+    EXPECT_TRUE(watch.expired());
+    // A one-shot timer lets go once it has fired.
+    auto once = std::make_shared<Target>();
+    std::weak_ptr<Target> onceWatch = once;
+    loop.callAfter(0.1, [once] { once->hits++; });
+    once.reset();
+    loop.runFor(0.2);
+    EXPECT_TRUE(onceWatch.expired());
+}
+
+TEST_F(VirtualLoop, InvalidatedTimerNeverFires) {
+    bool fired = false;
+    auto t = loop.callAfter(1, [&] { fired = true; });
+    loop.callAfter(0.5, [&] { t->invalidate(); });
+    loop.runFor(2);
+    EXPECT_FALSE(fired);
+}
+
+TEST(RealLoop, PostFromAnotherThreadWakesTheLoop) {
+    RunLoop loop;
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        loop.post([&] { done = true; });
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 5));
+    other.join();
+}
+
+TEST(Notifications, DeliveredInRegistrationOrderAndNotAfterTheOwnerIsGone) {
+    auto center = std::make_shared<NotificationCenter>();
+    std::vector<std::string> log;
+    auto first = std::make_unique<ObserverToken>(
+        center->addObserver("kNotifyA", [&](const Notification& n) { log.push_back("1:" + n.object.stringValue()); }));
+    int owner = 0;
+    center->addObserver(&owner, "kNotifyA", [&](const Notification&) { log.push_back("2"); });
+    ObserverToken other = center->addObserver("kNotifyB", [&](const Notification&) { log.push_back("B"); });
+    center->post("kNotifyA", Value(7));
+    EXPECT_EQ(log, (std::vector<std::string>{"1:7", "2"}));
+    first.reset();
+    center->removeObserver(&owner);
+    log.clear();
+    center->post("kNotifyA");
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(center->observerCount("kNotifyA"), 0u);
+}
+
+TEST(Notifications, ObserverMayRemoveItselfAndOthersWhileCalled) {
+    auto center = std::make_shared<NotificationCenter>();
+    int calls = 0;
+    ObserverToken second;
+    ObserverToken first = center->addObserver("n", [&](const Notification&) {
+        ++calls;
+        first.reset();
+        second.reset();
+    });
+    second = center->addObserver("n", [&](const Notification&) { ++calls; });
+    center->post("n");
+    center->post("n");
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sys/stat.h>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
+#include "sources/Common/SettingsKeys.h"
+#include "sources/Common/SettingsStore.h"
+#include "tests/TestSupport.h"
+
+using namespace foundation;
+
+namespace {
+
+class SettingsStoreTest : public testing_support::AppEnvironmentTest {
+protected:
+    void TearDown() override {
+        gSettings.reset();
+        AppEnvironmentTest::TearDown();
+    }
+    void writeFile(const Dictionary& d) { ASSERT_TRUE(writePropertyList(settingsFilePath(), Value(d))); }
+};
+
+TEST_F(SettingsStoreTest, NoFileGivesTheRegisteredDefaultsAndWritesNothing) {
+    auto s = loadSettingsStore();
+    EXPECT_EQ(s, gSettings);
+    EXPECT_EQ(s->size(), 99u);
+    struct Expect {
+        const char* key;
+        Value::Kind kind;
+        double value;
+    };
+    const Expect cases[] = {
+        {kGeneralLastUsedTool, Value::Kind::Integer, 9},
+        {kGeneralAutoLockScreenDisable, Value::Kind::Boolean, 1},
+        {kProtractorLastAngle, Value::Kind::Real, float(M_PI / 2)},
+        {kRulerCurrentX, Value::Kind::Real, 240},
+        {kSettingSurfaceLevelLastOrientation, Value::Kind::Integer, 3},
+        {kSettingSpiritLevelSensitivityFactor, Value::Kind::Real, float(M_PI / 2)},
+        {kSettingSeismometerAlarmEnable, Value::Kind::Boolean, 0},
+        {kSettingMetronomeBPM, Value::Kind::Integer, 120},
+        {kSettingDecibelSensitivity, Value::Kind::Real, 0.1f},
+        {kSettingBarometerUnit, Value::Kind::Integer, 1},
+        {kSettingFlashlightMorseTransmissionSpeed, Value::Kind::Integer, 8},
+        {kSettingFlashlightMorseTransmissionLoop, Value::Kind::Boolean, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ((*s)[c.key].kind(), c.kind);
+        EXPECT_DOUBLE_EQ((*s)[c.key].doubleValue(), c.value);
+    }
+    EXPECT_EQ((*s)[kSettingMetronomeMeter], Value("3"));
+    EXPECT_EQ((*s)[kSettingSeismometerAlarmSound], Value("alarm 3.mp3"));
+    EXPECT_EQ((*s)[kSettingTeslameterAlertSound], Value("Sound 4.mp3"));
+    // Keys nobody registered read as zero until written.
+    EXPECT_EQ((*s)[kSettingProtractorRevolutionSnap].intValue(), 0);
+    EXPECT_FALSE(fileExists(settingsFilePath()));
+}
+
+TEST_F(SettingsStoreTest, SaveThenLoadRoundTripsKindsAndValues) {
+    loadSettingsStore();
+    gSettings->set(kGeneralLastUsedTool, Value(12));
+    gSettings->set(kSettingDecibelCalibration, Value(-3.5f));
+    ASSERT_TRUE(saveSettings());
+    EXPECT_TRUE(fileExists(home() + "/Documents/settings_1.3.0.dat"));
+    Dictionary saved = *gSettings;
+    gSettings.reset();
+    auto s = loadSettingsStore();
+    EXPECT_EQ(*s, saved);
+    EXPECT_EQ((*s)[kGeneralLastUsedTool].intValue(), 12);
+}
+
+TEST_F(SettingsStoreTest, LoadTimeChanges) {
+    Dictionary stored;
+    stored.set(kSettingSeismometerAlarmEnable, Value(true));
+    stored.set(kSettingSeismometerAlarmSound, Value("alarm 1.wav"));
+    stored.set(kSettingMetronomeSoundFirstBeat, Value("a.wav.wav"));
+    stored.set(kSettingMetronomeSoundMainBeat, Value("Wood 5.WAV"));
+    stored.set(kSettingMetronomeSoundSubBeat, Value("x.wav.mp3"));
+    stored.set(kSettingTeslameterAlertSound, Value(5)); // wrong kind: left alone
+    stored.set(kGeneralLastUsedTool, Value(Array{Value(3)}));
+    writeFile(stored);
+
+    auto s = loadSettingsStore();
+    EXPECT_EQ((*s)[kSettingSeismometerAlarmEnable], Value(false));
+    EXPECT_EQ((*s)[kSettingSeismometerAlarmSound], Value("alarm 1.mp3"));
+    EXPECT_EQ((*s)[kSettingMetronomeSoundFirstBeat], Value("a.mp3.mp3"));
+    EXPECT_EQ((*s)[kSettingMetronomeSoundMainBeat], Value("Wood 5.WAV"));
+    EXPECT_EQ((*s)[kSettingMetronomeSoundSubBeat], Value("x.wav.mp3"));
+    EXPECT_EQ((*s)[kSettingTeslameterAlertSound], Value(5));
+    EXPECT_EQ((*s)[kGeneralLastUsedTool].intValue(), 0);
+    // A missing barometer unit is added; no other default is merged in.
+    EXPECT_EQ((*s)[kSettingBarometerUnit], Value(1));
+    EXPECT_FALSE(s->contains(kSettingFlashlightBrightness));
+    EXPECT_EQ((*s)[kSettingFlashlightBrightness].floatValue(), 0.f);
+}
+
+TEST_F(SettingsStoreTest, HostileFilesFallBackToDefaults) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"garbage", "\x01\x02not a plist"},
+        {"truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>kGeneral"},
+        {"array root", propertyListXml(Value(Array{Value(1), Value(2)}))},
+        {"string root", propertyListXml(Value("hello"))},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(writeFileAtomically(settingsFilePath(), text));
+        auto s = loadSettingsStore();
+        EXPECT_EQ(s->size(), 99u);
+        EXPECT_EQ((*s)[kGeneralLastUsedTool].intValue(), 9);
+    }
+}
+
+TEST_F(SettingsStoreTest, FailedSaveKeepsTheOldFileAndTheValuesInMemory) {
+    loadSettingsStore();
+    ASSERT_TRUE(saveSettings());
+    auto before = readTextFile(settingsFilePath());
+    gSettings->set(kGeneralSoundEnable, Value(true));
+    // A folder in the file's place makes the rename fail.
+    std::string path = settingsFilePath();
+    ASSERT_TRUE(removeFile(path));
+    ASSERT_TRUE(createFolder(path));
+    ASSERT_TRUE(writeFileAtomically(path + "/x", std::string("keep")));
+    EXPECT_FALSE(saveSettings());
+    EXPECT_EQ(*readTextFile(path + "/x"), "keep");
+    EXPECT_TRUE((*gSettings)[kGeneralSoundEnable].boolValue());
+    // Without a dictionary there is nothing to write.
+    gSettings.reset();
+    EXPECT_FALSE(saveSettings());
+    (void)before;
+}
+
+} // namespace

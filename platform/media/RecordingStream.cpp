@@ -5,9 +5,9 @@
 
 namespace media {
 
-RecordingStream::RecordingStream(WavAudio audio, int outputRate)
-    : mAudio(std::move(audio)), mOutputRate(outputRate), mFrames(mAudio.frameCount()) {
-    int rate = std::max(1, mAudio.format.sampleRate);
+RecordingStream::RecordingStream(std::shared_ptr<const WavAudio> audio, int outputRate)
+    : mAudio(std::move(audio)), mOutputRate(outputRate), mFrames(mAudio->frameCount()) {
+    int rate = std::max(1, mAudio->format.sampleRate);
     // Rounded, so that a loop keeps the recording's duration.
     std::uint64_t scaled =
         (std::uint64_t(mFrames) * std::uint64_t(outputRate) + std::uint64_t(rate) / 2) / rate;
@@ -15,8 +15,8 @@ RecordingStream::RecordingStream(WavAudio audio, int outputRate)
 }
 
 std::int64_t RecordingStream::monoFrame(std::size_t frame) const {
-    int channels = mAudio.format.channels;
-    const std::int32_t* p = mAudio.samples.data() + frame * channels;
+    int channels = mAudio->format.channels;
+    const std::int32_t* p = mAudio->samples.data() + frame * channels;
     std::int64_t sum = 0;
     for (int c = 0; c < channels; ++c)
         sum += p[c];
@@ -24,7 +24,7 @@ std::int64_t RecordingStream::monoFrame(std::size_t frame) const {
 }
 
 std::int32_t RecordingStream::sampleAt(std::size_t index) const {
-    std::uint64_t rate = std::uint64_t(mAudio.format.sampleRate);
+    std::uint64_t rate = std::uint64_t(mAudio->format.sampleRate);
     std::uint64_t numerator = std::uint64_t(index) * rate;
     std::size_t frame = std::size_t(numerator / mOutputRate);
     std::int64_t fraction = std::int64_t(numerator % mOutputRate);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/media/WavFile.h"
 
@@ -12,7 +13,7 @@ namespace media {
 
 class RecordingStream {
 public:
-    RecordingStream(WavAudio audio, int outputRate);
+    RecordingStream(std::shared_ptr<const WavAudio> audio, int outputRate);
 
     // Fills out with the next count samples, wrapping around at the end of the recording.
     void read(std::int32_t* out, std::size_t count);
@@ -24,7 +25,8 @@ private:
     std::int64_t monoFrame(std::size_t frame) const;
     std::int32_t sampleAt(std::size_t index) const;
 
-    WavAudio mAudio;
+    // Shared: every capture stream made from one file reads the same decoded samples.
+    std::shared_ptr<const WavAudio> mAudio;
     int mOutputRate;
     std::size_t mFrames;
     std::size_t mLength;

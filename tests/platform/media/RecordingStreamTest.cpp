@@ -8,10 +8,10 @@ using media::WavAudio;
 
 namespace {
 
-WavAudio audioOf(int channels, int rate, std::vector<std::int32_t> samples) {
-    WavAudio audio;
-    audio.format = {SampleEncoding::Int16, channels, rate};
-    audio.samples = std::move(samples);
+std::shared_ptr<const WavAudio> audioOf(int channels, int rate, std::vector<std::int32_t> samples) {
+    auto audio = std::make_shared<WavAudio>();
+    audio->format = {SampleEncoding::Int16, channels, rate};
+    audio->samples = std::move(samples);
     return audio;
 }
 

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+
+#include "tests/TestSupport.h"
+#include "tests/platform/media/WavTestFiles.h"
 
 using media::SampleEncoding;
 using media::WavAudio;
@@ -198,15 +199,14 @@ TEST(WavFile, RefusesDamagedAndHostileFilesWithAReason) {
 }
 
 TEST(WavFile, ReadingAFileNamesItInTheError) {
-    auto dir = std::filesystem::temp_directory_path() / ("metrova-wav-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "broken.wav").string();
-    std::ofstream(path) << "RIFF....WAVEjunk";
+    testing_support::TempDir dir;
+    std::string path = dir.file("broken.wav");
+    testing_support::writeBytes(path,
+                                {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'j', 'u', 'n', 'k'});
     WavAudio audio;
     std::string error;
     EXPECT_FALSE(media::readWavFile(path, audio, error));
     EXPECT_NE(error.find(path), std::string::npos);
-    EXPECT_FALSE(media::readWavFile((dir / "missing.wav").string(), audio, error));
+    EXPECT_FALSE(media::readWavFile(dir.file("missing.wav"), audio, error));
     EXPECT_NE(error.find("missing.wav"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }

@@ -7,18 +7,13 @@
 #include <random>
 #include <vector>
 
+#include "tests/tools/decibel/DecibelTestSupport.h"
+
 namespace {
 
-// The level arithmetic as the meter defines it: a logarithm for every sample.
 DecibelBufferLevel literalLevel(const std::vector<std::int32_t>& samples) {
-    double sum = 0, best = -40, level = 0;
-    for (std::int32_t x : samples) {
-        sum = sum * 0.999 + std::fabs(double(x)) * 0.001;
-        level = 20.0 * std::log10(sum) - 40.0;
-        if (std::isfinite(level) && level > best)
-            best = level;
-    }
-    return {level, best};
+    auto l = testing_support::literalLevel(samples);
+    return {l.last, l.best};
 }
 
 std::vector<std::int32_t> steady(std::int32_t magnitude, bool alternate = true) {

@@ -1,0 +1,114 @@
+#pragma once
+// The application delegate: brings the application up in a fixed order, keeps the process-wide
+// values every view reads, owns the window and the one live tool, forwards pause and resume to it,
+// flips to the settings screen and back, answers the application's lifecycle, and is the phone side
+// of the watch link.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/WatchSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "sources/Common/ToolIndex.h"
+#include "sources/Common/TransitionViewController.h"
+#include "tools/decibel/DecibelDelegate.h"
+
+class MetrovaAppDelegate;
+
+// Process-wide values set during start-up.
+extern std::shared_ptr<MetrovaAppDelegate> gAppDelegate;
+extern bool gUseLedFont;
+extern std::string gDigitFontName;
+extern bool gIsIpad;
+extern int gScreenWidth;
+extern int gScreenHeight;
+extern bool gLaunchedInBackground;
+extern bool gPauseInBackground;
+// The tool on screen, or ToolSettings while the settings screen is up.
+extern int gCurrentToolIndex;
+// The latest current levels (at most three, oldest first) for the watch.
+extern std::vector<int> gWatchReadings;
+
+class MetrovaAppDelegate : public ui::ApplicationDelegate,
+                           public TransitionViewDelegate,
+                           public DecibelDelegate,
+                           public services::WatchSessionDelegate,
+                           public std::enable_shared_from_this<MetrovaAppDelegate> {
+public:
+    MetrovaAppDelegate();
+    ~MetrovaAppDelegate() override;
+
+    // --- lifecycle --------------------------------------------------------------------------------
+    bool didFinishLaunchingWithOptions(const foundation::Dictionary& options) override;
+    void workAfterLaunching(const std::optional<foundation::Dictionary>& localNotification);
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+    void willTerminate() override;
+    void didReceiveLocalNotification(const foundation::Dictionary& userInfo) override;
+    int supportedInterfaceOrientations() const { return 2; }
+
+    void initGlobalInfo();
+    static int getDefaultLastTool();
+    void initGoogleAnalytics();
+    void excludeFilesFromiCloudBackup();
+    void scheduleReminder();
+    void unscheduleReminder();
+    // The value recorded for a launch from a local notification: the hour, rounded to the nearest.
+    static int launchHourValue(int hour, int minute);
+
+    std::shared_ptr<ui::Window> getMainWindow() const { return mainWindow; }
+    std::shared_ptr<TransitionViewController> getTransitionViewController() const {
+        return mTransitionViewController;
+    }
+    std::shared_ptr<ui::ViewController> settingsViewController() const { return mSettingsViewController; }
+    int currentTool() const { return mCurrentTool; }
+    void releaseAll();
+
+    // --- tools ------------------------------------------------------------------------------------
+    void initSubviews();
+    void switchToTool(std::optional<int> index);
+    void precreateTool(std::optional<int> index);
+    void releaseAllToolsExcept(int index);
+    // The live controller of a tool, if it exists.
+    std::shared_ptr<ui::ViewController> toolController(int index) const;
+    // Pause and resume reach the current tool once: a second pause without a resume does nothing.
+    void pause();
+    void resume();
+    bool isCurrentToolPaused() const { return mToolPaused; }
+    void hideCurrentTool();
+    int currentToolOrientation() const;
+    int getLastToolOrientation() const;
+
+    // --- the settings flip ---------------------------------------------------------------------------
+    void switchToSettingsFromTool(const std::shared_ptr<ui::ViewController>& controller);
+    void switchFromSettingsToTool();
+    void animationStopped(bool finished);
+
+    // --- watch link -------------------------------------------------------------------------------------
+    void didReceiveMessage(const foundation::Dictionary& message) override;
+    void didReceiveApplicationContext(const foundation::Dictionary& context) override;
+    void reachabilityDidChange(bool reachable) override;
+    void updateWithCurrentValue(float current, float average, float peak, float max) override;
+    // The message for the watch: {"decibelData": [...]} or an empty dictionary before any reading.
+    static foundation::Dictionary watchMessage();
+    services::WatchSession* watchSession() const { return mWatchSession.get(); }
+
+private:
+    void recordScreenView(const std::string& name);
+    void createToolView(int index, bool onTop);
+    void saveToolSession();
+
+    std::shared_ptr<ui::Window> mainWindow;
+    std::shared_ptr<TransitionViewController> mTransitionViewController;
+    // One controller per tool index, absent while the tool is not created.
+    std::array<std::shared_ptr<ui::ViewController>, kToolCount> mToolControllers;
+    std::shared_ptr<ui::ViewController> mSettingsViewController;
+    int mCurrentTool = ToolDecibel;
+    bool mToolPaused = false;
+    std::unique_ptr<services::WatchSession> mWatchSession;
+};

@@ -359,7 +359,7 @@ TEST_F(DecibelCoreTest, TheDataLogHoldsAHeaderAndOneRowPerPositiveTick) {
     const auto* rows = engine->decibelData();
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->size(), 3u);
-    EXPECT_EQ((*rows)[0], "Date,Time,Average,Peak\n");
+    EXPECT_EQ((*rows)[0], "Date,Time,Level,Peak\n");
     char expected[64];
     std::snprintf(expected, sizeof expected, ",%f,%f\n", engine->currentValue(), engine->peakValue());
     EXPECT_EQ((*rows)[2].size(), 23 + std::strlen(expected));

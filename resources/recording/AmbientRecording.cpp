@@ -1,19 +1,17 @@
 // Writes the built-in recording that the meter listens to on a machine without a microphone: a minute
 // of everyday sound, 16-bit mono at 22,050 Hz. A quiet room throughout, two people talking now and
 // then, a lorry passing close by and a door falling shut. Deterministic, so every build makes the
-// same file, and written by a step of the bundle generator.
+// same file.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <vector>
 
 #include "platform/media/WavFile.h"
-#include "resources/generator/BundleStep.h"
 
 namespace {
 
@@ -162,7 +160,11 @@ void addDoorSlam(std::vector<double>& out, Random& random, double at) {
 
 } // namespace
 
-static bundle::StepRegistration sAmbientRecording("built-in recording", 40, [](const bundle::Paths& paths) {
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.wav\n", argv[0]);
+        return 2;
+    }
     std::vector<double> mix(std::size_t(kSeconds * kRate), 0.0);
     Random random(0x5EED0F5011D5ull);
     addRoomTone(mix, random);
@@ -180,13 +182,11 @@ static bundle::StepRegistration sAmbientRecording("built-in recording", 40, [](c
         bytes.push_back(std::uint8_t(s >> 8));
     }
     std::vector<std::uint8_t> wav = media::encodeWav({media::SampleEncoding::Int16, 1, kRate}, bytes);
-    std::filesystem::create_directories(paths.bundle + "/sounds");
-    std::string path = paths.bundle + "/sounds/ambient.wav";
-    std::ofstream file(path, std::ios::binary);
+    std::ofstream file(argv[1], std::ios::binary);
     file.write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
     if (!file) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
     }
-    return true;
-});
+    return 0;
+}

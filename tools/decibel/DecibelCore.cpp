@@ -238,9 +238,10 @@ void DecibelCore::pollingDecibel() {
 }
 
 void DecibelCore::recordValue() {
-    if (mRecordDataEnabled)
-        mDecibelData.recordValue(foundation::RunLoop::main().clock().wallTime(), mCurrentValue.load(),
-                                 mPeakValue.load());
+    if (!mRecordDataEnabled)
+        return;
+    mDecibelData.recordValue(foundation::RunLoop::main().clock().wallTime(), mCurrentValue.load(),
+                             mPeakValue.load());
 }
 
 void DecibelCore::setRecordDataEnabled(bool enabled) {

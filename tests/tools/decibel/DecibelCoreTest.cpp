@@ -350,11 +350,15 @@ TEST_F(DecibelCoreTest, ListenersAreKeptOnceInOrderAndMayBeReplaced) {
     EXPECT_EQ(b->denials, 1);
 }
 
-TEST_F(DecibelCoreTest, TheDataLogHoldsAHeaderAndOneRowPerPositiveTick) {
+TEST_F(DecibelCoreTest, TheDataLogGetsARowOnEveryPositiveTickWhileLoggingIsOn) {
+    setDecibelDeviceIsTablet(true);
+    setting(kSettingDecibelCalibration, Value(-10.0f));
     auto engine = runningEngine();
     EXPECT_EQ(engine->decibelData(), nullptr);
     engine->setRecordDataEnabled(true);
     ASSERT_TRUE(mMicrophone.push(steadyBlock(50)));
+    ticks(2);
+    ASSERT_TRUE(mMicrophone.push(steadyBlock(5))); // below 0 after the calibration: no row
     ticks(2);
     const auto* rows = engine->decibelData();
     ASSERT_NE(rows, nullptr);

@@ -1,16 +1,13 @@
 #include "platform/graphics/Font.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/graphics/detail/FontBackend.h"
 
 #include <cairo.h>
-#include <climits>
-#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <iostream>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace graphics {
 
@@ -28,20 +25,6 @@ Backend& backend() {
     // Never destroyed: fonts may be measured from static destructors, and Pango's caches live as long.
     static Backend* instance = new Backend;
     return *instance;
-}
-
-bool fileExists(const std::string& path) {
-    struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string executableFolder() {
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return {};
-    std::string path(buffer, size_t(n));
-    return path.substr(0, path.rfind('/'));
 }
 
 FcConfig* loadConfig(const std::string& path) {
@@ -71,14 +54,8 @@ void install(FcConfig* config) {
 }
 
 void configureByDefault() {
-    std::string candidates[2];
-    if (const char* bundle = std::getenv("METROVA_BUNDLE"); bundle && *bundle)
-        candidates[0] = std::string(bundle) + "/fonts/fonts.conf";
-    if (std::string folder = executableFolder(); !folder.empty())
-        candidates[1] = folder + "/bundle/fonts/fonts.conf";
-    for (const std::string& path : candidates)
-        if (fileExists(path) && useFontConfiguration(path))
-            return;
+    if (useFontConfiguration(foundation::Paths::bundleResource("fonts/fonts.conf")))
+        return;
     std::cerr << "metrova: the bundle's font configuration was not found; using the system's fonts\n";
     install(nullptr);
 }
@@ -142,7 +119,7 @@ Metrics metricsOf(const Font& font) {
 } // namespace
 
 bool useFontConfiguration(const std::string& path) {
-    FcConfig* config = detail::fileExists(path) ? detail::loadConfig(path) : nullptr;
+    FcConfig* config = foundation::fileExists(path) ? detail::loadConfig(path) : nullptr;
     if (!config)
         return false;
     detail::install(config);

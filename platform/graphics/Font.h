@@ -40,8 +40,8 @@ private:
 };
 
 // Makes the text functions use only the fonts that this fontconfig file names. Without a call, the
-// first use looks for fonts/fonts.conf in $METROVA_BUNDLE and then in the bundle folder beside the
-// executable, and falls back to the system's own font setup, saying so on standard error.
+// first use loads the bundle's fonts/fonts.conf, or falls back to the system's own font setup, saying
+// so on standard error.
 // Returns false, changing nothing, when the file cannot be loaded.
 bool useFontConfiguration(const std::string& path);
 

@@ -75,7 +75,9 @@ struct Rect {
         return {origin.x + e.left, origin.y + e.top, size.width - e.left - e.right,
                 size.height - e.top - e.bottom};
     }
-    Rect offsetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width, size.height}; }
+    Rect offsetBy(double dx, double dy) const {
+        return {origin.x + dx, origin.y + dy, size.width, size.height};
+    }
     // The smallest rectangle on whole numbers that holds this one.
     Rect integral() const {
         double x0 = std::floor(minX()), y0 = std::floor(minY());
@@ -99,8 +101,8 @@ struct AffineTransform {
 
     // This transform followed by o.
     AffineTransform concat(const AffineTransform& o) const {
-        return {a * o.a + b * o.c,         a * o.b + b * o.d,         c * o.a + d * o.c,
-                c * o.b + d * o.d,         tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+        return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+                c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
     }
     // Transforms applied before this one, as the drawing calls of the same names do.
     AffineTransform translated(double x, double y) const { return translation(x, y).concat(*this); }

@@ -1,7 +1,6 @@
-// Writes the interface sounds of the bundle's "soundfx" folder: 16-bit mono WAV files at 44,100 Hz,
-// made from sine partials and filtered noise. Deterministic, so every build makes the same files.
-//
-//   interface_sounds OUTPUT_FOLDER
+// The bundle step that writes the interface sounds of the "soundfx" folder: 16-bit mono WAV files at
+// 44,100 Hz, made from sine partials and filtered noise. Deterministic, so every build makes the same
+// files.
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,9 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/Files.h"
+#include "resources/generator/BundleStep.h"
 
 namespace {
 
@@ -145,14 +147,12 @@ bool writeWav(const std::string& path, const Signal& signal) {
     return bool(out);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: interface_sounds OUTPUT_FOLDER\n");
-        return 2;
+bool writeInterfaceSounds(const bundle::Paths& paths) {
+    const std::string folder = paths.bundle + "/soundfx";
+    if (!foundation::createFolder(folder)) {
+        std::fprintf(stderr, "bundle: cannot create %s\n", folder.c_str());
+        return false;
     }
-    const std::string folder = argv[1];
     const std::pair<const char*, Signal> sounds[] = {
         {"beep", beep()},
         {"menu_item_rotated", click()},
@@ -163,9 +163,13 @@ int main(int argc, char** argv) {
     for (const auto& [name, signal] : sounds) {
         std::string path = folder + "/" + name + ".wav";
         if (!writeWav(path, signal)) {
-            std::fprintf(stderr, "interface_sounds: cannot write %s\n", path.c_str());
-            return 1;
+            std::fprintf(stderr, "bundle: cannot write %s\n", path.c_str());
+            return false;
         }
     }
-    return 0;
+    return true;
 }
+
+const bundle::StepRegistration sInterfaceSounds("interface sounds", 30, writeInterfaceSounds);
+
+} // namespace

@@ -1,0 +1,531 @@
+#include "platform/graphics/Context.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace graphics {
+
+namespace {
+
+cairo_operator_t cairoOperator(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Normal:
+        return CAIRO_OPERATOR_OVER;
+    case BlendMode::Multiply:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen:
+        return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Overlay:
+        return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::Darken:
+        return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Lighten:
+        return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::Luminosity:
+        return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::Clear:
+        return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::Copy:
+        return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::SourceIn:
+        return CAIRO_OPERATOR_IN;
+    case BlendMode::SourceOut:
+        return CAIRO_OPERATOR_OUT;
+    case BlendMode::SourceAtop:
+        return CAIRO_OPERATOR_ATOP;
+    case BlendMode::DestinationOver:
+        return CAIRO_OPERATOR_DEST_OVER;
+    case BlendMode::DestinationIn:
+        return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::DestinationOut:
+        return CAIRO_OPERATOR_DEST_OUT;
+    case BlendMode::DestinationAtop:
+        return CAIRO_OPERATOR_DEST_ATOP;
+    case BlendMode::Xor:
+        return CAIRO_OPERATOR_XOR;
+    case BlendMode::PlusLighter:
+        return CAIRO_OPERATOR_ADD;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+cairo_matrix_t toCairo(const AffineTransform& t) {
+    return {t.a, t.b, t.c, t.d, t.tx, t.ty};
+}
+AffineTransform fromCairo(const cairo_matrix_t& m) {
+    return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+// A pattern that maps the image's displayed points onto the rectangle.
+cairo_pattern_t* imagePattern(const Image& image, const Rect& rect) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
+    const Size size = image.size();
+    // pixels -> displayed pixels -> points -> rectangle
+    AffineTransform t =
+        image.orientationTransform()
+            .concat(AffineTransform::scaling(1 / image.scale(), 1 / image.scale()))
+            .concat(AffineTransform::scaling(rect.width() / size.width, rect.height() / size.height))
+            .concat(AffineTransform::translation(rect.x(), rect.y()));
+    cairo_matrix_t m = toCairo(t.inverted());
+    cairo_pattern_set_matrix(pattern, &m);
+    return pattern;
+}
+
+void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, double alpha) {
+    for (const GradientStop& stop : stops)
+        cairo_pattern_add_color_stop_rgba(pattern, stop.location, stop.color.red, stop.color.green,
+                                          stop.color.blue, stop.color.alpha * alpha);
+}
+
+} // namespace
+
+Context::Context(cairo_t* cr, double scale) : mCairo(cr ? cairo_reference(cr) : nullptr), mScale(scale) {
+    if (mCairo) {
+        cairo_matrix_t m;
+        cairo_get_matrix(mCairo, &m);
+        mBase = fromCairo(m);
+    }
+}
+
+Context Context::bitmap(Size size, double scale, PixelFormat format) {
+    Context context;
+    if (!(scale > 0) || !(size.width > 0) || !(size.height > 0))
+        return context;
+    // Sizes that are whole numbers of pixels up to rounding error must not grow by one.
+    const int w = int(std::ceil(size.width * scale - 1e-6)), h = int(std::ceil(size.height * scale - 1e-6));
+    Image probe = Image::create(w, h, scale, format); // validates the size against the same limits
+    if (!probe)
+        return context;
+    context.mOwnedSurface = cairo_surface_reference(probe.surface());
+    context.mCairo = cairo_create(context.mOwnedSurface);
+    context.mScale = scale;
+    context.mSize = size;
+    cairo_scale(context.mCairo, scale, scale);
+    cairo_matrix_t m;
+    cairo_get_matrix(context.mCairo, &m);
+    context.mBase = fromCairo(m);
+    return context;
+}
+
+Context::Context(Context&& other) noexcept {
+    *this = std::move(other);
+}
+
+Context& Context::operator=(Context&& other) noexcept {
+    if (this != &other) {
+        release();
+        mCairo = std::exchange(other.mCairo, nullptr);
+        mOwnedSurface = std::exchange(other.mOwnedSurface, nullptr);
+        mScale = other.mScale;
+        mSize = other.mSize;
+        mBase = other.mBase;
+        mState = other.mState;
+        mSaved = std::move(other.mSaved);
+    }
+    return *this;
+}
+
+Context::~Context() {
+    release();
+}
+
+void Context::release() {
+    if (mCairo)
+        cairo_destroy(mCairo);
+    if (mOwnedSurface)
+        cairo_surface_destroy(mOwnedSurface);
+    mCairo = nullptr;
+    mOwnedSurface = nullptr;
+}
+
+Image Context::makeImage() const {
+    if (!mOwnedSurface)
+        return {};
+    cairo_surface_flush(mOwnedSurface);
+    // The context may keep drawing, and images are immutable: hand out a copy.
+    Image current = Image::fromSurface(mOwnedSurface, mScale);
+    return current.subImage({0, 0, current.pixelWidth(), current.pixelHeight()});
+}
+
+void Context::saveState() {
+    if (!mCairo)
+        return;
+    cairo_save(mCairo);
+    mSaved.push_back(mState);
+}
+
+void Context::restoreState() {
+    if (!mCairo || mSaved.empty())
+        return;
+    cairo_restore(mCairo);
+    mState = mSaved.back();
+    mSaved.pop_back();
+}
+
+void Context::translate(double x, double y) {
+    if (mCairo)
+        cairo_translate(mCairo, x, y);
+}
+
+void Context::rotate(double radians) {
+    if (mCairo)
+        cairo_rotate(mCairo, radians);
+}
+
+void Context::scaleBy(double sx, double sy) {
+    // A zero scale would put Cairo into an error state for good.
+    if (mCairo && sx != 0 && sy != 0)
+        cairo_scale(mCairo, sx, sy);
+}
+
+void Context::concat(const AffineTransform& transform) {
+    if (!mCairo || transform.determinant() == 0)
+        return;
+    cairo_matrix_t m = toCairo(transform);
+    cairo_transform(mCairo, &m);
+}
+
+AffineTransform Context::transform() const {
+    if (!mCairo)
+        return {};
+    cairo_matrix_t m;
+    cairo_get_matrix(mCairo, &m);
+    return fromCairo(m).concat(mBase.inverted());
+}
+
+void Context::beginPath() {
+    if (mCairo)
+        cairo_new_path(mCairo);
+}
+
+void Context::moveTo(Point p) {
+    if (mCairo)
+        cairo_move_to(mCairo, p.x, p.y);
+}
+
+void Context::lineTo(Point p) {
+    if (mCairo)
+        cairo_line_to(mCairo, p.x, p.y);
+}
+
+void Context::curveTo(Point c1, Point c2, Point end) {
+    if (mCairo)
+        cairo_curve_to(mCairo, c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+}
+
+void Context::quadCurveTo(Point control, Point end) {
+    if (!mCairo)
+        return;
+    double x0 = 0, y0 = 0;
+    if (cairo_has_current_point(mCairo)) {
+        cairo_get_current_point(mCairo, &x0, &y0);
+    } else {
+        cairo_move_to(mCairo, control.x, control.y);
+        x0 = control.x;
+        y0 = control.y;
+    }
+    // The cubic with the same curve: control points two thirds of the way to the quadratic's control.
+    cairo_curve_to(mCairo, x0 + 2.0 / 3 * (control.x - x0), y0 + 2.0 / 3 * (control.y - y0),
+                   end.x + 2.0 / 3 * (control.x - end.x), end.y + 2.0 / 3 * (control.y - end.y), end.x,
+                   end.y);
+}
+
+void Context::addArc(Point center, double radius, double a0, double a1, bool clockwise) {
+    if (!mCairo || radius < 0)
+        return;
+    // In a y-down space an increasing angle turns clockwise on screen.
+    if (clockwise)
+        cairo_arc(mCairo, center.x, center.y, radius, a0, a1);
+    else
+        cairo_arc_negative(mCairo, center.x, center.y, radius, a0, a1);
+}
+
+void Context::addRect(const Rect& rect) {
+    if (mCairo)
+        cairo_rectangle(mCairo, rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+void Context::addEllipseInRect(const Rect& r) {
+    if (!mCairo || r.isEmpty())
+        return;
+    cairo_save(mCairo);
+    cairo_translate(mCairo, r.midX(), r.midY());
+    cairo_scale(mCairo, r.width() / 2, r.height() / 2);
+    cairo_new_sub_path(mCairo);
+    cairo_arc(mCairo, 0, 0, 1, 0, 2 * std::numbers::pi);
+    cairo_close_path(mCairo);
+    cairo_restore(mCairo);
+}
+
+void Context::addRoundedRect(const Rect& rect, double radius) {
+    if (!mCairo)
+        return;
+    const Rect r = rect.standardized();
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius == 0) {
+        addRect(r);
+        return;
+    }
+    const double pi = std::numbers::pi;
+    cairo_new_sub_path(mCairo);
+    cairo_arc(mCairo, r.maxX() - radius, r.minY() + radius, radius, -pi / 2, 0);
+    cairo_arc(mCairo, r.maxX() - radius, r.maxY() - radius, radius, 0, pi / 2);
+    cairo_arc(mCairo, r.minX() + radius, r.maxY() - radius, radius, pi / 2, pi);
+    cairo_arc(mCairo, r.minX() + radius, r.minY() + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(mCairo);
+}
+
+void Context::closePath() {
+    if (mCairo)
+        cairo_close_path(mCairo);
+}
+
+bool Context::isPathEmpty() const {
+    if (!mCairo)
+        return true;
+    double x0, y0, x1, y1;
+    cairo_path_extents(mCairo, &x0, &y0, &x1, &y1);
+    return !cairo_has_current_point(mCairo) && x0 == x1 && y0 == y1;
+}
+
+void Context::applyBlendMode() {
+    cairo_set_operator(mCairo, cairoOperator(mState.blend));
+}
+
+bool Context::setSource(const Color& color) {
+    if (color.isPattern() && color.patternImage()) {
+        const Image& image = color.patternImage();
+        cairo_pattern_t* pattern = imagePattern(image, Rect({0, 0}, image.size()));
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        cairo_set_source(mCairo, pattern);
+        cairo_pattern_destroy(pattern);
+        return false;
+    }
+    cairo_set_source_rgba(mCairo, color.red, color.green, color.blue, color.alpha * mState.alpha);
+    return true;
+}
+
+// Paints the source over the current clip with the global alpha.
+void Context::paintSource(bool alphaApplied) {
+    if (alphaApplied || mState.alpha >= 1)
+        cairo_paint(mCairo);
+    else
+        cairo_paint_with_alpha(mCairo, mState.alpha);
+}
+
+void Context::paintPattern(cairo_pattern_t* pattern, const Rect* clip, bool alphaApplied) {
+    cairo_save(mCairo);
+    applyBlendMode();
+    if (clip) {
+        cairo_new_path(mCairo);
+        addRect(*clip);
+        cairo_clip(mCairo);
+    }
+    cairo_set_source(mCairo, pattern);
+    paintSource(alphaApplied);
+    cairo_restore(mCairo);
+    cairo_pattern_destroy(pattern);
+}
+
+void Context::fillPath(FillRule rule) {
+    if (!mCairo)
+        return;
+    cairo_set_fill_rule(mCairo,
+                        rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    applyBlendMode();
+    cairo_save(mCairo);
+    const bool alphaApplied = setSource(mState.fill);
+    if (alphaApplied) {
+        cairo_fill(mCairo);
+    } else {
+        cairo_clip(mCairo);
+        paintSource(false);
+    }
+    cairo_restore(mCairo);
+    cairo_new_path(mCairo);
+}
+
+void Context::strokePath() {
+    if (!mCairo)
+        return;
+    applyBlendMode();
+    cairo_save(mCairo);
+    const bool alphaApplied = setSource(mState.stroke);
+    if (alphaApplied || mState.alpha >= 1) {
+        cairo_stroke(mCairo);
+    } else {
+        cairo_push_group(mCairo);
+        cairo_stroke(mCairo);
+        cairo_pop_group_to_source(mCairo);
+        cairo_paint_with_alpha(mCairo, mState.alpha);
+    }
+    cairo_restore(mCairo);
+    cairo_new_path(mCairo);
+}
+
+void Context::clip(FillRule rule) {
+    if (!mCairo)
+        return;
+    cairo_set_fill_rule(mCairo,
+                        rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(mCairo);
+}
+
+void Context::clipToRect(const Rect& rect) {
+    if (!mCairo)
+        return;
+    cairo_new_path(mCairo);
+    addRect(rect);
+    cairo_clip(mCairo);
+}
+
+void Context::clearRect(const Rect& rect) {
+    if (!mCairo)
+        return;
+    cairo_save(mCairo);
+    cairo_new_path(mCairo);
+    addRect(rect);
+    cairo_set_operator(mCairo, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(mCairo);
+    cairo_restore(mCairo);
+}
+
+void Context::fillRect(const Rect& rect) {
+    beginPath();
+    addRect(rect);
+    fillPath();
+}
+
+void Context::strokeRect(const Rect& rect) {
+    beginPath();
+    addRect(rect);
+    strokePath();
+}
+
+void Context::fillEllipseInRect(const Rect& rect) {
+    beginPath();
+    addEllipseInRect(rect);
+    fillPath();
+}
+
+void Context::strokeEllipseInRect(const Rect& rect) {
+    beginPath();
+    addEllipseInRect(rect);
+    strokePath();
+}
+
+void Context::strokeLine(Point from, Point to) {
+    beginPath();
+    moveTo(from);
+    lineTo(to);
+    strokePath();
+}
+
+void Context::setFillColor(const Color& color) {
+    mState.fill = color;
+}
+void Context::setStrokeColor(const Color& color) {
+    mState.stroke = color;
+}
+
+void Context::setLineWidth(double width) {
+    if (mCairo)
+        cairo_set_line_width(mCairo, std::max(0.0, width));
+}
+
+double Context::lineWidth() const {
+    return mCairo ? cairo_get_line_width(mCairo) : 0;
+}
+
+void Context::setLineDash(double phase, const std::vector<double>& lengths) {
+    if (!mCairo)
+        return;
+    // Cairo rejects dashes that are negative or all zero; treat them as a solid line.
+    const bool valid = std::all_of(lengths.begin(), lengths.end(), [](double l) { return l >= 0; }) &&
+                       std::any_of(lengths.begin(), lengths.end(), [](double l) { return l > 0; });
+    if (!valid)
+        cairo_set_dash(mCairo, nullptr, 0, 0);
+    else
+        cairo_set_dash(mCairo, lengths.data(), int(lengths.size()), phase);
+}
+
+void Context::setLineCap(LineCap cap) {
+    if (mCairo)
+        cairo_set_line_cap(mCairo, cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                                   : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                            : CAIRO_LINE_CAP_BUTT);
+}
+
+void Context::setLineJoin(LineJoin join) {
+    if (mCairo)
+        cairo_set_line_join(mCairo, join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                                    : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                              : CAIRO_LINE_JOIN_MITER);
+}
+
+void Context::setMiterLimit(double limit) {
+    if (mCairo)
+        cairo_set_miter_limit(mCairo, limit);
+}
+
+void Context::setAlpha(double alpha) {
+    mState.alpha = std::clamp(alpha, 0.0, 1.0);
+}
+void Context::setBlendMode(BlendMode mode) {
+    mState.blend = mode;
+}
+
+void Context::setShouldAntialias(bool antialias) {
+    if (mCairo)
+        cairo_set_antialias(mCairo, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+void Context::drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
+                                 GradientExtend extend) {
+    if (!mCairo || stops.empty())
+        return;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    addStops(pattern, stops, mState.alpha);
+    cairo_pattern_set_extend(pattern, extend == GradientExtend::Both ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    paintPattern(pattern, nullptr, true);
+}
+
+void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter,
+                                 double startRadius, Point endCenter, double endRadius,
+                                 GradientExtend extend) {
+    if (!mCairo || stops.empty() || startRadius < 0 || endRadius < 0)
+        return;
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
+                                                           endCenter.x, endCenter.y, endRadius);
+    addStops(pattern, stops, mState.alpha);
+    cairo_pattern_set_extend(pattern, extend == GradientExtend::Both ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    paintPattern(pattern, nullptr, true);
+}
+
+void Context::drawImage(const Image& image, Point at) {
+    drawImage(image, Rect(at, image.size()));
+}
+
+void Context::drawImage(const Image& image, const Rect& rect) {
+    const Size size = image.size();
+    if (!mCairo || !image || rect.isEmpty() || size.width <= 0 || size.height <= 0)
+        return;
+    cairo_pattern_t* pattern = imagePattern(image, rect);
+    // Padding keeps the edges of a scaled image from fading into transparency.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    paintPattern(pattern, &rect, false);
+}
+
+void Context::drawTiledImage(const Image& image, const Rect& rect) {
+    const Size size = image.size();
+    if (!mCairo || !image || rect.isEmpty() || size.width <= 0 || size.height <= 0)
+        return;
+    cairo_pattern_t* pattern = imagePattern(image, Rect(rect.origin, size));
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    paintPattern(pattern, &rect, false);
+}
+
+} // namespace graphics

@@ -1,0 +1,164 @@
+#pragma once
+// A drawing context over Cairo, in points with the y axis pointing down. It keeps its own drawing state
+// (fill and stroke colours, global alpha, blend mode) beside Cairo's and saves both together.
+// A context either wraps a cairo_t that someone else owns (the renderer's screen surface) or owns an
+// offscreen bitmap from which it makes images.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+
+#include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
+
+namespace graphics {
+
+enum class BlendMode {
+    Normal,
+    Multiply,
+    Screen,
+    Overlay,
+    Darken,
+    Lighten,
+    Luminosity,
+    Clear,
+    Copy,
+    SourceIn,
+    SourceOut,
+    SourceAtop,
+    DestinationOver,
+    DestinationIn,
+    DestinationOut,
+    DestinationAtop,
+    Xor,
+    PlusLighter,
+};
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+enum class FillRule { Winding, EvenOdd };
+
+struct GradientStop {
+    double location = 0;
+    Color color;
+};
+
+// Whether a gradient's end colours carry on beyond its start and end.
+enum class GradientExtend { None, Both };
+
+class Context {
+public:
+    // Wraps a context that another part owns; scale is the number of pixels a point has on its surface.
+    explicit Context(cairo_t* cr, double scale = 1);
+    // An offscreen bitmap of the size in points at the scale (its pixel size rounded up), cleared to
+    // transparent, with the origin at its top left. A size that gives no pixels makes an invalid context
+    // on which every drawing call does nothing and whose image is no image.
+    static Context bitmap(Size size, double scale = 1, PixelFormat format = PixelFormat::ARGB32);
+
+    Context(Context&& other) noexcept;
+    Context& operator=(Context&& other) noexcept;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    ~Context();
+
+    bool isValid() const { return mCairo != nullptr; }
+    cairo_t* cairo() const { return mCairo; }
+    double scale() const { return mScale; }
+    // The bitmap's size in points (offscreen contexts only).
+    Size size() const { return mSize; }
+    // A copy of what an offscreen context holds, at its scale; no image for a wrapping context.
+    Image makeImage() const;
+
+    void saveState();
+    void restoreState();
+
+    void translate(double x, double y);
+    void rotate(double radians);
+    void scaleBy(double sx, double sy);
+    void concat(const AffineTransform& transform);
+    // The user-space transform relative to the context's points (excluding the pixel scale).
+    AffineTransform transform() const;
+
+    // Paths; filling and stroking consume the current path.
+    void beginPath();
+    void moveTo(Point p);
+    void lineTo(Point p);
+    void curveTo(Point c1, Point c2, Point end);
+    void quadCurveTo(Point control, Point end);
+    // An arc about the centre from angle a0 to a1 (radians, measured from the x axis towards the y axis,
+    // which points down, so increasing angles turn clockwise on screen).
+    void addArc(Point center, double radius, double a0, double a1, bool clockwise);
+    void addRect(const Rect& rect);
+    void addEllipseInRect(const Rect& rect);
+    void addRoundedRect(const Rect& rect, double radius);
+    void closePath();
+    bool isPathEmpty() const;
+
+    void fillPath(FillRule rule = FillRule::Winding);
+    void strokePath();
+    void clip(FillRule rule = FillRule::Winding);
+    void clipToRect(const Rect& rect);
+    // Clears to transparent whatever the blend mode is.
+    void clearRect(const Rect& rect);
+    void fillRect(const Rect& rect);
+    void strokeRect(const Rect& rect);
+    void fillEllipseInRect(const Rect& rect);
+    void strokeEllipseInRect(const Rect& rect);
+    void strokeLine(Point from, Point to);
+
+    void setFillColor(const Color& color);
+    void setStrokeColor(const Color& color);
+    const Color& fillColor() const { return mState.fill; }
+    const Color& strokeColor() const { return mState.stroke; }
+    void setLineWidth(double width);
+    double lineWidth() const;
+    void setLineDash(double phase, const std::vector<double>& lengths);
+    void setLineCap(LineCap cap);
+    void setLineJoin(LineJoin join);
+    void setMiterLimit(double limit);
+    void setAlpha(double alpha);
+    double alpha() const { return mState.alpha; }
+    void setBlendMode(BlendMode mode);
+    BlendMode blendMode() const { return mState.blend; }
+    void setShouldAntialias(bool antialias);
+
+    // Gradients paint the current clip (not the path), without or with extension beyond their ends.
+    void drawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
+                            GradientExtend extend = GradientExtend::None);
+    void drawRadialGradient(const std::vector<GradientStop>& stops, Point startCenter, double startRadius,
+                            Point endCenter, double endRadius, GradientExtend extend = GradientExtend::None);
+
+    // Images in their displayed orientation. No image draws nothing.
+    void drawImage(const Image& image, Point at);
+    void drawImage(const Image& image, const Rect& rect);
+    // Fills the rectangle with copies of the image at its size, the first at the rectangle's origin.
+    void drawTiledImage(const Image& image, const Rect& rect);
+
+private:
+    struct State {
+        Color fill = Color::black();
+        Color stroke = Color::black();
+        double alpha = 1;
+        BlendMode blend = BlendMode::Normal;
+    };
+
+    Context() = default;
+    void applyBlendMode();
+    // Sets the colour as Cairo's source; true when the global alpha is already in it.
+    bool setSource(const Color& color);
+    void paintSource(bool alphaApplied);
+    // Paints and releases the pattern over the clip, within the rectangle when one is given.
+    void paintPattern(cairo_pattern_t* pattern, const Rect* clip, bool alphaApplied);
+    void release();
+
+    cairo_t* mCairo = nullptr;
+    cairo_surface_t* mOwnedSurface = nullptr;
+    double mScale = 1;
+    Size mSize;
+    AffineTransform mBase; // the device transform at creation, so transform() reports points only
+    State mState;
+    std::vector<State> mSaved;
+};
+
+} // namespace graphics

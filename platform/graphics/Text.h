@@ -1,0 +1,33 @@
+#pragma once
+// Measuring and drawing text in a Font. Text is UTF-8; sizes are in points. Measuring does not depend
+// on the scale or transform of the context the text is later drawn into.
+
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+
+#include <string_view>
+
+namespace graphics {
+
+class Context;
+
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+enum class TextAlignment { Left, Center, Right, Justified, Natural };
+
+// One line: the width of the text and the font's line height (zero for empty text).
+Size measureText(std::string_view text, const Font& font);
+// One line within a width: the text's width up to that width (truncated or clipped as the mode says).
+Size measureTextInWidth(std::string_view text, const Font& font, double width, LineBreakMode mode);
+// Wrapped to a width: the widest line and the height of all lines.
+Size measureWrappedText(std::string_view text, const Font& font, double width,
+                        LineBreakMode mode = LineBreakMode::WordWrap);
+
+// Draws one line with its top left at the point, in the context's fill colour (which may be a
+// pattern), and returns its size.
+Size drawText(Context& context, std::string_view text, const Font& font, Point at);
+// Draws the text wrapped into the rectangle, from its top, as many lines as fit (the last one that
+// fits truncated when the mode truncates), and returns the size used.
+Size drawText(Context& context, std::string_view text, const Font& font, const Rect& rect,
+              LineBreakMode mode = LineBreakMode::WordWrap, TextAlignment alignment = TextAlignment::Left);
+
+} // namespace graphics

@@ -1,0 +1,29 @@
+#pragma once
+// The Pango font map built from the bundle's fontconfig file, shared by Font and the text functions.
+// Main thread only, like all drawing.
+
+#include "platform/graphics/Font.h"
+
+#include <memory>
+#include <pango/pango.h>
+
+namespace graphics::detail {
+
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+
+struct GObjectDeleter {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
+
+PangoFontMap* fontMap();
+// A context for layouts in points: 72 dots an inch, no hinting, so sizes are the same at any scale.
+GObjectPtr<PangoContext> newContext();
+// The shared context for measuring.
+PangoContext* measuringContext();
+FontDescriptionPtr describe(const Font& font);
+
+} // namespace graphics::detail

@@ -1,0 +1,111 @@
+// Artwork of the shared kit: buttons, plates, LED-screen frames and backgrounds.
+// Stretchable pieces are tiled, not scaled, along their middle runs: keep those runs uniform (no
+// gradient along the direction they repeat in) and put the shading in the caps.
+#include "resources/generator/Artwork.h"
+
+using graphics::Color;
+using graphics::Context;
+using graphics::Rect;
+using graphics::Size;
+
+namespace {
+
+Rect bounds(Size s) {
+    return {0, 0, s.width, s.height};
+}
+
+// A rounded frame whose rim is lit from above (raised) or from below (sunk), filled flat inside.
+void drawFramedPlate(Context& c, Size s, double radius, double rim, Color outer, Color fill, bool sunk) {
+    const Rect r = bounds(s);
+    const Color light = Color::white(0.35), shade = Color::black(0.55);
+    c.saveState();
+    c.beginPath();
+    c.addRoundedRect(r, radius);
+    c.setFillColor(outer);
+    c.fillPath();
+    // The rim: light on one long side, shade on the other, as thin rounded outlines.
+    c.setLineWidth(1);
+    c.beginPath();
+    c.addRoundedRect(r.insetBy(0.5, 0.5), radius - 0.5);
+    c.setStrokeColor(Color::black(0.8));
+    c.strokePath();
+    c.saveState();
+    c.clipToRect({0, 0, s.width, s.height / 2});
+    c.beginPath();
+    c.addRoundedRect(r.insetBy(1.5, 1.5), radius - 1.5);
+    c.setStrokeColor(sunk ? shade : light);
+    c.strokePath();
+    c.restoreState();
+    c.saveState();
+    c.clipToRect({0, s.height / 2, s.width, s.height / 2});
+    c.beginPath();
+    c.addRoundedRect(r.insetBy(1.5, 1.5), radius - 1.5);
+    c.setStrokeColor(sunk ? light : shade);
+    c.strokePath();
+    c.restoreState();
+    c.beginPath();
+    c.addRoundedRect(r.insetBy(rim, rim), std::max(0.0, radius - rim));
+    c.setFillColor(fill);
+    c.fillPath();
+    c.restoreState();
+}
+
+// The general push button: a dark rounded key with a soft top light.
+artwork::Registration sButtonGeneral({"button_general", {60, 44}, [](Context& c, Size s) {
+                                          const Rect r = bounds(s).insetBy(0.5, 0.5);
+                                          c.beginPath();
+                                          c.addRoundedRect(r, 8);
+                                          c.clip();
+                                          c.drawLinearGradient(
+                                              {{0, Color::fromHex("5c6168")}, {1, Color::fromHex("2b2e33")}},
+                                              {0, 0}, {0, s.height}, graphics::GradientExtend::Both);
+                                          c.setStrokeColor(Color::white(0.25));
+                                          c.setLineWidth(1);
+                                          c.strokeLine({8, 1.5}, {s.width - 8, 1.5});
+                                          c.beginPath();
+                                          c.addRoundedRect(r, 8);
+                                          c.setStrokeColor(Color::fromHex("15171a"));
+                                          c.strokePath();
+                                      }});
+
+// The background texture behind the tools: dark canvas with a faint woven grain; tiles seamlessly.
+artwork::Registration sTileCanvas({"tile_canvas", {16, 16}, [](Context& c, Size s) {
+                                       c.setFillColor(Color::fromHex("2a2c2f"));
+                                       c.fillRect(bounds(s));
+                                       c.setFillColor(Color::white(0.05));
+                                       for (int i = 0; i < 4; ++i) {
+                                           c.fillRect({4.0 * i, 4.0 * i, 4, 1});
+                                           c.fillRect({4.0 * i + 2, 4.0 * ((i + 2) % 4) + 2, 1, 3});
+                                       }
+                                       c.setFillColor(Color::black(0.12));
+                                       c.fillRect({0, 8, 16, 0.5});
+                                   }});
+
+// The recessed window that LED read-outs sit in.
+artwork::Registration sLedScreenHole({"led_screen_hole_ninepatch",
+                                      {40, 40},
+                                      [](Context& c, Size s) {
+                                          drawFramedPlate(c, s, 9, 3, Color::fromHex("1b1d20"),
+                                                          Color::fromHex("0b120e"), true);
+                                      },
+                                      artwork::NinePatch{{12, 12, 12, 12}, {6, 6, 6, 6}}});
+
+// The small variant for single values.
+artwork::Registration sLedScreenHoleSmall({"led_screen_hole_small_ninepatch",
+                                           {24, 24},
+                                           [](Context& c, Size s) {
+                                               drawFramedPlate(c, s, 5, 2, Color::fromHex("1b1d20"),
+                                                               Color::fromHex("0b120e"), true);
+                                           },
+                                           artwork::NinePatch{{7, 7, 7, 7}, {4, 4, 4, 4}}});
+
+// The raised metal plate under a tool's controls.
+artwork::Registration sTileBase({"tile_base",
+                                 {60, 60},
+                                 [](Context& c, Size s) {
+                                     drawFramedPlate(c, s, 10, 3, Color::fromHex("3c4046"),
+                                                     Color::fromHex("50555c"), false);
+                                 },
+                                 artwork::NinePatch{{16, 16, 16, 16}, {12, 12, 12, 12}}});
+
+} // namespace

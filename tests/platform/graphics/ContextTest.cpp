@@ -1,0 +1,206 @@
+#include "platform/graphics/Context.h"
+
+#include "tests/support/Pixels.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <numbers>
+
+using namespace graphics;
+using namespace testsupport;
+
+TEST(Context, BitmapHasPixelsForItsScaleAndStartsClear) {
+    Context context = Context::bitmap({10, 5}, 2);
+    ASSERT_TRUE(context.isValid());
+    const Image image = context.makeImage();
+    EXPECT_EQ(image.pixelWidth(), 20);
+    EXPECT_EQ(image.pixelHeight(), 10);
+    EXPECT_EQ(image.scale(), 2);
+    EXPECT_EQ(image.size(), (Size{10, 5}));
+    EXPECT_EQ(image.pixel(7, 7), 0u);
+    // Fractional sizes round up to whole pixels; 0.5 point at scale 2 stays one pixel.
+    EXPECT_EQ(Context::bitmap({2.5, 0.5}, 2).makeImage().pixelWidth(), 5);
+    EXPECT_EQ(Context::bitmap({2.5, 0.5}, 2).makeImage().pixelHeight(), 1);
+    EXPECT_EQ(Context::bitmap({1.2, 1}, 1).makeImage().pixelWidth(), 2);
+}
+
+TEST(Context, EmptyOrBrokenBitmapIsInvalidAndIgnoresDrawing) {
+    for (Size size : {Size{0, 10}, Size{10, -1}, Size{1e9, 1e9}}) {
+        Context context = Context::bitmap(size, 2);
+        EXPECT_FALSE(context.isValid());
+        context.fillRect({0, 0, 5, 5});
+        context.drawImage(solidImage(2, 2, kRed), Point{0, 0});
+        context.restoreState();
+        EXPECT_FALSE(context.makeImage());
+    }
+}
+
+TEST(Context, FillsInPointsAtTheScale) {
+    Context context = Context::bitmap({4, 4}, 2);
+    context.setFillColor(Color(1, 0, 0));
+    context.fillRect({1, 1, 1, 1});
+    const Image image = context.makeImage();
+    EXPECT_EQ(image.pixel(2, 2), kRed);
+    EXPECT_EQ(image.pixel(3, 3), kRed);
+    EXPECT_EQ(image.pixel(1, 1), 0u);
+    EXPECT_EQ(image.pixel(4, 4), 0u);
+}
+
+TEST(Context, SaveAndRestoreBringBackColoursAlphaBlendAndTransform) {
+    Context context = Context::bitmap({4, 1});
+    context.setFillColor(Color(0, 0, 1));
+    context.saveState();
+    context.setFillColor(Color(1, 0, 0));
+    context.setAlpha(0.5);
+    context.setBlendMode(BlendMode::Multiply);
+    context.translate(2, 0);
+    EXPECT_EQ(context.transform(), AffineTransform::translation(2, 0));
+    context.restoreState();
+    EXPECT_EQ(context.fillColor(), Color(0, 0, 1));
+    EXPECT_EQ(context.alpha(), 1);
+    EXPECT_EQ(context.blendMode(), BlendMode::Normal);
+    EXPECT_TRUE(context.transform().isIdentity());
+    context.fillRect({0, 0, 1, 1});
+    EXPECT_EQ(context.makeImage().pixel(0, 0), kBlue);
+}
+
+TEST(Context, TransformsApplyInOrder) {
+    Context context = Context::bitmap({4, 4});
+    context.translate(2, 2);
+    context.rotate(std::numbers::pi / 2); // x now points down
+    context.setFillColor(Color(0, 1, 0));
+    context.fillRect({0, 0, 2, 1}); // covers x 1..2, y 2..4 on the bitmap
+    const Image image = context.makeImage();
+    EXPECT_EQ(image.pixel(1, 2), kGreen);
+    EXPECT_EQ(image.pixel(1, 3), kGreen);
+    EXPECT_EQ(image.pixel(2, 2), 0u);
+}
+
+TEST(Context, GlobalAlphaAppliesToFillsImagesAndPatterns) {
+    Context context = Context::bitmap({3, 1});
+    context.setAlpha(0.5);
+    context.setFillColor(Color(1, 1, 1));
+    context.fillRect({0, 0, 1, 1});
+    context.drawImage(solidImage(1, 1, kWhite), Point{1, 0});
+    context.setFillColor(Color::pattern(solidImage(1, 1, kWhite)));
+    context.fillRect({2, 0, 1, 1});
+    const Image image = context.makeImage();
+    for (int x = 0; x < 3; ++x)
+        EXPECT_TRUE(near(image.pixel(x, 0), 0x80808080)) << x << " " << hex(image.pixel(x, 0));
+}
+
+TEST(Context, BlendModesMultiplyAndDestinationIn) {
+    Context context = Context::bitmap({2, 1});
+    context.setFillColor(Color(1, 1, 0));
+    context.fillRect({0, 0, 2, 1});
+    context.setBlendMode(BlendMode::Multiply);
+    context.setFillColor(Color(0, 1, 1));
+    context.fillRect({0, 0, 1, 1});
+    context.setBlendMode(BlendMode::DestinationIn);
+    context.drawImage(imageFromPixels({{kBlack, 0x80000000}}), Point{0, 0});
+    const Image image = context.makeImage();
+    EXPECT_EQ(image.pixel(0, 0), kGreen);
+    EXPECT_TRUE(near(image.pixel(1, 0), 0x80808000)) << hex(image.pixel(1, 0));
+}
+
+TEST(Context, LuminosityOverWhiteGivesGrey) {
+    Context context = Context::bitmap({1, 1});
+    context.setFillColor(Color::white());
+    context.fillRect({0, 0, 1, 1});
+    context.setBlendMode(BlendMode::Luminosity);
+    context.drawImage(solidImage(1, 1, kBlue), Point{0, 0});
+    const uint32_t p = context.makeImage().pixel(0, 0);
+    EXPECT_EQ(p >> 16 & 0xff, p & 0xff);
+    EXPECT_EQ(p >> 8 & 0xff, p & 0xff);
+    EXPECT_LT(p & 0xff, 0x40u); // blue is dark
+}
+
+TEST(Context, DrawsImagesStretchedAndTiled) {
+    const Image twoByOne = imageFromPixels({{kRed, kBlue}});
+    Context context = Context::bitmap({5, 2});
+    context.drawImage(twoByOne, Rect{0, 0, 4, 1});
+    context.drawTiledImage(twoByOne, Rect{0, 1, 5, 1});
+    const Image image = context.makeImage();
+    // Stretched: interpolated between the ends, nothing beyond the rectangle.
+    EXPECT_EQ(image.pixel(0, 0), kRed);
+    EXPECT_EQ(image.pixel(3, 0), kBlue);
+    EXPECT_EQ(image.pixel(4, 0), kClear);
+    // Tiled: whole copies from the rectangle's origin, the last one cut.
+    EXPECT_EQ(pixelsOf(image)[1], (std::vector<uint32_t>{kRed, kBlue, kRed, kBlue, kRed}));
+    // A scale-2 image drawn at a point covers its size in points.
+    Context points = Context::bitmap({2, 2});
+    points.drawImage(solidImage(2, 2, kGreen, 2), Point{1, 1});
+    EXPECT_EQ(pixelsOf(points.makeImage()),
+              (std::vector<std::vector<uint32_t>>{{kClear, kClear}, {kClear, kGreen}}));
+}
+
+TEST(Context, StrokesWithWidthDashAndCap) {
+    Context context = Context::bitmap({10, 3});
+    context.setStrokeColor(Color(1, 0, 0));
+    context.setLineWidth(1);
+    context.setLineDash(0, {2, 2});
+    context.setLineCap(LineCap::Butt);
+    context.strokeLine({0, 1.5}, {10, 1.5});
+    const Image image = context.makeImage();
+    EXPECT_EQ(image.pixel(0, 1), kRed);
+    EXPECT_EQ(image.pixel(1, 1), kRed);
+    EXPECT_EQ(image.pixel(2, 1), 0u);
+    EXPECT_EQ(image.pixel(4, 1), kRed);
+    EXPECT_EQ(image.pixel(0, 0), 0u);
+    // A dash that Cairo would refuse draws a solid line instead of breaking the context.
+    context.setLineDash(0, {0, 0});
+    context.strokeLine({0, 0.5}, {10, 0.5});
+    EXPECT_EQ(context.makeImage().pixel(2, 0), kRed);
+}
+
+TEST(Context, GradientsRunBetweenTheirEnds) {
+    Context context = Context::bitmap({10, 1});
+    context.drawLinearGradient({{0, Color(1, 0, 0)}, {1, Color(0, 0, 1)}}, {2, 0}, {8, 0});
+    const Image image = context.makeImage();
+    EXPECT_EQ(image.pixel(0, 0), 0u); // not extended
+    EXPECT_EQ(image.pixel(9, 0), 0u);
+    EXPECT_GT(image.pixel(2, 0) >> 16 & 0xff, 0xd0u);
+    EXPECT_GT(image.pixel(7, 0) & 0xff, 0xd0u);
+    Context extended = Context::bitmap({10, 1});
+    extended.drawLinearGradient({{0, Color(1, 0, 0)}, {1, Color(0, 0, 1)}}, {2, 0}, {8, 0},
+                                GradientExtend::Both);
+    EXPECT_EQ(extended.makeImage().pixel(0, 0), kRed);
+    EXPECT_EQ(extended.makeImage().pixel(9, 0), kBlue);
+
+    Context radial = Context::bitmap({9, 9});
+    radial.drawRadialGradient({{0, Color::white()}, {1, Color::black()}}, {4.5, 4.5}, 0, {4.5, 4.5}, 4);
+    const Image r = radial.makeImage();
+    EXPECT_GT(r.pixel(4, 4) & 0xff, 0xe0u);
+    EXPECT_EQ(r.pixel(0, 0), 0u);
+}
+
+TEST(Context, ClipsAndClears) {
+    Context context = Context::bitmap({4, 1});
+    context.setFillColor(Color(0, 0, 1));
+    context.saveState();
+    context.clipToRect({1, 0, 2, 1});
+    context.fillRect({0, 0, 4, 1});
+    context.restoreState();
+    context.clearRect({2, 0, 1, 1});
+    EXPECT_EQ(pixelsOf(context.makeImage()),
+              (std::vector<std::vector<uint32_t>>{{kClear, kBlue, kClear, kClear}}));
+}
+
+TEST(Context, WrapsACairoContextOwnedElsewhere) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2); // a screen at scale 2
+    {
+        Context context(cr, 2);
+        EXPECT_EQ(context.cairo(), cr);
+        EXPECT_TRUE(context.transform().isIdentity());
+        EXPECT_FALSE(context.makeImage());
+        context.setFillColor(Color(0, 1, 0));
+        context.fillRect({1, 1, 1, 1});
+    }
+    cairo_destroy(cr); // the wrapper kept its own reference and released it
+    const Image shown = Image::fromSurface(surface, 2);
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(shown.pixel(3, 3), kGreen);
+    EXPECT_EQ(shown.pixel(1, 1), 0u);
+}

@@ -1,0 +1,150 @@
+#include "platform/graphics/Text.h"
+
+#include "platform/graphics/Context.h"
+#include "tests/support/Pixels.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace graphics;
+
+namespace {
+
+// The ink's horizontal extent in an image (first and last columns with any alpha), or {-1, -1}.
+std::pair<int, int> inkColumns(const Image& image) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.pixelWidth(); ++x)
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            if (image.pixel(x, y) >> 24) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(Text, TheBundleNamesResolveToTheirFaces) {
+    struct Case {
+        const char* name;
+        const char* family;
+    } cases[] = {
+        {Font::kSystemName, "Liberation Sans"},
+        {Font::kBoldSystemName, "Liberation Sans"},
+        {"MyLed-Digital", "DSEG7 Classic"},
+        {"EurostileLT", "Play"},
+        {"EurostileLT-Demi", "Play"},
+        {"OstrichSans-Bold", "Bebas Neue"},
+        {"OstrichSans-Black", "Bebas Neue"},
+        {"OstrichSans-Medium", "Bebas Neue"},
+        {"iCielSimplifica", "Quicksand"},
+        {"MusiSync", "Euterpe"},
+        {"Fraction", "DejaVu Sans"},
+        {"NoSuchFont", "Liberation Sans"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Font(c.name, 12).resolvedFamily(), c.family) << c.name;
+    // Bold faces are wider than their regular ones.
+    EXPECT_GT(measureText("Metrova", Font::boldSystemFont(20)).width,
+              measureText("Metrova", Font::systemFont(20)).width);
+    EXPECT_GT(measureText("METROVA", Font("OstrichSans-Black", 20)).width,
+              measureText("METROVA", Font("OstrichSans-Medium", 20)).width);
+}
+
+TEST(Text, MetricsKeepTheirRelations) {
+    for (const char* name : {Font::kSystemName, "MyLed-Digital", "EurostileLT", "OstrichSans-Bold"}) {
+        const Font font(name, 20);
+        SCOPED_TRACE(name);
+        EXPECT_GT(font.ascender(), 0);
+        EXPECT_LE(font.descender(), 0);
+        EXPECT_GT(font.capHeight(), 0);
+        EXPECT_LT(font.capHeight(), font.ascender());
+        EXPECT_GE(font.lineHeight(), font.ascender() - font.descender() - 0.01);
+        // Metrics grow linearly with the size.
+        EXPECT_NEAR(Font(name, 40).lineHeight(), 2 * font.lineHeight(), 0.05);
+        EXPECT_NEAR(measureText("0123", Font(name, 40)).width, 2 * measureText("0123", font).width, 0.05);
+    }
+}
+
+TEST(Text, SingleLineMeasures) {
+    const Font font = Font::systemFont(17);
+    EXPECT_EQ(measureText("", font), (Size{0, 0}));
+    const Size word = measureText("Decibel", font);
+    EXPECT_NEAR(word.height, font.lineHeight(), 0.01);
+    EXPECT_GT(measureText("Decibels", font).width, word.width);
+    EXPECT_LT(measureText("iii", font).width, measureText("WWW", font).width);
+    // The LED face is monospaced: every digit is as wide as any other.
+    const Font led("MyLed-Digital", 30);
+    EXPECT_NEAR(measureText("111", led).width, measureText("888", led).width, 0.01);
+    // Within a width: never wider than the width, still one line.
+    const Size cut =
+        measureTextInWidth("A sentence that is far too long", font, 60, LineBreakMode::TruncateTail);
+    EXPECT_LE(cut.width, 60);
+    EXPECT_NEAR(cut.height, font.lineHeight(), 0.01);
+    EXPECT_EQ(measureTextInWidth("Hi", font, 60, LineBreakMode::WordWrap).width,
+              measureText("Hi", font).width);
+}
+
+TEST(Text, WrappedTextIsWholeLinesWithinTheWidth) {
+    const Font font = Font::systemFont(15);
+    const char* text = "The sound level meter shows the current level on a needle gauge";
+    const double width = 120;
+    const Size wrapped = measureWrappedText(text, font, width);
+    EXPECT_LE(wrapped.width, width);
+    const double lines = wrapped.height / font.lineHeight();
+    EXPECT_GT(lines, 2);
+    EXPECT_NEAR(lines, std::round(lines), 0.01);
+    // A wider box never needs more lines.
+    EXPECT_LE(measureWrappedText(text, font, 2 * width).height, wrapped.height);
+    // A word longer than the width is broken rather than left sticking out.
+    EXPECT_LE(measureWrappedText("Supercalifragilisticexpialidocious", font, 50).width, 50);
+}
+
+TEST(Text, MeasuresTheSameAtEveryScale) {
+    const Font font("EurostileLT", 13);
+    const Size measured = measureText("Peak 94 dB", font);
+    for (double scale : {1.0, 2.0, 3.0}) {
+        Context context = Context::bitmap({200, 40}, scale);
+        context.translate(0.3, 0); // not on whole pixels either
+        EXPECT_EQ(drawText(context, "Peak 94 dB", font, Point{0, 0}), measured) << scale;
+    }
+}
+
+TEST(Text, DrawsInTheFillColourInsideTheRectangleWithAlignment) {
+    const Font font = Font::boldSystemFont(12);
+    const Rect box{10, 0, 80, 20};
+    std::pair<int, int> ink[3];
+    const TextAlignment alignments[3] = {TextAlignment::Left, TextAlignment::Center, TextAlignment::Right};
+    for (int i = 0; i < 3; ++i) {
+        Context context = Context::bitmap({100, 20});
+        context.setFillColor(Color(0, 0, 1));
+        const Size used = drawText(context, "dB", font, box, LineBreakMode::WordWrap, alignments[i]);
+        EXPECT_NEAR(used.width, measureText("dB", font).width, 0.5);
+        const Image image = context.makeImage();
+        ink[i] = inkColumns(image);
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            for (int y = 0; y < image.pixelHeight(); ++y)
+                if (uint32_t p = image.pixel(x, y); p >> 24) {
+                    ASSERT_EQ(p >> 8 & 0xffff, 0u); // blue only
+                    ASSERT_TRUE(box.contains({x + 0.5, y + 0.5}));
+                }
+    }
+    EXPECT_LT(ink[0].first, 14);
+    EXPECT_NEAR((ink[1].first + ink[1].second) / 2.0, box.midX(), 2);
+    EXPECT_GT(ink[2].second, box.maxX() - 4);
+}
+
+TEST(Text, RectangleDrawingStopsAtTheLastWholeLine) {
+    const Font font = Font::systemFont(10);
+    Context context = Context::bitmap({60, 100});
+    context.setFillColor(Color::black());
+    const Rect box{0, 0, 60, font.lineHeight() * 2.5};
+    const Size used = drawText(context, "one two three four five six seven eight nine ten", font, box);
+    EXPECT_NEAR(used.height, 2 * font.lineHeight(), 0.01);
+    const Image image = context.makeImage();
+    for (int y = int(std::ceil(used.height)); y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            ASSERT_EQ(image.pixel(x, y), 0u) << x << "," << y;
+}

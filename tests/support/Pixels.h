@@ -1,0 +1,62 @@
+#pragma once
+// Small helpers for pixel tests: build tiny images from colour codes and read pixels back as colours.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Image.h"
+
+#include <cairo.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+constexpr uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kWhite = 0xffffffff,
+                   kBlack = 0xff000000, kClear = 0;
+
+// An image from rows of premultiplied ARGB values.
+inline graphics::Image imageFromPixels(const std::vector<std::vector<uint32_t>>& rows, double scale = 1) {
+    const int h = int(rows.size()), w = h ? int(rows[0].size()) : 0;
+    graphics::Image image = graphics::Image::create(w, h, scale);
+    cairo_surface_t* s = image.surface();
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(data + size_t(y) * image.stride(), rows[size_t(y)].data(), size_t(w) * 4);
+    cairo_surface_mark_dirty(s);
+    return image;
+}
+
+// A w x h image of one colour.
+inline graphics::Image solidImage(int w, int h, uint32_t argb, double scale = 1) {
+    return imageFromPixels(
+        std::vector<std::vector<uint32_t>>(size_t(h), std::vector<uint32_t>(size_t(w), argb)), scale);
+}
+
+inline std::vector<std::vector<uint32_t>> pixelsOf(const graphics::Image& image) {
+    std::vector<std::vector<uint32_t>> rows(size_t(image.pixelHeight()),
+                                            std::vector<uint32_t>(size_t(image.pixelWidth())));
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            rows[size_t(y)][size_t(x)] = image.pixel(x, y);
+    return rows;
+}
+
+// Whether two premultiplied pixels agree within a tolerance per channel.
+inline bool near(uint32_t a, uint32_t b, int tolerance = 2) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
+        if (d > tolerance || d < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+inline std::string hex(uint32_t v) {
+    char buffer[12];
+    std::snprintf(buffer, sizeof buffer, "%08x", v);
+    return buffer;
+}
+
+} // namespace testsupport

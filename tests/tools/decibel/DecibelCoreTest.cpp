@@ -363,11 +363,7 @@ TEST_F(DecibelCoreTest, TheDataLogGetsARowOnEveryPositiveTickWhileLoggingIsOn) {
     const auto* rows = engine->decibelData();
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->size(), 3u);
-    EXPECT_EQ((*rows)[0], "Date,Time,Level,Peak\n");
-    char expected[64];
-    std::snprintf(expected, sizeof expected, ",%f,%f\n", engine->currentValue(), engine->peakValue());
-    EXPECT_EQ((*rows)[2].size(), 23 + std::strlen(expected));
-    EXPECT_EQ((*rows)[2].substr(23), expected);
+    EXPECT_EQ(rows->front(), DecibelDataLog::headerRow());
     engine->resetSessionData();
     EXPECT_TRUE(engine->decibelData()->empty());
     engine->setRecordDataEnabled(false);

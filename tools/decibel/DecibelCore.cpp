@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -22,7 +19,6 @@
 namespace {
 
 constexpr double kPhoneMicrophoneOffset = 7.0;
-constexpr std::size_t kMaxLogRows = 20000;
 
 std::mutex sInstanceMutex;
 std::shared_ptr<DecibelCore> sInstance;
@@ -59,7 +55,7 @@ void DecibelCore::destroyInstance() {
     engine->mIsRunning = false;
     engine->mInterruptionObserver.reset();
     engine->mCalibrationObserver.reset();
-    engine->mDecibelData.reset();
+    engine->mDecibelData.setRecordDataEnabled(false);
     engine->mDelegateArray.clear();
 }
 
@@ -242,26 +238,15 @@ void DecibelCore::pollingDecibel() {
 }
 
 void DecibelCore::recordValue() {
-    if (!mRecordDataEnabled || !mDecibelData)
+    if (!mRecordDataEnabled)
         return;
-    std::vector<std::string>& rows = *mDecibelData;
-    if (rows.size() > kMaxLogRows)
-        rows.erase(rows.begin());
-    if (rows.empty())
-        rows.push_back(foundation::localizedString("Date,Time,Average,Peak\n"));
-    static const foundation::DateFormatter stamp("yyyy:MM:dd:HH:mm:ss.SSS");
-    std::string time = stamp.format(foundation::RunLoop::main().clock().wallTime());
-    char values[96];
-    std::snprintf(values, sizeof values, ",%f,%f\n", mCurrentValue.load(), mPeakValue.load());
-    rows.push_back(time + values);
+    mDecibelData.recordValue(foundation::RunLoop::main().clock().wallTime(), mCurrentValue.load(),
+                             mPeakValue.load());
 }
 
 void DecibelCore::setRecordDataEnabled(bool enabled) {
     mRecordDataEnabled = enabled;
-    if (!enabled)
-        mDecibelData.reset();
-    else if (!mDecibelData)
-        mDecibelData.emplace();
+    mDecibelData.setRecordDataEnabled(enabled);
 }
 
 void DecibelCore::resetSessionData() {
@@ -271,8 +256,7 @@ void DecibelCore::resetSessionData() {
     mTotalSampleValue = 0;
     mTotalSampleCount = 0;
     emptyDecibelGraphHistory();
-    if (mDecibelData)
-        mDecibelData->clear();
+    mDecibelData.removeAllRows();
 }
 
 void DecibelCore::onInterruption(const foundation::Notification& notification) {

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "tools/decibel/DecibelDataLog.h"
 #include "tools/decibel/DecibelDelegate.h"
 
 namespace foundation {
@@ -58,7 +58,8 @@ public:
     void recordValue();
     void setRecordDataEnabled(bool enabled);
     // The data log's rows, or nothing while logging is off.
-    const std::vector<std::string>* decibelData() const { return mDecibelData ? &*mDecibelData : nullptr; }
+    const DecibelDataLog::Rows* decibelData() const { return mDecibelData.decibelData(); }
+    const DecibelDataLog& dataLog() const { return mDecibelData; }
 
     void resetSessionData();
     void resetMaxValue() { mMaxValue = 0; }
@@ -84,7 +85,7 @@ private:
 
     bool mRecordDataEnabled = false;
     std::shared_ptr<foundation::Timer> mPollingTimer;
-    std::optional<std::vector<std::string>> mDecibelData;
+    DecibelDataLog mDecibelData;
     bool mIsRunning = false;
     bool mInitialized = false;
     std::vector<std::shared_ptr<DecibelDelegate>> mDelegateArray;

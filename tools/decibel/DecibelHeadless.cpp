@@ -33,3 +33,8 @@ std::shared_ptr<DecibelCore> openDecibelEngine(const DecibelHeadlessOptions& opt
         engine->addDelegate(std::make_shared<DecibelLevelPrinter>(options.out));
     return engine;
 }
+
+void closeDecibelEngine() {
+    DecibelCore::sharedInstance()->pauseDecibel();
+    DecibelCore::destroyInstance();
+}

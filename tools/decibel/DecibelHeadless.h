@@ -23,3 +23,6 @@ struct DecibelHeadlessOptions {
 // Returns the shared engine, or nothing when the audio file cannot be used (error says why; the
 // application then exits with status 2). Levels flow once the main run loop runs.
 std::shared_ptr<DecibelCore> openDecibelEngine(const DecibelHeadlessOptions& options, std::string& error);
+
+// Pauses and releases the shared engine: the microphone is let go.
+void closeDecibelEngine();

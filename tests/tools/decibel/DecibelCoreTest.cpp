@@ -350,20 +350,20 @@ TEST_F(DecibelCoreTest, ListenersAreKeptOnceInOrderAndMayBeReplaced) {
     EXPECT_EQ(b->denials, 1);
 }
 
-TEST_F(DecibelCoreTest, TheDataLogHoldsAHeaderAndOneRowPerPositiveTick) {
+TEST_F(DecibelCoreTest, TheDataLogGetsARowOnEveryPositiveTickWhileLoggingIsOn) {
+    setDecibelDeviceIsTablet(true);
+    setting(kSettingDecibelCalibration, Value(-10.0f));
     auto engine = runningEngine();
     EXPECT_EQ(engine->decibelData(), nullptr);
     engine->setRecordDataEnabled(true);
     ASSERT_TRUE(mMicrophone.push(steadyBlock(50)));
     ticks(2);
+    ASSERT_TRUE(mMicrophone.push(steadyBlock(5))); // below 0 after the calibration: no row
+    ticks(2);
     const auto* rows = engine->decibelData();
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->size(), 3u);
-    EXPECT_EQ((*rows)[0], "Date,Time,Average,Peak\n");
-    char expected[64];
-    std::snprintf(expected, sizeof expected, ",%f,%f\n", engine->currentValue(), engine->peakValue());
-    EXPECT_EQ((*rows)[2].size(), 23 + std::strlen(expected));
-    EXPECT_EQ((*rows)[2].substr(23), expected);
+    EXPECT_EQ(rows->front(), DecibelDataLog::headerRow());
     engine->resetSessionData();
     EXPECT_TRUE(engine->decibelData()->empty());
     engine->setRecordDataEnabled(false);

@@ -31,6 +31,10 @@ void UsageAnalytics::sendEvent(const std::string& category, const std::string& a
     mRecord.add("sendEvent", std::move(arguments));
 }
 
+void UsageAnalytics::sendScreenView(const std::string& screenName) {
+    mRecord.add("sendScreenView", foundation::Dictionary{{"screenName", screenName}});
+}
+
 void UsageAnalytics::dispatch() {
     mRecord.add("dispatch");
 }

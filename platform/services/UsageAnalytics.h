@@ -31,6 +31,8 @@ public:
     void configure(const Configuration& configuration);
     void sendEvent(const std::string& category, const std::string& action, const std::string& label,
                    std::optional<long long> value = std::nullopt);
+    // A screen view hit for the named screen.
+    void sendScreenView(const std::string& screenName);
     // Sends the queued hits now.
     void dispatch();
 

@@ -67,11 +67,11 @@ void Application::resetShared() {
     sharedSlot().reset();
 }
 
-bool Application::launch(const foundation::Dictionary& options) {
+bool Application::launch(const foundation::Dictionary& options, bool inBackground) {
     if (mLaunched)
         return true;
     mLaunched = true;
-    mState = ApplicationState::Inactive;
+    mState = inBackground ? ApplicationState::Background : ApplicationState::Inactive;
     return mDelegate ? mDelegate->didFinishLaunchingWithOptions(options) : true;
 }
 

@@ -52,7 +52,8 @@ public:
     std::shared_ptr<ApplicationDelegate> delegate() const { return mDelegate; }
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { mDelegate = std::move(delegate); }
 
-    bool launch(const foundation::Dictionary& options = {});
+    // A launch in the background (the watch woke the application) starts in the background state.
+    bool launch(const foundation::Dictionary& options = {}, bool inBackground = false);
     void becomeActive();
     void resignActive();
     void enterBackground();

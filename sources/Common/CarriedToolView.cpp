@@ -32,10 +32,10 @@ void CarriedToolView::drawRect(graphics::Context& context, const graphics::Rect&
     context.setLineWidth(1.5);
     context.strokeEllipseInRect(info);
     graphics::Font small = graphics::Font::boldSystemFont(15);
-    graphics::drawText(context, "i", small,
-                       graphics::Rect(info.x(), info.midY() - small.lineHeight() / 2, info.width(),
-                                      small.lineHeight()),
-                       graphics::LineBreakMode::Clip, graphics::TextAlignment::Center);
+    graphics::drawText(
+        context, "i", small,
+        graphics::Rect(info.x(), info.midY() - small.lineHeight() / 2, info.width(), small.lineHeight()),
+        graphics::LineBreakMode::Clip, graphics::TextAlignment::Center);
 }
 
 void CarriedToolView::touchEnded(const ui::Touch& touch) {

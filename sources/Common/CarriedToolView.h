@@ -37,7 +37,8 @@ private:
 
 class CarriedToolViewController : public ui::ViewController {
 public:
-    CarriedToolViewController(std::string title, bool landscape) : mTitle(std::move(title)), mLandscape(landscape) {}
+    CarriedToolViewController(std::string title, bool landscape)
+        : mTitle(std::move(title)), mLandscape(landscape) {}
     void loadView() override;
 
 private:

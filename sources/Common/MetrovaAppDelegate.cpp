@@ -10,6 +10,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/media/AudioSession.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/RatingReminder.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/Animation.h"
@@ -34,7 +35,6 @@ using foundation::Value;
 std::shared_ptr<MetrovaAppDelegate> gAppDelegate;
 bool gUseLedFont = true;
 std::string gDigitFontName = "MyLed-Digital";
-bool gIsIpad = false;
 int gScreenWidth = 0;
 int gScreenHeight = 0;
 bool gLaunchedInBackground = false;
@@ -50,10 +50,14 @@ constexpr const char* kLocalNotificationEventCategory = "Quellon - Local Notific
 constexpr const char* kLaunchOptionsLocalNotification = "localNotification";
 constexpr double kFlipDuration = 0.5;
 
-bool isTool(int index) { return index >= 0 && index < kToolCount; }
+bool isTool(int index) {
+    return index >= 0 && index < kToolCount;
+}
 
 // Tools whose pause and resume the shell forwards.
-bool forwardsPauseResume(int index) { return isTool(index) && index != ToolProtractor && index != ToolRuler && index != ToolStopwatch; }
+bool forwardsPauseResume(int index) {
+    return isTool(index) && index != ToolProtractor && index != ToolRuler && index != ToolStopwatch;
+}
 
 bool isLevelTool(int index) {
     return index == ToolSpiritLevel || index == ToolSurfaceLevel || index == ToolPlumbBob;
@@ -134,21 +138,26 @@ void MetrovaAppDelegate::workAfterLaunching(const std::optional<Dictionary>& loc
         std::time_t now = std::time_t(foundation::RunLoop::main().clock().wallTime());
         std::tm tm{};
         localtime_r(&now, &tm);
-        analytics->sendEvent(kLocalNotificationEventCategory, "Open", "Quellon opened from Local Notification",
+        analytics->sendEvent(kLocalNotificationEventCategory, "Open",
+                             "Quellon opened from Local Notification",
                              launchHourValue(tm.tm_hour, tm.tm_min));
     }
     services::RatingReminder::shared()->applicationLaunched(true);
     excludeFilesFromiCloudBackup();
 }
 
-int MetrovaAppDelegate::launchHourValue(int hour, int minute) { return minute < 30 ? hour : (hour + 1) % 24; }
+int MetrovaAppDelegate::launchHourValue(int hour, int minute) {
+    return minute < 30 ? hour : (hour + 1) % 24;
+}
 
 void MetrovaAppDelegate::initGlobalInfo() {
     loadSettingsStore();
     gCurrentToolIndex = (*gSettings)[kGeneralLastUsedTool].intValue();
 }
 
-int MetrovaAppDelegate::getDefaultLastTool() { return ToolDecibel; }
+int MetrovaAppDelegate::getDefaultLastTool() {
+    return ToolDecibel;
+}
 
 void MetrovaAppDelegate::initGoogleAnalytics() {
     services::UsageAnalytics::Configuration config;

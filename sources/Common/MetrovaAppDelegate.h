@@ -14,6 +14,7 @@
 #include "platform/services/WatchSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "sources/Common/Dimens.h"
 #include "sources/Common/ToolIndex.h"
 #include "sources/Common/TransitionViewController.h"
 #include "tools/decibel/DecibelDelegate.h"
@@ -24,7 +25,6 @@ class MetrovaAppDelegate;
 extern std::shared_ptr<MetrovaAppDelegate> gAppDelegate;
 extern bool gUseLedFont;
 extern std::string gDigitFontName;
-extern bool gIsIpad;
 extern int gScreenWidth;
 extern int gScreenHeight;
 extern bool gLaunchedInBackground;

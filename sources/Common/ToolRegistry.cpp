@@ -15,20 +15,13 @@ ToolDescription carried(const char* viewClassName, const char* title, bool lands
 
 const std::array<ToolDescription, kToolCount>& registry() {
     static const std::array<ToolDescription, kToolCount> tools = {
-        carried("ProtractorView", "Protractor", true),
-        carried("RulerView", "Ruler", true),
-        carried("SpiritLevelView", "Spirit Level"),
-        carried("SurfaceLevelView", "Surface Level"),
-        carried("PlumbBobView", "Plumb Bob"),
-        carried("SeismometerView", "Seismometer"),
-        carried("StopWatchView", "Stopwatch"),
-        carried("TimerView", "Timers"),
-        carried("MetronomeView", "Metronome"),
-        carried("DecibelView", "Sound Level Meter"),
-        carried("TeslameterView", "Teslameter"),
-        carried("CompassView", "Compass"),
-        carried("AltimeterView", "Altimeter"),
-        carried("BarometerView", "Barometer"),
+        carried("ProtractorView", "Protractor", true), carried("RulerView", "Ruler", true),
+        carried("SpiritLevelView", "Spirit Level"),    carried("SurfaceLevelView", "Surface Level"),
+        carried("PlumbBobView", "Plumb Bob"),          carried("SeismometerView", "Seismometer"),
+        carried("StopWatchView", "Stopwatch"),         carried("TimerView", "Timers"),
+        carried("MetronomeView", "Metronome"),         carried("DecibelView", "Sound Level Meter"),
+        carried("TeslameterView", "Teslameter"),       carried("CompassView", "Compass"),
+        carried("AltimeterView", "Altimeter"),         carried("BarometerView", "Barometer"),
         carried("FlashlightView", "Flashlight"),
     };
     return tools;

@@ -28,7 +28,9 @@ void TransitionView::replaceSubview(const std::shared_ptr<ui::View>& oldView,
     ui::Animation::commit();
 }
 
-void TransitionView::cancelTransition() { removeAllAnimations(); }
+void TransitionView::cancelTransition() {
+    removeAllAnimations();
+}
 
 void TransitionView::animationStarted() {
     mIsTransitioning = true;

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "platform/foundation/PropertyList.h"
+#include "platform/services/UsageAnalytics.h"
+#include "platform/services/WatchClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "settings/SettingsViewController.h"
+#include "sources/Common/CarriedToolView.h"
+#include "sources/Common/MetrovaAppDelegate.h"
+#include "sources/Common/SettingsKeys.h"
+#include "sources/Common/SettingsStore.h"
+#include "tests/TestSupport.h"
+#include "tools/decibel/DecibelCore.h"
+
+using namespace foundation;
+
+namespace {
+
+class ShellTest : public testing_support::AppEnvironmentTest {
+protected:
+    void SetUp() override {
+        AppEnvironmentTest::SetUp();
+        // The watch socket of the application under test lives in the test's own folder.
+        setenv("XDG_RUNTIME_DIR", mHome.path().c_str(), 1);
+        ui::Screen::setMain(ui::Screen({375, 667}, 2));
+        ui::Application::resetShared();
+        mAnalytics = std::make_shared<services::UsageAnalytics>();
+        services::UsageAnalytics::setShared(mAnalytics);
+        gWatchReadings.clear();
+        gLaunchedInBackground = false;
+        gPauseInBackground = true;
+    }
+    void TearDown() override {
+        if (gAppDelegate)
+            gAppDelegate->willTerminate();
+        gAppDelegate.reset();
+        mDelegate.reset();
+        DecibelCore::destroyInstance();
+        gSettings.reset();
+        ui::Application::resetShared();
+        services::UsageAnalytics::setShared(nullptr);
+        AppEnvironmentTest::TearDown();
+    }
+
+    void storeSettings(Dictionary d) { ASSERT_TRUE(writePropertyList(settingsFilePath(), Value(d))); }
+
+    void launch(bool inBackground = false, Dictionary options = {}) {
+        mDelegate = std::make_shared<MetrovaAppDelegate>();
+        ui::Application::shared().setDelegate(mDelegate);
+        ui::Application::shared().launch(options, inBackground);
+        if (!inBackground)
+            ui::Application::shared().becomeActive();
+    }
+
+    CarriedToolView* toolView(int index) {
+        auto c = mDelegate->toolController(index);
+        return c ? dynamic_cast<CarriedToolView*>(c->view().get()) : nullptr;
+    }
+
+    std::vector<std::string> calls(const std::string& operation) {
+        std::vector<std::string> out;
+        for (const auto& c : mAnalytics->calls())
+            if (c.operation == operation)
+                out.push_back(c.arguments["screenName"].stringValue() +
+                              c.arguments["category"].stringValue());
+        return out;
+    }
+
+    std::shared_ptr<MetrovaAppDelegate> mDelegate;
+    std::shared_ptr<services::UsageAnalytics> mAnalytics;
+};
+
+TEST_F(ShellTest, FirstLaunchOpensTheMeterAndWritesNothingUntilTheBackground) {
+    launch();
+    EXPECT_EQ(gAppDelegate, mDelegate);
+    EXPECT_EQ(gCurrentToolIndex, ToolDecibel);
+    ASSERT_NE(toolView(ToolDecibel), nullptr);
+    auto container = mDelegate->getTransitionViewController()->getView();
+    EXPECT_EQ(container->viewWithTag(ViewTagToolView).get(), toolView(ToolDecibel));
+    EXPECT_EQ(gScreenWidth, 375);
+    EXPECT_EQ(gScreenHeight, 667);
+    EXPECT_EQ(calls("sendScreenView"), std::vector<std::string>{"DecibelView"});
+    EXPECT_FALSE(fileExists(settingsFilePath()));
+
+    ui::Application::shared().enterBackground();
+    auto saved = readDictionaryFile(settingsFilePath());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), 99u);
+    EXPECT_EQ((*saved)[kGeneralLastUsedTool], Value(ToolDecibel));
+}
+
+TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOpensTheFirstTool) {
+    const std::pair<Value, int> cases[] = {
+        {Value(12), 12}, {Value(0), 0},  {Value(14), 14}, {Value(15), 0},
+        {Value(99), 0},  {Value(-1), 0}, {Value("7"), 7}, {Value(Array{Value(3)}), 0},
+    };
+    for (const auto& [stored, opened] : cases) {
+        SCOPED_TRACE(stored.stringValue());
+        storeSettings(Dictionary{{kGeneralLastUsedTool, stored}});
+        launch();
+        EXPECT_EQ(gCurrentToolIndex, opened);
+        EXPECT_NE(toolView(opened), nullptr);
+        for (int t = 0; t < kToolCount; ++t)
+            EXPECT_EQ(mDelegate->toolController(t) != nullptr, t == opened) << t;
+        EXPECT_EQ((*gSettings)[kGeneralLastUsedTool].intValue(), opened);
+        mDelegate->willTerminate();
+        ui::Application::resetShared();
+    }
+}
+
+TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
+    for (int index = 0; index < kToolCount; ++index) {
+        SCOPED_TRACE(index);
+        storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
+        launch();
+        CarriedToolView* view = toolView(index);
+        ASSERT_NE(view, nullptr);
+        const bool forwarded = index != ToolProtractor && index != ToolRuler && index != ToolStopwatch;
+        mDelegate->pause();
+        mDelegate->pause(); // a second pause without a resume changes nothing
+        EXPECT_EQ(view->mPauseCount, forwarded ? 1 : 0);
+        EXPECT_EQ(view->mSaveSessionCount, index == ToolTimer ? 1 : 0);
+        mDelegate->resume();
+        mDelegate->resume();
+        // The meter's resume comes at the next turn.
+        EXPECT_EQ(view->mResumeCount, forwarded && index != ToolDecibel ? 1 : 0);
+        loop().runOnce(0);
+        EXPECT_EQ(view->mResumeCount, forwarded ? 1 : 0);
+        mDelegate->willTerminate();
+        ui::Application::resetShared();
+    }
+}
+
+TEST_F(ShellTest, BackgroundSavesTheStopwatchOrTimersSessionEvenUnderTheSettings) {
+    for (int index : {ToolStopwatch, ToolTimer, ToolMetronome}) {
+        SCOPED_TRACE(index);
+        storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
+        launch();
+        CarriedToolView* view = toolView(index);
+        mDelegate->switchToSettingsFromTool(mDelegate->toolController(index));
+        EXPECT_EQ(gCurrentToolIndex, ToolSettings);
+        int before = view->mSaveSessionCount;
+        ui::Application::shared().enterBackground();
+        EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 1);
+        mDelegate->willTerminate();
+        EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 2);
+        ui::Application::resetShared();
+    }
+}
+
+TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {
+    launch();
+    auto meter = mDelegate->toolController(ToolDecibel);
+    CarriedToolView* view = toolView(ToolDecibel);
+    auto container = mDelegate->getTransitionViewController()->getView();
+
+    mDelegate->switchToSettingsFromTool(meter);
+    EXPECT_EQ(view->mPauseCount, 1);
+    EXPECT_EQ(gCurrentToolIndex, ToolSettings);
+    EXPECT_EQ(mDelegate->currentTool(), ToolDecibel);
+    auto settings = mDelegate->settingsViewController();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->view()->superview(), container);
+    EXPECT_EQ(container->viewWithTag(ViewTagToolView), nullptr);
+    loop().runFor(0.6);
+
+    std::weak_ptr<ui::ViewController> weakSettings = settings;
+    std::dynamic_pointer_cast<SettingsViewController>(settings)->onDone();
+    settings.reset();
+    EXPECT_TRUE(fileExists(settingsFilePath())); // Done writes the settings
+    loop().runOnce(0);                           // the flip back starts at the next turn
+    EXPECT_EQ(gCurrentToolIndex, ToolDecibel);
+    EXPECT_EQ(container->viewWithTag(ViewTagToolView).get(), view);
+    EXPECT_EQ(view->mResumeCount, 0);
+    EXPECT_FALSE(weakSettings.expired());
+
+    int updates = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver("kNotifyUpdateSettingsChanged",
+                                                                 [&](const Notification&) { ++updates; });
+    mDelegate->getMainWindow()->runFrame(loop()); // starts the flip
+    loop().runFor(0.6);
+    mDelegate->getMainWindow()->runFrame(loop()); // ends it
+    loop().runOnce(0);
+    EXPECT_EQ(mDelegate->toolController(ToolDecibel), meter);
+    EXPECT_TRUE(weakSettings.expired());
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(view->mResumeCount, 1);
+}
+
+TEST_F(ShellTest, ReleasingToolsDestroysTheLevelEngineUnlessTheMeterIsKept) {
+    launch();
+    auto engine = DecibelCore::sharedInstance();
+    mDelegate->releaseAllToolsExcept(ToolDecibel);
+    EXPECT_EQ(DecibelCore::sharedInstance(), engine);
+    EXPECT_NE(mDelegate->toolController(ToolDecibel), nullptr);
+    mDelegate->releaseAllToolsExcept(ToolCompass);
+    EXPECT_NE(DecibelCore::sharedInstance(), engine);
+    EXPECT_EQ(mDelegate->toolController(ToolDecibel), nullptr);
+    EXPECT_EQ(mDelegate->getTransitionViewController()->getView()->viewWithTag(ViewTagToolView), nullptr);
+}
+
+TEST_F(ShellTest, LevelToolsStopTheirTimerBeforeRelease) {
+    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolSurfaceLevel)}});
+    launch();
+    auto controller = mDelegate->toolController(ToolSurfaceLevel);
+    CarriedToolView* view = toolView(ToolSurfaceLevel);
+    mDelegate->releaseAllToolsExcept(ToolDecibel);
+    EXPECT_EQ(view->mStopTimerCount, 1);
+    EXPECT_EQ(view->superview(), nullptr);
+}
+
+TEST_F(ShellTest, LaunchHourIsRoundedToTheNearestHour) {
+    const std::tuple<int, int, int> cases[] = {{13, 29, 13}, {13, 30, 14}, {23, 45, 0}, {0, 0, 0}};
+    for (auto [hour, minute, value] : cases)
+        EXPECT_EQ(MetrovaAppDelegate::launchHourValue(hour, minute), value) << hour << ":" << minute;
+}
+
+TEST_F(ShellTest, BackgroundLaunchRecordsTheWatchAndKeepsTheToolRunning) {
+    launch(true);
+    EXPECT_TRUE(gLaunchedInBackground);
+    EXPECT_FALSE(gPauseInBackground);
+    EXPECT_EQ(calls("sendEvent"), std::vector<std::string>{"Quellon - Apple Watch"});
+    ui::Application::shared().enterBackground();
+    EXPECT_EQ(toolView(ToolDecibel)->mPauseCount, 0);
+    // The watch's application context releases it: the tool pauses now.
+    mDelegate->didReceiveApplicationContext({});
+    EXPECT_TRUE(gPauseInBackground);
+    EXPECT_EQ(toolView(ToolDecibel)->mPauseCount, 1);
+    // Reachable again changes nothing; unreachable pauses (already paused: no second pause).
+    mDelegate->reachabilityDidChange(true);
+    mDelegate->reachabilityDidChange(false);
+    EXPECT_EQ(toolView(ToolDecibel)->mPauseCount, 1);
+}
+
+TEST_F(ShellTest, WatchReadingsKeepTheLatestThreeTruncated) {
+    EXPECT_TRUE(MetrovaAppDelegate::watchMessage().empty());
+    auto delegate = std::make_shared<MetrovaAppDelegate>();
+    const std::pair<std::vector<float>, std::vector<int>> cases[] = {
+        {{61.9f, 62.2f, 63.7f, 64.0f}, {62, 63, 64}},
+        {{-0.6f}, {0}},
+        {{-1.5f, 70.99f}, {-1, 70}},
+    };
+    for (const auto& [levels, expected] : cases) {
+        gWatchReadings.clear();
+        for (float v : levels)
+            delegate->updateWithCurrentValue(v, 0, 0, 0);
+        Array values;
+        for (int v : expected)
+            values.push_back(Value(v));
+        EXPECT_EQ(MetrovaAppDelegate::watchMessage(), (Dictionary{{"decibelData", Value(values)}}));
+    }
+}
+
+TEST_F(ShellTest, WatchPeerGetsTheReadingsThroughTheRealSocket) {
+    // A real clock: the socket thread's posts must wake the loop.
+    RunLoop::setMain(std::make_shared<RunLoop>());
+    launch();
+    auto session = mDelegate->watchSession();
+    ASSERT_TRUE(session && session->isActive());
+    auto engine = DecibelCore::sharedInstance();
+
+    std::optional<services::WatchMessage> reply;
+    std::thread watch([&] {
+        services::WatchClient client;
+        if (client.connect(session->socketPath()) && client.send({services::WatchMessage::Kind::Message, {}}))
+            reply = client.receive(5);
+    });
+    RunLoop::main().runUntil([&] { return reply.has_value(); }, 5);
+    watch.join();
+    ASSERT_TRUE(reply);
+    // Before any reading the answer is an empty dictionary, and an engine the meter has not set up
+    // is not started.
+    EXPECT_TRUE(reply->payload.empty());
+    EXPECT_FALSE(engine->isRunning());
+
+    mDelegate->updateWithCurrentValue(61.9f, 0, 0, 0);
+    reply.reset();
+    std::thread again([&] {
+        services::WatchClient client;
+        if (client.connect(session->socketPath()) && client.send({services::WatchMessage::Kind::Message, {}}))
+            reply = client.receive(5);
+    });
+    RunLoop::main().runUntil([&] { return reply.has_value(); }, 5);
+    again.join();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->payload["decibelData"], Value(Array{Value(61)}));
+}
+
+} // namespace

@@ -290,16 +290,21 @@ void MetrovaAppDelegate::releaseAllToolsExcept(int keep) {
     }
 }
 
-void MetrovaAppDelegate::createToolView(int index, bool onTop) {
+void MetrovaAppDelegate::createToolView(int index) {
     const ToolDescription* tool = toolDescription(index);
     auto controller = tool->create();
     mToolControllers[std::size_t(index)] = controller;
     mToolPaused = false;
-    auto container = mTransitionViewController->getView();
-    if (onTop)
-        container->addSubview(controller->view());
-    else
-        container->insertSubviewAtIndex(controller->view(), 0);
+    mTransitionViewController->getView()->addSubview(controller->view());
+}
+
+void MetrovaAppDelegate::pauseSensorTool(int index) {
+    // The level tools and the seismometer start their sensors on creation; a tool that is shown
+    // again is paused until the application resumes it.
+    if (index < ToolSpiritLevel || index > ToolSeismometer)
+        return;
+    if (auto* view = dynamic_cast<BaseView*>(toolController(index)->view().get()))
+        view->pause();
 }
 
 void MetrovaAppDelegate::switchToTool(std::optional<int> n) {
@@ -310,12 +315,10 @@ void MetrovaAppDelegate::switchToTool(std::optional<int> n) {
     if (isTool(k)) {
         gCurrentToolIndex = k;
         if (!toolController(k)) {
-            createToolView(k, true);
+            createToolView(k);
             recordScreenView(toolDescription(k)->viewClassName);
         } else {
-            if (k >= ToolSpiritLevel && k <= ToolSeismometer)
-                if (auto* view = dynamic_cast<BaseView*>(toolController(k)->view().get()))
-                    view->pause();
+            pauseSensorTool(k);
             if (k <= ToolSeismometer)
                 recordScreenView(toolDescription(k)->viewClassName);
         }
@@ -332,12 +335,9 @@ void MetrovaAppDelegate::precreateTool(std::optional<int> n) {
         gCurrentToolIndex = k;
         // The menu is never created here, so "below the menu" is the top of the container.
         if (!toolController(k))
-            createToolView(k, true);
-        auto view = toolController(k)->view();
-        if (k >= ToolSpiritLevel && k <= ToolSeismometer)
-            if (auto* base = dynamic_cast<BaseView*>(view.get()))
-                base->pause();
-        view->setHidden(false);
+            createToolView(k);
+        pauseSensorTool(k);
+        toolController(k)->view()->setHidden(false);
     }
     gSettings->set(kGeneralLastUsedTool, Value(gCurrentToolIndex));
     saveSettings();
@@ -444,7 +444,7 @@ void MetrovaAppDelegate::switchFromSettingsToTool() {
         if (!tool || !description->isToolView(tool->view().get())) {
             if (tool && tool->isViewLoaded())
                 tool->view()->removeFromSuperview();
-            createToolView(gCurrentToolIndex, true);
+            createToolView(gCurrentToolIndex);
             tool = toolController(gCurrentToolIndex);
             // A new tool starts running by itself; there is nothing to resume.
         }

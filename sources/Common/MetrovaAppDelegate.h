@@ -100,7 +100,8 @@ public:
 
 private:
     void recordScreenView(const std::string& name);
-    void createToolView(int index, bool onTop);
+    void createToolView(int index);
+    void pauseSensorTool(int index);
     void saveToolSession();
 
     std::shared_ptr<ui::Window> mainWindow;

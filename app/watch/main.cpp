@@ -142,8 +142,7 @@ int main(int argc, char** argv) {
 
     services::WatchClient client;
     if (!client.connect(socketPath)) {
-        std::fprintf(stderr, "metrova-watch: no watch link at %s (is Metrova running?): %s\n",
-                     socketPath.c_str(), client.error().c_str());
+        std::fprintf(stderr, "metrova-watch: %s (is Metrova running?)\n", client.error().c_str());
         return 1;
     }
     services::WatchMessage request;

@@ -83,7 +83,7 @@ TEST_F(WatchCompanionTest, NoApplicationOrNoAnswerFailsWithAMessage) {
     CompanionRun nobody = companion("");
     EXPECT_EQ(nobody.status, 1);
     EXPECT_EQ(nobody.out, "");
-    EXPECT_NE(nobody.err.find("no watch link at " + socket), std::string::npos) << nobody.err;
+    EXPECT_NE(nobody.err.find("cannot connect to " + socket), std::string::npos) << nobody.err;
 
     serve(std::nullopt);
     CompanionRun silent = companion("");

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/MailComposeSheet.h"
+#include "platform/services/MailComposer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "tests/TestSupport.h"
+#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/Pixels.h"
+
+using namespace services;
+
+namespace {
+
+class MailComposeSheetTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        useScreen(ui::Screen({320, 480}, 1));
+        foundation::Paths::setHomeOverride(mHome.path());
+        foundation::RunLoop::setMain(
+            std::make_shared<foundation::RunLoop>(std::make_shared<foundation::VirtualClock>()));
+        mRoot = ui::ViewController::create();
+        window->setRootViewController(mRoot);
+    }
+    void TearDown() override {
+        foundation::RunLoop::setMain(nullptr);
+        foundation::Paths::setHomeOverride("");
+        UiTest::TearDown();
+    }
+
+    // The sheet as a tool presents it: its finish handler dismisses it, as the tool's does.
+    std::shared_ptr<MailComposeSheet> present() {
+        auto composer = MailComposer::create();
+        composer->setSubject("Metrova data");
+        composer->setMessageBody("Thanks for using Metrova.\n");
+        composer->setToRecipients({"someone@example.com"});
+        composer->addAttachment({foundation::Data(3000, 7), "application/zip", "DecibelData.zip"});
+        composer->setFinishHandler([this](MailComposer&, MailResult result, const std::string&) {
+            mResults.push_back(result);
+            mRoot->dismissViewController(false);
+        });
+        auto sheet = MailComposeSheet::create(composer);
+        mRoot->presentViewController(sheet, false);
+        window->layoutTree();
+        return sheet;
+    }
+
+    void tap(const ui::View& view) {
+        graphics::Point p = view.convertPointToView(view.bounds().center(), nullptr);
+        touch(1, ui::TouchPhase::Began, p);
+        touch(1, ui::TouchPhase::Ended, p);
+    }
+
+    static void collectTexts(const ui::View& view, std::vector<std::string>& texts) {
+        if (auto label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+            texts.push_back(label->text());
+        for (const auto& subview : view.subviews())
+            collectTexts(*subview, texts);
+    }
+
+    testing_support::TempDir mHome;
+    std::shared_ptr<ui::ViewController> mRoot;
+    std::vector<MailResult> mResults;
+};
+
+} // namespace
+
+TEST_F(MailComposeSheetTest, ShowsTheMessageUnderCancelAndSend) {
+    auto sheet = present();
+    std::vector<std::string> texts;
+    collectTexts(*sheet->view(), texts);
+    for (const char* expected : {"Cancel", "Send", "someone@example.com", "Metrova data",
+                                 "DecibelData.zip (3 KB)", "Thanks for using Metrova.\n"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+
+    // The bar's buttons sit at its two ends, the sheet covers the window.
+    EXPECT_EQ(sheet->view()->frame(), window->bounds());
+    EXPECT_EQ(sheet->cancelButton()->frame().minX(), 0);
+    EXPECT_EQ(sheet->sendButton()->frame().maxX(), 320);
+    EXPECT_EQ(pixelAt(300, 470), testsupport::kWhite);
+    // Both titles are drawn in the action colour on the grey bar.
+    window->render();
+    graphics::Image snapshot = window->snapshot();
+    for (const auto& button : {sheet->cancelButton(), sheet->sendButton()}) {
+        int tinted = 0;
+        graphics::Rect r = button->frame();
+        for (int y = int(r.minY()); y < int(r.maxY()); ++y)
+            for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+                graphics::Color c = graphics::Color::fromPremultipliedARGB(snapshot.pixel(x, y));
+                tinted += c.blue > c.red + 0.3;
+            }
+        EXPECT_GT(tinted, 20) << button->currentTitle();
+    }
+}
+
+TEST_F(MailComposeSheetTest, CancelAndSendFinishOnceAndCloseTheSheet) {
+    struct Case {
+        bool send;
+        MailResult result;
+        std::size_t files;
+    };
+    for (const Case& c : {Case{false, MailResult::Cancelled, 0}, Case{true, MailResult::Sent, 1}}) {
+        mResults.clear();
+        auto sheet = present();
+        ASSERT_EQ(mRoot->presentedViewController(), sheet);
+        const ui::Button& button = c.send ? *sheet->sendButton() : *sheet->cancelButton();
+        tap(button);
+        tap(button);
+        EXPECT_EQ(mResults, std::vector<MailResult>{c.result});
+        EXPECT_EQ(mRoot->presentedViewController(), nullptr);
+        EXPECT_EQ(sheet->view()->superview(), nullptr);
+        EXPECT_EQ(foundation::listFolder(mHome.path() + "/Outbox").size(), c.files);
+    }
+}

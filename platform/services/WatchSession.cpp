@@ -161,28 +161,27 @@ void WatchSession::closeAll() {
     {
         std::lock_guard lock(mMutex);
         mPeers.clear();
+        // Under the lock: sendMessage() wakes the thread through this descriptor.
+        closeFd(mWakeFd);
     }
     mReachable = false;
     ::unlink(mPath.c_str());
     closeFd(mListenFd);
-    closeFd(mWakeFd);
     // Unlocking last: another instance may take over the path only once the socket file is gone.
     closeFd(mLockFd);
 }
 
 void WatchSession::sendMessage(const foundation::Dictionary& message) {
     foundation::Data frame = encodeWatchFrame({WatchMessage::Kind::Message, message});
-    {
-        std::lock_guard lock(mMutex);
-        for (auto& peer : mPeers) {
-            if (peer->outbox.size() + frame.size() > kMaxOutbox) {
-                foundation::logDebug("watch link: peer is not reading; message dropped");
-                continue;
-            }
-            peer->outbox.insert(peer->outbox.end(), frame.begin(), frame.end());
+    std::lock_guard lock(mMutex);
+    if (mPeers.empty() || mWakeFd < 0)
+        return;
+    for (auto& peer : mPeers) {
+        if (peer->outbox.size() + frame.size() > kMaxOutbox) {
+            foundation::logDebug("watch link: peer is not reading; message dropped");
+            continue;
         }
-        if (mPeers.empty() || mWakeFd < 0)
-            return;
+        peer->outbox.insert(peer->outbox.end(), frame.begin(), frame.end());
     }
     std::uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(mWakeFd, &one, sizeof one);

@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
-#include <locale>
 
 #include "tests/TestSupport.h"
 #include "tools/decibel/DecibelDataLog.h"
@@ -113,15 +112,12 @@ TEST_F(DecibelDataLogTest, NumbersUseADecimalPointInEveryLocale) {
         GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 (Debian package locales)";
     ::setenv("LOCPATH", locales.path().c_str(), 1);
     bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    if (german)
-        std::locale::global(std::locale("de_DE.UTF-8"));
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
 
     record(45.5, 99.25);
     std::string row = mLog.decibelData()->back();
 
-    std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
     ::unsetenv("LOCPATH");
     ASSERT_TRUE(german);

@@ -5,7 +5,9 @@
 #include "app/Options.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/RunLoop.h"
+#include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsStore.h"
+#include "sources/Common/UIDeviceHardware.h"
 #include "tools/decibel/DecibelHeadless.h"
 
 namespace {
@@ -17,12 +19,12 @@ int runHeadlessMeter(const Options& options) {
             std::make_shared<foundation::RunLoop>(std::make_shared<foundation::VirtualClock>()));
     if (!options.device.empty())
         device::DeviceProfile::setCurrent(options.device);
+    gIsIpad = UIDeviceHardware::isIpad();
     DecibelHeadlessOptions meter;
     meter.audioFile = options.audioFile;
     meter.denyMicrophone = options.denyMicrophone;
     meter.virtualClock = options.virtualClock;
     meter.printLevels = options.printLevels;
-    meter.tablet = device::DeviceProfile::current().modelName == "iPad";
     std::string error;
     if (!openDecibelEngine(meter, error)) {
         std::fprintf(stderr, "metrova: %s\n", error.c_str());

@@ -4,7 +4,6 @@
 #include "platform/media/MicrophoneConfig.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelLevelPrinter.h"
-#include "tools/decibel/DecibelSettings.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ std::shared_ptr<DecibelCore> openDecibelEngine(const DecibelHeadlessOptions& opt
     config.virtualClock = options.virtualClock;
     if (!media::configureMicrophone(config, error))
         return nullptr;
-    setDecibelDeviceIsTablet(options.tablet);
     std::shared_ptr<DecibelCore> engine = DecibelCore::sharedInstance();
     if (engine->isInitialized())
         return engine;

@@ -16,8 +16,6 @@ struct DecibelHeadlessOptions {
     // As --print-levels: every update on out.
     bool printLevels = false;
     std::FILE* out = stdout;
-    // The device profile is a tablet (no microphone offset).
-    bool tablet = false;
 };
 
 // Returns the shared engine, or nothing when the audio file cannot be used (error says why; the

@@ -1,8 +1,8 @@
 #include "tools/decibel/DecibelSettings.h"
 
-#include <atomic>
 #include <cmath>
 
+#include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 
@@ -11,8 +11,6 @@ namespace {
 constexpr double kDefaultUpdateInterval = 0.1;
 constexpr double kShortestUpdateInterval = 0.01;
 constexpr double kLongestUpdateInterval = 10.0;
-
-std::atomic<bool> gDeviceIsTablet{false};
 
 double settingValue(const char* key) {
     if (!gSettings)
@@ -36,9 +34,5 @@ double decibelCalibrationSetting() {
 }
 
 bool decibelDeviceIsTablet() {
-    return gDeviceIsTablet.load();
-}
-
-void setDecibelDeviceIsTablet(bool tablet) {
-    gDeviceIsTablet.store(tablet);
+    return gIsIpad;
 }

@@ -9,5 +9,3 @@ double decibelUpdateInterval();
 double decibelCalibrationSetting();
 // Whether the device is a tablet, whose microphone needs no offset (phones add 7 dB).
 bool decibelDeviceIsTablet();
-// Until the device class is known application-wide, the device profile is told here.
-void setDecibelDeviceIsTablet(bool tablet);

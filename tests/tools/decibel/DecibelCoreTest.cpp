@@ -10,6 +10,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/MicrophoneInput.h"
+#include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "tests/TestSupport.h"
@@ -52,7 +53,7 @@ protected:
     void TearDown() override {
         DecibelCore::destroyInstance();
         gSettings.reset();
-        setDecibelDeviceIsTablet(false);
+        gIsIpad = false;
         std::string error;
         media::configureMicrophone({}, error);
         AppEnvironmentTest::TearDown();
@@ -103,7 +104,7 @@ TEST_F(DecibelCoreTest, LevelsCarryTheDeviceOffsetAndTheCalibration) {
     const auto expected = literalLevel(block);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setDecibelDeviceIsTablet(c.tablet);
+        gIsIpad = c.tablet;
         setting(kSettingDecibelCalibration, Value(c.calibration));
         auto engine = runningEngine();
         ASSERT_TRUE(mMicrophone.push(block));
@@ -148,7 +149,7 @@ TEST_F(DecibelCoreTest, TheAverageIsTheIntegerMeanOfTruncatedSums) {
 
 TEST_F(DecibelCoreTest, LevelsAtOrBelowZeroUpdateNothingButThePeakIsStillCleared) {
     // A tablet calibrated at -10 in a quiet room: the buffer's best reaches +4 dB, its end -4.9 dB.
-    setDecibelDeviceIsTablet(true);
+    gIsIpad = true;
     setting(kSettingDecibelCalibration, Value(-10.0f));
     auto engine = runningEngine();
     engine->setRecordDataEnabled(true);
@@ -168,7 +169,7 @@ TEST_F(DecibelCoreTest, LevelsAtOrBelowZeroUpdateNothingButThePeakIsStillCleared
 }
 
 TEST_F(DecibelCoreTest, TheMaximumRisesOnlyFromThePeak) {
-    setDecibelDeviceIsTablet(true);
+    gIsIpad = true;
     setting(kSettingDecibelCalibration, Value(-10.0f));
     auto engine = runningEngine();
     ASSERT_TRUE(mMicrophone.push(spikeBlock(18))); // peak 8, current below 0
@@ -351,7 +352,7 @@ TEST_F(DecibelCoreTest, ListenersAreKeptOnceInOrderAndMayBeReplaced) {
 }
 
 TEST_F(DecibelCoreTest, TheDataLogGetsARowOnEveryPositiveTickWhileLoggingIsOn) {
-    setDecibelDeviceIsTablet(true);
+    gIsIpad = true;
     setting(kSettingDecibelCalibration, Value(-10.0f));
     auto engine = runningEngine();
     EXPECT_EQ(engine->decibelData(), nullptr);

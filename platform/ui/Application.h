@@ -1,0 +1,76 @@
+#pragma once
+// The application object: its state (active, inactive, background), its delegate and the lifecycle
+// calls the front ends make, and the opening of URLs.
+//
+// Front ends call, in this order at start: Application::shared().launch(options); then
+// becomeActive(); on losing focus resignActive(); on minimising enterBackground(); on return
+// enterForeground() then becomeActive(); at the end terminate().
+
+#include "platform/foundation/Value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+enum class ApplicationState { Active, Inactive, Background };
+
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool didFinishLaunchingWithOptions(const foundation::Dictionary& /*options*/) { return true; }
+    virtual void didBecomeActive() {}
+    virtual void willResignActive() {}
+    virtual void didEnterBackground() {}
+    virtual void willEnterForeground() {}
+    virtual void willTerminate() {}
+    virtual void didReceiveLocalNotification(const foundation::Dictionary& /*userInfo*/) {}
+};
+
+// Hands a URL to the desktop. The default runs xdg-open with the URL as its only argument, never
+// through a shell; tests install a recording one.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool canOpenURL(const std::string& url) const;
+    virtual bool openURL(const std::string& url) = 0;
+};
+
+class XdgUrlOpener : public UrlOpener {
+public:
+    bool openURL(const std::string& url) override;
+};
+
+class Application {
+public:
+    static Application& shared();
+    // Tests start from a fresh application.
+    static void resetShared();
+
+    ApplicationState state() const { return mState; }
+    std::shared_ptr<ApplicationDelegate> delegate() const { return mDelegate; }
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { mDelegate = std::move(delegate); }
+
+    bool launch(const foundation::Dictionary& options = {});
+    void becomeActive();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    void terminate();
+    void receiveLocalNotification(const foundation::Dictionary& userInfo);
+
+    // URLs with a scheme ("mailto:", "sms:", "https:") only; anything else is refused.
+    bool canOpenURL(const std::string& url) const;
+    bool openURL(const std::string& url);
+    void setUrlOpener(std::shared_ptr<UrlOpener> opener) { mUrlOpener = std::move(opener); }
+
+private:
+    ApplicationState mState = ApplicationState::Inactive;
+    std::shared_ptr<ApplicationDelegate> mDelegate;
+    std::shared_ptr<UrlOpener> mUrlOpener;
+    bool mLaunched = false;
+    bool mTerminated = false;
+};
+
+} // namespace ui

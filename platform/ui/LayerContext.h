@@ -1,0 +1,67 @@
+#pragma once
+// Everything the view layer changes as it runs, in one object: the screen, the animation engine with
+// its open transactions, the fingers on the screen and what needs repainting. The application uses
+// one; every test builds a fresh one (LayerContext::setCurrent) so that nothing leaks between tests.
+
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/Forward.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+namespace detail {
+class AnimationEngine;
+}
+
+class LayerContext {
+public:
+    LayerContext();
+    explicit LayerContext(const Screen& screen);
+    ~LayerContext();
+    LayerContext(const LayerContext&) = delete;
+    LayerContext& operator=(const LayerContext&) = delete;
+
+    static LayerContext& current();
+    static std::shared_ptr<LayerContext> currentShared();
+    // Null installs a new default context.
+    static void setCurrent(std::shared_ptr<LayerContext> context);
+
+    const Screen& screen() const { return mScreen; }
+    void setScreen(const Screen& screen) { mScreen = screen; }
+
+    detail::AnimationEngine& animations() { return *mAnimations; }
+    // Advances every animation to now and runs the handlers that came due; true while animating.
+    bool advanceAnimations(double now);
+    bool hasAnimations() const;
+
+    // Repainting, in window points.
+    void markDirty(const graphics::Rect& windowRect);
+    void markAllDirty() { mAllDirty = true; }
+    bool isDirty() const { return mAllDirty || !mDirty.isEmpty(); }
+    bool isAllDirty() const { return mAllDirty; }
+    const graphics::Rect& dirtyRect() const { return mDirty; }
+    void clearDirty();
+
+    // A finger in progress and the recognisers that watch it.
+    struct ActiveTouch {
+        Touch touch;
+        std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+        // A recogniser took the touch: the view got a cancel and sees nothing more of it.
+        bool viewCancelled = false;
+    };
+    std::map<int, ActiveTouch>& activeTouches() { return mActiveTouches; }
+
+private:
+    Screen mScreen;
+    std::unique_ptr<detail::AnimationEngine> mAnimations;
+    graphics::Rect mDirty;
+    bool mAllDirty = true;
+    std::map<int, ActiveTouch> mActiveTouches;
+};
+
+} // namespace ui

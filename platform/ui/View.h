@@ -1,0 +1,209 @@
+#pragma once
+// A rectangle of the retained view tree. A view owns its subviews; its link to its superview is weak.
+//
+// Geometry follows the usual model: `center` is where the view's anchor point lies in its
+// superview's coordinates, `bounds` its own coordinate space, `transform` turns and scales it about
+// the anchor point, and `frame` is the box that results (meaningful while the transform is the
+// identity). Setting a value changes the model at once; inside an open animation transaction the
+// drawn (presentation) value follows over time (see Animation.h).
+//
+// Views are made in two phases: a constructor that only sets members, then `initWithFrame`, both done
+// by View::create<T>(frame). Subclasses override `initWithFrame` (calling the base first) instead of
+// doing work in their constructor.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/Forward.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace graphics {
+class Context;
+}
+
+namespace ui {
+
+namespace detail {
+struct Presentation;
+}
+
+class View : public std::enable_shared_from_this<View> {
+public:
+    View();
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    template <class T = View> static std::shared_ptr<T> create(const graphics::Rect& frame = {}) {
+        auto view = std::make_shared<T>();
+        view->initWithFrame(frame);
+        return view;
+    }
+    virtual void initWithFrame(const graphics::Rect& frame);
+
+    // --- geometry -------------------------------------------------------------------------------
+    graphics::Rect frame() const;
+    virtual void setFrame(const graphics::Rect& frame);
+    const graphics::Rect& bounds() const { return mBounds; }
+    virtual void setBounds(const graphics::Rect& bounds);
+    graphics::Point center() const { return mCenter; }
+    void setCenter(graphics::Point center);
+    const graphics::AffineTransform& transform() const { return mTransform; }
+    void setTransform(const graphics::AffineTransform& transform);
+    // In unit coordinates of the bounds; (0.5, 0.5) by default. Changing it keeps the center and so
+    // moves the frame, as layers do.
+    graphics::Point anchorPoint() const { return mAnchorPoint; }
+    void setAnchorPoint(graphics::Point anchor);
+
+    // --- appearance -----------------------------------------------------------------------------
+    double alpha() const { return mAlpha; }
+    void setAlpha(double alpha);
+    bool isHidden() const { return mHidden; }
+    void setHidden(bool hidden);
+    bool clipsToBounds() const { return mClipsToBounds; }
+    void setClipsToBounds(bool clips);
+    // A plain colour or a pattern colour (Color::pattern) painted over the bounds; none by default.
+    const std::optional<graphics::Color>& backgroundColor() const { return mBackgroundColor; }
+    void setBackgroundColor(std::optional<graphics::Color> color);
+    // Opaque views promise to cover their bounds; only a hint for the renderer.
+    bool isOpaque() const { return mOpaque; }
+    void setOpaque(bool opaque) { mOpaque = opaque; }
+
+    int tag() const { return mTag; }
+    void setTag(int tag) { mTag = tag; }
+    // This view or the first descendant carrying the tag, depth first in subview order.
+    std::shared_ptr<View> viewWithTag(int tag);
+
+    bool isUserInteractionEnabled() const { return mUserInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) { mUserInteractionEnabled = enabled; }
+    bool isMultipleTouchEnabled() const { return mMultipleTouchEnabled; }
+    void setMultipleTouchEnabled(bool enabled) { mMultipleTouchEnabled = enabled; }
+
+    // --- hierarchy ------------------------------------------------------------------------------
+    std::shared_ptr<View> superview() const { return mSuperview.lock(); }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return mSubviews; }
+    // The window at the root of this view's tree, if it is in one.
+    Window* window() const;
+    // Adding a view that has another superview moves it; adding a view to itself or to one of its own
+    // descendants is refused.
+    void addSubview(const std::shared_ptr<View>& view);
+    void insertSubviewAtIndex(const std::shared_ptr<View>& view, std::size_t index);
+    void insertSubviewAboveSubview(const std::shared_ptr<View>& view, const View* sibling);
+    void insertSubviewBelowSubview(const std::shared_ptr<View>& view, const View* sibling);
+    void bringSubviewToFront(const View* view);
+    void sendSubviewToBack(const View* view);
+    void exchangeSubviewAtIndex(std::size_t a, std::size_t b);
+    void removeFromSuperview();
+    // Where the view stands among its superview's subviews (0 at the back); -1 without a superview.
+    int indexInSuperview() const;
+    bool isDescendantOfView(const View* view) const;
+
+    // Hooks, called after the change.
+    virtual void didAddSubview(View* subview);
+    virtual void willRemoveSubview(View* subview);
+    virtual void didMoveToSuperview();
+    virtual void didMoveToWindow();
+
+    // --- coordinates ----------------------------------------------------------------------------
+    // Between this view and another in the same window; a null view means the window (or the root
+    // of this tree when it has no window).
+    graphics::Point convertPointToView(graphics::Point point, const View* view) const;
+    graphics::Point convertPointFromView(graphics::Point point, const View* view) const;
+    graphics::Rect convertRectToView(const graphics::Rect& rect, const View* view) const;
+    graphics::Rect convertRectFromView(const graphics::Rect& rect, const View* view) const;
+    // Maps this view's bounds coordinates to its superview's, through transform and anchor point.
+    graphics::AffineTransform transformToSuperview() const;
+
+    // --- hit testing ----------------------------------------------------------------------------
+    // Whether the point (in this view's coordinates) lies inside it.
+    virtual bool pointInside(graphics::Point point) const;
+    // The deepest visible, interactive descendant (or this view) under the point, front to back;
+    // null when none.
+    virtual std::shared_ptr<View> hitTest(graphics::Point point);
+
+    // --- layout and drawing ---------------------------------------------------------------------
+    void setNeedsLayout();
+    bool needsLayout() const { return mNeedsLayout; }
+    // Lays out this view and its descendants now if marked.
+    void layoutIfNeeded();
+    virtual void layoutSubviews();
+    virtual graphics::Size sizeThatFits(graphics::Size size) const;
+    void sizeToFit();
+
+    void setNeedsDisplay();
+    void setNeedsDisplayInRect(const graphics::Rect& rect);
+    bool needsDisplay() const { return mNeedsDisplay; }
+    // Draws the view's own content over its background; `rect` is the part that needs drawing, in
+    // bounds coordinates. The context is already translated, transformed and clipped.
+    virtual void drawRect(graphics::Context& context, const graphics::Rect& rect);
+    // Paints the background colour; the renderer calls it before drawRect.
+    virtual void drawBackground(graphics::Context& context, const graphics::Rect& rect);
+
+    // --- touches (the responder chain: unhandled touches go to the superview) ----------------------
+    virtual void touchBegan(const Touch& touch);
+    virtual void touchMoved(const Touch& touch);
+    virtual void touchEnded(const Touch& touch);
+    virtual void touchCancelled(const Touch& touch);
+
+    // --- gesture recognisers --------------------------------------------------------------------
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return mGestureRecognizers;
+    }
+
+    // --- animation ------------------------------------------------------------------------------
+    // The values being drawn: the model values unless an animation runs on them.
+    graphics::Point presentationCenter() const;
+    graphics::Rect presentationBounds() const;
+    graphics::AffineTransform presentationTransform() const;
+    double presentationAlpha() const;
+    graphics::Rect presentationFrame() const;
+    // Stops every animation of this view (their handlers report not finished).
+    void removeAllAnimations();
+    detail::Presentation* presentation() const { return mPresentation.get(); }
+    detail::Presentation& ensurePresentation();
+    void clearPresentationIfIdle();
+
+    // The controller whose view this is, if any (set by ViewController).
+    std::shared_ptr<ViewController> viewController() const { return mViewController.lock(); }
+    void setViewController(const std::weak_ptr<ViewController>& controller) { mViewController = controller; }
+
+protected:
+    // Marks the part of the window this view covers for repainting.
+    void invalidateOnScreen();
+
+private:
+    friend class Window;
+    friend class Renderer;
+    void detachSubview(std::size_t index);
+    void insertNextTo(const std::shared_ptr<View>& view, const View* sibling, std::size_t offset);
+    void attach(const std::shared_ptr<View>& view, std::size_t index);
+    void propagateWindowChange();
+
+    graphics::Point mCenter;
+    graphics::Rect mBounds;
+    graphics::AffineTransform mTransform;
+    graphics::Point mAnchorPoint{0.5, 0.5};
+    double mAlpha = 1;
+    bool mHidden = false;
+    bool mClipsToBounds = false;
+    bool mOpaque = false;
+    bool mUserInteractionEnabled = true;
+    bool mMultipleTouchEnabled = false;
+    bool mNeedsLayout = true;
+    bool mNeedsDisplay = true;
+    int mTag = 0;
+    std::optional<graphics::Color> mBackgroundColor;
+    std::weak_ptr<View> mSuperview;
+    std::vector<std::shared_ptr<View>> mSubviews;
+    std::vector<std::shared_ptr<GestureRecognizer>> mGestureRecognizers;
+    std::weak_ptr<ViewController> mViewController;
+    std::unique_ptr<detail::Presentation> mPresentation;
+};
+
+} // namespace ui

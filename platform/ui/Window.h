@@ -1,0 +1,97 @@
+#pragma once
+// The window: the root of the view tree, the surface it is rendered into and the door for input.
+//
+// How a front end drives it (the SDL window and the headless runner alike):
+//
+//   ui::Screen::setMain(ui::Screen({375, 667}, 2));       // from the device profile
+//   auto window = ui::Window::create();                    // fills Screen::main()
+//   window->setRootViewController(controller);             // its view becomes the window's content
+//   window->makeKeyAndVisible();
+//   for (;;) {
+//       window->sendTouch({id, ui::TouchPhase::Began, {x, y}, loop.now()});   // window points
+//       if (window->runFrame(loop))                         // one frame step, see below
+//           present(window->surface());                    // ARGB32 premultiplied, screen pixels
+//   }
+//
+// runFrame(loop) does, in this order: deliver the queued touches (gesture recognisers first, then the
+// views), run the loop's posted calls and due timers (loop.runOnce(0)), advance animations to
+// loop.now() and run the finished ones' handlers, lay out the views marked with setNeedsLayout, and
+// render if anything changed or an animation runs. It returns whether the surface was repainted.
+// Each piece is public as well, for tests and for front ends that need finer control.
+//
+// The surface is a Cairo image surface of Screen::main()'s pixel size (points x scale), kept by the
+// window between frames; snapshot() copies it into an Image for PNG files.
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+
+#include <deque>
+#include <memory>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace foundation {
+class RunLoop;
+}
+
+namespace ui {
+
+class Window : public View {
+public:
+    Window();
+    ~Window() override;
+
+    // A window over the whole of the given screen (the main screen by default).
+    static std::shared_ptr<Window> create(const Screen& screen = Screen::main());
+
+    const Screen& screen() const { return mScreen; }
+
+    std::shared_ptr<ViewController> rootViewController() const { return mRootViewController; }
+    // Loads the controller's view if needed, sizes it to the window and puts it in as the only content.
+    void setRootViewController(const std::shared_ptr<ViewController>& controller);
+    void makeKeyAndVisible();
+    bool isVisible() const { return mVisible; }
+
+    // --- input ----------------------------------------------------------------------------------
+    // Queues a finger event for the next frame step.
+    void sendTouch(const TouchInput& input);
+    // Delivers a finger event at once.
+    void dispatchTouch(const TouchInput& input);
+    // Delivers every queued finger event.
+    void deliverPendingTouches();
+    // Cancels every finger in progress (a front end losing focus, an alert covering the screen).
+    void cancelAllTouches(double timestamp);
+    std::size_t activeTouchCount() const;
+
+    // --- the frame step -------------------------------------------------------------------------
+    bool runFrame(foundation::RunLoop& loop);
+    // Lays out every marked view of the tree, parents before children.
+    void layoutTree();
+    // Renders when something is dirty or animating; returns whether it did.
+    bool renderIfNeeded();
+    // Renders the whole window now.
+    void render();
+    // The part of the window that changed since the last render, in window points (empty when
+    // nothing did). The first renderer repaints the whole window whenever this is not empty.
+    graphics::Rect dirtyRect() const;
+
+    cairo_surface_t* surface();
+    graphics::Image snapshot();
+    int frameCount() const { return mFrameCount; }
+
+    bool pointInside(graphics::Point point) const override;
+
+private:
+    void ensureSurface();
+
+    Screen mScreen;
+    std::shared_ptr<ViewController> mRootViewController;
+    bool mVisible = false;
+    std::deque<TouchInput> mPendingTouches;
+    cairo_surface_t* mSurface = nullptr;
+    int mFrameCount = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,85 @@
+#pragma once
+// The running animations of one layer context: open transactions, property animations, key frames
+// and transitions, advanced by advance(now).
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Animation.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace ui::detail {
+
+using AnimatedValue =
+    std::variant<double, graphics::Point, graphics::Rect, graphics::AffineTransform, graphics::Color>;
+enum class AnimatedProperty { Center, Bounds, Transform, Alpha, BackgroundColor };
+
+struct Transaction {
+    std::uint64_t sequence = 0;
+    std::string name;
+    double duration = 0.2;
+    double delay = 0;
+    AnimationCurve curve = AnimationCurve::EaseInOut;
+    bool fromCurrentState = false;
+    Animation::WillStartHandler willStart;
+    Animation::DidStopHandler didStop;
+    // Counted from 1 while open, so that the end is reported once, after the commit.
+    int pending = 1;
+    bool finished = true;
+    bool committed = false;
+    bool started = false;
+};
+
+class AnimationEngine {
+public:
+    AnimationEngine();
+    ~AnimationEngine();
+
+    // --- transactions ---------------------------------------------------------------------------
+    void begin(const std::string& name);
+    Transaction* open() { return mOpen.empty() ? nullptr : mOpen.back().get(); }
+    void commit();
+    void setTransition(ViewTransition transition, const std::shared_ptr<View>& container);
+    void disable() { ++mDisabled; }
+    void enable() { --mDisabled; }
+
+    // Called by a view before a model value changes; starts an animation when a transaction is open
+    // and animating (the change then happens in the model as usual).
+    void propertyChanging(View& view, AnimatedProperty property, const AnimatedValue& oldModel,
+                          const AnimatedValue& newModel);
+
+    void addKeyframes(View& view, const std::string& key, KeyframeAnimation animation);
+    void removeKeyframes(View& view, const std::string& key);
+    void removeAll(View& view);
+
+    // Advances everything to now, then runs the handlers that became due, in transaction order.
+    // Returns whether anything was animating (so the window must be drawn).
+    bool advance(double now);
+    bool isIdle() const;
+
+private:
+    struct PropertyAnimation;
+    struct KeyframeRecord;
+    struct TransitionRecord;
+    void finishOne(const std::shared_ptr<Transaction>& transaction, bool finished);
+    void applyProperty(View& view, AnimatedProperty property, const std::optional<AnimatedValue>& value);
+
+    std::vector<std::shared_ptr<Transaction>> mOpen;
+    std::vector<std::shared_ptr<Transaction>> mWaitingToStart;
+    std::vector<std::unique_ptr<PropertyAnimation>> mProperties;
+    std::vector<std::unique_ptr<KeyframeRecord>> mKeyframes;
+    std::vector<std::unique_ptr<TransitionRecord>> mTransitions;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> mDue;
+    std::uint64_t mNextSequence = 1;
+    int mDisabled = 0;
+};
+
+AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double t);
+
+} // namespace ui::detail

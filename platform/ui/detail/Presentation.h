@@ -1,0 +1,39 @@
+#pragma once
+// What an animation is drawing of a view in place of its model values, kept beside the view only
+// while something animates it.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Animation.h"
+
+#include <optional>
+
+namespace ui::detail {
+
+struct FlipState {
+    graphics::Image before; // the container as it looked when the transaction opened
+    ViewTransition kind = ViewTransition::FlipFromLeft;
+    double progress = 0; // 0 to 1, eased
+};
+
+struct Presentation {
+    std::optional<graphics::Point> center;
+    std::optional<graphics::Rect> bounds;
+    std::optional<graphics::AffineTransform> transform;
+    std::optional<double> alpha;
+    std::optional<graphics::Color> background;
+    // Key-frame values, drawn over the property animations above.
+    std::optional<double> rotationZ;
+    std::optional<double> scale;
+    std::optional<double> positionX;
+    std::optional<double> positionY;
+    std::optional<FlipState> flip;
+
+    bool empty() const {
+        return !center && !bounds && !transform && !alpha && !background && !rotationZ && !scale &&
+               !positionX && !positionY && !flip;
+    }
+};
+
+} // namespace ui::detail

@@ -17,10 +17,18 @@ std::shared_ptr<Dictionary> gSettings;
 namespace {
 
 // Settings hold 32-bit floats; they are written as property-list reals.
-Value F(double v) { return Value(float(v)); }
-Value I(int v) { return Value(v); }
-Value B(bool v) { return Value(v); }
-Value S(const char* v) { return Value(v); }
+Value F(double v) {
+    return Value(float(v));
+}
+Value I(int v) {
+    return Value(v);
+}
+Value B(bool v) {
+    return Value(v);
+}
+Value S(const char* v) {
+    return Value(v);
+}
 
 const float kHalfPi = float(std::numbers::pi / 2);
 
@@ -150,9 +158,9 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 
 // Older versions shipped their sounds as ".wav"; the names now point at the ".mp3" files.
 void migrateSoundNames(Dictionary& d) {
-    for (const char* key : {kSettingSeismometerAlarmSound, kSettingMetronomeSoundFirstBeat,
-                            kSettingMetronomeSoundMainBeat, kSettingMetronomeSoundSubBeat,
-                            kSettingTeslameterAlertSound}) {
+    for (const char* key :
+         {kSettingSeismometerAlarmSound, kSettingMetronomeSoundFirstBeat, kSettingMetronomeSoundMainBeat,
+          kSettingMetronomeSoundSubBeat, kSettingTeslameterAlertSound}) {
         const Value& v = d[key];
         // A value of another kind in a hand-edited or damaged file is left alone.
         if (v.kind() != Value::Kind::String)

@@ -1,0 +1,36 @@
+#pragma once
+// The input scripts that drive a run: one command a line, "#" starts a comment, coordinates in
+// points of the window.
+//
+//   wait SECONDS
+//   tap X Y
+//   drag X1 Y1 X2 Y2 SECONDS
+//   snapshot PATH
+//   background | foreground | terminate
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
+
+struct ScriptCommand {
+    enum class Kind { Wait, Tap, Drag, Snapshot, Background, Foreground, Terminate };
+    Kind kind = Kind::Wait;
+    // 1-based line of the script, for messages about the command.
+    int line = 0;
+    double seconds = 0;
+    graphics::Point from;
+    graphics::Point to;
+    std::string path;
+};
+
+struct ScriptParseResult {
+    std::vector<ScriptCommand> commands;
+    // "line N: what is wrong" for the first bad line; the commands are then incomplete.
+    std::optional<std::string> error;
+};
+
+ScriptParseResult parseScript(const std::string& text);
+// Reads and parses a script file; a file that cannot be read is an error too.
+ScriptParseResult loadScript(const std::string& path);

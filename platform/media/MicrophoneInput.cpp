@@ -1,0 +1,152 @@
+#include "platform/media/MicrophoneInput.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/AudioSession.h"
+#include "platform/media/DeviceCapture.h"
+#include "platform/media/MicrophoneConfig.h"
+#include "platform/media/RecordingCapture.h"
+#include "platform/media/WavFile.h"
+
+namespace media {
+
+namespace {
+
+std::mutex gMutex;
+std::string gLastSaid;
+MicrophoneInput::SourceFactory gSourceFactory;
+
+// Said when the stand-in changes, not on every pause and start.
+void sayOnce(const std::string& message) {
+    {
+        std::lock_guard lock(gMutex);
+        if (gLastSaid == message)
+            return;
+        gLastSaid = message;
+    }
+    foundation::logInfo(message);
+}
+
+std::shared_ptr<const WavAudio> builtInRecording(const MicrophoneConfig& config) {
+    static std::mutex mutex;
+    static std::string loadedPath;
+    static std::shared_ptr<const WavAudio> loaded;
+    std::string path = config.builtInRecording.empty()
+                           ? foundation::Paths::bundleResource("sounds/ambient.wav")
+                           : config.builtInRecording;
+    std::lock_guard lock(mutex);
+    if (path != loadedPath) {
+        auto audio = std::make_shared<WavAudio>();
+        std::string error;
+        loaded = readWavFile(path, *audio, error) ? std::move(audio) : nullptr;
+        loadedPath = path;
+        if (!loaded)
+            foundation::logError("the built-in recording cannot be read, the meter hears silence: " + error);
+    }
+    return loaded;
+}
+
+std::unique_ptr<CaptureSource> chooseSource() {
+    const MicrophoneConfig& config = microphoneConfig();
+    bool onRunLoop = config.virtualClock || foundation::RunLoop::main().clock().isVirtual();
+    if (!AudioSession::shared().recordPermissionGranted()) {
+        sayOnce("the microphone was refused: the meter hears silence");
+        return std::make_unique<RecordingCapture>(nullptr, onRunLoop);
+    }
+    if (auto audio = configuredAudioFile()) {
+        sayOnce("measuring the audio file " + config.audioFile + " instead of the microphone");
+        return std::make_unique<RecordingCapture>(std::move(audio), onRunLoop);
+    }
+    std::string why;
+    if (onRunLoop) {
+        why = "the clock is virtual";
+    } else if (auto device = DeviceCapture::open(why)) {
+        std::lock_guard lock(gMutex);
+        gLastSaid.clear();
+        return device;
+    }
+    sayOnce("no microphone (" + why + "): measuring the built-in recording");
+    return std::make_unique<RecordingCapture>(builtInRecording(config), onRunLoop);
+}
+
+} // namespace
+
+std::unique_ptr<MicrophoneInput> MicrophoneInput::create() {
+    SourceFactory factory;
+    {
+        std::lock_guard lock(gMutex);
+        factory = gSourceFactory;
+    }
+    return std::make_unique<MicrophoneInput>(factory ? factory() : chooseSource());
+}
+
+void MicrophoneInput::setSourceFactory(SourceFactory factory) {
+    std::lock_guard lock(gMutex);
+    gSourceFactory = std::move(factory);
+}
+
+MicrophoneInput::MicrophoneInput(std::unique_ptr<CaptureSource> source) : mSource(std::move(source)) {
+    sLiveCount.fetch_add(1);
+}
+
+MicrophoneInput::~MicrophoneInput() {
+    stop();
+    sLiveCount.fetch_sub(1);
+}
+
+void MicrophoneInput::setInputCallback(InputCallback callback, void* context) {
+    mCallback = callback;
+    mContext = context;
+}
+
+bool MicrophoneInput::initialize() {
+    mInitialized = mSource != nullptr;
+    return mInitialized;
+}
+
+void MicrophoneInput::uninitialize() {
+    stop();
+    mInitialized = false;
+}
+
+bool MicrophoneInput::start() {
+    if (!mInitialized || mRunning)
+        return mRunning;
+    mRunning =
+        mSource->start([this](const std::int32_t* samples, std::size_t frames) { deliver(samples, frames); });
+    return mRunning;
+}
+
+void MicrophoneInput::stop() {
+    if (!mRunning)
+        return;
+    mSource->stop();
+    mRunning = false;
+}
+
+int MicrophoneInput::deliver(const std::int32_t* samples, std::size_t frames) {
+    if (!mCallback)
+        return kRenderOk;
+    mReady = samples;
+    mReadyFrames = frames;
+    int status = mCallback(mContext, *this, frames);
+    mReady = nullptr;
+    mReadyFrames = 0;
+    return status;
+}
+
+int MicrophoneInput::render(std::int32_t* buffer, std::size_t bufferFrames, std::size_t frameCount) {
+    if (!mReady || frameCount > mReadyFrames)
+        return kRenderNoData;
+    if (frameCount > bufferFrames)
+        return kRenderTooManyFrames;
+    std::memcpy(buffer, mReady, frameCount * sizeof(std::int32_t));
+    return kRenderOk;
+}
+
+} // namespace media

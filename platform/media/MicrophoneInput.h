@@ -1,0 +1,65 @@
+#pragma once
+// One capture stream, the way the level engine drives it: set the input callback, initialise,
+// start; on every block the callback is told how many frames are ready and pulls them into its own
+// buffer with render(). Then stop, uninitialise, destroy.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/media/CaptureSource.h"
+
+namespace media {
+
+class MicrophoneInput {
+public:
+    // Runs on the capture thread; returns the status of its render.
+    using InputCallback = int (*)(void* context, MicrophoneInput& input, std::size_t frameCount);
+
+    static constexpr int kRenderOk = 0;
+    static constexpr int kRenderTooManyFrames = -50;
+    static constexpr int kRenderNoData = -10;
+
+    // Hears, in this order: nothing when the user refused the microphone; the configured audio
+    // file; the capture device (not under the virtual clock); the built-in recording. Says on
+    // standard error, once, which stand-in it uses.
+    static std::unique_ptr<MicrophoneInput> create();
+    // Tests put a fake in place of every backend; an empty factory restores the choice above.
+    using SourceFactory = std::function<std::unique_ptr<CaptureSource>()>;
+    static void setSourceFactory(SourceFactory factory);
+    explicit MicrophoneInput(std::unique_ptr<CaptureSource> source);
+    ~MicrophoneInput();
+    MicrophoneInput(const MicrophoneInput&) = delete;
+    MicrophoneInput& operator=(const MicrophoneInput&) = delete;
+
+    void setInputCallback(InputCallback callback, void* context);
+    bool initialize();
+    void uninitialize();
+    bool start();
+    void stop();
+    bool isInitialized() const { return mInitialized; }
+    bool isRunning() const { return mRunning; }
+
+    // From the input callback only: copies the frames that are ready into buffer. Asking for more
+    // frames than the buffer holds, or than are ready, fails and copies nothing.
+    int render(std::int32_t* buffer, std::size_t bufferFrames, std::size_t frameCount);
+
+    // Streams in existence in the process.
+    static int liveCount() { return sLiveCount.load(); }
+    // Calls the input callback as a block of frames would (tests use it with any frame count).
+    int deliver(const std::int32_t* samples, std::size_t frames);
+
+private:
+    std::unique_ptr<CaptureSource> mSource;
+    InputCallback mCallback = nullptr;
+    void* mContext = nullptr;
+    bool mInitialized = false;
+    bool mRunning = false;
+    const std::int32_t* mReady = nullptr;
+    std::size_t mReadyFrames = 0;
+    static inline std::atomic<int> sLiveCount{0};
+};
+
+} // namespace media

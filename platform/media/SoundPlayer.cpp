@@ -1,0 +1,214 @@
+#include "platform/media/SoundPlayer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace media {
+
+namespace {
+
+std::uint32_t readLE32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// Machines without a sound card: every sound finishes after its own length, so that whatever waits
+// for the end of a sound behaves as it would with one.
+class SilentOutput final : public SoundOutput {
+public:
+    bool start(const std::string& path, float, std::function<void(bool)> finished) override {
+        if (!foundation::fileExists(path))
+            return false;
+        foundation::RunLoop::main().callAfter(wavFileDuration(path), [finished] { finished(true); });
+        return true;
+    }
+    std::string name() const override { return "silent"; }
+};
+
+class MixerOutput final : public SoundOutput, public std::enable_shared_from_this<MixerOutput> {
+public:
+    static std::shared_ptr<MixerOutput> open();
+    ~MixerOutput() override;
+    bool start(const std::string& path, float volume, std::function<void(bool)> finished) override;
+    std::string name() const override { return "SDL2_mixer"; }
+
+private:
+    static void channelDone(int channel);
+    void channelFinished(int channel);
+    Mix_Chunk* chunk(const std::string& path);
+
+    // Chunks stay loaded while the output lives: interface sounds repeat, and a chunk must outlive
+    // every channel that plays it.
+    std::map<std::string, Mix_Chunk*> mChunks;
+    std::map<int, std::function<void(bool)>> mPlaying;
+    int mChannels = 16;
+};
+
+// The mixer reports finished channels on its audio thread; the report is handed to the main loop,
+// where the output (if it still exists) finds the waiting callback.
+std::mutex gMixerMutex;
+std::weak_ptr<MixerOutput> gMixer;
+
+std::shared_ptr<MixerOutput> MixerOutput::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return nullptr;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto output = std::make_shared<MixerOutput>();
+    Mix_AllocateChannels(output->mChannels);
+    {
+        std::lock_guard lock(gMixerMutex);
+        gMixer = output;
+    }
+    Mix_ChannelFinished(&MixerOutput::channelDone);
+    return output;
+}
+
+MixerOutput::~MixerOutput() {
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& [path, c] : mChunks)
+        Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerOutput::channelDone(int channel) {
+    foundation::RunLoop::mainShared()->post([channel] {
+        std::shared_ptr<MixerOutput> mixer;
+        {
+            std::lock_guard lock(gMixerMutex);
+            mixer = gMixer.lock();
+        }
+        if (mixer)
+            mixer->channelFinished(channel);
+    });
+}
+
+void MixerOutput::channelFinished(int channel) {
+    auto it = mPlaying.find(channel);
+    if (it == mPlaying.end())
+        return;
+    auto finished = std::move(it->second);
+    mPlaying.erase(it);
+    finished(true);
+}
+
+Mix_Chunk* MixerOutput::chunk(const std::string& path) {
+    if (auto it = mChunks.find(path); it != mChunks.end())
+        return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) {
+        foundation::logDebug("sound " + path + " cannot be played: " + Mix_GetError());
+        return nullptr;
+    }
+    mChunks[path] = c;
+    return c;
+}
+
+bool MixerOutput::start(const std::string& path, float volume, std::function<void(bool)> finished) {
+    Mix_Chunk* c = chunk(path);
+    if (!c)
+        return false;
+    int channel = Mix_PlayChannel(-1, c, 0);
+    // Every channel busy: more sounds at once than ever before, so make room rather than drop one.
+    if (channel < 0 && mChannels < 256) {
+        mChannels *= 2;
+        Mix_AllocateChannels(mChannels);
+        channel = Mix_PlayChannel(-1, c, 0);
+    }
+    if (channel < 0)
+        return false;
+    Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    // Registered before the main loop can see the end of this channel: the report is posted.
+    mPlaying[channel] = std::move(finished);
+    return true;
+}
+
+std::shared_ptr<SoundOutput> gOutput;
+
+} // namespace
+
+double wavFileDuration(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[12];
+    if (!in.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header, "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, "WAVE", 4) != 0)
+        return 0;
+    std::uint32_t byteRate = 0;
+    for (int guard = 0; guard < 64; ++guard) {
+        unsigned char chunk[8];
+        if (!in.read(reinterpret_cast<char*>(chunk), 8))
+            return 0;
+        std::uint32_t size = readLE32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            unsigned char fmt[16];
+            if (!in.read(reinterpret_cast<char*>(fmt), 16))
+                return 0;
+            byteRate = readLE32(fmt + 8);
+            in.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            return byteRate > 0 ? double(size) / byteRate : 0;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return 0;
+}
+
+std::shared_ptr<SoundPlayer> SoundPlayer::create(const std::string& path) {
+    if (!foundation::fileExists(path))
+        return nullptr;
+    return std::make_shared<SoundPlayer>(path);
+}
+
+void SoundPlayer::setVolume(float volume) {
+    mVolume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+bool SoundPlayer::play() {
+    if (mPlaying)
+        return true;
+    // The callback holds the player, so a sound nobody else keeps still plays to its end.
+    auto self = shared_from_this();
+    if (!output().start(mPath, mVolume, [self](bool ok) { self->finished(ok); }))
+        return false;
+    mPlaying = true;
+    return true;
+}
+
+void SoundPlayer::finished(bool successfully) {
+    mPlaying = false;
+    if (auto delegate = mDelegate.lock())
+        delegate->soundPlayerDidFinishPlaying(*this, successfully);
+}
+
+SoundOutput& SoundPlayer::output() {
+    if (!gOutput) {
+        if (auto mixer = MixerOutput::open()) {
+            gOutput = mixer;
+        } else {
+            foundation::logInfo(std::string("no audio device (") + SDL_GetError() + "): sounds are silent");
+            gOutput = std::make_shared<SilentOutput>();
+        }
+    }
+    return *gOutput;
+}
+
+void SoundPlayer::setOutput(std::shared_ptr<SoundOutput> output) {
+    gOutput = std::move(output);
+}
+
+} // namespace media

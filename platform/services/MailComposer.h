@@ -1,0 +1,55 @@
+#pragma once
+// A message the user is about to send: subject, plain body, recipients and attachments, finished by
+// Send (the message goes to the mail outbox) or Cancel. The finish handler hears the result once.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services/MailMessage.h"
+
+namespace services {
+
+enum class MailResult { Sent, Cancelled, Failed };
+
+class MailComposer : public std::enable_shared_from_this<MailComposer> {
+public:
+    // error is empty unless the result is Failed.
+    using FinishHandler =
+        std::function<void(MailComposer& composer, MailResult result, const std::string& error)>;
+
+    // Whether this machine can send mail; the application turns it off for runs without a mail account.
+    static bool canSendMail();
+    static void setCanSendMail(bool canSend);
+
+    static std::shared_ptr<MailComposer> create();
+
+    void setSubject(std::string subject) { mMessage.subject = std::move(subject); }
+    void setMessageBody(std::string plainText) { mMessage.body = std::move(plainText); }
+    void setToRecipients(std::vector<std::string> recipients) { mMessage.recipients = std::move(recipients); }
+    void addAttachment(MailAttachment attachment) { mMessage.attachments.push_back(std::move(attachment)); }
+    const MailMessage& message() const { return mMessage; }
+
+    void setFinishHandler(FinishHandler handler) { mFinishHandler = std::move(handler); }
+
+    // Writes the message to the outbox at the clock's wall time and reports Sent, or Failed when the
+    // file cannot be written. Nothing happens once the composer has finished.
+    void send();
+    void cancel();
+
+    bool isFinished() const { return mFinished; }
+    // The file of a sent message.
+    const std::string& sentPath() const { return mSentPath; }
+
+private:
+    MailComposer() = default;
+    void finish(MailResult result, const std::string& error);
+
+    MailMessage mMessage;
+    FinishHandler mFinishHandler;
+    bool mFinished = false;
+    std::string mSentPath;
+};
+
+} // namespace services

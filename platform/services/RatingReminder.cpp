@@ -1,0 +1,36 @@
+#include "platform/services/RatingReminder.h"
+
+#include "platform/services/detail/SharedSlot.h"
+
+namespace services {
+
+namespace {
+detail::SharedSlot<RatingReminder> gShared;
+}
+
+std::shared_ptr<RatingReminder> RatingReminder::shared() {
+    return gShared.get([] { return std::make_shared<RatingReminder>(); });
+}
+
+void RatingReminder::setShared(std::shared_ptr<RatingReminder> reminder) {
+    gShared.set(std::move(reminder));
+}
+
+void RatingReminder::configure(const Configuration& c) {
+    mRecord.add("configure", {{"applicationIdentifier", c.applicationIdentifier},
+                              {"usesUntilPrompt", c.usesUntilPrompt},
+                              {"daysUntilPrompt", c.daysUntilPrompt},
+                              {"significantEventsUntilPrompt", c.significantEventsUntilPrompt},
+                              {"daysBeforeReminding", c.daysBeforeReminding},
+                              {"debug", c.debug}});
+}
+
+void RatingReminder::applicationLaunched(bool canPrompt) {
+    mRecord.add("applicationLaunched", {{"canPrompt", canPrompt}});
+}
+
+void RatingReminder::applicationEnteredForeground(bool canPrompt) {
+    mRecord.add("applicationEnteredForeground", {{"canPrompt", canPrompt}});
+}
+
+} // namespace services

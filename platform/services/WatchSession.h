@@ -1,0 +1,119 @@
+#pragma once
+// The application's end of the watch link: a Unix-domain socket that a watch companion connects to.
+//
+// Only a local socket is ever opened, never a network address: a message from the watch switches
+// the microphone on, so nobody outside this machine, and no other user on it, may send one. The
+// socket file is made with mode 0600 (in a folder of mode 0700 when the session creates it) and
+// every peer's credentials are checked on accept; a peer of another user is closed at once.
+//
+// Where the socket lives: $XDG_RUNTIME_DIR/metrova/watch.sock, else $METROVA_HOME/watch.sock (the
+// application's home folder, see foundation::Paths). The wire format is in WatchFrame.h.
+//
+// A connected peer is a reachable watch; when the last peer goes, the watch is no longer reachable.
+//
+// Threads: the session runs its own socket thread, and the delegate is called ON THAT THREAD, as the
+// handheld's watch link does, unless Options::deliverOn names a run loop: then every delegate call is
+// posted to that loop and runs there in arrival order. Delegates that touch the user interface or
+// the application's state either set deliverOn to the main loop or post their work themselves.
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+#include "platform/services/WatchFrame.h"
+
+namespace foundation {
+class RunLoop;
+}
+
+namespace services {
+
+class WatchSessionDelegate {
+public:
+    virtual ~WatchSessionDelegate() = default;
+    virtual void didReceiveMessage(const foundation::Dictionary& message) { (void)message; }
+    virtual void didReceiveApplicationContext(const foundation::Dictionary& context) { (void)context; }
+    virtual void reachabilityDidChange(bool reachable) { (void)reachable; }
+};
+
+class WatchSession {
+public:
+    struct Options {
+        // Empty: defaultSocketPath().
+        std::string socketPath;
+        // When set, delegate calls are posted to this loop instead of made on the socket thread.
+        std::weak_ptr<foundation::RunLoop> deliverOn;
+        // The user whose peers are let in; unset means the user running the application.
+        std::optional<uid_t> allowedUser;
+        std::size_t maxFrame = kMaxWatchFrame;
+        std::size_t maxPeers = 8;
+    };
+
+    WatchSession();
+    explicit WatchSession(Options options);
+    // Deactivates.
+    ~WatchSession();
+    WatchSession(const WatchSession&) = delete;
+    WatchSession& operator=(const WatchSession&) = delete;
+
+    static std::string defaultSocketPath();
+    // Every Linux machine can carry the link.
+    static bool isSupported() { return true; }
+
+    // The delegate is held weakly; set it before activating.
+    void setDelegate(std::weak_ptr<WatchSessionDelegate> delegate);
+
+    // Starts listening. A socket file left by a process that died is replaced; a socket served by
+    // another running instance, or anything at that path that is not a socket, is an error and is
+    // left alone. Returns false with activationError() saying why.
+    bool activate();
+    const std::string& activationError() const { return mActivationError; }
+    bool isActive() const { return mThread.joinable(); }
+    // Stops the socket thread, closes every peer and removes the socket file. Reports nothing to the
+    // delegate. Must not be called from a delegate call made on the socket thread.
+    void deactivate();
+
+    bool isReachable() const { return mReachable.load(); }
+    std::string socketPath() const { return mPath; }
+
+    // Queues the message to every connected peer; with none, or when a peer fails, nothing happens.
+    // Thread-safe.
+    void sendMessage(const foundation::Dictionary& message);
+
+private:
+    struct Peer;
+    struct Event;
+    void run();
+    void acceptPeers(std::vector<Event>& events);
+    // False when the peer is to be dropped.
+    bool readFrom(Peer& peer, std::vector<Event>& events);
+    bool writeTo(Peer& peer);
+    void deliver(std::vector<Event>& events);
+    bool fail(const std::string& why);
+    void closeAll();
+
+    Options mOptions;
+    // Whether a loop was named: once it is gone, events are dropped rather than sent off-thread.
+    bool mPostsToLoop = false;
+    std::string mPath;
+    std::string mActivationError;
+    int mListenFd = -1;
+    int mWakeFd = -1;
+    int mLockFd = -1;
+    std::thread mThread;
+    std::atomic<bool> mStopping{false};
+    std::atomic<bool> mReachable{false};
+
+    mutable std::mutex mMutex; // guards mPeers' outboxes and mDelegate
+    std::vector<std::unique_ptr<Peer>> mPeers;
+    std::weak_ptr<WatchSessionDelegate> mDelegate;
+};
+
+} // namespace services

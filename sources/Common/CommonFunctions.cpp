@@ -1,0 +1,149 @@
+#include "sources/Common/CommonFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
+
+bool gHeadingAvailable = true;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The user's languages in order of preference, as language tags ("fr-FR"): the list in LANGUAGE,
+// then the locale in force (LC_ALL, else LC_MESSAGES, else LANG). "C" and "POSIX" name no language.
+std::vector<std::string> preferredLanguages() {
+    std::vector<std::string> raw;
+    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+        std::string s(list);
+        for (std::size_t start = 0; start <= s.size();) {
+            auto end = s.find(':', start);
+            if (end == std::string::npos)
+                end = s.size();
+            raw.push_back(s.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* v = std::getenv(var); v && *v) {
+            raw.emplace_back(v);
+            break;
+        }
+    }
+    std::vector<std::string> tags;
+    for (std::string code : raw) {
+        code = code.substr(0, code.find_first_of(".@"));
+        if (code.empty() || code == "C" || code == "POSIX")
+            continue;
+        std::replace(code.begin(), code.end(), '_', '-');
+        tags.push_back(code);
+    }
+    return tags;
+}
+
+std::string extensionOf(const std::string& name) {
+    auto dot = name.rfind('.');
+    // A leading dot marks a hidden name, not an extension.
+    if (dot == std::string::npos || dot == 0)
+        return "";
+    return name.substr(dot + 1);
+}
+
+// Every entry below folder, depth first, names sorted so that the order is the same on every machine.
+void walk(const fs::path& folder, const fs::path& relative, std::vector<fs::path>& out) {
+    std::error_code ec;
+    std::vector<fs::path> names;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename());
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+        out.push_back(relative / name);
+        std::error_code statError;
+        if (fs::is_directory(fs::symlink_status(folder / name, statError)))
+            walk(folder / name, relative / name, out);
+    }
+}
+
+// A localisation for the language in the bundle: a "<code>.lproj" folder at its top, as the
+// application's resources were first laid out, or this platform's string table strings/<code>.plist.
+bool bundleHasLocalization(const std::string& code, const std::vector<fs::path>& entries) {
+    for (const auto& entry : entries) {
+        std::string path = entry.string();
+        if (extensionOf(entry.filename().string()) == "lproj" && path.substr(0, path.size() - 6) == code)
+            return true;
+        if (path == "strings/" + code + ".plist")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isEnglishUserInterface() {
+    std::vector<fs::path> entries;
+    bool walked = false;
+    for (std::string code : preferredLanguages()) {
+        if (auto dash = code.rfind('-'); dash != std::string::npos)
+            code.erase(dash);
+        if (code.rfind("en", 0) == 0)
+            return true;
+        if (!walked) {
+            walk(foundation::Paths::bundle(), {}, entries);
+            walked = true;
+        }
+        if (bundleHasLocalization(code, entries))
+            return false;
+    }
+    return true;
+}
+
+bool listFilesWithExtension(const std::optional<std::string>& extension, std::vector<std::string>& list,
+                            const std::string& directory) {
+    if (!extension)
+        return false;
+    list.clear();
+    std::vector<fs::path> entries;
+    walk(directory, {}, entries);
+    for (const auto& entry : entries)
+        if (extensionOf(entry.filename().string()) == *extension)
+            list.push_back(entry.string());
+    return true;
+}
+
+void updateHeadingAvailable() {
+    // No Linux machine this runs on carries a compass, so the heading is never available; location
+    // authorisation does not matter without the sensor.
+    gHeadingAvailable = false;
+}
+
+int signOf(float x) {
+    return std::signbit(x) ? -1 : 1;
+}
+
+std::string versionString() {
+    auto info = foundation::readDictionaryFile(foundation::Paths::bundleResource("Info.plist"));
+    foundation::Dictionary empty;
+    const auto& d = info ? *info : empty;
+    return d["CFBundleShortVersionString"].stringValue() + " (" + d["CFBundleVersion"].stringValue() + ")";
+}
+
+float roundToMultipleOfThree(float x) {
+    if (x > 0)
+        return float(std::ceil(double(x) / 3) * 3);
+    if (x < 0)
+        return float(std::floor(double(x) / 3) * 3);
+    return 3;
+}
+
+void clearAccelerationRecord(AccelerationRecord& record) {
+    record.x = record.y = record.z = 0;
+    std::memset(record.timeStamp, 0, sizeof record.timeStamp);
+    record.axisMask = 0;
+}
+
+void traceMethodEntry(const void*, const char*) {}

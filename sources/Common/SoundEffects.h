@@ -1,0 +1,54 @@
+#pragma once
+// Every interface sound goes through one of these hooks. Five play a short file from the bundle's
+// "soundfx" folder; the others are kept as named hooks and make no sound. The hooks test nothing:
+// whether a sound is wanted (the sound setting, the output volume) is the caller's decision.
+
+#include <memory>
+#include <string>
+
+#include "platform/media/SoundPlayer.h"
+
+// File type of the interface sounds in the bundle.
+inline constexpr const char* kSoundEffectsFileType = "wav";
+inline constexpr const char* kSoundEffectsFolder = "soundfx";
+
+// The delegate of every player a hook starts; the player is released once it reports its end.
+class AVAudioPlayerListener : public media::SoundPlayerDelegate {
+public:
+    void audioPlayerDidFinishPlaying(media::SoundPlayer& player, bool successfully);
+    void soundPlayerDidFinishPlaying(media::SoundPlayer& player, bool successfully) override {
+        audioPlayerDidFinishPlaying(player, successfully);
+    }
+};
+
+extern std::shared_ptr<AVAudioPlayerListener> gSoundPlayerListener;
+
+void initSoundEffects();
+void releaseSoundEffects();
+
+// Hooks that play; the volume arguments are accepted for the callers' sake and ignored.
+void playBeepSound(float volume);
+void playClickSound(float volume);
+void playOkSound(float volume);
+void playShutterSound();
+void playSlideSound();
+
+// Hooks that make no sound.
+void playTickSound(float volume);
+void playNumpadSound();
+void playLockSound(float volume);
+void startSeismometerAlarmSound(const std::string& fileName, const std::string& folder, int loop, int delay);
+void stopSeismometerAlarmSound(const std::string& fileName);
+void startSeismometerWritingSound();
+void stopSeismometerWritingSound();
+void startTeslameterAlertSound(const std::string& fileName, const std::string& folder, int loop, int delay);
+void stopTeslameterAlertSound(const std::string& fileName);
+void startTimerAlarmSound(int timerIndex, const std::string& fileName, bool loop, int delay);
+void stopTimerAlarmSound(int timerIndex);
+void startMorseTone();
+void stopMorseTone(bool transmissionStopped);
+void playSoundPreview(const std::string& fileName, const std::string& folder, bool alarmSound);
+void stopSoundPreview();
+void playMetronomeFirstBeatSound(const std::string& soundName);
+void playMetronomeMainBeatSound(const std::string& soundName);
+void playMetronomeSubBeatSound(const std::string& soundName);

@@ -1,0 +1,76 @@
+// The input-script parser: every command, comments, and the messages for bad lines.
+
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(Script, ParsesEveryCommand) {
+    auto r = parseScript("# a run\n"
+                         "\n"
+                         "wait 0.5\n"
+                         "  tap 10 20.5   # the button\n"
+                         "drag 1 2 300 400 0.25\n"
+                         "snapshot out/shot one.png\n"
+                         "background\n"
+                         "foreground\r\n"
+                         "terminate\n");
+    ASSERT_FALSE(r.error) << *r.error;
+    ASSERT_EQ(r.commands.size(), 7u);
+    const auto& c = r.commands;
+    EXPECT_EQ(c[0].kind, Kind::Wait);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 0.5);
+    EXPECT_EQ(c[1].kind, Kind::Tap);
+    EXPECT_EQ(c[1].line, 4);
+    EXPECT_EQ(c[1].from, (graphics::Point{10, 20.5}));
+    EXPECT_EQ(c[2].kind, Kind::Drag);
+    EXPECT_EQ(c[2].from, (graphics::Point{1, 2}));
+    EXPECT_EQ(c[2].to, (graphics::Point{300, 400}));
+    EXPECT_DOUBLE_EQ(c[2].seconds, 0.25);
+    EXPECT_EQ(c[3].kind, Kind::Snapshot);
+    EXPECT_EQ(c[3].path, "out/shot one.png");
+    EXPECT_EQ(c[4].kind, Kind::Background);
+    EXPECT_EQ(c[5].kind, Kind::Foreground);
+    EXPECT_EQ(c[6].kind, Kind::Terminate);
+    EXPECT_EQ(c[6].line, 9);
+}
+
+TEST(Script, BadLinesNameTheLineAndTheFault) {
+    struct Case {
+        const char* script;
+        const char* expected; // a part of the message
+    };
+    const Case cases[] = {
+        {"wait 1\ntapp 1 2\n", "line 2: unknown command 'tapp'"},
+        {"tap 1\n", "line 1: tap takes 2 values, not 1 (usage: tap X Y)"},
+        {"# c\n\ntap 1 2 3\n", "line 3: tap takes 2 values, not 3"},
+        {"wait soon\n", "line 1: 'soon' is not a number"},
+        {"wait -1\n", "line 1: seconds must be from 0"},
+        {"wait nan\n", "line 1: 'nan' is not a number"},
+        {"wait 1e300\n", "line 1: seconds must be from 0"},
+        {"tap -5 10\n", "line 1: coordinates must not be negative"},
+        {"drag 1 2 3 4\n", "line 1: drag takes 5 values, not 4 (usage: drag X1 Y1 X2 Y2 SECONDS)"},
+        {"snapshot\n", "line 1: snapshot needs a file path"},
+        {"snapshot   # no path\n", "line 1: snapshot needs a file path"},
+        {"terminate now\n", "line 1: terminate takes 0 values, not 1"},
+        {"TAP 1 2\n", "line 1: unknown command 'TAP'"},
+        {"wait 1\nwait 2\nwait 3\nbackground x\n", "line 4: background takes 0 values"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseScript(c.script);
+        ASSERT_TRUE(r.error) << c.script;
+        EXPECT_NE(r.error->find(c.expected), std::string::npos) << *r.error;
+    }
+}
+
+TEST(Script, UnreadableFileIsAnError) {
+    auto r = loadScript("/nonexistent/metrova-script.txt");
+    ASSERT_TRUE(r.error);
+    EXPECT_NE(r.error->find("cannot read"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <strings.h>
+
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Files.h"
+#include "platform/services/MailComposer.h"
+#include "platform/services/MimeWriter.h"
+#include "tests/TestSupport.h"
+
+using namespace services;
+
+namespace {
+
+// Just enough of a MIME reader to check what a mail program would see.
+struct Part {
+    std::vector<std::pair<std::string, std::string>> headers; // unfolded
+    std::string body;
+
+    std::vector<std::string> all(const std::string& name) const {
+        std::vector<std::string> values;
+        for (const auto& [n, v] : headers)
+            if (strcasecmp(n.c_str(), name.c_str()) == 0)
+                values.push_back(v);
+        return values;
+    }
+    std::string header(const std::string& name) const {
+        auto values = all(name);
+        return values.size() == 1 ? values[0] : "<" + std::to_string(values.size()) + " headers>";
+    }
+};
+
+Part parsePart(const std::string& text) {
+    Part part;
+    auto end = text.find("\r\n\r\n");
+    std::string head = text.substr(0, end);
+    part.body = end == std::string::npos ? "" : text.substr(end + 4);
+    std::size_t pos = 0;
+    while (pos < head.size()) {
+        auto eol = head.find("\r\n", pos);
+        std::string line = head.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+        pos = eol == std::string::npos ? head.size() : eol + 2;
+        if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+            if (!part.headers.empty())
+                part.headers.back().second += line;
+            continue;
+        }
+        auto colon = line.find(':');
+        EXPECT_NE(colon, std::string::npos) << "not a header line: " << line;
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        part.headers.emplace_back(line.substr(0, colon), value);
+    }
+    return part;
+}
+
+foundation::Data base64Decode(const std::string& text) {
+    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    foundation::Data out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        auto index = kAlphabet.find(c);
+        if (index == std::string::npos)
+            continue;
+        bits = bits << 6 | std::uint32_t(index);
+        if ((count += 6) >= 8) {
+            count -= 8;
+            out.push_back(std::uint8_t(bits >> count));
+        }
+    }
+    return out;
+}
+
+std::string asText(const foundation::Data& d) {
+    return std::string(d.begin(), d.end());
+}
+
+// RFC 2047 encoded-words (B encoding only, which is all the writer emits) and plain text.
+std::string decodeHeader(const std::string& value) {
+    static const std::regex kWord(R"(=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=\s*)");
+    if (value.rfind("=?", 0) != 0)
+        return value;
+    std::string out;
+    for (std::sregex_iterator it(value.begin(), value.end(), kWord), end; it != end; ++it)
+        out += asText(base64Decode((*it)[1]));
+    return out;
+}
+
+// The value of a parameter such as boundary or filename: quoted-string or RFC 2231 form.
+std::string parameter(const std::string& headerValue, const std::string& name) {
+    auto at = headerValue.find(name + "=\"");
+    if (at != std::string::npos) {
+        std::string out;
+        for (std::size_t i = at + name.size() + 2; i < headerValue.size() && headerValue[i] != '"'; ++i)
+            out += headerValue[i] == '\\' ? headerValue[++i] : headerValue[i];
+        return out;
+    }
+    at = headerValue.find(name + "*=UTF-8''");
+    if (at == std::string::npos)
+        return "<missing>";
+    std::string out;
+    for (std::size_t i = at + name.size() + 9; i < headerValue.size() && headerValue[i] != ';'; ++i) {
+        if (headerValue[i] == '%') {
+            out += char(std::stoi(headerValue.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += headerValue[i];
+        }
+    }
+    return out;
+}
+
+struct ParsedMail {
+    Part top;
+    std::vector<Part> parts;
+};
+
+ParsedMail parseMail(const std::string& text) {
+    ParsedMail mail{parsePart(text), {}};
+    std::string boundary = parameter(mail.top.header("Content-Type"), "boundary");
+    const std::string delimiter = "\r\n--" + boundary;
+    auto pos = mail.top.body.find("--" + boundary + "\r\n");
+    EXPECT_NE(pos, std::string::npos);
+    pos += boundary.size() + 4;
+    for (;;) {
+        auto next = mail.top.body.find(delimiter, pos);
+        if (next == std::string::npos) {
+            ADD_FAILURE() << "no closing boundary";
+            break;
+        }
+        mail.parts.push_back(parsePart(mail.top.body.substr(pos, next - pos + 2)));
+        pos = next + delimiter.size();
+        if (mail.top.body.compare(pos, 4, "--\r\n") == 0)
+            break;
+        pos += 2;
+    }
+    return mail;
+}
+
+foundation::Data binaryBytes(std::size_t n) {
+    foundation::Data d(n);
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = std::uint8_t(i * 7 + i / 256);
+    return d;
+}
+
+} // namespace
+
+TEST(MimeWriterTest, MessageReadsBackWithHeadersBodyAndAttachments) {
+    MailMessage message;
+    message.subject = "Données du sonomètre ✓ — a subject long enough to need more than one encoded word";
+    message.body = "Thanks for using Metrova.\nLine two\n";
+    message.recipients = {"a@example.com", "b@example.com"};
+    message.attachments = {{binaryBytes(1000), "application/zip", "DecibelData.zip"},
+                           {{}, "text/plain", "empty.txt"},
+                           {binaryBytes(57), "application/octet-stream", "exact-line.bin"}};
+    std::string text = MimeWriter::format(message, 1767225600.5);
+
+    // Every line ends in CRLF and stays inside the 998-character limit.
+    for (std::size_t pos = 0, eol; pos < text.size(); pos = eol + 2) {
+        eol = text.find("\r\n", pos);
+        ASSERT_NE(eol, std::string::npos) << "last line not ended";
+        EXPECT_LE(eol - pos, 998u);
+        EXPECT_EQ(text.substr(pos, eol - pos).find_first_of("\r\n"), std::string::npos);
+    }
+
+    ParsedMail mail = parseMail(text);
+    EXPECT_EQ(mail.top.header("Date"), "Thu, 01 Jan 2026 00:00:00 +0000");
+    EXPECT_TRUE(std::regex_match(mail.top.header("Message-ID"), std::regex(R"(<[^<>@\s]+@[^<>@\s]+>)")));
+    EXPECT_EQ(mail.top.header("MIME-Version"), "1.0");
+    EXPECT_EQ(mail.top.header("To"), "a@example.com, b@example.com");
+    EXPECT_EQ(decodeHeader(mail.top.header("Subject")), message.subject);
+    EXPECT_EQ(mail.top.header("Content-Type").rfind("multipart/mixed;", 0), 0u);
+
+    ASSERT_EQ(mail.parts.size(), 4u);
+    EXPECT_EQ(mail.parts[0].header("Content-Type"), "text/plain; charset=UTF-8");
+    EXPECT_EQ(mail.parts[0].header("Content-Transfer-Encoding"), "base64");
+    EXPECT_EQ(asText(base64Decode(mail.parts[0].body)), "Thanks for using Metrova.\r\nLine two\r\n");
+    for (std::size_t i = 0; i < message.attachments.size(); ++i) {
+        const Part& part = mail.parts[i + 1];
+        const MailAttachment& attachment = message.attachments[i];
+        SCOPED_TRACE(attachment.fileName);
+        EXPECT_EQ(part.header("Content-Type").substr(0, attachment.mimeType.size()), attachment.mimeType);
+        EXPECT_EQ(parameter(part.header("Content-Type"), "name"), attachment.fileName);
+        EXPECT_EQ(parameter(part.header("Content-Disposition"), "filename"), attachment.fileName);
+        EXPECT_EQ(part.header("Content-Transfer-Encoding"), "base64");
+        EXPECT_EQ(base64Decode(part.body), attachment.bytes);
+        std::size_t pos = 0;
+        for (std::size_t eol; (eol = part.body.find("\r\n", pos)) != std::string::npos; pos = eol + 2)
+            EXPECT_LE(eol - pos, 76u);
+    }
+}
+
+TEST(MimeWriterTest, HostileTextCannotAddHeaders) {
+    struct Case {
+        std::string fileName;
+        std::string expectedName;
+    };
+    const Case cases[] = {
+        {"evil.zip\r\nBcc: victim@example.com", "evil.zipBcc: victim@example.com"},
+        {"evil.zip\"\r\nBcc: victim@example.com", "evil.zip\"Bcc: victim@example.com"},
+        {"say \"hi\".zip", "say \"hi\".zip"},
+        {"ends with backslash\\", "ends with backslash_"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"tab\tand\x7f"
+         "del.zip",
+         "tabanddel.zip"},
+        {"\r\n", "attachment"},
+        {"Mesures été.zip", "Mesures été.zip"},
+        {"naïve\"\nBcc: x.zip", "naïve\"Bcc: x.zip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        MailMessage message;
+        message.subject = "Report\r\nBcc: victim@example.com";
+        message.recipients = {"a@example.com\r\nBcc: victim@example.com"};
+        message.attachments = {{{1, 2, 3}, "application/zip\r\nBcc: victim@example.com", c.fileName}};
+        ParsedMail mail = parseMail(MimeWriter::format(message, 0));
+        EXPECT_TRUE(mail.top.all("Bcc").empty());
+        EXPECT_EQ(mail.top.header("To"), "a@example.comBcc: victim@example.com");
+        EXPECT_EQ(decodeHeader(mail.top.header("Subject")), "Report  Bcc: victim@example.com");
+        ASSERT_EQ(mail.parts.size(), 2u);
+        const Part& part = mail.parts[1];
+        EXPECT_EQ(part.headers.size(), 3u);
+        EXPECT_EQ(part.header("Content-Type").rfind("application/octet-stream;", 0), 0u);
+        EXPECT_EQ(parameter(part.header("Content-Type"), "name"), c.expectedName);
+        EXPECT_EQ(parameter(part.header("Content-Disposition"), "filename"), c.expectedName);
+        EXPECT_EQ(base64Decode(part.body), (foundation::Data{1, 2, 3}));
+    }
+}
+
+class MailComposerTest : public testing_support::AppEnvironmentTest {
+protected:
+    struct Outcome {
+        int calls = 0;
+        MailResult result = MailResult::Cancelled;
+        std::string error;
+    };
+
+    std::shared_ptr<MailComposer> composer(Outcome& outcome) {
+        auto c = MailComposer::create();
+        c->setSubject("Metrova data");
+        c->setMessageBody("Thanks for using Metrova.\n");
+        c->addAttachment({{'P', 'K', 5, 6}, "application/zip", "DecibelData.zip"});
+        c->setFinishHandler([&outcome](MailComposer&, MailResult result, const std::string& error) {
+            ++outcome.calls;
+            outcome.result = result;
+            outcome.error = error;
+        });
+        return c;
+    }
+    std::vector<std::string> outbox() { return foundation::listFolder(home() + "/Outbox"); }
+};
+
+TEST_F(MailComposerTest, SendsInOneSecondGetNamesOfTheirOwn) {
+    mClock->setWallOrigin(1767225600.0 + 0.25);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        Outcome outcome;
+        auto c = composer(outcome);
+        c->send();
+        c->send(); // a second press does nothing
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_EQ(outcome.result, MailResult::Sent);
+        EXPECT_TRUE(outcome.error.empty());
+        paths.push_back(c->sentPath());
+        mClock->advanceBy(0.2);
+    }
+    std::vector<std::string> names;
+    for (const auto& path : paths)
+        names.push_back(path.substr(path.rfind('/') + 1));
+    const std::string stamp = foundation::DateFormatter("yyyyMMdd-HHmmss").format(1767225600.25);
+    EXPECT_EQ(names, (std::vector<std::string>{stamp + ".eml", stamp + "-2.eml", stamp + "-3.eml"}));
+    // Nothing but the messages is left behind.
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(outbox(), names);
+
+    auto text = foundation::readTextFile(paths[1]);
+    ASSERT_TRUE(text);
+    ParsedMail mail = parseMail(*text);
+    EXPECT_EQ(mail.top.header("Subject"), "Metrova data");
+    ASSERT_EQ(mail.parts.size(), 2u);
+    EXPECT_EQ(base64Decode(mail.parts[1].body), (foundation::Data{'P', 'K', 5, 6}));
+}
+
+TEST_F(MailComposerTest, CancelAndFailureAreReported) {
+    Outcome cancelled;
+    auto c = composer(cancelled);
+    c->cancel();
+    c->send();
+    EXPECT_EQ(cancelled.calls, 1);
+    EXPECT_EQ(cancelled.result, MailResult::Cancelled);
+    EXPECT_TRUE(outbox().empty());
+
+    // A plain file where the outbox folder belongs: no message can be stored, even as root.
+    ASSERT_TRUE(foundation::writeFileAtomically(home() + "/Outbox", std::string("not a folder")));
+    Outcome failed;
+    composer(failed)->send();
+    EXPECT_EQ(failed.calls, 1);
+    EXPECT_EQ(failed.result, MailResult::Failed);
+    EXPECT_FALSE(failed.error.empty());
+}
+
+TEST(MailComposerAvailabilityTest, FollowsTheApplicationsSetting) {
+    EXPECT_TRUE(MailComposer::canSendMail());
+    MailComposer::setCanSendMail(false);
+    EXPECT_FALSE(MailComposer::canSendMail());
+    MailComposer::setCanSendMail(true);
+    EXPECT_TRUE(MailComposer::canSendMail());
+}

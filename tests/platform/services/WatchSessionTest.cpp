@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/WatchClient.h"
+#include "platform/services/WatchSession.h"
+#include "platform/services/detail/LocalSocket.h"
+#include "tests/TestSupport.h"
+
+using namespace foundation;
+using services::WatchClient;
+using services::WatchMessage;
+using services::WatchSession;
+
+namespace {
+
+// Writes down every delegate call as a line, and answers each message as the application does.
+class RecordingDelegate : public services::WatchSessionDelegate {
+public:
+    WatchSession* replyThrough = nullptr;
+    Dictionary reply;
+
+    void didReceiveMessage(const Dictionary& message) override {
+        add("message " + std::to_string(message.size()));
+        if (replyThrough)
+            replyThrough->sendMessage(reply);
+    }
+    void didReceiveApplicationContext(const Dictionary& context) override {
+        add("context " + context["state"].stringValue());
+    }
+    void reachabilityDidChange(bool reachable) override { add(reachable ? "reachable" : "unreachable"); }
+
+    // Waits until n calls have been seen; returns them.
+    std::vector<std::string> waitFor(std::size_t n, double seconds = 5) {
+        std::unique_lock lock(mMutex);
+        mChanged.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return mCalls.size() >= n; });
+        return mCalls;
+    }
+    std::vector<std::string> calls() {
+        std::lock_guard lock(mMutex);
+        return mCalls;
+    }
+    std::vector<std::thread::id> threads() {
+        std::lock_guard lock(mMutex);
+        return mThreads;
+    }
+
+private:
+    void add(std::string call) {
+        std::lock_guard lock(mMutex);
+        mCalls.push_back(std::move(call));
+        mThreads.push_back(std::this_thread::get_id());
+        mChanged.notify_all();
+    }
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<std::string> mCalls;
+    std::vector<std::thread::id> mThreads;
+};
+
+struct WatchSessionTest : ::testing::Test {
+    testing_support::TempDir dir;
+    std::string path = dir.file("run/watch.sock");
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+
+    std::unique_ptr<WatchSession> makeSession(WatchSession::Options options = {}) {
+        options.socketPath = path;
+        auto session = std::make_unique<WatchSession>(options);
+        session->setDelegate(delegate);
+        delegate->replyThrough = session.get();
+        return session;
+    }
+};
+
+const Dictionary kReadings{{"decibelData", Array{61, 62, 63}}};
+
+TEST_F(WatchSessionTest, APeerIsReachableGetsItsAnswerAndLeaves) {
+    auto session = makeSession();
+    delegate->reply = kReadings;
+    ASSERT_TRUE(session->activate()) << session->activationError();
+
+    // The watch runs on a thread of its own, as a separate program would.
+    std::optional<WatchMessage> answer;
+    std::thread watch([&] {
+        WatchClient client;
+        ASSERT_TRUE(client.connect(path)) << client.error();
+        ASSERT_TRUE(client.send({WatchMessage::Kind::Message, {}}));
+        answer = client.receive(5);
+        ASSERT_TRUE(client.send({WatchMessage::Kind::ApplicationContext, {{"state", "idle"}}}));
+        delegate->waitFor(3);
+    });
+    watch.join();
+
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->kind, WatchMessage::Kind::Message);
+    EXPECT_EQ(answer->payload, kReadings);
+    EXPECT_EQ(delegate->waitFor(4),
+              (std::vector<std::string>{"reachable", "message 0", "context idle", "unreachable"}));
+    EXPECT_FALSE(session->isReachable());
+    for (auto id : delegate->threads())
+        EXPECT_NE(id, std::this_thread::get_id()) << "delegate calls arrive on the socket thread";
+}
+
+TEST_F(WatchSessionTest, DelegateCallsCanBePostedToARunLoop) {
+    auto loop = std::make_shared<RunLoop>();
+    WatchSession::Options options;
+    options.deliverOn = loop;
+    auto session = makeSession(options);
+    ASSERT_TRUE(session->activate());
+
+    WatchClient client;
+    ASSERT_TRUE(client.connect(path));
+    ASSERT_TRUE(client.send({WatchMessage::Kind::Message, {{"a", 1}}}));
+    // Nothing reaches the delegate until the loop runs; then the reply goes out from the loop's thread.
+    ASSERT_TRUE(loop->runUntil([&] { return delegate->calls().size() >= 2; }, 5));
+    ASSERT_TRUE(client.receive(5));
+    client.close();
+    ASSERT_TRUE(loop->runUntil([&] { return delegate->calls().size() >= 3; }, 5));
+    EXPECT_EQ(delegate->calls(), (std::vector<std::string>{"reachable", "message 1", "unreachable"}));
+    for (auto id : delegate->threads())
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(WatchSessionTest, SocketIsPrivateAndRemovedOnDeactivation) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->activate());
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(dir.file("run").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    WatchClient client;
+    ASSERT_TRUE(client.connect(path));
+    delegate->waitFor(1);
+    session->deactivate();
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_FALSE(client.receive(1));
+    EXPECT_TRUE(client.closedByPeer());
+}
+
+TEST_F(WatchSessionTest, PeersOfAnotherUserAreRefused) {
+    WatchSession::Options options;
+    options.allowedUser = ::geteuid() + 1;
+    auto session = makeSession(options);
+    ASSERT_TRUE(session->activate());
+
+    WatchClient client;
+    ASSERT_TRUE(client.connect(path)); // the kernel accepts; the session closes it at once
+    client.send({WatchMessage::Kind::Message, {}});
+    EXPECT_FALSE(client.receive(5));
+    EXPECT_TRUE(client.closedByPeer());
+    EXPECT_TRUE(delegate->calls().empty());
+}
+
+TEST_F(WatchSessionTest, APeerSendingGarbageIsDroppedAndTheSessionCarriesOn) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->activate());
+    const std::vector<std::pair<const char*, Data>> garbage = {
+        {"not a frame", Data{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'a', 't', 'c', 'h'}},
+        {"oversized", Data{0x7f, 0, 0, 0}},
+    };
+    std::size_t seen = 0;
+    for (const auto& [name, bytes] : garbage) {
+        SCOPED_TRACE(name);
+        int fd = services::detail::connectLocal(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        char c;
+        EXPECT_EQ(::recv(fd, &c, 1, 0), 0) << "the session hangs up";
+        ::close(fd);
+        seen += 2;
+        EXPECT_EQ(delegate->waitFor(seen).size(), seen);
+    }
+    EXPECT_EQ(delegate->calls(),
+              (std::vector<std::string>{"reachable", "unreachable", "reachable", "unreachable"}));
+
+    WatchClient client;
+    ASSERT_TRUE(client.connect(path));
+    ASSERT_TRUE(client.send({WatchMessage::Kind::Message, {}}));
+    EXPECT_TRUE(client.receive(5));
+}
+
+TEST_F(WatchSessionTest, AStaleSocketIsReplacedALiveOneIsNot) {
+    createFolder(dir.file("run"), 0700);
+    {
+        // A socket file left behind by a process that died without cleaning up.
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address;
+        socklen_t length;
+        ASSERT_TRUE(services::detail::localAddress(path, address, length));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+        ::close(fd);
+    }
+    auto first = makeSession();
+    ASSERT_TRUE(first->activate()) << first->activationError();
+
+    WatchSession::Options sameSocket;
+    sameSocket.socketPath = path;
+    WatchSession second(sameSocket);
+    EXPECT_FALSE(second.activate());
+    EXPECT_NE(second.activationError().find("already serving"), std::string::npos)
+        << second.activationError();
+
+    // The first instance still answers.
+    WatchClient client;
+    ASSERT_TRUE(client.connect(path));
+    ASSERT_TRUE(client.send({WatchMessage::Kind::Message, {}}));
+    EXPECT_TRUE(client.receive(5));
+
+    // Once it has gone, the path is free again.
+    client.close();
+    first->deactivate();
+    EXPECT_TRUE(second.activate()) << second.activationError();
+}
+
+TEST_F(WatchSessionTest, SomethingElseAtTheSocketPathIsLeftAlone) {
+    createFolder(dir.file("run"), 0700);
+    ASSERT_TRUE(writeFileAtomically(path, std::string("user data")));
+    auto session = makeSession();
+    EXPECT_FALSE(session->activate());
+    EXPECT_NE(session->activationError().find("not a socket"), std::string::npos);
+    EXPECT_EQ(readTextFile(path), "user data");
+}
+
+} // namespace

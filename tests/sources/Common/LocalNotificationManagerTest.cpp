@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/services/LocalNotifications.h"
+#include "sources/Common/LocalNotificationManager.h"
+#include "tests/TestSupport.h"
+
+using namespace foundation;
+
+namespace {
+
+struct LocalNotificationManagerTest : testing_support::AppEnvironmentTest {
+    std::shared_ptr<services::LocalNotifications> service;
+    std::unique_ptr<LocalNotificationManager> manager;
+    void SetUp() override {
+        AppEnvironmentTest::SetUp();
+        service = services::LocalNotifications::create(home() + "/pending.plist", RunLoop::mainShared());
+        manager = std::make_unique<LocalNotificationManager>(service);
+    }
+    void schedule(int id, double in = 60, std::optional<std::string> sound = std::nullopt) {
+        manager->scheduleNotificationOn(Date{mClock->wallTime() + in}, "Timer done!", "More...", sound,
+                                        std::nullopt, {{"notificationID", id}});
+    }
+    std::vector<int> pendingBadges() const {
+        std::vector<int> out;
+        for (const auto& n : service->pending())
+            out.push_back(n.badge);
+        return out;
+    }
+};
+
+TEST_F(LocalNotificationManagerTest, EachScheduledNotificationCarriesTheNextBadgeNumber) {
+    schedule(0);
+    schedule(1);
+    schedule(2);
+    EXPECT_EQ(pendingBadges(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(manager->badgeCount(), 3);
+
+    manager->clearBadgeCount();
+    EXPECT_EQ(service->badgeNumber(), 0);
+    schedule(3);
+    EXPECT_EQ(service->pending().back().badge, 1);
+}
+
+TEST_F(LocalNotificationManagerTest, TheCounterNeverGoesBelowZero) {
+    schedule(0);
+    schedule(1);
+    service->setBadgeNumber(7);
+    manager->decreaseBadgeCountBy(5);
+    EXPECT_EQ(manager->badgeCount(), 0);
+    EXPECT_EQ(service->badgeNumber(), 0);
+
+    manager->setBadgeCount(4);
+    EXPECT_EQ(service->badgeNumber(), 0) << "the setter leaves the badge alone";
+    manager->decreaseBadgeCountBy(1);
+    EXPECT_EQ(service->badgeNumber(), 3);
+}
+
+TEST_F(LocalNotificationManagerTest, RemovingByIdCancelsOnlyTheFirstMatch) {
+    manager->scheduleNotificationOn(Date{mClock->wallTime() + 5}, "no info", "", std::nullopt, std::nullopt,
+                                    {});
+    schedule(4, 10);
+    schedule(4, 20);
+    schedule(5, 30);
+    manager->removeNotificationWithID(4);
+    ASSERT_EQ(service->pending().size(), 3u);
+    EXPECT_EQ(service->pending()[0].body, "no info");
+    EXPECT_EQ(service->pending()[1].fireDate.secondsSince1970, mClock->wallTime() + 20);
+    manager->removeNotificationWithID(9);
+    EXPECT_EQ(service->pending().size(), 3u);
+    manager->removeAllNotifications();
+    EXPECT_TRUE(service->pending().empty());
+}
+
+TEST_F(LocalNotificationManagerTest, AMissingSoundMeansTheUsualOne) {
+    schedule(0, 60);
+    schedule(1, 60, "/timer_alarm/bell.caf");
+    EXPECT_EQ(service->pending()[0].soundName, services::LocalNotifications::kDefaultSoundName);
+    EXPECT_EQ(service->pending()[1].soundName, "/timer_alarm/bell.caf");
+}
+
+TEST_F(LocalNotificationManagerTest, ADeliveredNotificationLowersTheCounter) {
+    schedule(0, 1);
+    schedule(1, 2);
+    service->start([&](const services::LocalNotification& n) { manager->handleReceivedNotification(n); });
+    loop().runFor(1.5);
+    EXPECT_EQ(manager->badgeCount(), 1);
+    loop().runFor(1);
+    EXPECT_EQ(manager->badgeCount(), 0);
+    EXPECT_EQ(service->badgeNumber(), 0);
+}
+
+} // namespace

@@ -30,7 +30,7 @@ AffineTransform placement(const View& view, const Rect& bounds) {
 // either way), drawn in narrow strips so that the nearer edge looks taller.
 void drawTurnedImage(graphics::Context& context, const graphics::Image& image, const Rect& bounds,
                      double angle, double direction) {
-    const int strips = 24;
+    const int strips = 40;
     double w = bounds.width(), h = bounds.height();
     double focal = 2.5 * std::max(w, h);
     double cx = bounds.midX(), cy = bounds.midY();

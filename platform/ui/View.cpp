@@ -84,12 +84,49 @@ void View::setBounds(const Rect& bounds) {
     invalidateOnScreen();
     engine().propertyChanging(*this, AnimatedProperty::Bounds, mBounds, bounds);
     bool resized = bounds.size != mBounds.size;
+    Size oldSize = mBounds.size;
     mBounds = bounds;
     if (resized) {
         setNeedsLayout();
         mNeedsDisplay = true;
+        resizeSubviews(oldSize);
     }
     invalidateOnScreen();
+}
+
+void View::resizeSubviews(Size oldSize) {
+    double dw = mBounds.width() - oldSize.width, dh = mBounds.height() - oldSize.height;
+    // Shares a change of the superview's size among the flexible parts of one axis, in proportion to
+    // their sizes (evenly when they are all zero).
+    auto share = [](double change, bool flexLow, double low, bool flexSize, double size, bool flexHigh,
+                    double high, double& newLow, double& newSize) {
+        newLow = low;
+        newSize = size;
+        double total = (flexLow ? low : 0) + (flexSize ? size : 0) + (flexHigh ? high : 0);
+        int parts = int(flexLow) + int(flexSize) + int(flexHigh);
+        if (parts == 0)
+            return;
+        auto part = [&](bool flex, double value) {
+            if (!flex)
+                return 0.0;
+            return total > 0 ? change * value / total : change / parts;
+        };
+        newLow = low + part(flexLow, low);
+        newSize = size + part(flexSize, size);
+    };
+    for (auto& sub : mSubviews) {
+        unsigned m = sub->mAutoresizingMask;
+        if (m == AutoresizingNone)
+            continue;
+        Rect f = sub->frame();
+        Rect old(0, 0, oldSize.width, oldSize.height);
+        double x, w, y, h;
+        share(dw, m & AutoresizingFlexibleLeftMargin, f.x() - old.x(), m & AutoresizingFlexibleWidth,
+              f.width(), m & AutoresizingFlexibleRightMargin, old.maxX() - f.maxX(), x, w);
+        share(dh, m & AutoresizingFlexibleTopMargin, f.y() - old.y(), m & AutoresizingFlexibleHeight,
+              f.height(), m & AutoresizingFlexibleBottomMargin, old.maxY() - f.maxY(), y, h);
+        sub->setFrame(Rect(x, y, w, h));
+    }
 }
 
 void View::setCenter(Point center) {

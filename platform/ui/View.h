@@ -80,6 +80,19 @@ public:
 
     bool isUserInteractionEnabled() const { return mUserInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) { mUserInteractionEnabled = enabled; }
+    // How the view follows a change of its superview's size: which of its margins and sizes stretch.
+    enum AutoresizingMask : unsigned {
+        AutoresizingNone = 0,
+        AutoresizingFlexibleLeftMargin = 1u << 0,
+        AutoresizingFlexibleWidth = 1u << 1,
+        AutoresizingFlexibleRightMargin = 1u << 2,
+        AutoresizingFlexibleTopMargin = 1u << 3,
+        AutoresizingFlexibleHeight = 1u << 4,
+        AutoresizingFlexibleBottomMargin = 1u << 5,
+    };
+    unsigned autoresizingMask() const { return mAutoresizingMask; }
+    void setAutoresizingMask(unsigned mask) { mAutoresizingMask = mask; }
+
     bool isMultipleTouchEnabled() const { return mMultipleTouchEnabled; }
     void setMultipleTouchEnabled(bool enabled) { mMultipleTouchEnabled = enabled; }
 
@@ -132,7 +145,7 @@ public:
     void layoutIfNeeded();
     virtual void layoutSubviews();
     virtual graphics::Size sizeThatFits(graphics::Size size) const;
-    void sizeToFit();
+    virtual void sizeToFit();
 
     void setNeedsDisplay();
     void setNeedsDisplayInRect(const graphics::Rect& rect);
@@ -184,6 +197,7 @@ private:
     void insertNextTo(const std::shared_ptr<View>& view, const View* sibling, std::size_t offset);
     void attach(const std::shared_ptr<View>& view, std::size_t index);
     void propagateWindowChange();
+    void resizeSubviews(graphics::Size oldSize);
 
     graphics::Point mCenter;
     graphics::Rect mBounds;
@@ -198,6 +212,7 @@ private:
     bool mNeedsLayout = true;
     bool mNeedsDisplay = true;
     int mTag = 0;
+    unsigned mAutoresizingMask = AutoresizingNone;
     std::optional<graphics::Color> mBackgroundColor;
     std::weak_ptr<View> mSuperview;
     std::vector<std::shared_ptr<View>> mSubviews;

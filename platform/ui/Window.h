@@ -18,6 +18,8 @@
 // loop.now() and run the finished ones' handlers, lay out the views marked with setNeedsLayout, and
 // render if anything changed or an animation runs. It returns whether the surface was repainted.
 // Each piece is public as well, for tests and for front ends that need finer control.
+// runFrame never moves a virtual clock: a front end on one advances it between frames (by a frame
+// interval while LayerContext::current().hasAnimations(), else to loop.nextTimerDue()).
 //
 // The surface is a Cairo image surface of Screen::main()'s pixel size (points x scale), kept by the
 // window between frames; snapshot() copies it into an Image for PNG files.

@@ -14,7 +14,8 @@ Rect bounds(Size s) {
     return {0, 0, s.width, s.height};
 }
 
-// A rounded frame whose rim is lit from above (raised) or from below (sunk), filled flat inside.
+// A rounded frame whose rim is lit from above (raised) or from below (sunk), filled flat inside. The
+// light and the shade stay within the corners' rows so that the sides are the same all the way down.
 void drawFramedPlate(Context& c, Size s, double radius, double rim, Color outer, Color fill, bool sunk) {
     const Rect r = bounds(s);
     const Color light = Color::white(0.35), shade = Color::black(0.55);
@@ -30,14 +31,14 @@ void drawFramedPlate(Context& c, Size s, double radius, double rim, Color outer,
     c.setStrokeColor(Color::black(0.8));
     c.strokePath();
     c.saveState();
-    c.clipToRect({0, 0, s.width, s.height / 2});
+    c.clipToRect({0, 0, s.width, radius + 1});
     c.beginPath();
     c.addRoundedRect(r.insetBy(1.5, 1.5), radius - 1.5);
     c.setStrokeColor(sunk ? shade : light);
     c.strokePath();
     c.restoreState();
     c.saveState();
-    c.clipToRect({0, s.height / 2, s.width, s.height / 2});
+    c.clipToRect({0, s.height - radius - 1, s.width, radius + 1});
     c.beginPath();
     c.addRoundedRect(r.insetBy(1.5, 1.5), radius - 1.5);
     c.setStrokeColor(sunk ? light : shade);

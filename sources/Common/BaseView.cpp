@@ -3,29 +3,47 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "sources/Common/CS_Extensions.h"
+#include "sources/Common/NinePatchImageView.h"
 
 void BaseView::initWithFrame(const graphics::Rect& frame) {
     ui::View::initWithFrame(frame);
-    mTile = false;
-    setBackgroundFile("");
+    mTile = 0;
+    setBackgroundFile({});
     mFrameView.reset();
     mLayoutView.reset();
     initImages();
+}
+
+void BaseView::setTile(bool tile) {
+    mTile = tile ? 1 : 0;
+    setNeedsDisplay();
+}
+
+std::string BaseView::getBackgroundFile() const {
+    std::lock_guard lock(mBackgroundFileLock);
+    return mBackgroundFile;
+}
+
+void BaseView::setBackgroundFile(const std::string& name) {
+    {
+        std::lock_guard lock(mBackgroundFileLock);
+        mBackgroundFile = name;
+    }
+    setNeedsDisplay();
 }
 
 void BaseView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
     std::string name = getBackgroundFile();
     if (name.empty())
         name = mTile ? "tile_canvas" : "background";
+    // bundle-images: tile_canvas background
     graphics::Image image = CS_Extensions::loadImageWithName(name);
     if (!image)
         return;
     if (mTile) {
-        // A pattern anchored at the view's origin, so that redrawing part of the view lines up.
-        context.saveState();
+        // The pattern starts at the view's origin whatever part is being redrawn.
         context.setFillColor(graphics::Color::pattern(image));
         context.fillRect(rect);
-        context.restoreState();
     } else {
         context.drawImage(image, graphics::Point{0, 0});
     }
@@ -37,22 +55,4 @@ graphics::Point BaseView::getIpadSettingAnchorPoint() {
         return {0, 0};
     graphics::Rect f = anchor->frame();
     return {f.midX(), f.maxY()};
-}
-
-void BaseView::setTile(bool tile) {
-    mTile = tile;
-    setNeedsDisplay();
-}
-
-std::string BaseView::getBackgroundFile() const {
-    std::lock_guard lock(mBackgroundFileMutex);
-    return mBackgroundFile;
-}
-
-void BaseView::setBackgroundFile(const std::string& name) {
-    {
-        std::lock_guard lock(mBackgroundFileMutex);
-        mBackgroundFile = name;
-    }
-    setNeedsDisplay();
 }

@@ -1,21 +1,31 @@
 #pragma once
-// The base of every tool screen and of several panels. A view builds itself in stages that
-// subclasses fill in (initNotifications, initImages, initInfo, initSubviews); the base initialiser
-// runs only initImages, each subclass's initialiser runs the rest in its own order. The shell talks to
-// a tool only through its view, by these operations and the tags below.
+// The base of every tool screen, of the tool menu and of several panels: the stages in which a view
+// builds itself, the touch and pause hooks that the shell and subclasses call, the background, and a
+// few fields that many subclasses share. The shell talks to a tool only through these names.
+//
+// Building is two-phase: View::create<T>(frame) constructs (members only) and then runs
+// initWithFrame, in which the base clears its fields and runs initImages; a subclass's initWithFrame
+// calls the base first and then, as it needs them, initNotifications, initInfo, initImages again and
+// initSubviews. initImages therefore runs once before the subclass has set any field of its own.
 
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/View.h"
+
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-
 class NinePatchImageView;
 
-enum ViewTag : int {
-    ViewTagToolView = 7282,
-    ViewTagSettingAnchor = 1357,
+namespace ui {
+class ViewController;
+}
+
+// View tags with a shared meaning.
+enum ViewTag {
+    ViewTagToolView = 7282,      // the root view of every tool
+    ViewTagSettingAnchor = 1357, // a tool's info button
 };
 
 class BaseView : public ui::View {
@@ -27,25 +37,23 @@ public:
     virtual void initInfo() {}
     virtual void initSubviews() {}
 
-    // Draws the background image: mBackgroundFile when set, else "tile_canvas" tiled when mTile is
-    // set, else "background" once at the top left. A missing image draws nothing.
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
 
-    virtual void onTouchDown(graphics::Point point) { (void)point; }
-    virtual void onTouchMove(graphics::Point point) { (void)point; }
-    virtual void onTouchUp(graphics::Point point) { (void)point; }
+    // Points in the view's coordinates; subclasses that forward their touches call these.
+    virtual void onTouchDown(graphics::Point) {}
+    virtual void onTouchMove(graphics::Point) {}
+    virtual void onTouchUp(graphics::Point) {}
 
     virtual void pause() {}
     virtual void resume() {}
 
-    // The middle of the bottom edge of the info button (the subview tagged ViewTagSettingAnchor), or
-    // (0, 0) without one.
+    // The bottom centre of the subview tagged ViewTagSettingAnchor, or (0, 0) without one.
     graphics::Point getIpadSettingAnchorPoint();
 
     int orientation() const { return mViewOrientation; }
     std::shared_ptr<ui::ViewController> getController() const { return mController.lock(); }
     void setController(const std::shared_ptr<ui::ViewController>& controller) { mController = controller; }
-    bool getTile() const { return mTile; }
+    bool getTile() const { return mTile != 0; }
     void setTile(bool tile);
     std::string getBackgroundFile() const;
     void setBackgroundFile(const std::string& name);
@@ -56,12 +64,12 @@ protected:
     std::shared_ptr<ui::View> mLayoutView;
     std::shared_ptr<NinePatchImageView> mFrameView;
     bool mIsLocked = false;
-    bool mIsMoved = false;
-    int mViewOrientation = 0;
-    bool mTile = false;
+    std::uint8_t mIsMoved = 0;
+    std::int32_t mViewOrientation = 0;
+    std::uint8_t mTile = 0;
 
 private:
-    mutable std::mutex mBackgroundFileMutex;
+    mutable std::mutex mBackgroundFileLock; // the name may be read from any thread
     std::string mBackgroundFile;
     std::weak_ptr<ui::ViewController> mController;
 };

@@ -18,7 +18,7 @@ namespace CS_Extensions {
 using SizeList = std::array<float, 4>;
 
 // Loading (pass names as string literals, so the bundle audit finds them; names made at run time are
-// listed in a "bundle-images:" comment beside the call).
+// listed beside the call in a comment that begins "bundle-images:").
 graphics::Image imageWithName(const std::string& name);
 graphics::Image loadImageWithName(const std::string& name);
 // The bundle file name that imageWithName reads for a name on this device, and the scale it gives.

@@ -18,6 +18,7 @@ std::string dimensTableName();
 void loadDimens();
 
 // A layout number by key; an absent key reads 0. Pass the key as a string literal so that the bundle
-// audit finds it (a key built at run time must be listed in a "layout-keys:" comment beside the call).
+// audit finds it (a key built at run time must be listed beside the call in a comment that begins
+// "layout-keys:").
 int dimensInt(std::string_view key);
 float dimensFloat(std::string_view key);

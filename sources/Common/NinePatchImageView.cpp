@@ -1,0 +1,34 @@
+#include "sources/Common/NinePatchImageView.h"
+
+#include "platform/graphics/Context.h"
+
+void NinePatchImageView::initWithFrame(const graphics::Rect& frame) {
+    ui::View::initWithFrame(frame);
+    setBackgroundColor(graphics::Color::clear());
+}
+
+void NinePatchImageView::setImageName(const std::string& name) {
+    mImageName = name;
+    mCapSizes.reset();
+    mContentSizes.reset();
+    graphics::Image image = CS_Extensions::loadImageWithName(name);
+    if (image) {
+        mCapSizes = CS_Extensions::getNinePatchCapSizes(image);
+        mContentSizes = CS_Extensions::getNinePatchContentSizes(image);
+    }
+    setNeedsDisplay();
+}
+
+void NinePatchImageView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    setNeedsDisplay();
+}
+
+void NinePatchImageView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
+    ui::View::drawRect(context, rect);
+    if (mImageName.empty())
+        return;
+    graphics::Image image = CS_Extensions::loadImageWithName(mImageName);
+    if (image)
+        CS_Extensions::drawWith9PatchBitmapInRect(context, image, bounds());
+}

@@ -4,6 +4,7 @@
 // one; every test builds a fresh one (LayerContext::setCurrent) so that nothing leaks between tests.
 
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/Forward.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 

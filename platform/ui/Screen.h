@@ -5,6 +5,10 @@
 
 #include "platform/graphics/Geometry.h"
 
+namespace device {
+struct DeviceProfile;
+}
+
 namespace ui {
 
 class Screen {
@@ -12,13 +16,16 @@ public:
     Screen() = default;
     Screen(graphics::Size size, double scale) : mBounds(0, 0, size.width, size.height), mScale(scale) {}
 
+    // The screen of a device profile: its portrait size in points and its drawing scale.
+    static Screen fromProfile(const device::DeviceProfile& profile);
+
     const graphics::Rect& bounds() const { return mBounds; }
     double scale() const { return mScale; }
     // The pixel size of a full-screen surface.
     int pixelWidth() const;
     int pixelHeight() const;
 
-    // The screen of the current layer context (320 x 480 points at scale 2 until the front end sets one).
+    // The screen of the current layer context; a new context takes the current device profile's.
     static const Screen& main();
     static void setMain(const Screen& screen);
 

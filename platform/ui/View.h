@@ -179,7 +179,9 @@ protected:
 
 private:
     friend class Window;
+    friend class Renderer;
     void detachSubview(std::size_t index);
+    void insertNextTo(const std::shared_ptr<View>& view, const View* sibling, std::size_t offset);
     void attach(const std::shared_ptr<View>& view, std::size_t index);
     void propagateWindowChange();
 

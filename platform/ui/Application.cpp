@@ -1,0 +1,136 @@
+#include "platform/ui/Application.h"
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ui {
+
+namespace {
+std::unique_ptr<Application>& sharedSlot() {
+    static std::unique_ptr<Application> slot;
+    return slot;
+}
+
+// A scheme is letters, digits, '+', '-' and '.', starting with a letter, then ':'. Anything else
+// (an option such as "--help", a bare path) is not handed on.
+bool hasScheme(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    if (!std::isalpha(static_cast<unsigned char>(url[0])))
+        return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+} // namespace
+
+bool UrlOpener::canOpenURL(const std::string& url) const {
+    return hasScheme(url);
+}
+
+bool XdgUrlOpener::openURL(const std::string& url) {
+    // The URL is one argument of xdg-open, never text for a shell.
+    std::string program = "xdg-open";
+    std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "metrova: cannot start xdg-open to open a link\n");
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Application& Application::shared() {
+    auto& slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<Application>();
+    return *slot;
+}
+
+void Application::resetShared() {
+    sharedSlot().reset();
+}
+
+bool Application::launch(const foundation::Dictionary& options) {
+    if (mLaunched)
+        return true;
+    mLaunched = true;
+    mState = ApplicationState::Inactive;
+    return mDelegate ? mDelegate->didFinishLaunchingWithOptions(options) : true;
+}
+
+void Application::becomeActive() {
+    if (mState == ApplicationState::Active || mTerminated)
+        return;
+    mState = ApplicationState::Active;
+    if (mDelegate)
+        mDelegate->didBecomeActive();
+}
+
+void Application::resignActive() {
+    if (mState != ApplicationState::Active)
+        return;
+    mState = ApplicationState::Inactive;
+    if (mDelegate)
+        mDelegate->willResignActive();
+}
+
+void Application::enterBackground() {
+    if (mState == ApplicationState::Background || mTerminated)
+        return;
+    resignActive();
+    mState = ApplicationState::Background;
+    if (mDelegate)
+        mDelegate->didEnterBackground();
+}
+
+void Application::enterForeground() {
+    if (mState != ApplicationState::Background)
+        return;
+    mState = ApplicationState::Inactive;
+    if (mDelegate)
+        mDelegate->willEnterForeground();
+}
+
+void Application::terminate() {
+    if (mTerminated)
+        return;
+    mTerminated = true;
+    if (mDelegate)
+        mDelegate->willTerminate();
+}
+
+void Application::receiveLocalNotification(const foundation::Dictionary& userInfo) {
+    if (mDelegate)
+        mDelegate->didReceiveLocalNotification(userInfo);
+}
+
+bool Application::canOpenURL(const std::string& url) const {
+    return mUrlOpener ? mUrlOpener->canOpenURL(url) : hasScheme(url);
+}
+
+bool Application::openURL(const std::string& url) {
+    if (!canOpenURL(url))
+        return false;
+    if (!mUrlOpener)
+        mUrlOpener = std::make_shared<XdgUrlOpener>();
+    return mUrlOpener->openURL(url);
+}
+
+} // namespace ui

@@ -1,0 +1,58 @@
+#include "platform/ui/LayerContext.h"
+
+#include "platform/device/DeviceProfile.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/detail/AnimationEngine.h"
+
+namespace ui {
+
+namespace {
+std::shared_ptr<LayerContext>& currentSlot() {
+    static std::shared_ptr<LayerContext> slot;
+    return slot;
+}
+} // namespace
+
+LayerContext::LayerContext() : LayerContext(Screen::fromProfile(device::DeviceProfile::current())) {}
+LayerContext::LayerContext(const Screen& screen)
+    : mScreen(screen), mAnimations(std::make_unique<detail::AnimationEngine>()) {}
+LayerContext::~LayerContext() = default;
+
+LayerContext& LayerContext::current() {
+    return *currentShared();
+}
+
+std::shared_ptr<LayerContext> LayerContext::currentShared() {
+    auto& slot = currentSlot();
+    if (!slot)
+        slot = std::make_shared<LayerContext>();
+    return slot;
+}
+
+void LayerContext::setCurrent(std::shared_ptr<LayerContext> context) {
+    currentSlot() = std::move(context);
+}
+
+bool LayerContext::advanceAnimations(double now) {
+    bool animating = mAnimations->advance(now);
+    if (animating)
+        markAllDirty();
+    return animating;
+}
+
+bool LayerContext::hasAnimations() const {
+    return !mAnimations->isIdle();
+}
+
+void LayerContext::markDirty(const graphics::Rect& windowRect) {
+    if (windowRect.isEmpty())
+        return;
+    mDirty = mDirty.unionWith(windowRect.standardized());
+}
+
+void LayerContext::clearDirty() {
+    mDirty = {};
+    mAllDirty = false;
+}
+
+} // namespace ui

@@ -1,0 +1,34 @@
+#pragma once
+// Draws the view tree with Cairo. For each visible view: translate to its place, apply its transform
+// about its anchor point, clip if it clips, open a group when its alpha is below 1, paint its
+// background, call drawRect, then draw its subviews in order. Presentation values are drawn, so
+// running animations show.
+
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Forward.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace graphics {
+class Context;
+}
+
+namespace ui {
+
+class Renderer {
+public:
+    // Draws the view where its superview would: the context's user space is the superview's.
+    static void drawView(graphics::Context& context, View& view);
+    // Background, drawRect and subviews in the view's own bounds coordinates, without its own place,
+    // transform or alpha.
+    static void drawContent(graphics::Context& context, View& view);
+    // The view's content as an image of its bounds at the scale.
+    static graphics::Image renderContent(View& view, double scale);
+    // The whole window into an ARGB32 surface of its pixel size. `area` (window points) limits what is
+    // repainted; an empty area repaints everything.
+    static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
+                             const graphics::Rect& area = {});
+};
+
+} // namespace ui

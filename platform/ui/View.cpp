@@ -1,0 +1,497 @@
+#include "platform/ui/View.h"
+
+#include "platform/graphics/Context.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayerContext.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/detail/AnimationEngine.h"
+#include "platform/ui/detail/Presentation.h"
+
+#include <algorithm>
+
+namespace ui {
+
+using detail::AnimatedProperty;
+using graphics::AffineTransform;
+using graphics::Point;
+using graphics::Rect;
+using graphics::Size;
+
+namespace {
+
+detail::AnimationEngine& engine() {
+    return LayerContext::current().animations();
+}
+
+AffineTransform layerTransform(Point center, const Rect& bounds, Point anchor, const AffineTransform& t) {
+    double ox = bounds.x() + anchor.x * bounds.width();
+    double oy = bounds.y() + anchor.y * bounds.height();
+    return AffineTransform::translation(-ox, -oy).concat(t).concat(
+        AffineTransform::translation(center.x, center.y));
+}
+
+// Maps a view's bounds coordinates to the coordinates of the root of its tree.
+AffineTransform toRoot(const View* view) {
+    AffineTransform m;
+    for (const View* v = view; v; v = v->superview().get()) {
+        if (!v->superview())
+            break;
+        m = m.concat(v->transformToSuperview());
+    }
+    return m;
+}
+
+const View* rootOf(const View* view) {
+    const View* v = view;
+    while (auto s = v->superview())
+        v = s.get();
+    return v;
+}
+
+} // namespace
+
+View::View() = default;
+View::~View() = default;
+
+void View::initWithFrame(const Rect& frame) {
+    mBounds = Rect(0, 0, frame.width(), frame.height());
+    mCenter = {frame.x() + frame.width() * mAnchorPoint.x, frame.y() + frame.height() * mAnchorPoint.y};
+}
+
+// --- geometry -----------------------------------------------------------------------------------
+
+Rect View::frame() const {
+    if (mTransform.isIdentity())
+        return {mCenter.x - mAnchorPoint.x * mBounds.width(), mCenter.y - mAnchorPoint.y * mBounds.height(),
+                mBounds.width(), mBounds.height()};
+    return transformToSuperview().applyToRect(Rect(mBounds.origin, mBounds.size));
+}
+
+Rect View::presentationFrame() const {
+    Rect b = presentationBounds();
+    return layerTransform(presentationCenter(), b, mAnchorPoint, presentationTransform()).applyToRect(b);
+}
+
+void View::setFrame(const Rect& frame) {
+    Rect f = frame.standardized();
+    setBounds(Rect(mBounds.origin, f.size));
+    setCenter({f.x() + mAnchorPoint.x * f.width(), f.y() + mAnchorPoint.y * f.height()});
+}
+
+void View::setBounds(const Rect& bounds) {
+    if (bounds == mBounds)
+        return;
+    invalidateOnScreen();
+    engine().propertyChanging(*this, AnimatedProperty::Bounds, mBounds, bounds);
+    bool resized = bounds.size != mBounds.size;
+    mBounds = bounds;
+    if (resized) {
+        setNeedsLayout();
+        mNeedsDisplay = true;
+    }
+    invalidateOnScreen();
+}
+
+void View::setCenter(Point center) {
+    if (center == mCenter)
+        return;
+    invalidateOnScreen();
+    engine().propertyChanging(*this, AnimatedProperty::Center, mCenter, center);
+    mCenter = center;
+    invalidateOnScreen();
+}
+
+void View::setTransform(const AffineTransform& transform) {
+    if (transform == mTransform)
+        return;
+    invalidateOnScreen();
+    engine().propertyChanging(*this, AnimatedProperty::Transform, mTransform, transform);
+    mTransform = transform;
+    invalidateOnScreen();
+}
+
+void View::setAnchorPoint(Point anchor) {
+    invalidateOnScreen();
+    mAnchorPoint = anchor;
+    invalidateOnScreen();
+}
+
+AffineTransform View::transformToSuperview() const {
+    return layerTransform(mCenter, mBounds, mAnchorPoint, mTransform);
+}
+
+// --- appearance ---------------------------------------------------------------------------------
+
+void View::setAlpha(double alpha) {
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == mAlpha)
+        return;
+    engine().propertyChanging(*this, AnimatedProperty::Alpha, mAlpha, alpha);
+    mAlpha = alpha;
+    invalidateOnScreen();
+}
+
+void View::setHidden(bool hidden) {
+    if (hidden == mHidden)
+        return;
+    mHidden = hidden;
+    invalidateOnScreen();
+}
+
+void View::setClipsToBounds(bool clips) {
+    mClipsToBounds = clips;
+    invalidateOnScreen();
+}
+
+void View::setBackgroundColor(std::optional<graphics::Color> color) {
+    if (color && mBackgroundColor && !color->isPattern() && !mBackgroundColor->isPattern())
+        engine().propertyChanging(*this, AnimatedProperty::BackgroundColor, *mBackgroundColor, *color);
+    mBackgroundColor = std::move(color);
+    invalidateOnScreen();
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag) {
+    if (mTag == tag)
+        return shared_from_this();
+    for (auto& sub : mSubviews)
+        if (auto found = sub->viewWithTag(tag))
+            return found;
+    return nullptr;
+}
+
+// --- hierarchy ----------------------------------------------------------------------------------
+
+Window* View::window() const {
+    const View* root = rootOf(this);
+    return const_cast<Window*>(dynamic_cast<const Window*>(root));
+}
+
+bool View::isDescendantOfView(const View* view) const {
+    for (const View* v = this; v; v = v->superview().get())
+        if (v == view)
+            return true;
+    return false;
+}
+
+int View::indexInSuperview() const {
+    auto parent = superview();
+    if (!parent)
+        return -1;
+    auto& list = parent->mSubviews;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
+    if (!view || view.get() == this || isDescendantOfView(view.get()))
+        return;
+    auto keep = view;
+    if (view->superview().get() == this) {
+        // Only the order changes: no hooks, as nothing moved between trees.
+        auto it = std::find(mSubviews.begin(), mSubviews.end(), view);
+        mSubviews.erase(it);
+        mSubviews.insert(mSubviews.begin() + static_cast<long>(std::min(index, mSubviews.size())), view);
+        view->invalidateOnScreen();
+        return;
+    }
+    Window* oldWindow = view->window();
+    if (view->superview())
+        view->removeFromSuperview();
+    mSubviews.insert(mSubviews.begin() + static_cast<long>(std::min(index, mSubviews.size())), view);
+    view->mSuperview = weak_from_this();
+    view->didMoveToSuperview();
+    if (view->window() != oldWindow)
+        view->propagateWindowChange();
+    didAddSubview(view.get());
+    view->invalidateOnScreen();
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) {
+    attach(view, mSubviews.size());
+}
+
+void View::insertSubviewAtIndex(const std::shared_ptr<View>& view, std::size_t index) {
+    attach(view, index);
+}
+
+void View::insertSubviewAboveSubview(const std::shared_ptr<View>& view, const View* sibling) {
+    insertNextTo(view, sibling, 1);
+}
+
+void View::insertSubviewBelowSubview(const std::shared_ptr<View>& view, const View* sibling) {
+    insertNextTo(view, sibling, 0);
+}
+
+void View::insertNextTo(const std::shared_ptr<View>& view, const View* sibling, std::size_t offset) {
+    if (!sibling || sibling->superview().get() != this) {
+        addSubview(view);
+        return;
+    }
+    // Taking the view out first keeps the sibling's index meaningful when both are ours.
+    if (view && view.get() != sibling && view->superview().get() == this)
+        detachSubview(static_cast<std::size_t>(view->indexInSuperview()));
+    attach(view, static_cast<std::size_t>(sibling->indexInSuperview()) + offset);
+}
+
+void View::detachSubview(std::size_t index) {
+    // Used only to reorder: the view is added back at once, so no hooks run.
+    auto view = mSubviews[index];
+    mSubviews.erase(mSubviews.begin() + static_cast<long>(index));
+    view->mSuperview.reset();
+}
+
+void View::bringSubviewToFront(const View* view) {
+    for (std::size_t i = 0; i < mSubviews.size(); ++i)
+        if (mSubviews[i].get() == view) {
+            auto keep = mSubviews[i];
+            mSubviews.erase(mSubviews.begin() + static_cast<long>(i));
+            mSubviews.push_back(keep);
+            keep->invalidateOnScreen();
+            return;
+        }
+}
+
+void View::sendSubviewToBack(const View* view) {
+    for (std::size_t i = 0; i < mSubviews.size(); ++i)
+        if (mSubviews[i].get() == view) {
+            auto keep = mSubviews[i];
+            mSubviews.erase(mSubviews.begin() + static_cast<long>(i));
+            mSubviews.insert(mSubviews.begin(), keep);
+            keep->invalidateOnScreen();
+            return;
+        }
+}
+
+void View::exchangeSubviewAtIndex(std::size_t a, std::size_t b) {
+    if (a >= mSubviews.size() || b >= mSubviews.size() || a == b)
+        return;
+    std::swap(mSubviews[a], mSubviews[b]);
+    mSubviews[a]->invalidateOnScreen();
+    mSubviews[b]->invalidateOnScreen();
+}
+
+void View::removeFromSuperview() {
+    auto parent = superview();
+    if (!parent)
+        return;
+    auto self = shared_from_this();
+    invalidateOnScreen();
+    bool hadWindow = window() != nullptr;
+    parent->willRemoveSubview(this);
+    auto& list = parent->mSubviews;
+    list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    mSuperview.reset();
+    didMoveToSuperview();
+    if (hadWindow)
+        propagateWindowChange();
+}
+
+void View::propagateWindowChange() {
+    didMoveToWindow();
+    auto subviews = mSubviews;
+    for (auto& sub : subviews)
+        sub->propagateWindowChange();
+}
+
+void View::didAddSubview(View*) {}
+void View::willRemoveSubview(View*) {}
+void View::didMoveToSuperview() {}
+void View::didMoveToWindow() {}
+
+// --- coordinates --------------------------------------------------------------------------------
+
+Point View::convertPointToView(Point point, const View* view) const {
+    Point inRoot = toRoot(this).apply(point);
+    return view ? toRoot(view).inverted().apply(inRoot) : inRoot;
+}
+
+Point View::convertPointFromView(Point point, const View* view) const {
+    Point inRoot = view ? toRoot(view).apply(point) : point;
+    return toRoot(this).inverted().apply(inRoot);
+}
+
+Rect View::convertRectToView(const Rect& rect, const View* view) const {
+    AffineTransform m = toRoot(this);
+    if (view)
+        m = m.concat(toRoot(view).inverted());
+    return m.applyToRect(rect);
+}
+
+Rect View::convertRectFromView(const Rect& rect, const View* view) const {
+    AffineTransform m = view ? toRoot(view) : AffineTransform();
+    return m.concat(toRoot(this).inverted()).applyToRect(rect);
+}
+
+// --- hit testing --------------------------------------------------------------------------------
+
+bool View::pointInside(Point point) const {
+    return mBounds.contains(point);
+}
+
+std::shared_ptr<View> View::hitTest(Point point) {
+    if (mHidden || !mUserInteractionEnabled || mAlpha < 0.01 || !pointInside(point))
+        return nullptr;
+    for (auto it = mSubviews.rbegin(); it != mSubviews.rend(); ++it) {
+        auto& sub = *it;
+        Point local = sub->transformToSuperview().inverted().apply(point);
+        if (auto hit = sub->hitTest(local))
+            return hit;
+    }
+    return shared_from_this();
+}
+
+// --- layout and drawing -------------------------------------------------------------------------
+
+void View::setNeedsLayout() {
+    mNeedsLayout = true;
+}
+
+void View::layoutIfNeeded() {
+    if (mNeedsLayout) {
+        mNeedsLayout = false;
+        layoutSubviews();
+    }
+    auto subviews = mSubviews;
+    for (auto& sub : subviews)
+        sub->layoutIfNeeded();
+}
+
+void View::layoutSubviews() {}
+
+Size View::sizeThatFits(Size) const {
+    return mBounds.size;
+}
+
+void View::sizeToFit() {
+    Rect f = frame();
+    Size s = sizeThatFits(mBounds.size);
+    setFrame(Rect(f.origin, s));
+}
+
+void View::setNeedsDisplay() {
+    mNeedsDisplay = true;
+    invalidateOnScreen();
+}
+
+void View::setNeedsDisplayInRect(const Rect& rect) {
+    mNeedsDisplay = true;
+    if (window())
+        LayerContext::current().markDirty(convertRectToView(rect.intersection(mBounds), nullptr));
+}
+
+void View::invalidateOnScreen() {
+    if (!mHidden && window())
+        LayerContext::current().markDirty(convertRectToView(mBounds, nullptr));
+}
+
+void View::drawRect(graphics::Context&, const Rect&) {}
+
+void View::drawBackground(graphics::Context& context, const Rect&) {
+    auto p = mPresentation.get();
+    const std::optional<graphics::Color>& color = p && p->background ? p->background : mBackgroundColor;
+    if (!color || (!color->isPattern() && color->alpha <= 0))
+        return;
+    context.setFillColor(*color);
+    context.fillRect(presentationBounds());
+}
+
+// --- touches ------------------------------------------------------------------------------------
+
+void View::touchBegan(const Touch& touch) {
+    if (auto s = superview())
+        s->touchBegan(touch);
+}
+void View::touchMoved(const Touch& touch) {
+    if (auto s = superview())
+        s->touchMoved(touch);
+}
+void View::touchEnded(const Touch& touch) {
+    if (auto s = superview())
+        s->touchEnded(touch);
+}
+void View::touchCancelled(const Touch& touch) {
+    if (auto s = superview())
+        s->touchCancelled(touch);
+}
+
+// --- gesture recognisers ------------------------------------------------------------------------
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer)
+        return;
+    if (auto old = recognizer->view(); old && old.get() != this)
+        old->removeGestureRecognizer(recognizer.get());
+    if (std::find(mGestureRecognizers.begin(), mGestureRecognizers.end(), recognizer) !=
+        mGestureRecognizers.end())
+        return;
+    mGestureRecognizers.push_back(recognizer);
+    recognizer->setView(weak_from_this());
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    for (auto it = mGestureRecognizers.begin(); it != mGestureRecognizers.end(); ++it)
+        if (it->get() == recognizer) {
+            auto keep = *it;
+            mGestureRecognizers.erase(it);
+            keep->setView({});
+            return;
+        }
+}
+
+// --- animation ----------------------------------------------------------------------------------
+
+Point View::presentationCenter() const {
+    auto p = mPresentation.get();
+    if (!p)
+        return mCenter;
+    Point c = p->center.value_or(mCenter);
+    if (p->positionX)
+        c.x = *p->positionX;
+    if (p->positionY)
+        c.y = *p->positionY;
+    return c;
+}
+
+Rect View::presentationBounds() const {
+    auto p = mPresentation.get();
+    return p && p->bounds ? *p->bounds : mBounds;
+}
+
+AffineTransform View::presentationTransform() const {
+    auto p = mPresentation.get();
+    if (!p)
+        return mTransform;
+    if (p->rotationZ || p->scale) {
+        AffineTransform t;
+        if (p->scale)
+            t = AffineTransform::scaling(*p->scale, *p->scale);
+        if (p->rotationZ)
+            t = t.concat(AffineTransform::rotation(*p->rotationZ));
+        return t;
+    }
+    return p->transform.value_or(mTransform);
+}
+
+double View::presentationAlpha() const {
+    auto p = mPresentation.get();
+    return p && p->alpha ? *p->alpha : mAlpha;
+}
+
+void View::removeAllAnimations() {
+    engine().removeAll(*this);
+}
+
+detail::Presentation& View::ensurePresentation() {
+    if (!mPresentation)
+        mPresentation = std::make_unique<detail::Presentation>();
+    return *mPresentation;
+}
+
+void View::clearPresentationIfIdle() {
+    if (mPresentation && mPresentation->empty())
+        mPresentation.reset();
+}
+
+} // namespace ui

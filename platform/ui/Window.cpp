@@ -1,0 +1,236 @@
+#include "platform/ui/Window.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/ViewController.h"
+
+#include <cairo.h>
+
+namespace ui {
+
+using graphics::Point;
+using graphics::Rect;
+
+Window::Window() = default;
+
+Window::~Window() {
+    if (mSurface)
+        cairo_surface_destroy(mSurface);
+}
+
+std::shared_ptr<Window> Window::create(const Screen& screen) {
+    auto window = std::make_shared<Window>();
+    window->mScreen = screen;
+    window->initWithFrame(screen.bounds());
+    return window;
+}
+
+void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
+    if (mRootViewController == controller)
+        return;
+    if (mRootViewController && mRootViewController->isViewLoaded())
+        mRootViewController->view()->removeFromSuperview();
+    mRootViewController = controller;
+    if (!controller)
+        return;
+    auto view = controller->view();
+    view->setFrame(bounds());
+    if (mVisible)
+        controller->viewWillAppear(false);
+    addSubview(view);
+    if (mVisible)
+        controller->viewDidAppear(false);
+}
+
+void Window::makeKeyAndVisible() {
+    if (mVisible)
+        return;
+    mVisible = true;
+    if (mRootViewController) {
+        mRootViewController->viewWillAppear(false);
+        mRootViewController->viewDidAppear(false);
+    }
+    LayerContext::current().markAllDirty();
+}
+
+bool Window::pointInside(Point point) const {
+    return bounds().contains(point);
+}
+
+// --- input --------------------------------------------------------------------------------------
+
+void Window::sendTouch(const TouchInput& input) {
+    mPendingTouches.push_back(input);
+}
+
+void Window::deliverPendingTouches() {
+    while (!mPendingTouches.empty()) {
+        TouchInput input = mPendingTouches.front();
+        mPendingTouches.pop_front();
+        dispatchTouch(input);
+    }
+}
+
+std::size_t Window::activeTouchCount() const {
+    return LayerContext::current().activeTouches().size();
+}
+
+void Window::dispatchTouch(const TouchInput& input) {
+    auto& touches = LayerContext::current().activeTouches();
+    auto found = touches.find(input.id);
+
+    if (input.phase == TouchPhase::Began) {
+        if (found != touches.end()) {
+            // A finger that never ended: close it before starting again.
+            TouchInput cancel = input;
+            cancel.phase = TouchPhase::Cancelled;
+            cancel.location = found->second.touch.location;
+            dispatchTouch(cancel);
+        }
+        LayerContext::ActiveTouch active;
+        Touch& t = active.touch;
+        t.id = input.id;
+        t.phase = TouchPhase::Began;
+        t.location = t.previousLocation = t.startLocation = input.location;
+        t.timestamp = t.startTimestamp = input.timestamp;
+        auto hit = hitTest(input.location);
+        t.view = hit;
+        for (View* v = hit.get(); v; v = v->superview().get())
+            for (auto& r : v->gestureRecognizers())
+                if (r->isEnabled())
+                    active.recognizers.push_back(r);
+        auto& stored = touches[input.id] = std::move(active);
+        // Copies: handlers may end the touch or change the tree.
+        auto recognizers = stored.recognizers;
+        Touch touch = stored.touch;
+        for (auto& r : recognizers)
+            r->deliver(touch);
+        if (hit)
+            hit->touchBegan(touch);
+        return;
+    }
+
+    if (found == touches.end())
+        return;
+    LayerContext::ActiveTouch& active = found->second;
+    Touch& t = active.touch;
+    t.previousLocation = t.location;
+    t.location = input.location;
+    t.timestamp = input.timestamp;
+    t.phase = input.phase;
+    Touch touch = t;
+    auto recognizers = active.recognizers;
+    bool viewCancelled = active.viewCancelled;
+    bool ending = input.phase == TouchPhase::Ended || input.phase == TouchPhase::Cancelled;
+    if (ending)
+        touches.erase(found);
+
+    bool taken = false;
+    for (auto& r : recognizers)
+        taken = r->deliver(touch) || taken;
+
+    auto view = touch.view.lock();
+    if (!view || viewCancelled)
+        return;
+    if (taken) {
+        if (!ending)
+            if (auto again = touches.find(input.id); again != touches.end())
+                again->second.viewCancelled = true;
+        Touch cancel = touch;
+        cancel.phase = TouchPhase::Cancelled;
+        view->touchCancelled(cancel);
+        return;
+    }
+    switch (input.phase) {
+    case TouchPhase::Moved:
+        view->touchMoved(touch);
+        break;
+    case TouchPhase::Ended:
+        view->touchEnded(touch);
+        break;
+    case TouchPhase::Cancelled:
+        view->touchCancelled(touch);
+        break;
+    case TouchPhase::Began:
+        break;
+    }
+}
+
+void Window::cancelAllTouches(double timestamp) {
+    std::vector<TouchInput> cancels;
+    for (auto& [id, active] : LayerContext::current().activeTouches())
+        cancels.push_back({id, TouchPhase::Cancelled, active.touch.location, timestamp});
+    for (auto& c : cancels)
+        dispatchTouch(c);
+}
+
+// --- the frame step -------------------------------------------------------------------------------
+
+bool Window::runFrame(foundation::RunLoop& loop) {
+    deliverPendingTouches();
+    loop.runOnce(0);
+    LayerContext::current().advanceAnimations(loop.now());
+    layoutTree();
+    return renderIfNeeded();
+}
+
+void Window::layoutTree() {
+    layoutIfNeeded();
+}
+
+Rect Window::dirtyRect() const {
+    auto& context = LayerContext::current();
+    if (context.isAllDirty())
+        return bounds();
+    return context.dirtyRect().intersection(bounds());
+}
+
+bool Window::renderIfNeeded() {
+    auto& context = LayerContext::current();
+    if (!context.isDirty() && mSurface)
+        return false;
+    render();
+    return true;
+}
+
+void Window::ensureSurface() {
+    int w = mScreen.pixelWidth(), h = mScreen.pixelHeight();
+    if (mSurface && cairo_image_surface_get_width(mSurface) == w &&
+        cairo_image_surface_get_height(mSurface) == h)
+        return;
+    if (mSurface)
+        cairo_surface_destroy(mSurface);
+    mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, w), std::max(1, h));
+}
+
+void Window::render() {
+    ensureSurface();
+    // The first renderer repaints the whole window; the dirty rectangle is kept for a later one.
+    Renderer::renderWindow(*this, mSurface, mScreen.scale());
+    LayerContext::current().clearDirty();
+    ++mFrameCount;
+}
+
+cairo_surface_t* Window::surface() {
+    ensureSurface();
+    return mSurface;
+}
+
+graphics::Image Window::snapshot() {
+    ensureSurface();
+    auto image = graphics::Image::create(cairo_image_surface_get_width(mSurface),
+                                         cairo_image_surface_get_height(mSurface), mScreen.scale());
+    if (!image)
+        return {};
+    cairo_t* cr = cairo_create(image.surface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, mSurface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(image.surface());
+    return image;
+}
+
+} // namespace ui

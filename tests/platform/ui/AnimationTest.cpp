@@ -1,0 +1,225 @@
+#include "UiTestSupport.h"
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/View.h"
+
+#include <cmath>
+
+using graphics::AffineTransform;
+using graphics::Point;
+using graphics::Rect;
+using ui::Animation;
+using ui::AnimationCurve;
+using ui::View;
+
+namespace {
+
+class AnimationTest : public uitest::UiTest {
+protected:
+    std::shared_ptr<View> view = View::create({0, 0, 10, 10});
+    std::vector<std::string> log;
+    void SetUp() override {
+        UiTest::SetUp();
+        window->addSubview(view);
+    }
+    Animation::DidStopHandler recorder(const std::string& tag) {
+        return [this, tag](const std::string& name, bool finished) {
+            log.push_back(tag + ":" + name + (finished ? ":finished" : ":stopped"));
+        };
+    }
+};
+
+TEST_F(AnimationTest, ModelChangesAtOncePresentationFollowsTheCurve) {
+    struct Case {
+        AnimationCurve curve;
+        double atHalf;
+    };
+    for (auto c : {Case{AnimationCurve::Linear, 50}, Case{AnimationCurve::EaseInOut, 50},
+                   Case{AnimationCurve::EaseIn, 31.5}, Case{AnimationCurve::EaseOut, 68.5}}) {
+        view->setCenter({0, 0});
+        Animation::begin("move");
+        Animation::setDuration(1);
+        Animation::setCurve(c.curve);
+        view->setCenter({100, 0});
+        Animation::commit();
+        EXPECT_EQ(view->center(), (Point{100, 0}));
+        EXPECT_EQ(view->presentationCenter(), (Point{0, 0})); // nothing drawn has moved yet
+        stepTo(now + 0.001);
+        double start = now;
+        EXPECT_NEAR(view->presentationCenter().x, 0, 1e-9);
+        stepTo(start + 0.5);
+        EXPECT_NEAR(view->presentationCenter().x, c.atHalf, 1);
+        stepTo(start + 1);
+        EXPECT_EQ(view->presentationCenter(), (Point{100, 0}));
+        EXPECT_EQ(view->presentation(), nullptr);
+    }
+}
+
+TEST_F(AnimationTest, DidStopRunsOnceAfterTheStepWithFinished) {
+    Animation::begin("grow");
+    Animation::setDuration(0.4);
+    Animation::setWillStartHandler([this](const std::string& name) { log.push_back("start:" + name); });
+    Animation::setDidStopHandler(recorder("a"));
+    view->setFrame({0, 0, 20, 20}); // center and bounds: two animations, one report
+    view->setAlpha(0.5);
+    Animation::commit();
+    EXPECT_TRUE(log.empty());
+    stepTo(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"start:grow"}));
+    stepTo(0.2);
+    EXPECT_NEAR(view->presentationBounds().width(), 15, 1e-9);
+    EXPECT_NEAR(view->presentationAlpha(), 0.75, 1e-9);
+    stepTo(0.4);
+    stepTo(0.5);
+    EXPECT_EQ(log, (std::vector<std::string>{"start:grow", "a:grow:finished"}));
+    EXPECT_FALSE(ui::LayerContext::current().hasAnimations());
+}
+
+TEST_F(AnimationTest, SupersededAnimationReportsNotFinishedAndTheNewOneStartsWhereTheRuleSays) {
+    for (bool fromCurrent : {false, true}) {
+        SCOPED_TRACE(fromCurrent);
+        log.clear();
+        view->setCenter({0, 0});
+        Animation::animate(
+            1,
+            [&] {
+                view->setCenter({100, 0});
+            },
+            [this](bool f) { log.push_back(f ? "first:finished" : "first:stopped"); },
+            AnimationCurve::Linear);
+        stepTo(10);
+        stepTo(10.5);
+        Animation::begin("second");
+        Animation::setDuration(1);
+        Animation::setCurve(AnimationCurve::Linear);
+        Animation::setBeginsFromCurrentState(fromCurrent);
+        Animation::setDidStopHandler(recorder("b"));
+        view->setCenter({0, 0});
+        Animation::commit();
+        // From the drawn place (50) or from the model value it replaced (100).
+        EXPECT_NEAR(view->presentationCenter().x, fromCurrent ? 50 : 100, 1e-9);
+        stepTo(11);
+        EXPECT_EQ(log, (std::vector<std::string>{"first:stopped"}));
+        stepTo(12);
+        EXPECT_EQ(log, (std::vector<std::string>{"first:stopped", "b:second:finished"}));
+    }
+}
+
+TEST_F(AnimationTest, HandlersRunInCreationOrderAndMayStartTheNextStep) {
+    auto other = View::create({0, 0, 5, 5});
+    window->addSubview(other);
+    Animation::begin("one");
+    Animation::setDuration(0.3);
+    Animation::setDidStopHandler([&](const std::string& name, bool finished) {
+        log.push_back(name + (finished ? "+" : "-"));
+        Animation::begin("three");
+        Animation::setDuration(0.1);
+        Animation::setDidStopHandler(recorder("c"));
+        view->setAlpha(1);
+        Animation::commit();
+    });
+    view->setAlpha(0.2);
+    Animation::commit();
+    Animation::begin("two");
+    Animation::setDuration(0.1);
+    Animation::setDidStopHandler(recorder("b"));
+    other->setAlpha(0.2);
+    Animation::commit();
+    stepTo(0);
+    stepTo(0.3); // both end in this step: "one" was made first
+    EXPECT_EQ(log, (std::vector<std::string>{"one+", "b:two:finished"}));
+    stepTo(0.35);
+    stepTo(0.45);
+    EXPECT_EQ(log.back(), "c:three:finished");
+}
+
+TEST_F(AnimationTest, EmptyTransactionAndPlainChangesReport) {
+    Animation::begin("nothing");
+    Animation::setDidStopHandler(recorder("e"));
+    Animation::commit();
+    EXPECT_TRUE(log.empty());
+    stepTo(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"e:nothing:finished"}));
+
+    // A change made outside a transaction ends a running animation of that property at once.
+    Animation::animate(
+        1, [&] { view->setAlpha(0); }, [this](bool f) { log.push_back(f ? "+" : "-"); });
+    stepTo(1);
+    view->setAlpha(0.7);
+    EXPECT_EQ(view->presentationAlpha(), 0.7);
+    stepTo(1.1);
+    EXPECT_EQ(log.back(), "-");
+}
+
+TEST_F(AnimationTest, TransformsInterpolateTheirRotation) {
+    view->setAnchorPoint({0.5, 1});
+    Animation::animate(
+        1, [&] { view->setTransform(AffineTransform::rotation(-0.9)); }, {}, AnimationCurve::Linear);
+    stepTo(0);
+    stepTo(0.5);
+    AffineTransform t = view->presentationTransform();
+    EXPECT_NEAR(std::atan2(t.b, t.a), -0.45, 1e-9);
+    EXPECT_NEAR(std::hypot(t.a, t.b), 1, 1e-9);
+}
+
+TEST_F(AnimationTest, KeyframeRotationIsDrawnOnlyAndRepeatsCumulatively) {
+    ui::KeyframeAnimation spin;
+    spin.property = ui::KeyframeAnimation::Property::RotationZ;
+    spin.values = {0, 3.13, 6.26};
+    spin.duration = 1;
+    spin.repeatCount = 2;
+    spin.cumulative = true;
+    bool stopped = false, finished = false;
+    spin.didStop = [&](bool f) {
+        stopped = true;
+        finished = f;
+    };
+    ui::addKeyframeAnimation(*view, "transform", spin);
+    stepTo(5);
+    stepTo(5.25);
+    AffineTransform t = view->presentationTransform();
+    EXPECT_NEAR(std::atan2(t.b, t.a), 1.565, 1e-9);
+    EXPECT_TRUE(view->transform().isIdentity());
+    EXPECT_NEAR(spin.valueAt(1.5), 6.26 + 3.13, 1e-9);
+    stepTo(7);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(view->presentationTransform().isIdentity());
+
+    ui::KeyframeAnimation pop;
+    pop.property = ui::KeyframeAnimation::Property::Scale;
+    pop.values = {0.6, 1.1, 0.9, 1.0};
+    pop.keyTimes = {0, 0.6, 0.8, 1.0};
+    pop.duration = 0.2555;
+    EXPECT_NEAR(pop.valueAt(0.2555 * 0.6), 1.1, 1e-9);
+    EXPECT_NEAR(pop.valueAt(0.2555 * 0.7), 1.0, 1e-9);
+}
+
+TEST_F(AnimationTest, FlipTransitionEndsThroughItsHandler) {
+    auto container = View::create({0, 0, 40, 30});
+    container->setBackgroundColor(graphics::Color(1, 0, 0));
+    window->addSubview(container);
+    auto page = View::create({0, 0, 40, 30});
+    page->setBackgroundColor(graphics::Color(0, 0, 1));
+    Animation::begin("flip");
+    Animation::setDuration(0.5);
+    Animation::setTransition(ui::ViewTransition::FlipFromLeft, container);
+    Animation::setDidStopHandler(recorder("f"));
+    container->addSubview(page);
+    Animation::commit();
+    stepTo(0);
+    EXPECT_EQ(pixelAt(20, 15), 0xffff0000u); // the old face, not yet turned
+    stepTo(0.125);
+    // Turning: the near (left) edge grows, the far one shrinks and shows what lies behind.
+    EXPECT_EQ(pixelAt(38, 15), 0xff000000u);
+    EXPECT_EQ(pixelAt(1, 15), 0xffff0000u);
+    EXPECT_EQ(pixelAt(20, 15), 0xffff0000u);
+    stepTo(0.4);
+    EXPECT_EQ(pixelAt(20, 15), 0xff0000ffu); // the new face coming round
+    EXPECT_TRUE(log.empty());
+    stepTo(0.5);
+    EXPECT_EQ(log, (std::vector<std::string>{"f:flip:finished"}));
+    EXPECT_EQ(pixelAt(1, 15), 0xff0000ffu);
+}
+
+} // namespace

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppHost.h"
+#include "app/FrontEnd.h"
 #include "app/Options.h"
-#include "sources/Common/SettingsStore.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,6 +17,6 @@ int main(int argc, char** argv) {
         std::fputs(optionsHelp().c_str(), stdout);
         return 0;
     }
-    loadSettingsStore();
-    return 0;
+    auto host = makeApplicationHost();
+    return runFrontEnd(parsed.options, *host);
 }

@@ -1,0 +1,126 @@
+#include "platform/ui/ImageView.h"
+
+#include "platform/graphics/Context.h"
+
+#include <algorithm>
+
+namespace ui {
+
+using graphics::Rect;
+using graphics::Size;
+
+ResizableImage ResizableImage::stretchable(const graphics::Image& image, double leftCap, double topCap) {
+    Size s = image.size();
+    graphics::EdgeInsets caps;
+    caps.left = std::max(0.0, leftCap);
+    caps.top = std::max(0.0, topCap);
+    caps.right = leftCap > 0 ? std::max(0.0, s.width - caps.left - 1) : 0;
+    caps.bottom = topCap > 0 ? std::max(0.0, s.height - caps.top - 1) : 0;
+    return {image, caps};
+}
+
+void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
+    if (!image || rect.isEmpty())
+        return;
+    const graphics::EdgeInsets& c = capInsets;
+    if (c == graphics::EdgeInsets{}) {
+        context.drawImage(image, rect);
+        return;
+    }
+    Size s = image.size();
+    // Source and destination columns and rows: cap, middle, cap. When the rectangle is smaller than
+    // the caps, they shrink in proportion.
+    double fx = std::min(1.0, rect.width() / std::max(1e-9, c.left + c.right));
+    double fy = std::min(1.0, rect.height() / std::max(1e-9, c.top + c.bottom));
+    double sx[4] = {0, c.left, s.width - c.right, s.width};
+    double sy[4] = {0, c.top, s.height - c.bottom, s.height};
+    double dx[4] = {rect.x(), rect.x() + c.left * fx, rect.x() + rect.width() - c.right * fx,
+                    rect.x() + rect.width()};
+    double dy[4] = {rect.y(), rect.y() + c.top * fy, rect.y() + rect.height() - c.bottom * fy,
+                    rect.y() + rect.height()};
+    if (!mPieces || !mPieces->source.sameStorage(image) || mPieces->caps != c) {
+        mPieces = std::make_shared<Pieces>(Pieces{image, c, {}});
+        double k = image.scale();
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                int x0 = int(std::lround(sx[col] * k)), x1 = int(std::lround(sx[col + 1] * k));
+                int y0 = int(std::lround(sy[row] * k)), y1 = int(std::lround(sy[row + 1] * k));
+                if (x1 > x0 && y1 > y0)
+                    mPieces->images[size_t(row * 3 + col)] = image.subImage({x0, y0, x1 - x0, y1 - y0});
+            }
+    }
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            double dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
+            if (dw > 0 && dh > 0)
+                context.drawImage(mPieces->images[size_t(row * 3 + col)], Rect(dx[col], dy[row], dw, dh));
+        }
+}
+
+std::shared_ptr<ImageView> ImageView::createWithImage(const ResizableImage& image) {
+    auto view = View::create<ImageView>(Rect(graphics::Point{}, image.size()));
+    view->setImage(image);
+    return view;
+}
+
+void ImageView::initWithFrame(const Rect& frame) {
+    View::initWithFrame(frame);
+    setUserInteractionEnabled(false);
+}
+
+void ImageView::setImage(const ResizableImage& image) {
+    mImage = image;
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlightedImage(const ResizableImage& image) {
+    mHighlightedImage = image;
+    setNeedsDisplay();
+}
+
+void ImageView::setHighlighted(bool highlighted) {
+    mHighlighted = highlighted;
+    setNeedsDisplay();
+}
+
+void ImageView::setContentMode(ContentMode mode) {
+    mContentMode = mode;
+    setNeedsDisplay();
+}
+
+Size ImageView::sizeThatFits(Size) const {
+    return mImage.size();
+}
+
+void ImageView::drawRect(graphics::Context& context, const Rect&) {
+    const ResizableImage& shown = mHighlighted && mHighlightedImage ? mHighlightedImage : mImage;
+    if (!shown)
+        return;
+    Rect b = bounds();
+    Size s = shown.size();
+    switch (mContentMode) {
+    case ContentMode::ScaleToFill:
+        shown.draw(context, b);
+        return;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        if (s.width <= 0 || s.height <= 0)
+            return;
+        double fx = b.width() / s.width, fy = b.height() / s.height;
+        double f = mContentMode == ContentMode::ScaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
+        Size d{s.width * f, s.height * f};
+        context.drawImage(shown.image,
+                          Rect(b.midX() - d.width / 2, b.midY() - d.height / 2, d.width, d.height));
+        return;
+    }
+    case ContentMode::Center:
+        context.drawImage(shown.image,
+                          Rect(b.midX() - s.width / 2, b.midY() - s.height / 2, s.width, s.height));
+        return;
+    case ContentMode::TopLeft:
+        context.drawImage(shown.image, Rect(b.origin, s));
+        return;
+    }
+}
+
+} // namespace ui

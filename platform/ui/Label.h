@@ -1,0 +1,62 @@
+#pragma once
+// A view that shows a text: one or more lines in a font and colour, aligned left, centred or right,
+// centred vertically in the bounds, truncated or wrapped as the line-break mode says, optionally
+// shrunk (down to a minimum size) until one line fits the width.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Text.h"
+#include "platform/ui/View.h"
+
+#include <string>
+
+namespace ui {
+
+class Label : public View {
+public:
+    void initWithFrame(const graphics::Rect& frame) override;
+
+    const std::string& text() const { return mText; }
+    void setText(const std::string& text);
+    const graphics::Font& font() const { return mFont; }
+    void setFont(const graphics::Font& font);
+    const graphics::Color& textColor() const { return mTextColor; }
+    void setTextColor(const graphics::Color& color);
+    graphics::TextAlignment textAlignment() const { return mAlignment; }
+    void setTextAlignment(graphics::TextAlignment alignment);
+    // 0 means as many as fit.
+    int numberOfLines() const { return mNumberOfLines; }
+    void setNumberOfLines(int lines);
+    graphics::LineBreakMode lineBreakMode() const { return mLineBreakMode; }
+    void setLineBreakMode(graphics::LineBreakMode mode);
+    bool adjustsFontSizeToFitWidth() const { return mAdjustsFontSize; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    double minimumFontSize() const { return mMinimumFontSize; }
+    void setMinimumFontSize(double size);
+
+    // The font that the text is drawn in: the label's font, shrunk when it adjusts to the width.
+    graphics::Font fittedFont() const;
+    // The rectangle the text takes within the bounds.
+    graphics::Rect textRectForBounds(const graphics::Rect& bounds) const;
+
+    graphics::Size sizeThatFits(graphics::Size size) const override;
+    void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+
+private:
+    graphics::Size measure(const graphics::Font& font, double width) const;
+    void changed();
+
+    std::string mText;
+    graphics::Font mFont = graphics::Font::systemFont(17);
+    graphics::Color mTextColor = graphics::Color::black();
+    graphics::TextAlignment mAlignment = graphics::TextAlignment::Left;
+    int mNumberOfLines = 1;
+    graphics::LineBreakMode mLineBreakMode = graphics::LineBreakMode::TruncateTail;
+    bool mAdjustsFontSize = false;
+    double mMinimumFontSize = 0;
+    // Measuring is the costly part of drawing text: the last answers are kept until something changes.
+    mutable double mFittedForWidth = -1;
+    mutable graphics::Font mFitted;
+};
+
+} // namespace ui

@@ -44,7 +44,10 @@ WindowFrontEnd::~WindowFrontEnd() {
         SDL_DestroyRenderer(mRenderer);
     if (mWindow)
         SDL_DestroyWindow(mWindow);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(
+        SDL_INIT_VIDEO); // SDL keeps some state of its own until the last part of it is shut down.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 void WindowFrontEnd::present(ui::Window& window) {

@@ -20,3 +20,12 @@ int main(int argc, char** argv) {
     auto host = makeApplicationHost();
     return runFrontEnd(parsed.options, *host);
 }
+
+// Fontconfig and Pango keep their caches of font patterns for the life of the process; the leak
+// checker of a sanitizer build cannot see through them, and what they hold is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n";
+}

@@ -29,7 +29,7 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string&) { return o.help = true, std::nullopt; }},
         {"--headless", nullptr, "run without a window",
          [](Options& o, const std::string&) { return o.headless = true, std::nullopt; }},
-        {"--duration", "SECONDS", "headless: run this long, then terminate (default 5)",
+        {"--duration", "SECONDS", "headless without a script: run this long, then end (default 5)",
          [](Options& o, const std::string& v) { return number(v, o.duration, 0, 1e7); }},
         {"--snapshot", "PATH", "write the screen as PNG at the end of the run",
          [](Options& o, const std::string& v) { return o.snapshot = v, std::nullopt; }},

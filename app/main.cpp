@@ -2,40 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppHost.h"
+#include "app/FrontEnd.h"
 #include "app/Options.h"
-#include "platform/device/DeviceProfile.h"
-#include "platform/foundation/RunLoop.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/UIDeviceHardware.h"
-#include "tools/decibel/DecibelHeadless.h"
-
-namespace {
-
-// A run without a screen measures until the headless front end runs the whole application.
-int runHeadlessMeter(const Options& options) {
-    if (options.virtualClock)
-        foundation::RunLoop::setMain(
-            std::make_shared<foundation::RunLoop>(std::make_shared<foundation::VirtualClock>()));
-    if (!options.device.empty())
-        device::DeviceProfile::setCurrent(options.device);
-    gIsIpad = UIDeviceHardware::isIpad();
-    DecibelHeadlessOptions meter;
-    meter.audioFile = options.audioFile;
-    meter.denyMicrophone = options.denyMicrophone;
-    meter.virtualClock = options.virtualClock;
-    meter.printLevels = options.printLevels;
-    std::string error;
-    if (!openDecibelEngine(meter, error)) {
-        std::fprintf(stderr, "metrova: %s\n", error.c_str());
-        return 2;
-    }
-    foundation::RunLoop::main().runFor(options.duration);
-    closeDecibelEngine();
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -48,8 +17,15 @@ int main(int argc, char** argv) {
         std::fputs(optionsHelp().c_str(), stdout);
         return 0;
     }
-    loadSettingsStore();
-    if (parsed.options.headless)
-        return runHeadlessMeter(parsed.options);
-    return 0;
+    auto host = makeApplicationHost();
+    return runFrontEnd(parsed.options, *host);
+}
+
+// Fontconfig and Pango keep their caches of font patterns for the life of the process; the leak
+// checker of a sanitizer build cannot see through them, and what they hold is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libpango-1.0.so\n"
+           "leak:libpangoft2-1.0.so\n"
+           "leak:libpangocairo-1.0.so\n";
 }

@@ -82,7 +82,10 @@ MixerOutput::~MixerOutput() {
     for (auto& [path, c] : mChunks)
         Mix_FreeChunk(c);
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_QuitSubSystem(
+        SDL_INIT_AUDIO); // SDL keeps some state of its own until the last part of it is shut down.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 void MixerOutput::channelDone(int channel) {
@@ -109,7 +112,11 @@ void MixerOutput::channelFinished(int channel) {
 Mix_Chunk* MixerOutput::chunk(const std::string& path) {
     if (auto it = mChunks.find(path); it != mChunks.end())
         return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    // The file is opened and closed here: the mixer leaks its own reader when a file is not a sound.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* c = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file)
+        SDL_RWclose(file);
     if (!c) {
         foundation::logDebug("sound " + path + " cannot be played: " + Mix_GetError());
         return nullptr;

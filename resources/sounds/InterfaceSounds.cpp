@@ -101,7 +101,7 @@ Signal shutter() {
     BandPass band;
     return render(length, [&](double t, double u) {
         double centre = 4200 - 3000 * u;
-        double envelope = std::sin(std::numbers::pi * std::min(1.0, u / 0.85)) * 0.9;
+        double envelope = std::sin(std::numbers::pi * std::min(1.0, u / 0.85)) * 0.5;
         double knock = t > 0.27 ? std::sin(kTwoPi * 180 * (t - 0.27)) * std::exp(-(t - 0.27) / 0.015) : 0.0;
         return edges(t, length) * (envelope * band.process(noise.next(), centre, 3.0) + 0.5 * knock);
     });
@@ -115,7 +115,7 @@ Signal slide() {
     return render(length, [&](double t, double u) {
         double centre = 700 + 2300 * u * u;
         double envelope = std::pow(std::sin(std::numbers::pi * u), 2.0);
-        return edges(t, length) * envelope * 1.4 * band.process(noise.next(), centre, 1.5);
+        return edges(t, length) * envelope * 1.1 * band.process(noise.next(), centre, 1.5);
     });
 }
 

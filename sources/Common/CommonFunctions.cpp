@@ -8,8 +8,14 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "sources/Common/CS_Extensions.h"
 
 bool gHeadingAvailable = true;
+std::array<ui::ResizableImage, 10> gListItemImages;
 
 namespace {
 
@@ -119,6 +125,84 @@ void updateHeadingAvailable() {
     // No Linux machine this runs on carries a compass, so the heading is never available; location
     // authorisation does not matter without the sensor.
     gHeadingAvailable = false;
+}
+
+ui::ResizableImage makeListItemImage(int kind, const graphics::Image& strip, float heightFactor,
+                                     bool separator) {
+    if (!strip)
+        return {};
+    const double w = strip.size().width, h = strip.size().height;
+    const double t = std::round(h / 3);
+    const graphics::Image top = CS_Extensions::imageInRect(strip, {0, 0, w, t});
+    const graphics::Image middle = CS_Extensions::imageInRect(strip, {0, t, w, t});
+    const graphics::Image bottom = CS_Extensions::imageInRect(strip, {0, std::round(2 * h / 3), w, t});
+
+    double height = std::trunc(h * heightFactor);
+    if (kind == 0 || kind == 2)
+        height -= 2;
+    else if (kind == 1)
+        height -= 4;
+    const double width = std::trunc(w);
+    if (width <= 0 || height <= 0)
+        return {};
+    auto canvas = graphics::Context::bitmap({width, height}, ui::Screen::main().scale());
+
+    const bool startsWithTop = kind == 0 || kind >= 3;
+    const graphics::Image& first = startsWithTop ? top : middle;
+    canvas.drawImage(first, graphics::Point{0, 0});
+    const bool endsWithBottom = kind >= 2;
+    const double bottomHeight = endsWithBottom ? std::trunc(bottom.size().height) : 0;
+    const double firstHeight = top.size().height;
+    canvas.drawImage(middle, graphics::Rect(0, firstHeight, width, height - bottomHeight - firstHeight));
+    if (endsWithBottom) {
+        canvas.drawImage(bottom, graphics::Point{0, height - bottomHeight});
+    } else if (separator) {
+        canvas.setFillColor(graphics::Color::rgb255(64, 64, 64));
+        canvas.fillRect({7, height - 1, width - 14, 1});
+    }
+    return ui::ResizableImage::stretchable(canvas.makeImage(), std::trunc(width / 2), std::trunc(height / 2));
+}
+
+void buildListItemImages() {
+    const graphics::Image list = CS_Extensions::imageWithName("settings_list_item.png");
+    graphics::Image normal, selected;
+    if (list) {
+        const graphics::Size s = list.size();
+        normal = CS_Extensions::imageInRect(list, {0, 0, s.width, s.height / 2});
+        selected = CS_Extensions::imageInRect(list, {0, s.height / 2, s.width, s.height / 2});
+    }
+    gListItemImages[0] = makeListItemImage(3, normal, 1, true);
+    gListItemImages[2] = makeListItemImage(0, normal, 1, true);
+    gListItemImages[4] = makeListItemImage(1, normal, 1, true);
+    gListItemImages[6] = makeListItemImage(2, normal, 1, true);
+    gListItemImages[1] = makeListItemImage(3, selected, 1, true);
+    gListItemImages[3] = makeListItemImage(0, selected, 1, false);
+    gListItemImages[5] = makeListItemImage(1, selected, 1, false);
+    gListItemImages[7] = makeListItemImage(2, selected, 1, false);
+    const graphics::Image editBox = CS_Extensions::imageWithName("settings_editbox.png");
+    gListItemImages[8] = makeListItemImage(4, editBox, 1, true);
+    gListItemImages[9] = makeListItemImage(5, editBox, 2, true);
+}
+
+void releaseListItemImages() {
+    for (auto& slot : gListItemImages)
+        slot = {};
+}
+
+void openTwitterProfile(const std::string& handle) {
+    ui::Application::shared().openURL("https://mobile.twitter.com/" + handle);
+}
+
+bool openStoreReviewPage(int storeIdentifier) {
+    const std::string webObjects = "https://itunes.apple.com/WebObjects/MZStore.woa";
+    std::string address = webObjects + "/wa/viewContentsUserReviews?";
+    address += "type=Purple+Software&id=";
+    address += std::to_string(storeIdentifier);
+    auto& application = ui::Application::shared();
+    if (!application.canOpenURL(address))
+        return false;
+    application.openURL(address);
+    return true;
 }
 
 int signOf(float x) {

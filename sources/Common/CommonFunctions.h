@@ -3,9 +3,13 @@
 // heading flag, number helpers and the version text. The settings writer saveSettings lives with the
 // settings store.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/ImageView.h"
 
 // One accelerometer reading as the seismometer's history and the plumb bob keep it.
 struct AccelerationRecord {
@@ -19,6 +23,10 @@ struct AccelerationRecord {
 // Whether the compass heading can be used; starts true.
 extern bool gHeadingAvailable;
 
+// Backgrounds of the settings rows, built while the settings screen is up. Pairs of normal and
+// selected: 0/1 single row, 2/3 top, 4/5 middle, 6/7 bottom; 8 edit box, 9 double-height edit box.
+extern std::array<ui::ResizableImage, 10> gListItemImages;
+
 // True when the interface is English, or when the first preferred language that is English or
 // localised in the bundle is English; decides the LED digit font.
 bool isEnglishUserInterface();
@@ -28,6 +36,17 @@ bool isEnglishUserInterface();
 bool listFilesWithExtension(const std::optional<std::string>& extension, std::vector<std::string>& list,
                             const std::string& directory);
 void updateHeadingAvailable();
+// A row background from a strip of three equal bands (top cap, middle, bottom cap). kind: 0 top row,
+// 1 middle row, 2 bottom row, 3 single row, 4 edit box, 5 double-height edit box. No strip gives no
+// image.
+ui::ResizableImage makeListItemImage(int kind, const graphics::Image& strip, float heightFactor,
+                                     bool separator);
+void buildListItemImages();
+void releaseListItemImages();
+// Asks the desktop to open the social network's mobile profile page of the handle (the About page).
+void openTwitterProfile(const std::string& handle);
+// Opens the store's review page of the application; false when it cannot be opened.
+bool openStoreReviewPage(int storeIdentifier);
 // -1 when the sign bit is set (also for -0), else 1.
 int signOf(float x);
 // "short version (build)" from the bundle's information file.

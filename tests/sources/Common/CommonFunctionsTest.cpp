@@ -7,6 +7,9 @@
 #include <fstream>
 
 #include "platform/foundation/Files.h"
+#include "platform/graphics/Context.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/LayerContext.h"
 #include "sources/Common/CommonFunctions.h"
 #include "tests/TestSupport.h"
 
@@ -121,6 +124,103 @@ TEST(CommonFunctions, NoHeadingWithoutACompass) {
     updateHeadingAvailable();
     EXPECT_FALSE(gHeadingAvailable);
     gHeadingAvailable = true;
+}
+
+} // namespace
+
+namespace {
+
+// A strip of three 10-point bands, red over green over blue, at scale 2.
+graphics::Image bandStrip() {
+    auto c = graphics::Context::bitmap({20, 30}, 2);
+    const graphics::Color colors[] = {graphics::Color::rgb255(255, 0, 0), graphics::Color::rgb255(0, 255, 0),
+                                      graphics::Color::rgb255(0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        c.setFillColor(colors[i]);
+        c.fillRect({0, 10.0 * i, 20, 10});
+    }
+    return c.makeImage();
+}
+
+class ListItemImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(ui::Screen({320, 480}, 2)));
+    }
+    void TearDown() override {
+        releaseListItemImages();
+        ui::LayerContext::setCurrent(nullptr);
+    }
+};
+
+TEST_F(ListItemImageTest, BandsStackByKind) {
+    constexpr std::uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF, S = 0xFF404040;
+    struct Case {
+        int kind;
+        float factor;
+        bool separator;
+        double height;
+        // Colour at x = 3 points for each point row listed.
+        std::vector<std::pair<double, std::uint32_t>> rows;
+    };
+    const Case cases[] = {
+        {3, 1, true, 30, {{0, R}, {9, R}, {10, G}, {19, G}, {20, B}, {29, B}}},
+        {0, 1, true, 28, {{0, R}, {10, G}, {26, G}}},
+        {1, 1, false, 26, {{0, G}, {25, G}}},
+        {2, 1, true, 28, {{0, G}, {17, G}, {18, B}, {27, B}}},
+        {5, 2, true, 60, {{0, R}, {10, G}, {49, G}, {50, B}, {59, B}}},
+    };
+    graphics::Image strip = bandStrip();
+    for (const auto& c : cases) {
+        ui::ResizableImage item = makeListItemImage(c.kind, strip, c.factor, c.separator);
+        ASSERT_TRUE(item) << c.kind;
+        EXPECT_EQ(item.size(), (graphics::Size{20, c.height})) << c.kind;
+        EXPECT_EQ(item.capInsets.left, 10) << c.kind;
+        EXPECT_EQ(item.capInsets.top, std::trunc(c.height / 2)) << c.kind;
+        for (auto [y, color] : c.rows)
+            EXPECT_EQ(item.image.pixel(6, int(y * 2) + 1), color) << "kind " << c.kind << " y " << y;
+    }
+    // The separator of top and middle rows: 1 point high, 7 points in from each side.
+    ui::ResizableImage top = makeListItemImage(0, strip, 1, true);
+    EXPECT_EQ(top.image.pixel(7 * 2, 27 * 2 + 1), S);
+    EXPECT_EQ(top.image.pixel(13 * 2 - 1, 27 * 2), S);
+    EXPECT_EQ(top.image.pixel(6 * 2, 27 * 2), G);
+    EXPECT_EQ(makeListItemImage(1, strip, 1, false).image.pixel(14, 25 * 2), G);
+}
+
+TEST_F(ListItemImageTest, MissingArtworkLeavesEmptySlots) {
+    foundation::Paths::setBundleOverride("/nonexistent-bundle");
+    buildListItemImages();
+    foundation::Paths::setBundleOverride("");
+    for (const auto& slot : gListItemImages)
+        EXPECT_FALSE(slot);
+    EXPECT_FALSE(makeListItemImage(0, {}, 1, true));
+}
+
+} // namespace
+
+namespace {
+
+class RecordingOpener : public ui::UrlOpener {
+public:
+    bool openURL(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST(CommonFunctions, OutsidePagesGoThroughTheApplication) {
+    ui::Application::resetShared();
+    auto opener = std::make_shared<RecordingOpener>();
+    ui::Application::shared().setUrlOpener(opener);
+    openTwitterProfile("metrova");
+    EXPECT_TRUE(openStoreReviewPage(123456));
+    ASSERT_EQ(opener->opened.size(), 2u);
+    EXPECT_EQ(opener->opened[0], "https://mobile.twitter.com/metrova");
+    EXPECT_EQ(opener->opened[1], "https://itunes.apple.com/WebObjects/MZStore.woa/wa/"
+                                 "viewContentsUserReviews?type=Purple+Software&id=123456");
+    ui::Application::resetShared();
 }
 
 } // namespace

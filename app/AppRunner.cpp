@@ -1,0 +1,195 @@
+#include "app/AppRunner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+
+#include "app/AppHost.h"
+#include "app/Options.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Value.h"
+#include "platform/media/SoundPlayer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forward.h"
+#include "platform/ui/LayerContext.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 60;
+
+volatile std::sig_atomic_t gTerminationSignal = 0;
+
+void onTerminationSignal(int) {
+    gTerminationSignal = 1;
+}
+
+} // namespace
+
+AppRunner::AppRunner(const Options& options, AppHost& host) : mOptions(options), mHost(host) {}
+
+AppRunner::~AppRunner() {
+    if (mStarted && !mTerminated)
+        terminate();
+}
+
+void AppRunner::installSignalHandlers() {
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool AppRunner::start(std::string& error) {
+    if (!mOptions.device.empty() && !device::DeviceProfile::setCurrent(mOptions.device)) {
+        error = "unknown device '" + mOptions.device + "' (iphone, iphone6, iphone6plus, ipad)";
+        return false;
+    }
+    const auto& profile = device::DeviceProfile::current();
+
+    if (mOptions.virtualClock) {
+        mVirtualClock = std::make_shared<foundation::VirtualClock>();
+        mLoop = std::make_shared<foundation::RunLoop>(mVirtualClock);
+    } else {
+        mLoop = std::make_shared<foundation::RunLoop>();
+    }
+    foundation::RunLoop::setMain(mLoop);
+    ui::LayerContext::setCurrent(
+        std::make_shared<ui::LayerContext>(ui::Screen(profile.screenSize, profile.scale)));
+
+    auto& app = ui::Application::shared();
+    app.setDelegate(mHost.makeDelegate());
+    foundation::Dictionary launchOptions;
+    if (mOptions.launchedInBackground)
+        launchOptions.set("launchedInBackground", true);
+    mStarted = true;
+    if (!app.launch(launchOptions)) {
+        error = "the application did not finish launching";
+        return false;
+    }
+    mWindow = mHost.window();
+    if (!mWindow) {
+        error = "the application made no window";
+        return false;
+    }
+    // A launch in the background (as a paired watch starts it) stays inactive until brought forward.
+    if (!mOptions.launchedInBackground)
+        app.becomeActive();
+    return true;
+}
+
+double AppRunner::now() const {
+    return mLoop->now();
+}
+
+graphics::Size AppRunner::screenSize() const {
+    return mWindow->screen().bounds().size;
+}
+
+bool AppRunner::step() {
+    bool repainted = mWindow->runFrame(*mLoop);
+    if (repainted && mPresenter && !mInBackground)
+        mPresenter(*mWindow);
+    return repainted;
+}
+
+double AppRunner::idleTime(double limit) const {
+    if (mLoop->hasPosted())
+        return 0;
+    auto& layers = ui::LayerContext::current();
+    if (layers.hasAnimations() || layers.isDirty())
+        return std::min(limit, kFrameInterval);
+    if (auto due = mLoop->nextTimerDue())
+        limit = std::min(limit, std::max(0.0, *due - now()));
+    return limit;
+}
+
+void AppRunner::runFor(double seconds, const Pump& pump) {
+    const double end = now() + seconds;
+    for (;;) {
+        if (shouldTerminate())
+            return;
+        step();
+        double left = end - now();
+        if (left <= 0)
+            return;
+        double idle = idleTime(left);
+        if (mVirtualClock) {
+            if (pump)
+                pump(0);
+            if (!std::isinf(idle)) {
+                mVirtualClock->advanceBy(idle);
+            } else if (pump) {
+                // An open-ended run with nothing due: only input can change anything, so wait for it.
+                pump(0.05);
+            } else {
+                return;
+            }
+        } else if (pump && idle > 0) {
+            pump(idle);
+        }
+    }
+}
+
+void AppRunner::touch(int id, ui::TouchPhase phase, graphics::Point location) {
+    mWindow->sendTouch({id, phase, location, now()});
+}
+
+void AppRunner::cancelTouches() {
+    mWindow->cancelAllTouches(now());
+}
+
+void AppRunner::becomeActive() {
+    if (!mInBackground)
+        ui::Application::shared().becomeActive();
+}
+
+void AppRunner::resignActive() {
+    ui::Application::shared().resignActive();
+}
+
+void AppRunner::enterBackground() {
+    if (mInBackground)
+        return;
+    cancelTouches();
+    ui::Application::shared().enterBackground();
+    mInBackground = true;
+}
+
+void AppRunner::enterForeground() {
+    if (!mInBackground)
+        return;
+    mInBackground = false;
+    auto& app = ui::Application::shared();
+    app.enterForeground();
+    app.becomeActive();
+    // What the window shows may have changed while nothing was presented.
+    ui::LayerContext::current().markAllDirty();
+}
+
+bool AppRunner::shouldTerminate() const {
+    return mTerminationRequested || gTerminationSignal != 0;
+}
+
+void AppRunner::terminate() {
+    if (mTerminated)
+        return;
+    mTerminated = true;
+    ui::Application::shared().terminate();
+    // Sounds still playing end with the application, not at the exit of the process.
+    media::SoundPlayer::setOutput(nullptr);
+}
+
+bool AppRunner::writeSnapshot(const std::string& path, std::string& error) {
+    mWindow->layoutTree();
+    mWindow->renderIfNeeded();
+    if (!mWindow->snapshot().writePNG(path)) {
+        error = "cannot write the snapshot to '" + path + "'";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// One run of the application, shared by the window and the headless front end: it installs the
+// clock, the main run loop and the device's screen, launches the application through
+// ui::Application, and drives it with the one frame step (ui::Window::runFrame). Front ends add only
+// what is their own: where the frames go and where the input comes from.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/Touch.h"
+
+namespace foundation {
+class RunLoop;
+class VirtualClock;
+} // namespace foundation
+
+namespace ui {
+class Window;
+}
+
+class AppHost;
+struct Options;
+
+class AppRunner {
+public:
+    // How a front end lets real time pass: wait up to the given seconds for its own input, handling
+    // what arrives. Called with 0 on a virtual clock (handle what is there, do not wait).
+    using Pump = std::function<void(double seconds)>;
+    // Shows a repainted surface.
+    using Presenter = std::function<void(ui::Window& window)>;
+
+    AppRunner(const Options& options, AppHost& host);
+    ~AppRunner();
+    AppRunner(const AppRunner&) = delete;
+    AppRunner& operator=(const AppRunner&) = delete;
+
+    // Installs clock, run loop and screen, launches the application and makes it active. On failure
+    // returns false with a sentence for the user in error.
+    bool start(std::string& error);
+
+    foundation::RunLoop& loop() const { return *mLoop; }
+    bool usesVirtualClock() const { return static_cast<bool>(mVirtualClock); }
+    double now() const;
+    ui::Window& window() const { return *mWindow; }
+    // The screen in points.
+    graphics::Size screenSize() const;
+    void setPresenter(Presenter presenter) { mPresenter = std::move(presenter); }
+
+    // The frame step; presents when the surface was repainted. Returns whether it was.
+    bool step();
+    // Runs frame steps for the given seconds of the loop's clock, or until the run is to end. A virtual
+    // clock jumps to each next due event (or frame, while something animates); a real one lets the
+    // pump wait.
+    void runFor(double seconds, const Pump& pump);
+
+    // A finger (the mouse is finger 0), in window points; delivered by the next step.
+    void touch(int id, ui::TouchPhase phase, graphics::Point location);
+    void cancelTouches();
+
+    // Lifecycle, through ui::Application; repeated calls do nothing.
+    void becomeActive();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return mInBackground; }
+
+    // Asks the run to end at the next chance (the window closed, a script's terminate).
+    void requestTermination() { mTerminationRequested = true; }
+    // True once termination was asked for, here or by SIGINT / SIGTERM.
+    bool shouldTerminate() const;
+    // The termination path: the application's will-terminate, then the sounds stop. Runs once.
+    void terminate();
+    bool isTerminated() const { return mTerminated; }
+
+    // Renders what is pending and writes the screen as PNG (points x scale pixels).
+    bool writeSnapshot(const std::string& path, std::string& error);
+
+    // SIGINT and SIGTERM end the run through the termination path instead of killing the process.
+    static void installSignalHandlers();
+
+private:
+    // Seconds until the next step has something to do, at most limit.
+    double idleTime(double limit) const;
+
+    const Options& mOptions;
+    AppHost& mHost;
+    std::shared_ptr<foundation::VirtualClock> mVirtualClock;
+    std::shared_ptr<foundation::RunLoop> mLoop;
+    std::shared_ptr<ui::Window> mWindow;
+    Presenter mPresenter;
+    bool mStarted = false;
+    bool mInBackground = false;
+    bool mTerminationRequested = false;
+    bool mTerminated = false;
+};

@@ -1,0 +1,99 @@
+#include "app/FrontEnd.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <thread>
+
+#include "app/AppRunner.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "app/WindowFrontEnd.h"
+#include "platform/device/DeviceProfile.h"
+
+namespace {
+
+void say(const std::string& message) {
+    std::fprintf(stderr, "metrova: %s\n", message.c_str());
+}
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// The headless runner's real time: short sleeps, so that a termination signal is seen soon.
+void sleepFor(double seconds) {
+    if (seconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, 0.05)));
+}
+
+} // namespace
+
+bool displayAvailable() {
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
+}
+
+int runFrontEnd(const Options& options, AppHost& host) {
+    AppRunner::installSignalHandlers();
+    if (!options.device.empty() && !device::DeviceProfile::named(options.device)) {
+        say("unknown device '" + options.device + "' (iphone, iphone6, iphone6plus, ipad)");
+        return 2;
+    }
+    ScriptParseResult script;
+    if (!options.script.empty()) {
+        script = loadScript(options.script);
+        if (script.error) {
+            say(options.script + ": " + *script.error);
+            return 2;
+        }
+    }
+    bool headless = options.headless;
+    if (!headless && !displayAvailable()) {
+        say("no display ($DISPLAY and $WAYLAND_DISPLAY are not set): running headless");
+        headless = true;
+    }
+
+    AppRunner runner(options, host);
+    std::string error;
+    if (!runner.start(error)) {
+        say(error);
+        return 1;
+    }
+    std::unique_ptr<WindowFrontEnd> window;
+    if (!headless) {
+        window = WindowFrontEnd::open(runner, options.zoom, error);
+        if (!window) {
+            say("cannot open a window (" + error + "): running headless");
+            headless = true;
+        }
+    }
+    AppRunner::Pump pump = sleepFor;
+    if (window) {
+        pump = [&](double seconds) { window->pump(seconds); };
+        runner.setPresenter([&](ui::Window& w) { window->present(w); });
+    }
+
+    int status = 0;
+    if (!options.script.empty()) {
+        if (auto failure = ScriptRunner(runner, pump).run(script.commands)) {
+            say(options.script + ": " + *failure);
+            status = 2;
+        }
+    }
+    // A window stays open for the user after its script; a headless run ends with its script, or
+    // after its duration when it has none.
+    if (status == 0 && !runner.shouldTerminate()) {
+        if (window)
+            runner.runFor(std::numeric_limits<double>::infinity(), pump);
+        else if (options.script.empty())
+            runner.runFor(options.duration, pump);
+    }
+    if (!options.snapshot.empty() && !runner.writeSnapshot(options.snapshot, error)) {
+        say(error);
+        status = status ? status : 1;
+    }
+    runner.terminate();
+    return status;
+}

@@ -1,0 +1,285 @@
+// The front ends' shared run: scripted input reaching the application's views, the virtual clock,
+// lifecycle calls, snapshots; and the metrova program itself, headless and in a window.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/AppRunner.h"
+#include "app/FrontEnd.h"
+#include "app/Options.h"
+#include "app/PlaceholderHost.h"
+#include "app/ScriptRunner.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forward.h"
+#include "platform/ui/LayerContext.h"
+#include "tests/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::TempDir;
+
+// Records the lifecycle calls that reach the application, and passes them on to the placeholder.
+class RecordingHost : public AppHost {
+public:
+    struct Delegate : ui::ApplicationDelegate {
+        std::shared_ptr<ui::ApplicationDelegate> inner;
+        std::vector<std::string>* calls;
+        bool didFinishLaunchingWithOptions(const foundation::Dictionary& options) override {
+            calls->push_back("launch");
+            return inner->didFinishLaunchingWithOptions(options);
+        }
+        void didBecomeActive() override { calls->push_back("active"); }
+        void willResignActive() override { calls->push_back("inactive"); }
+        void didEnterBackground() override { calls->push_back("background"); }
+        void willEnterForeground() override { calls->push_back("foreground"); }
+        void willTerminate() override { calls->push_back("terminate"); }
+    };
+    std::shared_ptr<ui::ApplicationDelegate> makeDelegate() override {
+        auto d = std::make_shared<Delegate>();
+        d->inner = placeholder.makeDelegate();
+        d->calls = &calls;
+        return d;
+    }
+    std::shared_ptr<ui::Window> window() const override { return placeholder.window(); }
+
+    PlaceholderHost placeholder;
+    std::vector<std::string> calls;
+};
+
+class FrontEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::Application::resetShared();
+        mOptions.headless = true;
+        mOptions.virtualClock = true;
+    }
+    void TearDown() override {
+        mRunner.reset();
+        ui::Application::resetShared();
+        ui::LayerContext::setCurrent(nullptr);
+        foundation::RunLoop::setMain(nullptr);
+    }
+    AppRunner& start() {
+        mRunner = std::make_unique<AppRunner>(mOptions, mHost);
+        std::string error;
+        EXPECT_TRUE(mRunner->start(error)) << error;
+        return *mRunner;
+    }
+    std::optional<std::string> play(const std::string& text) {
+        auto parsed = parseScript(text);
+        EXPECT_FALSE(parsed.error) << *parsed.error;
+        return ScriptRunner(*mRunner, nullptr).run(parsed.commands);
+    }
+    std::string at(graphics::Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+    graphics::Point buttonCenter() const {
+        auto f = mHost.placeholder.buttonFrame();
+        return {f.x() + f.width() / 2, f.y() + f.height() / 2};
+    }
+
+    Options mOptions;
+    RecordingHost mHost;
+    std::unique_ptr<AppRunner> mRunner;
+    TempDir mDir;
+};
+
+TEST_F(FrontEndTest, ScriptedTapsAndDragsReachTheButton) {
+    start();
+    graphics::Point button = buttonCenter();
+    graphics::Point off{10, 10};
+    auto failure =
+        play("tap " + at(button) + "\n" +                                            // a tap
+             "tap " + at(off) + "\n" +                                               // beside the button
+             "drag " + at(button) + " " + at(off) + " 0.3\n" +                       // slides off: no tap
+             "drag " + at(button) + " " + at({button.x + 20, button.y}) + " 0.2\n" + // stays on: a tap
+             "snapshot " + mDir.file("after.png") + "\n");
+    EXPECT_FALSE(failure) << *failure;
+    EXPECT_EQ(mHost.placeholder.tapCount(), 2);
+
+    auto image = graphics::Image::fromFile(mDir.file("after.png"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelWidth(), 750);
+    EXPECT_EQ(image.pixelHeight(), 1334);
+    // The background, and the button's blue at its centre.
+    EXPECT_EQ(image.pixel(5, 5), 0xFF1C1C1Eu);
+    std::uint32_t blue = image.pixel(int(button.x * 2), int((button.y - 18) * 2));
+    EXPECT_EQ(blue & 0xFF, 0xFFu) << std::hex << blue;
+}
+
+TEST_F(FrontEndTest, VirtualClockJumpsThroughLongWaits) {
+    start();
+    int fired = 0;
+    auto timer = foundation::Timer::scheduled(30, true, [&] { ++fired; });
+    double before = mRunner->now();
+    EXPECT_FALSE(play("wait 100\n"));
+    EXPECT_NEAR(mRunner->now() - before, 100, 1e-6);
+    EXPECT_EQ(fired, 3);
+    timer->invalidate();
+}
+
+TEST_F(FrontEndTest, LifecycleCallsReachTheDelegateInOrder) {
+    start();
+    EXPECT_FALSE(play("background\nbackground\nforeground\nterminate\nwait 1\n"));
+    EXPECT_TRUE(mRunner->shouldTerminate());
+    mRunner->terminate();
+    mRunner->terminate();
+    EXPECT_EQ(mHost.calls, (std::vector<std::string>{"launch", "active", "inactive", "background",
+                                                     "foreground", "active", "terminate"}));
+}
+
+TEST_F(FrontEndTest, CommandsThatCannotBeCarriedOutNameTheirLine) {
+    start();
+    auto failure = play("wait 0\n\ntap 400 10\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, "line 3: (400, 10) lies outside the screen of 375 x 667 points");
+    failure = play("snapshot /nonexistent-folder/x.png\n");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, "line 1: cannot write the snapshot to '/nonexistent-folder/x.png'");
+}
+
+TEST_F(FrontEndTest, DeviceChoosesTheScreen) {
+    mOptions.device = "ipad";
+    start();
+    EXPECT_EQ(mRunner->screenSize(), (graphics::Size{768, 1024}));
+    EXPECT_FALSE(play("snapshot " + mDir.file("ipad.png") + "\n"));
+    EXPECT_EQ(graphics::Image::fromFile(mDir.file("ipad.png")).pixelWidth(), 1536);
+    device::DeviceProfile::setCurrent(device::DeviceProfile::kDefaultName);
+}
+
+// --- the program ------------------------------------------------------------------------------
+
+struct Run {
+    int status = -1;
+    std::string errors;
+};
+
+// Runs metrova with the arguments and the environment changes ("NAME=value" sets, "-NAME" unsets).
+// whileRunning, when given, is called with the process id while the program runs.
+Run runMetrova(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+               const std::function<void(pid_t)>& whileRunning = {}) {
+    TempDir dir;
+    std::string errFile = dir.file("stderr");
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e);
+    for (const auto& change : env) {
+        std::string name = change[0] == '-' ? change.substr(1) : change.substr(0, change.find('='));
+        std::erase_if(environment, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+        if (change[0] != '-')
+            environment.push_back(change);
+    }
+    std::vector<std::string> argv = {METROVA_TEST_BINARY_DIR "/metrova"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv, cenv;
+    for (auto& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    for (auto& e : environment)
+        cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    Run run;
+    if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0)
+        return run;
+    posix_spawn_file_actions_destroy(&actions);
+    if (whileRunning)
+        whileRunning(pid);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(errFile);
+    run.errors.assign(std::istreambuf_iterator<char>(in), {});
+    return run;
+}
+
+std::string writeScript(const TempDir& dir, const std::string& text) {
+    std::ofstream(dir.file("script.txt")) << text;
+    return dir.file("script.txt");
+}
+
+TEST(MetrovaProgram, HeadlessScriptWritesSnapshots) {
+    TempDir dir;
+    std::string script = writeScript(dir, "# taps on the placeholder's button\n"
+                                          "tap 187 390\nwait 2\ntap 187 390\n"
+                                          "snapshot " +
+                                              dir.file("mid.png") + "\n");
+    auto run = runMetrova({"--headless", "--virtual-clock", "--script", script, "--snapshot",
+                           dir.file("end.png"), "--zoom", "2"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    for (const char* name : {"mid.png", "end.png"}) {
+        auto image = graphics::Image::fromFile(dir.file(name));
+        EXPECT_EQ(image.pixelWidth(), 750) << name;
+        EXPECT_EQ(image.pixelHeight(), 1334) << name;
+    }
+}
+
+TEST(MetrovaProgram, BadScriptLineStopsTheRun) {
+    TempDir dir;
+    std::string script = writeScript(dir, "wait 1\ntap 1\n");
+    auto run = runMetrova({"--headless", "--script", script});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("script.txt: line 2: tap takes 2 values, not 1"), std::string::npos)
+        << run.errors;
+}
+
+TEST(MetrovaProgram, WithoutADisplayItRunsHeadless) {
+    TempDir dir;
+    auto run = runMetrova({"--virtual-clock", "--duration", "3", "--snapshot", dir.file("s.png")},
+                          {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("no display"), std::string::npos) << run.errors;
+    EXPECT_TRUE(foundation::fileExists(dir.file("s.png")));
+}
+
+TEST(MetrovaProgram, WindowRunsAScriptOnTheDummyDriver) {
+    TempDir dir;
+    std::string script = writeScript(dir, "tap 187 390\nsnapshot " + dir.file("w.png") + "\nterminate\n");
+    auto run =
+        runMetrova({"--virtual-clock", "--script", script, "--zoom", "0.5"}, {"SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("headless"), std::string::npos) << run.errors;
+    EXPECT_EQ(graphics::Image::fromFile(dir.file("w.png")).pixelWidth(), 750);
+}
+
+TEST(MetrovaProgram, TerminationSignalEndsTheRunCleanly) {
+    TempDir dir;
+    // The first snapshot says the application is up; the signal then cuts the long wait short.
+    std::string script = writeScript(dir, "snapshot " + dir.file("up.png") + "\nwait 60\n");
+    auto started = std::chrono::steady_clock::now();
+    auto run =
+        runMetrova({"--headless", "--script", script, "--snapshot", dir.file("end.png")}, {}, [&](pid_t pid) {
+            for (int i = 0; i < 1000 && !foundation::fileExists(dir.file("up.png")); ++i)
+                usleep(10000);
+            kill(pid, SIGTERM);
+        });
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_TRUE(foundation::fileExists(dir.file("end.png")));
+}
+
+TEST(MetrovaProgram, UnknownDeviceIsAUsageError) {
+    auto run = runMetrova({"--headless", "--device", "toaster"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("unknown device 'toaster'"), std::string::npos) << run.errors;
+}
+
+} // namespace

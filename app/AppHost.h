@@ -20,5 +20,3 @@ public:
     virtual std::shared_ptr<ui::Window> window() const = 0;
 };
 
-// The host that metrova runs.
-std::unique_ptr<AppHost> makeApplicationHost();

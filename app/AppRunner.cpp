@@ -67,7 +67,7 @@ bool AppRunner::start(std::string& error) {
     if (mOptions.launchedInBackground)
         launchOptions.set("launchedInBackground", true);
     mStarted = true;
-    if (!app.launch(launchOptions)) {
+    if (!app.launch(launchOptions, mOptions.launchedInBackground)) {
         error = "the application did not finish launching";
         return false;
     }

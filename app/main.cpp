@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppHost.h"
+#include "app/MetrovaHost.h"
 #include "app/FrontEnd.h"
 #include "app/Options.h"
 
@@ -17,8 +17,13 @@ int main(int argc, char** argv) {
         std::fputs(optionsHelp().c_str(), stdout);
         return 0;
     }
-    auto host = makeApplicationHost();
-    return runFrontEnd(parsed.options, *host);
+    MetrovaHost host;
+    std::string error;
+    if (!host.configure(parsed.options, error)) {
+        std::fprintf(stderr, "metrova: %s\n", error.c_str());
+        return 2;
+    }
+    return runFrontEnd(parsed.options, host);
 }
 
 // Fontconfig and Pango keep their caches of font patterns for the life of the process; the leak

@@ -9,7 +9,7 @@
 #include "sources/Common/MetrovaAppDelegate.h"
 
 void CarriedToolView::initWithTitle(const graphics::Rect& frame, std::string title) {
-    initWithFrame(frame);
+    BaseView::initWithFrame(frame);
     mTitle = std::move(title);
     setTag(ViewTagToolView);
     setBackgroundColor(graphics::Color::rgb255(28, 30, 34));

@@ -4,6 +4,7 @@
 
 #include "sources/Common/CarriedToolView.h"
 #include "sources/Common/ToolIndex.h"
+#include "tools/decibel/DecibelViewController.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ const std::array<ToolDescription, kToolCount>& registry() {
         carried("SpiritLevelView", "Spirit Level"),    carried("SurfaceLevelView", "Surface Level"),
         carried("PlumbBobView", "Plumb Bob"),          carried("SeismometerView", "Seismometer"),
         carried("StopWatchView", "Stopwatch"),         carried("TimerView", "Timers"),
-        carried("MetronomeView", "Metronome"),         carried("DecibelView", "Sound Level Meter"),
+        carried("MetronomeView", "Metronome"),         {"DecibelView", [] { return std::make_shared<DecibelViewController>(); },
+         [](const ui::View* v) { return dynamic_cast<const DecibelView*>(v) != nullptr; }},
         carried("TeslameterView", "Teslameter"),       carried("CompassView", "Compass"),
         carried("AltimeterView", "Altimeter"),         carried("BarometerView", "Barometer"),
         carried("FlashlightView", "Flashlight"),

@@ -22,6 +22,7 @@ constexpr double kPhoneMicrophoneOffset = 7.0;
 
 std::mutex sInstanceMutex;
 std::shared_ptr<DecibelCore> sInstance;
+std::shared_ptr<DecibelDelegate> sUpdateObserver;
 
 // The one capture stream of the process, and the engine whose callback it calls.
 std::unique_ptr<media::MicrophoneInput> sAudioUnit;
@@ -39,6 +40,10 @@ std::shared_ptr<DecibelCore> DecibelCore::sharedInstance() {
         sInstance->init();
     }
     return sInstance;
+}
+
+void DecibelCore::setUpdateObserver(std::shared_ptr<DecibelDelegate> observer) {
+    sUpdateObserver = std::move(observer);
 }
 
 void DecibelCore::destroyInstance() {
@@ -226,6 +231,8 @@ void DecibelCore::pollingDecibel() {
                 std::shared_ptr<DecibelDelegate> delegate = mDelegateArray[i];
                 delegate->updateWithCurrentValue(float(current), average, float(peak), float(mMaxValue));
             }
+            if (sUpdateObserver)
+                sUpdateObserver->updateWithCurrentValue(float(current), average, float(peak), float(mMaxValue));
         }
     }
     auto holdTicks = std::int32_t(std::lround(2.0 / decibelUpdateInterval()));

@@ -28,6 +28,9 @@ public:
     static std::shared_ptr<DecibelCore> sharedInstance();
     // Releases the shared engine; the next sharedInstance() makes a new one.
     static void destroyInstance();
+    // Sees every update that the listeners get, whichever engine and listeners there are (the
+    // printed levels of a run without a screen). Main thread only.
+    static void setUpdateObserver(std::shared_ptr<DecibelDelegate> observer);
 
     DecibelCore() = default;
     ~DecibelCore();

@@ -258,6 +258,8 @@ TEST_F(ShellTest, WatchReadingsKeepTheLatestThreeTruncated) {
 TEST_F(ShellTest, WatchPeerGetsTheReadingsThroughTheRealSocket) {
     // A real clock: the socket thread's posts must wake the loop.
     RunLoop::setMain(std::make_shared<RunLoop>());
+    // A tool other than the meter: nothing has set the level engine up.
+    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolAltimeter)}});
     launch();
     auto session = mDelegate->watchSession();
     ASSERT_TRUE(session && session->isActive());

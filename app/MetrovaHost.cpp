@@ -1,0 +1,28 @@
+#include "app/MetrovaHost.h"
+
+#include "app/Options.h"
+#include "platform/media/MicrophoneConfig.h"
+#include "platform/services/MailComposer.h"
+#include "sources/Common/MetrovaAppDelegate.h"
+#include "tools/decibel/DecibelCore.h"
+#include "tools/decibel/DecibelLevelPrinter.h"
+
+bool MetrovaHost::configure(const Options& options, std::string& error) {
+    media::MicrophoneConfig microphone;
+    microphone.audioFile = options.audioFile;
+    microphone.denyPermission = options.denyMicrophone;
+    microphone.virtualClock = options.virtualClock;
+    if (!media::configureMicrophone(microphone, error))
+        return false;
+    services::MailComposer::setCanSendMail(!options.noMail);
+    if (options.printLevels)
+        DecibelCore::setUpdateObserver(std::make_shared<DecibelLevelPrinter>(stdout));
+    return true;
+}
+
+std::shared_ptr<ui::ApplicationDelegate> MetrovaHost::makeDelegate() {
+    mDelegate = std::make_shared<MetrovaAppDelegate>();
+    return mDelegate;
+}
+
+std::shared_ptr<ui::Window> MetrovaHost::window() const { return mDelegate ? mDelegate->getMainWindow() : nullptr; }

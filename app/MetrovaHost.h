@@ -1,0 +1,22 @@
+#pragma once
+// The host metrova runs: the application delegate, with the microphone set up from the command line.
+
+#include <memory>
+#include <string>
+
+#include "app/AppHost.h"
+
+struct Options;
+class MetrovaAppDelegate;
+
+class MetrovaHost : public AppHost {
+public:
+    // Sets up the microphone (an audio file, a refused permission, the virtual clock) and the
+    // printed levels; false with a sentence in error when the audio file cannot be used.
+    bool configure(const Options& options, std::string& error);
+    std::shared_ptr<ui::ApplicationDelegate> makeDelegate() override;
+    std::shared_ptr<ui::Window> window() const override;
+
+private:
+    std::shared_ptr<MetrovaAppDelegate> mDelegate;
+};

@@ -86,11 +86,14 @@ TEST_F(BaseViewTest, NinePatchViewKeepsItsSizesAndDrawsOverItsBounds) {
     frame->setImageName("led_screen_hole_ninepatch.png");
     ASSERT_TRUE(frame->getCapSizes());
     EXPECT_EQ(*frame->getCapSizes(), (CS_Extensions::SizeList{12, 12, 12, 12}));
-    EXPECT_EQ(*frame->getContentSizes(), (CS_Extensions::SizeList{6, 6, 6, 6}));
-    // The frame's middle is its flat fill, its outer corner is transparent (rounded).
+    EXPECT_EQ(*frame->getContentSizes(), (CS_Extensions::SizeList{10, 10, 10, 10}));
+    // The frame's rim comes from the image's, its middle is the open hole, its outer corner is
+    // transparent (rounded).
     graphics::Image source = CS_Extensions::imageByTrim1PixelBorder(
         CS_Extensions::loadImageWithName("led_screen_hole_ninepatch.png"));
-    EXPECT_EQ(pixelAt(40, 30), source.pixel(40, 40));
+    EXPECT_EQ(pixelAt(3, 30), source.pixel(3, source.pixelHeight() / 2));
+    EXPECT_EQ(pixelAt(3, 30) >> 24, 0xffu);
+    EXPECT_EQ(pixelAt(40, 30), testsupport::kBlack);
     EXPECT_EQ(pixelAt(0, 0), testsupport::kBlack);
     // A new size is followed at the next layout.
     frame->setFrame({0, 0, 20, 30});

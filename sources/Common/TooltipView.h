@@ -1,0 +1,27 @@
+#pragma once
+// A help bubble: a UIBorderView sized around a white text, its arrow on the point it explains.
+// Tool views add them while help is shown (tags 9981 to 9990) and remove them when it is hidden.
+
+#include "sources/Common/UIBorderView.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+class Label;
+}
+
+class TooltipView : public UIBorderView {
+public:
+    static std::shared_ptr<TooltipView> create(const std::string& message, int anchorType, float anchorPos,
+                                               graphics::Point position);
+
+    // The point is in the coordinates of the view the tooltip will be added to.
+    void initWithMessage(const std::string& message, int anchorType, float anchorPos,
+                         graphics::Point position);
+
+    const std::shared_ptr<ui::Label>& messageLabel() const { return mMessageLabel; }
+
+private:
+    std::shared_ptr<ui::Label> mMessageLabel;
+};

@@ -1,0 +1,127 @@
+#include "sources/Common/UIBorderView.h"
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
+#include "sources/Common/CS_Extensions.h"
+
+#include <cmath>
+
+using graphics::Image;
+using graphics::Point;
+using graphics::Rect;
+
+std::shared_ptr<UIBorderView> UIBorderView::create(const Rect& frame, int anchorType, float anchorPos) {
+    auto view = std::make_shared<UIBorderView>();
+    view->initWithFrame(frame, anchorType, anchorPos);
+    return view;
+}
+
+void UIBorderView::initWithFrame(const Rect& frame, int anchorType, float anchorPos) {
+    ui::View::initWithFrame(frame);
+    setBackgroundColor(graphics::Color::clear());
+    mAnchorType = anchorType;
+    mAnchorPos = anchorPos;
+    initImageAndCapSizes();
+}
+
+void UIBorderView::initImageAndCapSizes() {
+    mCapPoints = {};
+    mContentPoints = {};
+    mFrameBitmap = {};
+    const Image image = CS_Extensions::imageWithName("tooltip_background.png");
+    const int w = image.pixelWidth(), h = image.pixelHeight();
+    // Without its marker border there is no frame to draw: the view stays an empty box with zero caps.
+    if (!image || w < 2 || h < 3)
+        return;
+    const float s = float(image.scale());
+    auto marked = [&](int x, int y) { return (image.pixel(x, y) >> 24) != 0; };
+    // Two marked runs on the top row: corner to plain edge end, then the far side of the arrow.
+    int state = 0;
+    for (int i = 0; i <= w - 2 && state < 4; ++i) {
+        const bool mark = marked(i + 1, 0);
+        if ((state % 2 == 0) == mark)
+            mCapPoints[size_t(state++)] = float(i) / s;
+    }
+    for (int i = 0; i <= w - 2; ++i)
+        if (marked(i + 1, h - 1)) {
+            mContentPoints[0] = float(i) / s;
+            break;
+        }
+    // The marker border is one pixel wide at every density, so the crop is in pixels, not points.
+    mFrameBitmap = CS_Extensions::imageByTrim1PixelBorder(image);
+}
+
+void UIBorderView::setAnchorPosition(Point point) {
+    mAnchorPosition = point;
+    const Rect b = bounds();
+    const double W = b.width(), H = b.height();
+    const double c0 = getCornerCapSize(), A = getArrowCapSize(), f = mAnchorPos;
+    Point origin = point;
+    switch (mAnchorType) {
+    case AnchorLeft:
+        origin.y = point.y - (H - 2 * c0 - A) * f - c0 - A / 2;
+        break;
+    case AnchorTop:
+        origin.x = point.x - (W - 2 * c0 - A) * f - c0 - A / 2;
+        break;
+    case AnchorRight:
+        origin.x = point.x - W;
+        origin.y = point.y - (H - 2 * c0 - A) * f - c0 - A / 2;
+        break;
+    case AnchorBottom:
+        origin.x = point.x - (W - 2 * c0 - A) * f - c0 - A / 2;
+        origin.y = point.y - H;
+        break;
+    default:
+        break;
+    }
+    Rect f2 = frame();
+    f2.origin = origin;
+    setFrame(f2);
+}
+
+namespace {
+
+// One edge of the frame: the plain piece stretched along it, with the arrow piece at its place when the
+// edge carries the arrow. Pieces are cut along x for horizontal edges and along y for vertical ones.
+void drawEdge(graphics::Context& context, const Image& bitmap, bool horizontal, double cutAt, double drawAt,
+              double c0, double c1, double arrow, double inner, bool withArrow, float fraction) {
+    auto cut = [&](double from, double length) {
+        return horizontal ? CS_Extensions::imageInRect(bitmap, {from, cutAt, length, c0})
+                          : CS_Extensions::imageInRect(bitmap, {cutAt, from, c0, length});
+    };
+    auto place = [&](double from, double length) {
+        return horizontal ? Rect{from, drawAt, length, c0} : Rect{drawAt, from, c0, length};
+    };
+    const Image plain = cut(c0, c1 - c0);
+    if (!withArrow) {
+        context.drawImage(plain, place(c0, inner));
+        return;
+    }
+    const double S = std::round((inner - arrow) * fraction);
+    context.drawImage(cut(c1, arrow), place(c0 + S, arrow));
+    context.drawImage(plain, place(c0, S));
+    context.drawImage(plain, place(c0 + S + arrow, inner - arrow - S));
+}
+
+} // namespace
+
+void UIBorderView::drawRect(graphics::Context& context, const Rect& rect) {
+    ui::View::drawRect(context, rect);
+    if (!mFrameBitmap)
+        return;
+    const double FW = mFrameBitmap.size().width, FH = mFrameBitmap.size().height;
+    const double W = bounds().width(), H = bounds().height();
+    const double c0 = mCapPoints[0], c1 = mCapPoints[1], A = getArrowCapSize();
+    const double IW = W - 2 * c0, IH = H - 2 * c0;
+    const Image& b = mFrameBitmap;
+    context.drawImage(CS_Extensions::imageInRect(b, {0, 0, c0, c0}), Point{0, 0});
+    context.drawImage(CS_Extensions::imageInRect(b, {FW - c0, 0, c0, c0}), Point{W - c0, 0});
+    context.drawImage(CS_Extensions::imageInRect(b, {0, FH - c0, c0, c0}), Point{0, H - c0});
+    context.drawImage(CS_Extensions::imageInRect(b, {FW - c0, FH - c0, c0, c0}), Point{W - c0, H - c0});
+    drawEdge(context, b, true, 0, 0, c0, c1, A, IW, mAnchorType == AnchorTop, mAnchorPos);
+    drawEdge(context, b, true, FH - c0, H - c0, c0, c1, A, IW, mAnchorType == AnchorBottom, mAnchorPos);
+    drawEdge(context, b, false, 0, 0, c0, c1, A, IH, mAnchorType == AnchorLeft, mAnchorPos);
+    drawEdge(context, b, false, FW - c0, W - c0, c0, c1, A, IH, mAnchorType == AnchorRight, mAnchorPos);
+    context.drawImage(CS_Extensions::imageInRect(b, {c0, c0, c0, c0}), Rect{c0, c0, IW, IH});
+}

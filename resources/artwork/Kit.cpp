@@ -83,11 +83,19 @@ artwork::Registration sTileCanvas({"tile_canvas", {16, 16}, [](Context& c, Size 
                                    }});
 
 // The recessed window that LED read-outs sit in.
+// Tall enough for the meter's read-outs, whose screen takes this picture's height.
 artwork::Registration sLedScreenHole({"led_screen_hole_ninepatch",
-                                      {40, 40},
+                                      {40, 92},
                                       [](Context& c, Size s) {
                                           drawFramedPlate(c, s, 9, 3, Color::fromHex("1b1d20"),
                                                           Color::fromHex("0b120e"), true);
+                                          // The bezel lies over the screen's contents: open inside.
+                                          c.saveState();
+                                          c.beginPath();
+                                          c.addRoundedRect(Rect(0, 0, s.width, s.height).insetBy(4, 4), 6);
+                                          c.setBlendMode(graphics::BlendMode::Clear);
+                                          c.fillPath();
+                                          c.restoreState();
                                       },
                                       artwork::NinePatch{{12, 12, 12, 12}, {6, 6, 6, 6}}});
 

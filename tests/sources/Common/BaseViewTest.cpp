@@ -83,13 +83,14 @@ TEST_F(BaseViewTest, NinePatchViewKeepsItsSizesAndDrawsOverItsBounds) {
     EXPECT_FALSE(frame->getContentSizes());
     EXPECT_EQ(pixelAt(40, 30), testsupport::kBlack); // nothing drawn
 
-    frame->setImageName("led_screen_hole_ninepatch.png");
+    // The plate, whose middle is a flat fill (the LED-screen bezels are open in the middle).
+    frame->setImageName("tile_base.png");
     ASSERT_TRUE(frame->getCapSizes());
-    EXPECT_EQ(*frame->getCapSizes(), (CS_Extensions::SizeList{12, 12, 12, 12}));
-    EXPECT_EQ(*frame->getContentSizes(), (CS_Extensions::SizeList{6, 6, 6, 6}));
+    EXPECT_EQ(*frame->getCapSizes(), (CS_Extensions::SizeList{16, 16, 16, 16}));
+    EXPECT_EQ(*frame->getContentSizes(), (CS_Extensions::SizeList{12, 12, 12, 12}));
     // The frame's middle is its flat fill, its outer corner is transparent (rounded).
-    graphics::Image source = CS_Extensions::imageByTrim1PixelBorder(
-        CS_Extensions::loadImageWithName("led_screen_hole_ninepatch.png"));
+    graphics::Image source =
+        CS_Extensions::imageByTrim1PixelBorder(CS_Extensions::loadImageWithName("tile_base.png"));
     EXPECT_EQ(pixelAt(40, 30), source.pixel(40, 40));
     EXPECT_EQ(pixelAt(0, 0), testsupport::kBlack);
     // A new size is followed at the next layout.

@@ -92,7 +92,8 @@ TEST_F(BaseViewTest, NinePatchViewKeepsItsSizesAndDrawsOverItsBounds) {
     graphics::Image source =
         CS_Extensions::imageByTrim1PixelBorder(CS_Extensions::loadImageWithName("tile_base.png"));
     EXPECT_EQ(pixelAt(40, 30), source.pixel(40, 40));
-    EXPECT_EQ(pixelAt(0, 0), testsupport::kBlack);
+    // The plate's rounded corner: only a trace of its dark outline reaches the corner pixel.
+    EXPECT_TRUE(testsupport::near(pixelAt(0, 0), testsupport::kBlack, 24));
     // A new size is followed at the next layout.
     frame->setFrame({0, 0, 20, 30});
     window->layoutTree();

@@ -1,4 +1,4 @@
-// Artwork of the shared kit: buttons, plates, LED-screen frames and backgrounds.
+// Artwork of the shared kit: buttons, plates and backgrounds (the LED screens are in LedDisplays.cpp).
 // Stretchable pieces are tiled, not scaled, along their middle runs: keep those runs uniform (no
 // gradient along the direction they repeat in) and put the shading in the caps.
 #include "resources/generator/Artwork.h"
@@ -81,32 +81,6 @@ artwork::Registration sTileCanvas({"tile_canvas", {16, 16}, [](Context& c, Size 
                                        c.setFillColor(Color::black(0.12));
                                        c.fillRect({0, 8, 16, 0.5});
                                    }});
-
-// The recessed window that LED read-outs sit in.
-// Tall enough for the meter's read-outs, whose screen takes this picture's height.
-artwork::Registration sLedScreenHole({"led_screen_hole_ninepatch",
-                                      {40, 92},
-                                      [](Context& c, Size s) {
-                                          drawFramedPlate(c, s, 9, 3, Color::fromHex("1b1d20"),
-                                                          Color::fromHex("0b120e"), true);
-                                          // The bezel lies over the screen's contents: open inside.
-                                          c.saveState();
-                                          c.beginPath();
-                                          c.addRoundedRect(Rect(0, 0, s.width, s.height).insetBy(4, 4), 6);
-                                          c.setBlendMode(graphics::BlendMode::Clear);
-                                          c.fillPath();
-                                          c.restoreState();
-                                      },
-                                      artwork::NinePatch{{12, 12, 12, 12}, {6, 6, 6, 6}}});
-
-// The small variant for single values.
-artwork::Registration sLedScreenHoleSmall({"led_screen_hole_small_ninepatch",
-                                           {24, 24},
-                                           [](Context& c, Size s) {
-                                               drawFramedPlate(c, s, 5, 2, Color::fromHex("1b1d20"),
-                                                               Color::fromHex("0b120e"), true);
-                                           },
-                                           artwork::NinePatch{{7, 7, 7, 7}, {4, 4, 4, 4}}});
 
 // The raised metal plate under a tool's controls.
 artwork::Registration sTileBase({"tile_base",

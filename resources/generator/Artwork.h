@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace artwork {
@@ -29,6 +30,9 @@ struct Artwork {
     graphics::Size size;
     std::function<void(graphics::Context&, graphics::Size)> draw;
     std::optional<NinePatch> ninePatch = std::nullopt;
+    // For pieces whose markers say something else than caps and content: turns the rendered picture
+    // (at the density, pixels per point) into the file's image.
+    std::function<graphics::Image(const graphics::Image&, double density)> finish = nullptr;
 };
 
 const std::vector<Artwork>& all();
@@ -39,6 +43,15 @@ struct Registration {
 
 // The picture with its marker border: one pixel on each side, marked (opaque black) along the
 // stretchable run on the top and left edges and along the content run on the bottom and right edges.
+// The picture with a transparent one-pixel border on which the runs are marked (opaque black). Runs
+// are inclusive pixel positions of the bordered image: x along the top and bottom rows, y along the
+// left and right columns.
+struct MarkerRuns {
+    using Runs = std::vector<std::pair<int, int>>;
+    Runs top, left, bottom, right;
+};
+graphics::Image withMarkerRuns(const graphics::Image& picture, const MarkerRuns& runs);
+
 graphics::Image withNinePatchMarkers(const graphics::Image& picture, const NinePatch& patch, double density);
 
 } // namespace artwork

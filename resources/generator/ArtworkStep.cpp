@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Files.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
@@ -33,13 +34,6 @@ void setPixel(graphics::Image& image, int x, int y, uint32_t value) {
     cairo_surface_mark_dirty(image.surface());
 }
 
-// Marks the run of a border line between the two insets (in pixels), positions 1..length.
-template <typename Mark> void markRun(int length, double before, double after, Mark mark) {
-    const int first = 1 + int(std::lround(before)), last = length - int(std::lround(after));
-    for (int i = first; i <= last; ++i)
-        mark(i);
-}
-
 bool render(const Artwork& piece, const bundle::Paths& paths) {
     for (int density : kDensities) {
         graphics::Context context = graphics::Context::bitmap(piece.size, density);
@@ -53,6 +47,8 @@ bool render(const Artwork& piece, const bundle::Paths& paths) {
         graphics::Image image = context.makeImage();
         if (piece.ninePatch)
             image = withNinePatchMarkers(image, *piece.ninePatch, density);
+        if (piece.finish)
+            image = piece.finish(image, density);
         const std::string file = paths.bundle + "/" + piece.stem + "_" + std::to_string(density) + "x.png";
         if (!image.writePNG(file)) {
             std::cerr << "bundle: cannot write " << file << "\n";
@@ -95,23 +91,41 @@ Registration::Registration(Artwork artwork) {
     registry().push_back(std::move(artwork));
 }
 
-graphics::Image withNinePatchMarkers(const graphics::Image& picture, const NinePatch& patch, double density) {
+graphics::Image withMarkerRuns(const graphics::Image& picture, const MarkerRuns& runs) {
     const int w = picture.pixelWidth(), h = picture.pixelHeight();
-    graphics::Image bordered = graphics::Image::create(w + 2, h + 2, density);
+    graphics::Image bordered = graphics::Image::create(w + 2, h + 2, picture.scale());
     cairo_t* cr = cairo_create(bordered.surface());
     cairo_set_source_surface(cr, picture.surface(), 1, 1);
     cairo_paint(cr);
     cairo_destroy(cr);
     constexpr uint32_t kMark = 0xff000000;
+    auto mark = [&](const MarkerRuns::Runs& line, bool horizontal, int at) {
+        for (const auto& [first, last] : line)
+            for (int i = std::max(first, 1); i <= std::min(last, horizontal ? w : h); ++i)
+                horizontal ? setPixel(bordered, i, at, kMark) : setPixel(bordered, at, i, kMark);
+    };
+    mark(runs.top, true, 0);
+    mark(runs.bottom, true, h + 1);
+    mark(runs.left, false, 0);
+    mark(runs.right, false, w + 1);
+    return bordered;
+}
+
+// The run of a border line between the two insets (in pixels), within positions 1..length.
+static std::pair<int, int> insetRun(int length, double before, double after) {
+    return {1 + int(std::lround(before)), length - int(std::lround(after))};
+}
+
+graphics::Image withNinePatchMarkers(const graphics::Image& picture, const NinePatch& patch, double density) {
+    const int w = picture.pixelWidth(), h = picture.pixelHeight();
     const auto& caps = patch.caps;
     const auto& content = patch.content;
-    markRun(w, caps.left * density, caps.right * density, [&](int x) { setPixel(bordered, x, 0, kMark); });
-    markRun(h, caps.top * density, caps.bottom * density, [&](int y) { setPixel(bordered, 0, y, kMark); });
-    markRun(w, content.left * density, content.right * density,
-            [&](int x) { setPixel(bordered, x, h + 1, kMark); });
-    markRun(h, content.top * density, content.bottom * density,
-            [&](int y) { setPixel(bordered, w + 1, y, kMark); });
-    return bordered;
+    MarkerRuns runs;
+    runs.top = {insetRun(w, caps.left * density, caps.right * density)};
+    runs.left = {insetRun(h, caps.top * density, caps.bottom * density)};
+    runs.bottom = {insetRun(w, content.left * density, content.right * density)};
+    runs.right = {insetRun(h, content.top * density, content.bottom * density)};
+    return withMarkerRuns(picture, runs);
 }
 
 } // namespace artwork

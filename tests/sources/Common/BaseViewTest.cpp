@@ -83,17 +83,18 @@ TEST_F(BaseViewTest, NinePatchViewKeepsItsSizesAndDrawsOverItsBounds) {
     EXPECT_FALSE(frame->getContentSizes());
     EXPECT_EQ(pixelAt(40, 30), testsupport::kBlack); // nothing drawn
 
-    // The plate, whose middle is a flat fill (the LED-screen bezels are open in the middle).
-    frame->setImageName("tile_base.png");
+    frame->setImageName("led_screen_hole_ninepatch.png");
     ASSERT_TRUE(frame->getCapSizes());
-    EXPECT_EQ(*frame->getCapSizes(), (CS_Extensions::SizeList{16, 16, 16, 16}));
-    EXPECT_EQ(*frame->getContentSizes(), (CS_Extensions::SizeList{12, 12, 12, 12}));
-    // The frame's middle is its flat fill, its outer corner is transparent (rounded).
-    graphics::Image source =
-        CS_Extensions::imageByTrim1PixelBorder(CS_Extensions::loadImageWithName("tile_base.png"));
-    EXPECT_EQ(pixelAt(40, 30), source.pixel(40, 40));
-    // The plate's rounded corner: only a trace of its dark outline reaches the corner pixel.
-    EXPECT_TRUE(testsupport::near(pixelAt(0, 0), testsupport::kBlack, 24));
+    EXPECT_EQ(*frame->getCapSizes(), (CS_Extensions::SizeList{12, 12, 12, 12}));
+    EXPECT_EQ(*frame->getContentSizes(), (CS_Extensions::SizeList{10, 10, 10, 10}));
+    // The frame's rim comes from the image's, its middle is the open hole, its outer corner is
+    // transparent (rounded).
+    graphics::Image source = CS_Extensions::imageByTrim1PixelBorder(
+        CS_Extensions::loadImageWithName("led_screen_hole_ninepatch.png"));
+    EXPECT_EQ(pixelAt(3, 30), source.pixel(3, source.pixelHeight() / 2));
+    EXPECT_EQ(pixelAt(3, 30) >> 24, 0xffu);
+    EXPECT_EQ(pixelAt(40, 30), testsupport::kBlack);
+    EXPECT_EQ(pixelAt(0, 0), testsupport::kBlack);
     // A new size is followed at the next layout.
     frame->setFrame({0, 0, 20, 30});
     window->layoutTree();

@@ -49,8 +49,10 @@ TEST(DecibelScript, ExportingByMailLeavesTheRunsLogInTheOutbox) {
 
 TEST(DecibelScript, WithoutMailTheNoticeComesAndNothingIsSent) {
     testing_support::TempDir home;
-    ASSERT_EQ(runScript(home, kExportScript, "--no-mail --snapshot '" + home.file("notice.png") + "'"), 0)
-        << slurp(home.file("err"));
+    // The notice over the graph menu's place; its Close lets the meter run on.
+    const std::string script = "wait 2\ntap 187 200\nwait 0.5\ntap 187 210\nwait 1\nsnapshot " +
+                               home.file("notice.png") + "\ntap 187 390\nwait 1\n";
+    ASSERT_EQ(runScript(home, script, "--no-mail"), 0) << slurp(home.file("err"));
     EXPECT_TRUE(foundation::listFolder(home.file("Outbox")).empty());
     EXPECT_TRUE(foundation::fileExists(home.file("notice.png")));
 }

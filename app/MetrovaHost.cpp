@@ -15,12 +15,14 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     if (!media::configureMicrophone(microphone, error))
         return false;
     services::MailComposer::setCanSendMail(!options.noMail);
-    if (options.printLevels)
-        DecibelCore::setUpdateObserver(std::make_shared<DecibelLevelPrinter>(stdout));
+    mPrintLevels = options.printLevels;
     return true;
 }
 
 std::shared_ptr<ui::ApplicationDelegate> MetrovaHost::makeDelegate() {
+    // Made here, once the run's clock is installed: the printed times count from the start of the run.
+    if (mPrintLevels)
+        DecibelCore::setUpdateObserver(std::make_shared<DecibelLevelPrinter>(stdout));
     mDelegate = std::make_shared<MetrovaAppDelegate>();
     return mDelegate;
 }

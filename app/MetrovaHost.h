@@ -19,4 +19,5 @@ public:
 
 private:
     std::shared_ptr<MetrovaAppDelegate> mDelegate;
+    bool mPrintLevels = false;
 };

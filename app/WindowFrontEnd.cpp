@@ -13,6 +13,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     // The front end ends the run itself on SIGINT and SIGTERM, through the termination path.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The screen is drawn by Cairo in memory; the window only shows it. A software renderer does that
+    // without loading a GL driver, which would cost far more memory than the whole application.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -25,7 +28,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     front->mWindow =
         SDL_CreateWindow("Metrova", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     if (front->mWindow)
-        front->mRenderer = SDL_CreateRenderer(front->mWindow, -1, 0);
+        front->mRenderer = SDL_CreateRenderer(front->mWindow, -1, SDL_RENDERER_SOFTWARE);
     if (front->mRenderer)
         front->mTexture =
             SDL_CreateTexture(front->mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,

@@ -26,7 +26,10 @@ bool audioReady(std::string& error) {
         error = "no audio hardware";
         return false;
     }
-    if (!captureDevicePresent()) {
+    // Sound servers leave some sources (a monitor of an output, for one) out of the list but open
+    // them as the default; without a server, an empty list means there is nothing to open.
+    const bool soundServer = std::strcmp(driver, "pulseaudio") == 0 || std::strcmp(driver, "pipewire") == 0;
+    if (!soundServer && !captureDevicePresent()) {
         error = "no capture device";
         return false;
     }
@@ -49,7 +52,8 @@ std::unique_ptr<DeviceCapture> DeviceCapture::open(std::string& error) {
     SDL_AudioSpec obtained{};
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
     if (device == 0) {
-        error = std::string("cannot open the capture device: ") + SDL_GetError();
+        error = captureDevicePresent() ? std::string("cannot open the capture device: ") + SDL_GetError()
+                                       : std::string("no capture device");
         return nullptr;
     }
     capture->mDevice = device;

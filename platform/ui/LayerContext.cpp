@@ -2,6 +2,7 @@
 
 #include "platform/device/DeviceProfile.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/View.h"
 #include "platform/ui/detail/AnimationEngine.h"
 
 namespace ui {
@@ -34,9 +35,13 @@ void LayerContext::setCurrent(std::shared_ptr<LayerContext> context) {
 }
 
 bool LayerContext::advanceAnimations(double now) {
+    // What an animation moves is repainted where it was drawn and where it is drawn now.
+    auto views = mAnimations->animatedViews();
+    for (auto& view : views)
+        markDirty(view->drawnRectInWindow());
     bool animating = mAnimations->advance(now);
-    if (animating)
-        markAllDirty();
+    for (auto& view : views)
+        markDirty(view->drawnRectInWindow());
     return animating;
 }
 

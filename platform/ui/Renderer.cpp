@@ -106,10 +106,17 @@ void Renderer::drawView(graphics::Context& context, View& view) {
 
 void Renderer::drawContent(graphics::Context& context, View& view) {
     Rect bounds = view.presentationBounds();
-    view.drawBackground(context, bounds);
-    context.saveState();
-    view.drawRect(context, bounds);
-    context.restoreState();
+    // Only the part inside the clip (the window's dirty area among others) is painted; a view wholly
+    // outside it draws nothing of its own, though its subviews may still reach into it.
+    double x0, y0, x1, y1;
+    cairo_clip_extents(context.cairo(), &x0, &y0, &x1, &y1);
+    Rect visible = bounds.intersection(Rect(x0, y0, x1 - x0, y1 - y0));
+    if (!visible.isEmpty()) {
+        view.drawBackground(context, visible);
+        context.saveState();
+        view.drawRect(context, visible);
+        context.restoreState();
+    }
     view.mNeedsDisplay = false;
     // A copy, so that a drawRect that changes the tree cannot invalidate the iteration.
     auto subviews = view.subviews();

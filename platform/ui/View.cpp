@@ -41,6 +41,35 @@ AffineTransform toRoot(const View* view) {
     return m;
 }
 
+// Maps a view's bounds coordinates to the root's as drawn now, through running animations.
+AffineTransform presentationToRoot(const View* view) {
+    AffineTransform m;
+    for (const View* v = view; v; v = v->superview().get()) {
+        if (!v->superview())
+            break;
+        m = m.concat(layerTransform(v->presentationCenter(), v->presentationBounds(), v->anchorPoint(),
+                                    v->presentationTransform()));
+    }
+    return m;
+}
+
+// The box of the view's drawn bounds and its visible descendants', in the coordinates m maps to.
+Rect drawnArea(const View& view, const AffineTransform& m) {
+    if (view.isHidden())
+        return {};
+    Rect area = m.applyToRect(view.presentationBounds());
+    if (view.clipsToBounds())
+        return area;
+    for (const auto& sub : view.subviews()) {
+        AffineTransform s = layerTransform(sub->presentationCenter(), sub->presentationBounds(),
+                                           sub->anchorPoint(), sub->presentationTransform());
+        Rect inner = drawnArea(*sub, s.concat(m));
+        if (!inner.isEmpty())
+            area = area.isEmpty() ? inner : area.unionWith(inner);
+    }
+    return area;
+}
+
 const View* rootOf(const View* view) {
     const View* v = view;
     while (auto s = v->superview())
@@ -171,6 +200,9 @@ void View::setAlpha(double alpha) {
 void View::setHidden(bool hidden) {
     if (hidden == mHidden)
         return;
+    // Marked while visible: the area it leaves must be repainted too.
+    if (hidden)
+        invalidateOnScreen();
     mHidden = hidden;
     invalidateOnScreen();
 }
@@ -421,6 +453,12 @@ void View::setNeedsDisplayInRect(const Rect& rect) {
 void View::invalidateOnScreen() {
     if (!mHidden && window())
         LayerContext::current().markDirty(convertRectToView(mBounds, nullptr));
+}
+
+Rect View::drawnRectInWindow() const {
+    if (!window())
+        return {};
+    return drawnArea(*this, presentationToRoot(this));
 }
 
 void View::drawRect(graphics::Context&, const Rect&) {}

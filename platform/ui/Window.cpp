@@ -195,20 +195,24 @@ bool Window::renderIfNeeded() {
     return true;
 }
 
-void Window::ensureSurface() {
+bool Window::ensureSurface() {
     int w = mScreen.pixelWidth(), h = mScreen.pixelHeight();
     if (mSurface && cairo_image_surface_get_width(mSurface) == w &&
         cairo_image_surface_get_height(mSurface) == h)
-        return;
+        return false;
     if (mSurface)
         cairo_surface_destroy(mSurface);
     mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, w), std::max(1, h));
+    return true;
 }
 
 void Window::render() {
-    ensureSurface();
-    // The first renderer repaints the whole window; the dirty rectangle is kept for a later one.
-    Renderer::renderWindow(*this, mSurface, mScreen.scale());
+    // A new surface holds nothing yet; an old one keeps what is not dirty.
+    if (ensureSurface())
+        LayerContext::current().markAllDirty();
+    Rect area = dirtyRect();
+    // Nothing marked (a caller asking for a frame): everything.
+    Renderer::renderWindow(*this, mSurface, mScreen.scale(), area == bounds() ? Rect() : area);
     LayerContext::current().clearDirty();
     ++mFrameCount;
 }

@@ -73,10 +73,12 @@ public:
     void layoutTree();
     // Renders when something is dirty or animating; returns whether it did.
     bool renderIfNeeded();
-    // Renders the whole window now.
+    // Renders now what changed since the last render: the dirty rectangle only, or the whole window
+    // when nothing is marked or the surface is new. Pixels outside the dirty rectangle stay as they
+    // were drawn before.
     void render();
     // The part of the window that changed since the last render, in window points (empty when
-    // nothing did). The first renderer repaints the whole window whenever this is not empty.
+    // nothing did).
     graphics::Rect dirtyRect() const;
 
     cairo_surface_t* surface();
@@ -86,7 +88,8 @@ public:
     bool pointInside(graphics::Point point) const override;
 
 private:
-    void ensureSurface();
+    // Makes the surface when it is missing or the screen changed size; true when it is new.
+    bool ensureSurface();
 
     Screen mScreen;
     std::shared_ptr<ViewController> mRootViewController;

@@ -1,15 +1,11 @@
-// Environment that every test expects, set before any test runs. ctest's ENVIRONMENT property keeps
-// only the first entry of a list for discovered tests, and a runner started by hand has none at all.
+// The bundle folder for every test, set before any test runs: ctest's ENVIRONMENT property keeps only
+// the first entry of its list for discovered tests, and a runner started by hand has none at all.
 #include <cstdlib>
 
 namespace {
 
 struct TestEnvironment {
-    TestEnvironment() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setenv("METROVA_BUNDLE", METROVA_TEST_BUNDLE, 0);
-    }
+    TestEnvironment() { setenv("METROVA_BUNDLE", METROVA_TEST_BUNDLE, 0); }
 } gTestEnvironment;
 
 } // namespace

@@ -232,7 +232,8 @@ void DecibelCore::pollingDecibel() {
                 delegate->updateWithCurrentValue(float(current), average, float(peak), float(mMaxValue));
             }
             if (sUpdateObserver)
-                sUpdateObserver->updateWithCurrentValue(float(current), average, float(peak), float(mMaxValue));
+                sUpdateObserver->updateWithCurrentValue(float(current), average, float(peak),
+                                                        float(mMaxValue));
         }
     }
     auto holdTicks = std::int32_t(std::lround(2.0 / decibelUpdateInterval()));

@@ -1,42 +1,23 @@
 #include "tools/decibel/DecibelViewController.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
-#include "sources/Common/MetrovaAppDelegate.h"
-#include "tools/decibel/DecibelCore.h"
-
-void DecibelView::initWithFrame(const graphics::Rect& frame) {
-    initWithTitle(frame, "Sound Level Meter");
-}
-
-void DecibelView::startEngine() {
-    auto engine = DecibelCore::sharedInstance();
-    auto self = std::dynamic_pointer_cast<DecibelView>(shared_from_this());
-    engine->initWithDelegate(self);
-    if (gAppDelegate)
-        engine->addDelegate(gAppDelegate);
-}
-
-void DecibelView::onMicrophoneInitSuccessful() {
-    if (mWasRunning)
-        DecibelCore::sharedInstance()->startDecibel();
-}
-
-void DecibelView::pause() {
-    CarriedToolView::pause();
-    auto engine = DecibelCore::sharedInstance();
-    mWasRunning = engine->isRunning();
-    engine->pauseDecibel();
-}
-
-void DecibelView::resume() {
-    CarriedToolView::resume();
-    if (mWasRunning)
-        DecibelCore::sharedInstance()->startDecibel();
-}
 
 void DecibelViewController::loadView() {
-    auto view = ui::View::create<DecibelView>(ui::Screen::main().bounds());
-    view->setController(shared_from_this());
-    setView(view);
-    view->startEngine();
+    if (mDecibelView)
+        return;
+    mDecibelView = std::make_shared<DecibelView>();
+    // The screen asks for its controller while it builds itself (the mail sheet, the settings flip).
+    mDecibelView->setController(shared_from_this());
+    mDecibelView->initWithFrame(ui::Screen::main().bounds());
+    setView(mDecibelView);
+}
+
+void DecibelViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    std::weak_ptr<DecibelView> view = mDecibelView;
+    foundation::RunLoop::main().post([view] {
+        if (auto v = view.lock())
+            v->relayoutSubviews();
+    });
 }

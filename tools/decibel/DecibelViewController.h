@@ -1,27 +1,17 @@
 #pragma once
-// The sound-level meter tool: its controller and its screen.
+// The sound-level meter tool as the shell creates it: the controller of the meter screen.
 
 #include <memory>
 
 #include "platform/ui/ViewController.h"
-#include "sources/Common/CarriedToolView.h"
-#include "tools/decibel/DecibelDelegate.h"
-
-class DecibelView : public CarriedToolView, public DecibelDelegate {
-public:
-    void initWithFrame(const graphics::Rect& frame) override;
-    // Opens the level engine with this view and the application delegate as its listeners.
-    void startEngine();
-    void pause() override;
-    void resume() override;
-    void onMicrophoneInitSuccessful() override;
-
-private:
-    // The meter was measuring when the shell paused it.
-    bool mWasRunning = true;
-};
+#include "tools/decibel/DecibelView.h"
 
 class DecibelViewController : public ui::ViewController {
 public:
     void loadView() override;
+    void viewWillAppear(bool animated) override;
+    const std::shared_ptr<DecibelView>& decibelView() const { return mDecibelView; }
+
+private:
+    std::shared_ptr<DecibelView> mDecibelView;
 };

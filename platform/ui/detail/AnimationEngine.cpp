@@ -393,6 +393,21 @@ bool AnimationEngine::advance(double now) {
     return animating || !due.empty();
 }
 
+std::vector<std::shared_ptr<View>> AnimationEngine::animatedViews() const {
+    std::vector<std::shared_ptr<View>> views;
+    auto add = [&views](const std::shared_ptr<View>& v) {
+        if (std::find(views.begin(), views.end(), v) == views.end())
+            views.push_back(v);
+    };
+    for (auto& a : mProperties)
+        add(a->view);
+    for (auto& r : mKeyframes)
+        add(r->view);
+    for (auto& r : mTransitions)
+        add(r->container);
+    return views;
+}
+
 bool AnimationEngine::isIdle() const {
     return mProperties.empty() && mKeyframes.empty() && mTransitions.empty() && mDue.empty() &&
            mWaitingToStart.empty();

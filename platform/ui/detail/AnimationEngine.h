@@ -62,6 +62,8 @@ public:
     // Returns whether anything was animating (so the window must be drawn).
     bool advance(double now);
     bool isIdle() const;
+    // The views whose drawing the running animations change (a transition's container included).
+    std::vector<std::shared_ptr<View>> animatedViews() const;
 
 private:
     struct PropertyAnimation;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 #include "tests/support/Pixels.h"
@@ -73,6 +74,89 @@ TEST_F(RendererTest, RendersOnlyWhenSomethingChanged) {
     v->setBackgroundColor(Color(1, 1, 1));
     EXPECT_TRUE(window->runFrame(loop));
     EXPECT_EQ(window->frameCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Counts what each view is asked to draw; its colour can be changed behind the renderer's back, so a
+// repaint shows as the new colour.
+struct Probe : View {
+    Color colour{1, 0, 0};
+    int draws = 0;
+    graphics::Rect lastRect;
+    void drawRect(graphics::Context& c, const graphics::Rect& rect) override {
+        ++draws;
+        lastRect = rect;
+        c.setFillColor(colour);
+        c.fillRect(bounds());
+    }
+};
+
+class PartialRepaintTest : public uitest::UiTest {};
+
+TEST_F(PartialRepaintTest, OnlyTheDirtyRectangleIsRepaintedAndViewsOutsideItDrawNothing) {
+    auto left = View::create<Probe>({0, 0, 20, 30});
+    auto right = View::create<Probe>({20, 0, 20, 30});
+    window->addSubview(left);
+    window->addSubview(right);
+    window->render();
+    ASSERT_EQ(left->draws, 1);
+    left->colour = right->colour = Color(0, 0, 1);
+    right->setNeedsDisplayInRect({0, 10, 5, 5});
+    EXPECT_EQ(window->dirtyRect(), graphics::Rect(20, 10, 5, 5));
+    window->render();
+    EXPECT_EQ(left->draws, 1);
+    EXPECT_EQ(right->draws, 2);
+    EXPECT_EQ(right->lastRect, graphics::Rect(0, 10, 5, 5));
+    auto image = window->snapshot();
+    EXPECT_EQ(image.pixel(22, 12), testsupport::kBlue);
+    EXPECT_EQ(image.pixel(22, 20), testsupport::kRed); // outside the dirty rectangle: kept
+    EXPECT_EQ(image.pixel(5, 12), testsupport::kRed);
+}
+
+TEST_F(PartialRepaintTest, HidingAViewRepaintsWhereItWas) {
+    auto spot = View::create({5, 5, 10, 10});
+    spot->setBackgroundColor(Color(0, 1, 0));
+    window->addSubview(spot);
+    EXPECT_EQ(pixelAt(8, 8), testsupport::kGreen);
+    spot->setHidden(true);
+    EXPECT_EQ(pixelAt(8, 8), testsupport::kBlack);
+}
+
+TEST_F(PartialRepaintTest, AnAnimationRepaintsOnlyWhereTheMovingViewWasAndIs) {
+    auto still = View::create<Probe>({0, 0, 10, 30});
+    auto needle = View::create();
+    needle->setAnchorPoint({0.5, 1});
+    needle->setFrame({20, 5, 4, 20});
+    needle->setBackgroundColor(Color(1, 1, 1));
+    window->addSubview(still);
+    window->addSubview(needle);
+    window->render();
+    ui::Animation::begin("turn");
+    ui::Animation::setDuration(1);
+    ui::Animation::setCurve(ui::AnimationCurve::Linear);
+    needle->setTransform(graphics::AffineTransform::rotation(M_PI / 2));
+    ui::Animation::commit();
+    window->render();
+    int before = still->draws;
+    stepTo(0);
+    stepTo(0.5);
+    graphics::Rect dirty = window->dirtyRect();
+    EXPECT_FALSE(dirty.isEmpty());
+    EXPECT_FALSE(dirty.intersects(still->frame())) << dirty.x() << "," << dirty.width();
+    window->render();
+    EXPECT_EQ(still->draws, before);
+    // Half way: the bar points up and to the right at 45 degrees from its pivot (22, 25).
+    auto image = window->snapshot();
+    EXPECT_EQ(image.pixel(29, 18), testsupport::kWhite);
+    EXPECT_EQ(image.pixel(21, 10), testsupport::kBlack); // where it stood: repainted
+    stepTo(1.0);
+    window->render();
+    image = window->snapshot();
+    EXPECT_EQ(image.pixel(36, 25), testsupport::kWhite);
+    EXPECT_EQ(image.pixel(29, 18), testsupport::kBlack);
 }
 
 } // namespace

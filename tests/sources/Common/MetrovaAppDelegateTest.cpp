@@ -15,6 +15,7 @@
 #include "sources/Common/SettingsStore.h"
 #include "tests/TestSupport.h"
 #include "tools/decibel/DecibelCore.h"
+#include "tools/decibel/DecibelView.h"
 
 using namespace foundation;
 
@@ -61,6 +62,12 @@ protected:
         return c ? dynamic_cast<CarriedToolView*>(c->view().get()) : nullptr;
     }
 
+    DecibelView* meterView() {
+        auto c = mDelegate->toolController(ToolDecibel);
+        return c ? dynamic_cast<DecibelView*>(c->view().get()) : nullptr;
+    }
+    bool meterRunning() { return DecibelCore::sharedInstance()->isRunning(); }
+
     std::vector<std::string> calls(const std::string& operation) {
         std::vector<std::string> out;
         for (const auto& c : mAnalytics->calls())
@@ -78,9 +85,9 @@ TEST_F(ShellTest, FirstLaunchOpensTheMeterAndWritesNothingUntilTheBackground) {
     launch();
     EXPECT_EQ(gAppDelegate, mDelegate);
     EXPECT_EQ(gCurrentToolIndex, ToolDecibel);
-    ASSERT_NE(toolView(ToolDecibel), nullptr);
+    ASSERT_NE(meterView(), nullptr);
     auto container = mDelegate->getTransitionViewController()->getView();
-    EXPECT_EQ(container->viewWithTag(ViewTagToolView).get(), toolView(ToolDecibel));
+    EXPECT_EQ(container->viewWithTag(ViewTagToolView).get(), meterView());
     EXPECT_EQ(gScreenWidth, 375);
     EXPECT_EQ(gScreenHeight, 667);
     EXPECT_EQ(calls("sendScreenView"), std::vector<std::string>{"DecibelView"});
@@ -113,7 +120,10 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOpensTheFirstTool) {
 }
 
 TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
+    // The meter's own rules are in its screen's tests.
     for (int index = 0; index < kToolCount; ++index) {
+        if (index == ToolDecibel)
+            continue;
         SCOPED_TRACE(index);
         storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
         launch();
@@ -127,8 +137,6 @@ TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
         mDelegate->resume();
         mDelegate->resume();
         // The meter's resume comes at the next turn.
-        EXPECT_EQ(view->mResumeCount, forwarded && index != ToolDecibel ? 1 : 0);
-        loop().runOnce(0);
         EXPECT_EQ(view->mResumeCount, forwarded ? 1 : 0);
         mDelegate->willTerminate();
         ui::Application::resetShared();
@@ -155,11 +163,13 @@ TEST_F(ShellTest, BackgroundSavesTheStopwatchOrTimersSessionEvenUnderTheSettings
 TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {
     launch();
     auto meter = mDelegate->toolController(ToolDecibel);
-    CarriedToolView* view = toolView(ToolDecibel);
+    DecibelView* view = meterView();
     auto container = mDelegate->getTransitionViewController()->getView();
+    loop().runFor(0.3);
+    ASSERT_TRUE(meterRunning());
 
     mDelegate->switchToSettingsFromTool(meter);
-    EXPECT_EQ(view->mPauseCount, 1);
+    EXPECT_FALSE(meterRunning());
     EXPECT_EQ(gCurrentToolIndex, ToolSettings);
     EXPECT_EQ(mDelegate->currentTool(), ToolDecibel);
     auto settings = mDelegate->settingsViewController();
@@ -175,7 +185,7 @@ TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {
     loop().runOnce(0);                           // the flip back starts at the next turn
     EXPECT_EQ(gCurrentToolIndex, ToolDecibel);
     EXPECT_EQ(container->viewWithTag(ViewTagToolView).get(), view);
-    EXPECT_EQ(view->mResumeCount, 0);
+    EXPECT_FALSE(meterRunning());
     EXPECT_FALSE(weakSettings.expired());
 
     int updates = 0;
@@ -188,7 +198,7 @@ TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {
     EXPECT_EQ(mDelegate->toolController(ToolDecibel), meter);
     EXPECT_TRUE(weakSettings.expired());
     EXPECT_EQ(updates, 1);
-    EXPECT_EQ(view->mResumeCount, 1);
+    EXPECT_TRUE(meterRunning());
 }
 
 TEST_F(ShellTest, ReleasingToolsDestroysTheLevelEngineUnlessTheMeterIsKept) {
@@ -224,16 +234,20 @@ TEST_F(ShellTest, BackgroundLaunchRecordsTheWatchAndKeepsTheToolRunning) {
     EXPECT_TRUE(gLaunchedInBackground);
     EXPECT_FALSE(gPauseInBackground);
     EXPECT_EQ(calls("sendEvent"), std::vector<std::string>{"Quellon - Apple Watch"});
+    loop().runFor(0.3);
+    ASSERT_TRUE(meterRunning());
     ui::Application::shared().enterBackground();
-    EXPECT_EQ(toolView(ToolDecibel)->mPauseCount, 0);
+    EXPECT_TRUE(meterRunning());
     // The watch's application context releases it: the tool pauses now.
     mDelegate->didReceiveApplicationContext({});
     EXPECT_TRUE(gPauseInBackground);
-    EXPECT_EQ(toolView(ToolDecibel)->mPauseCount, 1);
-    // Reachable again changes nothing; unreachable pauses (already paused: no second pause).
+    EXPECT_FALSE(meterRunning());
+    EXPECT_TRUE(meterView()->previousState());
+    // Reachable again changes nothing; unreachable pauses (already paused: no second pause, which
+    // would record the meter as stopped).
     mDelegate->reachabilityDidChange(true);
     mDelegate->reachabilityDidChange(false);
-    EXPECT_EQ(toolView(ToolDecibel)->mPauseCount, 1);
+    EXPECT_TRUE(meterView()->previousState());
 }
 
 TEST_F(ShellTest, WatchReadingsKeepTheLatestThreeTruncated) {

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Measures the running meter against pavumeter on the same live source: a PulseAudio server with a
+# null sink, noise played into it, both meters recording from its monitor, each in its own Xvfb
+# display. Prints CPU seconds and resident memory of each over the measuring window.
+#
+#   bench/compare_pavumeter.sh [BUILD_DIR] [SECONDS]
+#
+# Needs: pulseaudio pulseaudio-utils pavumeter xvfb bc (installed when missing).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+seconds=${2:-20}
+
+need=()
+for p in pulseaudio pulseaudio-utils pavumeter xvfb bc; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  pulseaudio --kill 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home METROVA_HOME=$work/metrova
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \
+  --load="module-native-protocol-unix" --load="module-null-sink sink_name=meter_null" 2>/dev/null
+sleep 1
+pactl set-default-sink meter_null
+pactl set-default-source meter_null.monitor
+
+# Pink-ish noise, looped into the null sink.
+python3 - "$work/noise.wav" <<'PY'
+import random, struct, sys, wave
+r = random.Random(7)
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100)
+    b = [0.0] * 3
+    frames = bytearray()
+    for i in range(44100 * 5):
+        x = r.uniform(-1, 1)
+        b[0] = 0.997 * b[0] + 0.029 * x; b[1] = 0.985 * b[1] + 0.032 * x; b[2] = 0.950 * b[2] + 0.048 * x
+        v = max(-1, min(1, (b[0] + b[1] + b[2] + 0.02 * x) * 2.5))
+        frames += struct.pack("<h", int(v * 12000))
+    w.writeframes(bytes(frames))
+PY
+( while true; do paplay --device=meter_null "$work/noise.wav" || break; done ) &
+pids+=($!)
+
+Xvfb :97 -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
+Xvfb :98 -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
+sleep 1
+
+DISPLAY=:97 SDL_AUDIODRIVER=pulseaudio "$build/metrova" >"$work/metrova.log" 2>&1 & metrova=$!; pids+=($metrova)
+DISPLAY=:98 pavumeter --record >"$work/pavumeter.log" 2>&1 & pavu=$!; pids+=($pavu)
+sleep 3
+
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
+m0=$(cpu $metrova); p0=$(cpu $pavu)
+mr=0; pr=0
+for _ in $(seq "$seconds"); do
+  sleep 1
+  r=$(rss $metrova); [ "$r" -gt "$mr" ] && mr=$r
+  r=$(rss $pavu); [ "$r" -gt "$pr" ] && pr=$r
+done
+m1=$(cpu $metrova); p1=$(cpu $pavu)
+printf 'over %s s: metrova cpu %.2f s, max rss %d KiB; pavumeter cpu %.2f s, max rss %d KiB\n' "$seconds" \
+  "$(echo "($m1 - $m0) / $ticks" | bc -l)" "$mr" "$(echo "($p1 - $p0) / $ticks" | bc -l)" "$pr"
+grep -m1 -i "microphone\|capture" "$work/metrova.log" || true

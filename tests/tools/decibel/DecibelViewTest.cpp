@@ -1,0 +1,248 @@
+#include "tools/decibel/DecibelViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <minizip/unzip.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "platform/services/MailComposeSheet.h"
+#include "platform/services/MailComposer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
+#include "platform/ui/Window.h"
+#include "sources/Common/Dimens.h"
+#include "sources/Common/SettingsKeys.h"
+#include "sources/Common/SettingsStore.h"
+#include "tests/TestSupport.h"
+#include "tools/decibel/DecibelCore.h"
+#include "tools/decibel/DecibelGraphHistory.h"
+#include "tools/decibel/DecibelGraphView.h"
+#include "tools/decibel/DecibelLEDView.h"
+
+namespace {
+
+TEST(DecibelTables, NeedleAngleFollowsTheScaleAndIsNotLimited) {
+    const std::pair<double, double> cases[] = {{0, -0.966643893412244},
+                                               {55, 0},
+                                               {110, 0.966643893412244},
+                                               {130, 0.966643893412244 * 130 / 55 - 0.966643893412244}};
+    for (auto [level, angle] : cases)
+        EXPECT_NEAR(DecibelView::needleAngle(level), angle, 1e-12) << level;
+}
+
+TEST(DecibelTables, LoudnessReferenceIsTheFirstRowWhoseBoundExceedsTheLevel) {
+    const std::pair<double, const char*> cases[] = {
+        {-3, "Avg Threshold of Hearing"}, {19.99, "Avg Threshold of Hearing"},
+        {20, "Avg Rustling Leaves"},      {74.9, "Avg Inside Car"},
+        {116, "Avg Pneumatic Riveter"},   {129.9, "Avg Amplified Rock and Roll"},
+        {130, "Avg Jet Plane"},           {300, "Avg Jet Plane"}};
+    for (auto [level, text] : cases)
+        EXPECT_STREQ(DecibelView::soundLevelReferenceKey(level), text) << level;
+}
+
+TEST(DecibelTables, ReadOutLeavesLeadingZerosUnlit) {
+    const std::pair<int, std::array<int, 3>> cases[] = {
+        {7, {-1, -1, 7}}, {70, {-1, 7, 0}}, {100, {1, 0, 0}}, {0, {-1, -1, 0}}, {1234, {9, 3, 4}}};
+    for (auto& [value, digits] : cases)
+        EXPECT_EQ(DecibelLEDView::digitsFor(value, 3), digits) << value;
+}
+
+TEST(DecibelTables, GraphMapsLevelsAndStepsAcrossInFifteenSeconds) {
+    EXPECT_DOUBLE_EQ(DecibelGraphView::pointY(113, 0), 110);
+    EXPECT_DOUBLE_EQ(DecibelGraphView::pointY(113, 110), 0);
+    EXPECT_DOUBLE_EQ(DecibelGraphView::stepForInterval(300, 0.1), 2);
+    EXPECT_DOUBLE_EQ(DecibelGraphView::stepForInterval(300, 0.5), 10);
+}
+
+// A meter screen in a window, with the level engine fed by the built-in recording on a virtual clock.
+class DecibelViewTest : public testing_support::AppEnvironmentTest {
+protected:
+    void SetUp() override {
+        AppEnvironmentTest::SetUp();
+        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
+        gSettings->set(kGeneralShowHelp, foundation::Value(false));
+        loadDimens();
+        ui::Screen::setMain(ui::Screen({375, 667}, 2));
+        ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(ui::Screen({375, 667}, 2)));
+        mWindow = ui::Window::create();
+        mController = ui::ViewController::create<DecibelViewController>();
+        mWindow->setRootViewController(mController);
+        mWindow->makeKeyAndVisible();
+        services::MailComposer::setCanSendMail(true);
+        run(0.5);
+    }
+    void TearDown() override {
+        mController.reset();
+        mWindow.reset();
+        DecibelCore::destroyInstance();
+        gSettings.reset();
+        ui::LayerContext::setCurrent(nullptr);
+        services::MailComposer::setCanSendMail(true);
+        AppEnvironmentTest::TearDown();
+    }
+    void run(double seconds) {
+        const double end = loop().now() + seconds;
+        while (loop().now() < end) {
+            mWindow->runFrame(loop());
+            mClock->advanceTo(std::min(end, loop().now() + 1.0 / 30));
+        }
+        mWindow->runFrame(loop());
+    }
+    DecibelView& view() { return *mController->decibelView(); }
+    bool running() { return DecibelCore::sharedInstance()->isRunning(); }
+    // Presses a button of the message box and lets it fade out.
+    void press(int index) {
+        auto alert = view().alertShown();
+        ASSERT_TRUE(alert);
+        auto button = std::dynamic_pointer_cast<ui::Control>(alert->view()->viewWithTag(1000 + index));
+        ASSERT_TRUE(button);
+        alert->dismiss(*button);
+        run(1);
+    }
+
+    std::shared_ptr<ui::Window> mWindow;
+    std::shared_ptr<DecibelViewController> mController;
+};
+
+TEST_F(DecibelViewTest, UpdatesMoveTheReadOutsGraphAndReferenceTogether) {
+    ASSERT_TRUE(running());
+    run(2);
+    EXPECT_GT(gDecibelGraphCount, 10);
+    const double level = view().currentValue();
+    EXPECT_EQ(gDecibelGraphValues[0], level);
+    EXPECT_EQ(view().soundLevelReferenceLabel()->text(), DecibelView::soundLevelReferenceKey(level));
+    const auto digits = DecibelLEDView::digitsFor(std::int32_t(std::trunc(level)), 3);
+    EXPECT_EQ(view().currentLabel()->shownDigits(), digits);
+    EXPECT_NEAR(std::atan2(view().handView()->transform().b, view().handView()->transform().a),
+                DecibelView::needleAngle(level), 1e-6);
+    const double width = view().graphView()->frame().width();
+    EXPECT_DOUBLE_EQ(gDecibelGraphPositions[0], width - view().graphView()->getGraphOffsetX());
+    EXPECT_NEAR(gDecibelGraphPositions[0] - gDecibelGraphPositions[1], gDecibelGraphStep, 1e-9);
+}
+
+TEST_F(DecibelViewTest, TheUsersStopHoldsAcrossEveryResume) {
+    ASSERT_TRUE(running());
+    view().startStopDecibel();
+    EXPECT_FALSE(running());
+    EXPECT_TRUE(view().isUserStopped());
+    // The shell's pause and resume, a menu closed, a dismissed box: none restarts it.
+    view().pause();
+    view().resume();
+    view().openActionView();
+    ASSERT_TRUE(view().actionViewShown());
+    view().actionView(*view().actionViewShown(), 2);
+    run(0.5);
+    EXPECT_FALSE(running());
+    view().startStopDecibel();
+    EXPECT_TRUE(running());
+    // A pause that found it running is undone by the resume.
+    view().pause();
+    EXPECT_FALSE(running());
+    view().resume();
+    EXPECT_TRUE(running());
+}
+
+TEST_F(DecibelViewTest, ClosingTheMenuResumesOnlyWhatRan) {
+    view().pause(); // the shell: the meter ran
+    view().openActionView();
+    view().actionView(*view().actionViewShown(), 2);
+    EXPECT_FALSE(running()); // the menu found it paused
+    EXPECT_EQ(view().actionViewShown(), nullptr);
+}
+
+// The zip attachment's only entry.
+std::pair<std::string, std::string> onlyEntry(const foundation::Data& bytes, const std::string& scratch) {
+    {
+        std::ofstream out(scratch, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    unzFile zip = unzOpen64(scratch.c_str());
+    if (!zip)
+        return {};
+    char name[256];
+    unz_file_info64 info{};
+    std::string content;
+    if (unzGoToFirstFile(zip) == UNZ_OK &&
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK &&
+        unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buffer[4096];
+        for (int n; (n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;)
+            content.append(buffer, std::size_t(n));
+        unzCloseCurrentFile(zip);
+    }
+    EXPECT_NE(unzGoToNextFile(zip), UNZ_OK);
+    unzClose(zip);
+    return {name, content};
+}
+
+TEST_F(DecibelViewTest, ExportAttachesTheRunsLogAndResumesWhenTheSheetCloses) {
+    run(1);
+    view().openActionView();
+    ASSERT_FALSE(running());
+    std::string expected;
+    for (const auto& row : *DecibelCore::sharedInstance()->decibelData())
+        expected += row;
+    view().actionView(*view().actionViewShown(), 0);
+    auto sheet =
+        std::dynamic_pointer_cast<services::MailComposeSheet>(mController->presentedViewController());
+    ASSERT_TRUE(sheet);
+    const auto& message = sheet->composer()->message();
+    EXPECT_EQ(message.subject, "Metrova data");
+    EXPECT_EQ(message.body, "Thanks for using Metrova.\n");
+    ASSERT_EQ(message.attachments.size(), 1u);
+    EXPECT_EQ(message.attachments[0].fileName, "DecibelData.zip");
+    EXPECT_EQ(message.attachments[0].mimeType, "application/zip");
+    auto [name, content] = onlyEntry(message.attachments[0].bytes, home() + "/copy.zip");
+    EXPECT_EQ(name, "DecibelData.csv");
+    EXPECT_EQ(content, expected);
+    EXPECT_EQ(content.rfind("Date,Time,Level,Peak\n", 0), 0u);
+    sheet->composer()->send();
+    run(1);
+    EXPECT_TRUE(running());
+    EXPECT_EQ(mController->presentedViewController(), nullptr);
+}
+
+TEST_F(DecibelViewTest, AFailedExportSaysSoOffersNoMailAndResumes) {
+    // A file where the temporary folder should be: nothing can be written there.
+    std::system(("rm -rf '" + home() + "/tmp'").c_str());
+    foundation::writeFileAtomically(home() + "/tmp", std::string("x"));
+    view().openActionView();
+    view().actionView(*view().actionViewShown(), 0);
+    EXPECT_EQ(mController->presentedViewController(), nullptr);
+    auto alert = view().alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_NE(alert->messageLabel()->text().find("could not be exported"), std::string::npos);
+    EXPECT_FALSE(running());
+    press(0);
+    EXPECT_TRUE(running());
+}
+
+TEST_F(DecibelViewTest, WithoutAMailAccountTheNoticeShowsAndCloseResumes) {
+    services::MailComposer::setCanSendMail(false);
+    view().openActionView();
+    view().actionView(*view().actionViewShown(), 0);
+    EXPECT_EQ(mController->presentedViewController(), nullptr);
+    auto alert = view().alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->messageLabel()->text(),
+              "You must setup Mail account on your device to use this feature");
+    press(1);
+    EXPECT_TRUE(running());
+}
+
+TEST_F(DecibelViewTest, ClearGraphConfirmationEmptiesHistoryAndLog) {
+    run(1);
+    view().openActionView();
+    view().actionView(*view().actionViewShown(), 1);
+    const int before = gDecibelGraphCount;
+    press(0);
+    EXPECT_TRUE(running());
+    // What is kept now came after the clearing: the log holds its header and one row per level.
+    EXPECT_LT(gDecibelGraphCount, before);
+    EXPECT_EQ(int(DecibelCore::sharedInstance()->decibelData()->size()), gDecibelGraphCount + 1);
+}
+
+} // namespace

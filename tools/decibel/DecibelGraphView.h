@@ -1,0 +1,35 @@
+#pragma once
+// The meter's scrolling level graph: a black panel with a white line through the kept levels
+// (DecibelGraphHistory), newest at the right, and the decibel grid over it. Tapping it asks the meter
+// screen for its graph menu.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/View.h"
+
+class DecibelGridView;
+
+class DecibelGraphView : public ui::View {
+public:
+    void initWithFrame(const graphics::Rect& frame) override;
+    void layoutSubviews() override;
+    void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+    void touchBegan(const ui::Touch& touch) override;
+
+    // The scroll step per tick for the update interval now set.
+    void changeSumPoint();
+    // Width kept free of the trace at the right edge for the grid's numbers.
+    std::int32_t getGraphOffsetX() const { return mGraphOffsetX; }
+
+    // Where a level is drawn in a graph of height h: 0 dB 3 points above the bottom, 110 dB on top.
+    static double pointY(double h, double level);
+    // The step per tick: the trace crosses a graph of width w in 15 s whatever the interval t.
+    static double stepForInterval(double w, double t) { return t * 2 * (w / 30); }
+
+private:
+    std::shared_ptr<DecibelGridView> mGridView;
+    std::int32_t mGraphOffsetX = 0;
+    foundation::ObserverToken mSensitivityObserver;
+};

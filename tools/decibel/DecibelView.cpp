@@ -1,0 +1,690 @@
+#include "tools/decibel/DecibelView.h"
+
+#include <cmath>
+
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Text.h"
+#include "platform/services/MailComposeSheet.h"
+#include "platform/services/MailComposer.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/ViewController.h"
+#include "sources/Common/ButtonExtensions.h"
+#include "sources/Common/CS_Extensions.h"
+#include "sources/Common/DataExporter.h"
+#include "sources/Common/Dimens.h"
+#include "sources/Common/HoleScreenView.h"
+#include "sources/Common/MetrovaAppDelegate.h"
+#include "sources/Common/NinePatchImageView.h"
+#include "sources/Common/NotificationNames.h"
+#include "sources/Common/SettingsKeys.h"
+#include "sources/Common/SettingsStore.h"
+#include "sources/Common/SoundEffects.h"
+#include "sources/Common/TooltipView.h"
+#include "sources/Common/UIBorderView.h"
+#include "sources/Common/UIDeviceHardware.h"
+#include "tools/decibel/DecibelCore.h"
+#include "tools/decibel/DecibelGraphHistory.h"
+#include "tools/decibel/DecibelGraphView.h"
+#include "tools/decibel/DecibelLEDView.h"
+#include "tools/decibel/DecibelNotifications.h"
+#include "tools/decibel/DecibelSettings.h"
+
+using graphics::Point;
+using graphics::Rect;
+
+namespace {
+
+// The name the application shows, in the mail's subject and body and in the microphone notice.
+constexpr const char* kBundleDisplayName = "Metrova";
+
+// Fills each "%@" of a localised format with the next argument, in order.
+std::string fill(const std::string& formatKey, std::initializer_list<std::string> arguments) {
+    std::string format = foundation::localizedString(formatKey);
+    std::string out;
+    auto next = arguments.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format.compare(i, 2, "%@") == 0 && next != arguments.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+std::string tr(const char* key) {
+    return foundation::localizedString(key);
+}
+
+bool settingOn(const char* key) {
+    return gSettings && (*gSettings)[key].boolValue();
+}
+
+constexpr int kHelpTagFirst = 9981;
+constexpr int kHelpTagLast = 9990;
+
+struct LoudnessReference {
+    double below;
+    const char* key;
+};
+constexpr LoudnessReference kLoudnessReferences[] = {
+    {20, "Avg Threshold of Hearing"},
+    {30, "Avg Rustling Leaves"},
+    {40, "Avg Quiet Whisper"},
+    {50, "Avg Quiet Home"},
+    {60, "Avg Quiet Street"},
+    {70, "Avg Normal Conversation"},
+    {75, "Avg Inside Car"},
+    {80, "Avg Loud Singing"},
+    {88, "Avg Automobile"},
+    {90, "Avg Motorcycle"},
+    {94, "Avg Foodblender"},
+    {100, "Avg Subway"},
+    {107, "Avg Diesel Truck"},
+    {115, "Avg Power Mower"},
+    {117, "Avg Pneumatic Riveter"},
+    {120, "Avg Chainsaw"},
+    {130, "Avg Amplified Rock and Roll"},
+};
+
+} // namespace
+
+// --- tables ----------------------------------------------------------------------------------------
+
+double DecibelView::needleAngle(double level) {
+    return (level / 55 - 1) * 0.966643893412244;
+}
+
+const char* DecibelView::soundLevelReferenceKey(double level) {
+    for (const auto& reference : kLoudnessReferences)
+        if (level < reference.below)
+            return reference.key;
+    return "Avg Jet Plane";
+}
+
+double DecibelView::needleRestAngle() {
+    return gIsIpad ? -0.949190616607666 : -0.9579172730445862;
+}
+
+bool DecibelView::deviceHasCameraSource() {
+    // The camera mode is not part of this product yet: no camera source, so no camera button.
+    return false;
+}
+
+// --- creation ----------------------------------------------------------------------------------------
+
+DecibelView::~DecibelView() = default;
+
+std::shared_ptr<DecibelView> DecibelView::self() {
+    return std::static_pointer_cast<DecibelView>(shared_from_this());
+}
+
+void DecibelView::initWithFrame(const Rect& frame) {
+    BaseView::initWithFrame(frame);
+    setTile(true);
+    setBackgroundColor(std::nullopt);
+    setTag(ViewTagToolView);
+    mCurrentValue = mPeakValue = mMaxValue = 0;
+    gDecibelGraphCount = 0;
+    mSensitiveValue = decibelUpdateInterval();
+    initSubviews();
+    gDecibelGraphStep = DecibelGraphView::stepForInterval(mGraphView->frame().width(), mSensitiveValue);
+    initNotifications();
+    auto engine = DecibelCore::sharedInstance();
+    if (engine->isInitialized())
+        engine->addDelegate(self());
+    else
+        engine->initWithDelegate(self());
+    if (gAppDelegate)
+        engine->addDelegate(gAppDelegate);
+    engine->setRecordDataEnabled(true);
+    relayoutSubviews();
+}
+
+void DecibelView::initNotifications() {
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    std::weak_ptr<DecibelView> weakSelf = self();
+    auto on = [&center, weakSelf](const char* name, void (DecibelView::*operation)()) {
+        return center.addObserver(name, [weakSelf, operation](const foundation::Notification&) {
+            if (auto view = weakSelf.lock())
+                ((*view).*operation)();
+        });
+    };
+    mShowHelpObserver = on(kNotifyShowHelp, &DecibelView::showHelp);
+    mHideHelpObserver = on(kNotifyHideHelp, &DecibelView::hideHelp);
+    mOpenActionViewObserver = on(kNotifyOpenActionView, &DecibelView::openActionView);
+    mSettingsChangedObserver = on(kNotifyUpdateSettingsChanged, &DecibelView::updateSettingsChanged);
+    mCloseSonoshotObserver = on(kNotifyCloseSonoshot, &DecibelView::closeSono);
+}
+
+void DecibelView::initSubviews() {
+    const double W = bounds().width(), H = bounds().height();
+    const int s = dimensInt("GENERAL_BUTTON_SPACE");
+    const int v = dimensInt("GENERAL_BUTTON_VMARGIN");
+    std::weak_ptr<DecibelView> weakSelf = self();
+    auto action = [weakSelf](void (DecibelView::*operation)()) {
+        return [weakSelf, operation](ui::Control&) {
+            if (auto view = weakSelf.lock())
+                ((*view).*operation)();
+        };
+    };
+
+    mLayoutView = ui::View::create(bounds());
+    mLayoutView->setBackgroundColor(std::nullopt);
+    mLayoutView->setClipsToBounds(true);
+    addSubview(mLayoutView);
+
+    const graphics::Image info = CS_Extensions::imageWithName("button_info.png");
+    const graphics::Size infoSize = info.size();
+    mInfoButton =
+        ui::View::create<ui::Button>(Rect(W - (infoSize.width + s), v, infoSize.width, infoSize.height / 2));
+    Extensions::setBackgroundImage(*mInfoButton, info);
+    mInfoButton->setTag(ViewTagSettingAnchor);
+    mInfoButton->addTarget(ui::ControlEventTouchUpInside, action(&DecibelView::onInfo));
+    mLayoutView->addSubview(mInfoButton);
+
+    if (deviceHasCameraSource()) {
+        const graphics::Image sono = CS_Extensions::imageWithName("button_sonoshot.png");
+        mSonoButton = ui::View::create<ui::Button>(
+            Rect(W - 2 * (sono.size().width + s), v, sono.size().width, sono.size().height / 2));
+        Extensions::setBackgroundImage(*mSonoButton, sono);
+        mSonoButton->addTarget(ui::ControlEventTouchUpInside, action(&DecibelView::onSono));
+        mLayoutView->addSubview(mSonoButton);
+    }
+
+    const Rect infoFrame = mInfoButton->frame();
+    mSoundLevelReferenceLabel = ui::View::create<ui::Label>(
+        Rect(dimensInt("DECIBEL_SOUND_LEVEL_LABEL_LEFT_MARGIN"), v, infoFrame.x(), infoFrame.height()));
+    mSoundLevelReferenceLabel->setFont(
+        graphics::Font("EurostileLT", dimensInt("DECIBEL_SOUND_LEVEL_REFERENCE_FONT_SIZE")));
+    mSoundLevelReferenceLabel->setBackgroundColor(std::nullopt);
+    // Light on the dark canvas of the tools.
+    mSoundLevelReferenceLabel->setTextColor(graphics::Color::white(0.88));
+    mSoundLevelReferenceLabel->setAdjustsFontSizeToFitWidth(true);
+    mSoundLevelReferenceLabel->setText(tr("Avg home/office"));
+    mLayoutView->addSubview(mSoundLevelReferenceLabel);
+    mLayoutView->sendSubviewToBack(mSoundLevelReferenceLabel.get());
+
+    const double top = 2 * v + infoFrame.height();
+    mFrameView = ui::View::create<NinePatchImageView>(Rect(0, top, W, H - top));
+    mFrameView->setImageName("tile_base.png");
+    mLayoutView->addSubview(mFrameView);
+    const auto content = mFrameView->getContentSizes().value_or(CS_Extensions::SizeList{});
+    const double c0 = content[0], c1 = content[1], c3 = content[3];
+    const Rect frame = mFrameView->frame();
+
+    const graphics::Image hole = CS_Extensions::imageWithName("led_screen_hole_ninepatch.png");
+    const double holeHeight = hole.size().height;
+    mBottomLedScreen = ui::View::create<DotHoleScreenView>(
+        Rect(c0, frame.height() - holeHeight - c3, frame.width() - 2 * c0, holeHeight - 2));
+    mFrameView->addSubview(mBottomLedScreen);
+
+    const graphics::Image gauge = CS_Extensions::imageWithName("decibel_gauge.png");
+    const graphics::Size gaugeSize = gauge.size();
+    const Rect bottom = mBottomLedScreen->frame();
+    mGaugeLedScreen = ui::View::create<DotHoleScreenView>(
+        Rect(c0, bottom.y() - s - gaugeSize.height, frame.width() - 2 * c0, gaugeSize.height));
+    mFrameView->addSubview(mGaugeLedScreen);
+    const Rect gaugeScreen = mGaugeLedScreen->frame();
+
+    mGaugeView = ui::ImageView::createWithImage(gauge);
+    mGaugeView->setFrame(
+        Rect((gaugeScreen.width() - gaugeSize.width) / 2, 0, gaugeSize.width, gaugeSize.height));
+    mGaugeView->setTag(1);
+    mGaugeLedScreen->addSubview(mGaugeView);
+
+    const graphics::Image hand = CS_Extensions::imageWithName("decibel_hand.png");
+    mHandView = ui::ImageView::createWithImage(hand);
+    mHandView->setAnchorPoint({0.5, 1.0});
+    mHandView->setFrame(Rect((gaugeScreen.width() - hand.size().width) / 2,
+                             gaugeScreen.height() - hand.size().height, hand.size().width,
+                             hand.size().height));
+    mHandView->setTransform(graphics::AffineTransform::rotation(needleRestAngle()));
+    mGaugeLedScreen->addSubview(mHandView);
+
+    const graphics::Image start = CS_Extensions::imageWithName("decibel_button_start.png");
+    const graphics::Size startSize = start.size();
+    mStartStopButton = ui::View::create<ui::Button>(Rect((frame.width() - startSize.width) / 2,
+                                                         gaugeScreen.maxY() - startSize.height / 4,
+                                                         startSize.width, startSize.height / 2));
+    Extensions::setBackgroundImage(*mStartStopButton, start);
+    mStartStopButton->addTarget(ui::ControlEventTouchUpInside, action(&DecibelView::startStopDecibel));
+    mFrameView->addSubview(mStartStopButton);
+
+    mTopLedScreen =
+        ui::View::create<HoleScreenView>(Rect(c0, c1, frame.width() - 2 * c0, gaugeScreen.y() - s - c1));
+    mFrameView->addSubview(mTopLedScreen);
+    const auto topInsets = mTopLedScreen->getContentSizes();
+    const Rect topBounds = mTopLedScreen->bounds();
+    mGraphView = ui::View::create<DecibelGraphView>(Rect(topInsets[0], topInsets[1],
+                                                         topBounds.width() - 2 * topInsets[0],
+                                                         topBounds.height() - 2 * topInsets[1]));
+    mTopLedScreen->addSubviewBelowHoleFrame(mGraphView);
+
+    mCurrentLabel = DecibelLEDView::create({}, 3, "stopwatch");
+    mPeakLabel = DecibelLEDView::create({}, 3, "timer");
+    mMaxLabel = DecibelLEDView::create({}, 3, "timer");
+    mPeakView = ui::ImageView::createWithImage(CS_Extensions::imageWithName("decibel_peak.png"));
+    mMaxView = ui::ImageView::createWithImage(CS_Extensions::imageWithName("decibel_max.png"));
+    for (const auto& view :
+         {std::static_pointer_cast<ui::View>(mCurrentLabel), std::static_pointer_cast<ui::View>(mPeakLabel),
+          std::static_pointer_cast<ui::View>(mMaxLabel), std::static_pointer_cast<ui::View>(mPeakView),
+          std::static_pointer_cast<ui::View>(mMaxView)})
+        mBottomLedScreen->addSubview(view);
+    placeReadouts();
+
+    if (settingOn(kGeneralShowHelp))
+        showHelp();
+}
+
+// The read-outs and their captions inside the bottom screen; the insets are the frame's.
+void DecibelView::placeReadouts() {
+    const auto content = mFrameView->getContentSizes().value_or(CS_Extensions::SizeList{});
+    const double c0 = content[0], c1 = content[1], c2 = content[2], c3 = content[3];
+    const Rect b = mBottomLedScreen->bounds();
+    const double baseline = b.height() - c3;
+    const graphics::Size current = mCurrentLabel->getFitSize();
+    mCurrentLabel->setFrame(Rect(std::round((b.width() - current.width) / 2), baseline - current.height,
+                                 current.width, current.height));
+    const graphics::Size peak = mPeakLabel->getFitSize();
+    mPeakLabel->setFrame(Rect(b.width() - c2 - peak.width, baseline - peak.height, peak.width, peak.height));
+    const graphics::Size max = mMaxLabel->getFitSize();
+    mMaxLabel->setFrame(Rect(c0, baseline - max.height, max.width, max.height));
+    const graphics::Size peakCaption = mPeakView->image().image.size();
+    mPeakView->setFrame(Rect(std::round(mPeakLabel->frame().midX() - peakCaption.width / 2), c1,
+                             peakCaption.width, peakCaption.height));
+    const graphics::Size maxCaption = mMaxView->image().image.size();
+    mMaxView->setFrame(Rect(std::round(mMaxLabel->frame().midX() - maxCaption.width / 2), c1,
+                            maxCaption.width, maxCaption.height));
+}
+
+void DecibelView::relayoutSubviews() {
+    const int s = dimensInt("GENERAL_BUTTON_SPACE");
+    const int v = dimensInt("GENERAL_BUTTON_VMARGIN");
+    const auto content = mFrameView->getContentSizes().value_or(CS_Extensions::SizeList{});
+    const double c1 = content[1], c3 = content[3];
+    mLayoutView->setFrame(bounds());
+    const double infoHeight = mInfoButton->frame().height();
+    Rect frame = mFrameView->frame();
+    frame.size.height = mLayoutView->bounds().height() - (2 * v + infoHeight);
+    mFrameView->setFrame(frame);
+    Rect bottom = mBottomLedScreen->frame();
+    bottom.origin.y = frame.height() - bottom.height() - c3;
+    mBottomLedScreen->setFrame(bottom);
+
+    Rect gauge = mGaugeLedScreen->frame();
+    const double buttonHeight = mStartStopButton->frame().height();
+    Rect button = mStartStopButton->frame();
+    if (!UIDeviceHardware::isSmallScreen()) {
+        gauge.size.height = mGaugeView->frame().height();
+        gauge.origin.y = bottom.y() - s - gauge.height();
+        mGaugeLedScreen->setFrame(gauge);
+        button.origin.y = gauge.maxY() - buttonHeight / 2;
+        mStartStopButton->setFrame(button);
+        Rect top = mTopLedScreen->frame();
+        top.origin.y = c1;
+        top.size.height = gauge.y() - s - c1;
+        mTopLedScreen->setFrame(top);
+        const auto topInsets = mTopLedScreen->getContentSizes();
+        Rect graph = mGraphView->frame();
+        graph.size.height = top.height() - 2 * topInsets[1];
+        mGraphView->setFrame(graph);
+        mGraphView->setNeedsDisplay();
+    } else {
+        const Rect top = mTopLedScreen->frame();
+        gauge.origin.y = top.maxY() + s;
+        gauge.size.height = bottom.y() - s - gauge.y();
+        mGaugeLedScreen->setFrame(gauge);
+        Rect g = mGaugeView->frame();
+        g.origin.y = 0;
+        mGaugeView->setFrame(g);
+        mHandView->setTransform(graphics::AffineTransform());
+        Rect hand = mHandView->frame();
+        hand.origin.y = g.maxY() - hand.height();
+        mHandView->setFrame(hand);
+        displayValueDecibel();
+        decibelMeterAnalog(mCurrentValue);
+        updateSoundLevel(mCurrentValue);
+        button.origin.y = gauge.maxY() - buttonHeight / 2;
+        mStartStopButton->setFrame(button);
+    }
+    if (mUnsupportedAlertLabel)
+        mUnsupportedAlertLabel->setFrame(mGraphView->bounds());
+    if (settingOn(kGeneralShowHelp))
+        showHelp();
+}
+
+// --- the engine's updates ------------------------------------------------------------------------------
+
+void DecibelView::updateWithCurrentValue(float current, float, float peak, float max) {
+    mCurrentValue = current;
+    mPeakValue = peak;
+    mMaxValue = max;
+    updateValueDecibel();
+    decibelMeterAnalog(mCurrentValue);
+    updateSoundLevel(mCurrentValue);
+}
+
+void DecibelView::onMicrophoneInitSuccessful() {
+    if (!mUserStopped)
+        startDecibel();
+}
+
+void DecibelView::onMicrophoneAccessDenied() {
+    showAlert();
+}
+
+void DecibelView::updateValueDecibel() {
+    if (gDecibelGraphCount < kDecibelGraphCapacity)
+        ++gDecibelGraphCount;
+    gDecibelGraphPositions[0] = mGraphView->frame().width() - mGraphView->getGraphOffsetX();
+    for (int i = gDecibelGraphCount - 1; i >= 1; --i) {
+        gDecibelGraphValues[i] = gDecibelGraphValues[i - 1];
+        gDecibelGraphPositions[i] = gDecibelGraphPositions[i - 1] - gDecibelGraphStep;
+    }
+    gDecibelGraphValues[0] = mCurrentValue;
+    displayValueDecibel();
+}
+
+void DecibelView::displayValueDecibel() {
+    mGraphView->setNeedsDisplay();
+    mCurrentLabel->setNumber(std::int32_t(std::trunc(mCurrentValue)));
+    mPeakLabel->setNumber(std::int32_t(std::trunc(mPeakValue)));
+    mMaxLabel->setNumber(std::int32_t(std::trunc(mMaxValue)));
+}
+
+void DecibelView::decibelMeterAnalog(double level) {
+    ui::Animation::begin("needle");
+    ui::Animation::setDuration(mSensitiveValue * 0.9);
+    ui::Animation::setBeginsFromCurrentState(true);
+    mHandView->setTransform(graphics::AffineTransform::rotation(needleAngle(level)));
+    ui::Animation::commit();
+}
+
+void DecibelView::updateSoundLevel(double level) {
+    const std::string text = tr(soundLevelReferenceKey(level));
+    if (mSoundLevelReferenceLabel->text() != text)
+        mSoundLevelReferenceLabel->setText(text);
+}
+
+// --- running --------------------------------------------------------------------------------------------
+
+void DecibelView::startStopDecibel() {
+    if (DecibelCore::sharedInstance()->isRunning()) {
+        mUserStopped = true;
+        pause();
+        return;
+    }
+    mUserStopped = false;
+    mSensitiveValue = decibelUpdateInterval();
+    startDecibel();
+}
+
+void DecibelView::startDecibel() {
+    Extensions::setBackgroundImage(*mStartStopButton,
+                                   CS_Extensions::imageWithName("decibel_button_stop.png"));
+    DecibelCore::sharedInstance()->startDecibel();
+}
+
+void DecibelView::pauseDecibel() {
+    Extensions::setBackgroundImage(*mStartStopButton,
+                                   CS_Extensions::imageWithName("decibel_button_start.png"));
+    DecibelCore::sharedInstance()->pauseDecibel();
+}
+
+void DecibelView::pause() {
+    mPreviousState = DecibelCore::sharedInstance()->isRunning();
+    pauseDecibel();
+}
+
+void DecibelView::resume() {
+    mMaxValue = 0;
+    mSensitiveValue = decibelUpdateInterval();
+    if (mPreviousState && !mUserStopped)
+        startDecibel();
+}
+
+void DecibelView::reset() {
+    mCurrentValue = mPeakValue = mMaxValue = 0;
+    emptyDecibelGraphHistory();
+    DecibelCore::sharedInstance()->resetSessionData();
+    mGraphView->setNeedsDisplay();
+}
+
+// --- controls ---------------------------------------------------------------------------------------------
+
+void DecibelView::onInfo() {
+    if (settingOn(kGeneralSoundEnable))
+        playClickSound(1);
+    auto controller = getController();
+    // The flip starts after the current event.
+    foundation::RunLoop::main().post([controller] {
+        if (gAppDelegate && controller)
+            gAppDelegate->switchToSettingsFromTool(controller);
+    });
+}
+
+void DecibelView::onMenu() {
+    // The product has no tool menu; no control of this screen sends this.
+}
+
+void DecibelView::onSono() {
+    // No camera source: the camera button is never made, so nothing opens the camera mode.
+}
+
+void DecibelView::closeSono() {
+    DecibelCore::sharedInstance()->setDelegate(self());
+}
+
+void DecibelView::touchEnded(const ui::Touch& touch) {
+    const Point p = touch.locationInView(mBottomLedScreen.get());
+    if (!mBottomLedScreen->bounds().contains(p))
+        return;
+    if (mMaxLabel->frame().unionWith(mMaxView->frame()).contains(p))
+        showResetMaxValueConfirmView();
+}
+
+std::shared_ptr<ui::View> DecibelView::alertHost() {
+    // The box covers the whole window: the child of the window that holds this screen.
+    std::shared_ptr<ui::View> host = shared_from_this();
+    while (auto parent = host->superview()) {
+        if (!parent->superview())
+            break;
+        host = parent;
+    }
+    return host;
+}
+
+std::shared_ptr<CustomAlertView> DecibelView::showConfirmation(const std::string& message,
+                                                               const std::vector<std::string>& titles) {
+    auto alert = CustomAlertView::create(message, titles, alertHost());
+    alert->setDelegate(std::static_pointer_cast<CustomAlertViewDelegate>(self()));
+    alert->show();
+    mShownAlert = alert;
+    return alert;
+}
+
+void DecibelView::showResetMaxValueConfirmView() {
+    if (settingOn(kGeneralSoundEnable))
+        playClickSound(1);
+    mClearMaxAlert =
+        showConfirmation(fill("%@\n\n%@", {tr("This will reset max value."), tr("Do you want to continue?")}),
+                         {tr("OK"), tr("Cancel")});
+    auto engine = DecibelCore::sharedInstance();
+    mPreviousState = engine->isRunning();
+    if (mPreviousState)
+        pauseDecibel();
+}
+
+void DecibelView::openActionView() {
+    if (mUnsupportedAlertLabel || mActionView)
+        return;
+    auto engine = DecibelCore::sharedInstance();
+    mPreviousState = engine->isRunning();
+    if (mPreviousState)
+        pauseDecibel();
+    const Rect area = mLayoutView->bounds();
+    const int margin = int((area.width() - dimensInt("GENERAL_PICKER_WIDTH")) / 2);
+    const Rect graph = mGraphView->convertRectToView(mGraphView->bounds(), mLayoutView.get());
+    mActionView =
+        ActionView::create(area, margin, margin, Point{graph.midX(), graph.minY() + graph.height() / 3},
+                           ActionView::getStandardActionTitles());
+    mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
+    mLayoutView->addSubview(mActionView);
+}
+
+void DecibelView::closeActionView() {
+    if (!mActionView)
+        return;
+    mActionView->removeFromSuperview();
+    mActionView.reset();
+}
+
+void DecibelView::actionView(ActionView&, int actionId) {
+    // The menu goes first, so that what the choice opens lies over a clear screen.
+    closeActionView();
+    switch (actionId) {
+    case ACTION_ID_SEND_DATA_TO_EMAIL:
+        sendDataViaEmail();
+        break;
+    case ACTION_ID_CLEAR_GRAPH:
+        showClearGraphConfirmView();
+        break;
+    default:
+        resume();
+        break;
+    }
+}
+
+void DecibelView::showClearGraphConfirmView() {
+    mClearGraphConfirmAlert = showConfirmation(
+        fill("%@\n\n%@", {tr("This will clear all the history."), tr("Do you want to continue?")}),
+        {tr("OK"), tr("Cancel")});
+}
+
+void DecibelView::alertView(CustomAlertView& alert, int buttonIndex) {
+    if (settingOn(kGeneralSoundEnable))
+        playClickSound(1);
+    auto is = [&alert](const std::weak_ptr<CustomAlertView>& which) { return which.lock().get() == &alert; };
+    if (is(mClearGraphConfirmAlert) && buttonIndex == 0) {
+        reset();
+    } else if (is(mClearMaxAlert) && buttonIndex == 0) {
+        DecibelCore::sharedInstance()->resetMaxValue();
+        mMaxValue = 0;
+        mMaxLabel->setNumber(0);
+    } else if (is(mConfigMailAccountAlert) && buttonIndex == 0) {
+        ui::Application::shared().openURL("mailto:");
+    }
+    resume();
+}
+
+void DecibelView::showAlert() {
+    if (mUnsupportedAlertLabel)
+        return;
+    auto label = ui::View::create<ui::Label>(mGraphView->bounds());
+    label->setBackgroundColor(graphics::Color(1, 0, 0, 0.2));
+    label->setTextColor(graphics::Color(1, 1, 1));
+    label->setTextAlignment(graphics::TextAlignment::Center);
+    label->setFont(graphics::Font("EurostileLT", gIsIpad ? 24 : 10));
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setNumberOfLines(10);
+    const std::string microphone = tr("Microphone");
+    label->setText(
+        fill("%@\n%@", {fill("This app requires access to your device's %@.", {microphone}),
+                        fill("Please enable %@ access for this app in %@ or %@",
+                             {microphone, fill("Settings/Privacy/%@", {kBundleDisplayName}),
+                              fill("Settings/%@/Privacy/%@", {kBundleDisplayName, microphone})})}));
+    mGraphView->addSubview(label);
+    mUnsupportedAlertLabel = label;
+}
+
+void DecibelView::showHelp() {
+    hideHelp();
+    auto add = [this](int tag, const char* text, int anchor, float position, Point at) {
+        auto tip = TooltipView::create(tr(text), anchor, position, at);
+        tip->setTag(tag);
+        mLayoutView->addSubview(tip);
+    };
+    const ui::View* layout = mLayoutView.get();
+    const Rect top = mTopLedScreen->convertRectToView(mTopLedScreen->bounds(), layout);
+    const Rect info = mInfoButton->frame();
+    const Rect button = mStartStopButton->convertRectToView(mStartStopButton->bounds(), layout);
+    const Rect max = mMaxLabel->convertRectToView(mMaxLabel->bounds(), layout);
+    add(9981, "Tap to send data via email", AnchorTop, 0.5f, {top.midX(), top.midY()});
+    add(9982, "Tap for info & settings", AnchorTop, mMenuButton ? 0.5f : 0.75f, {info.midX(), info.maxY()});
+    add(9983, "Tap to start/stop the tool", AnchorLeft, 0.5f, {button.maxX(), button.midY()});
+    add(9984, "Tap to reset max value", AnchorBottom, 0.5f, {max.midX(), max.minY()});
+}
+
+void DecibelView::hideHelp() {
+    if (!mLayoutView)
+        return;
+    auto subviews = mLayoutView->subviews();
+    for (auto& view : subviews)
+        if (view->tag() >= kHelpTagFirst && view->tag() <= kHelpTagLast &&
+            dynamic_cast<TooltipView*>(view.get()))
+            view->removeFromSuperview();
+}
+
+// --- export by e-mail
+// ----------------------------------------------------------------------------------------
+
+void DecibelView::sendDataViaEmail() {
+    std::string text;
+    text.reserve(60);
+    if (const auto* rows = DecibelCore::sharedInstance()->decibelData())
+        for (const auto& row : *rows)
+            text += row;
+    std::string error;
+    DataExporter exporter("Decibel");
+    mExportAttachment = exporter.exportCsvText(text, error);
+    if (!mExportAttachment) {
+        // Nothing is offered that does not hold this run's data; the user hears why, and the meter
+        // runs again once the notice is closed.
+        mExportFailedAlert =
+            showConfirmation(fill("%@\n\n%@", {tr("The data could not be exported."), error}), {tr("Close")});
+        return;
+    }
+    showMailComposer();
+}
+
+void DecibelView::showMailComposer() {
+    if (services::MailComposer::canSendMail()) {
+        displayComposerSheet();
+        return;
+    }
+    mConfigMailAccountAlert =
+        showConfirmation(fill("You must setup %@ account on your device to use this feature", {tr("Mail")}),
+                         {fill("%@...", {tr("Settings")}), tr("Close")});
+}
+
+void DecibelView::displayComposerSheet() {
+    auto composer = services::MailComposer::create();
+    std::weak_ptr<DecibelView> weakSelf = self();
+    composer->setFinishHandler(
+        [weakSelf](services::MailComposer& c, services::MailResult result, const std::string& error) {
+            if (auto view = weakSelf.lock())
+                view->mailComposeControllerDidFinishWithResult(c, result, error);
+        });
+    composer->setSubject(fill("%@ data", {kBundleDisplayName}));
+    composer->setMessageBody(fill("Thanks for using %@.\n", {kBundleDisplayName}));
+    if (mExportAttachment)
+        composer->addAttachment(*mExportAttachment);
+    mExportAttachment.reset();
+    if (auto controller = getController())
+        controller->presentViewController(services::MailComposeSheet::create(composer), true);
+}
+
+void DecibelView::mailComposeControllerDidFinishWithResult(services::MailComposer&, services::MailResult,
+                                                           const std::string&) {
+    resume();
+    if (auto controller = getController())
+        controller->dismissViewController(true);
+}

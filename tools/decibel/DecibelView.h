@@ -1,0 +1,174 @@
+#pragma once
+// The sound-level meter's screen, the screen a user of the product sees: a needle gauge, LED
+// read-outs of the current, peak and maximum levels, a scrolling level graph, a text naming a
+// familiar noise of the same loudness, the start/stop hub and the info button. It listens to the
+// level engine, keeps the graph's level history, offers the graph menu (export by e-mail, clear,
+// close) and the reset of the maximum, and remembers whether the user stopped the meter: nothing
+// but the user's own start runs it again after that.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/MailMessage.h"
+#include "sources/Common/ActionView.h"
+#include "sources/Common/BaseView.h"
+#include "sources/Common/CustomAlertView.h"
+#include "tools/decibel/DecibelDelegate.h"
+
+namespace services {
+class MailComposer;
+enum class MailResult;
+} // namespace services
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+} // namespace ui
+
+class DecibelGraphView;
+class DecibelLEDView;
+class DotHoleScreenView;
+class HoleScreenView;
+
+class DecibelView : public BaseView,
+                    public DecibelDelegate,
+                    public ActionViewDelegate,
+                    public CustomAlertViewDelegate {
+public:
+    ~DecibelView() override;
+
+    void initWithFrame(const graphics::Rect& frame) override;
+    void initSubviews() override;
+    void initNotifications() override;
+
+    // --- the level engine's listener ---------------------------------------------------------------
+    void updateWithCurrentValue(float current, float average, float peak, float max) override;
+    void onMicrophoneInitSuccessful() override;
+    void onMicrophoneAccessDenied() override;
+
+    // --- display --------------------------------------------------------------------------------------
+    void updateValueDecibel();
+    void displayValueDecibel();
+    void decibelMeterAnalog(double level);
+    void updateSoundLevel(double level);
+    void relayoutSubviews();
+
+    // --- running --------------------------------------------------------------------------------------
+    // The hub: stops a running meter (the user's stop) or starts a stopped one.
+    void startStopDecibel();
+    void startDecibel();
+    void pauseDecibel();
+    // The shell's and the dialogs' pause and resume: resume restarts only what pause found running,
+    // and never a meter the user stopped.
+    void pause() override;
+    void resume() override;
+    void reset();
+
+    // --- controls and dialogs ---------------------------------------------------------------------------
+    void onInfo();
+    void onMenu();
+    void onSono();
+    void closeSono();
+    void touchEnded(const ui::Touch& touch) override;
+    void showResetMaxValueConfirmView();
+    void openActionView();
+    void closeActionView();
+    void actionView(ActionView& view, int actionId) override;
+    void showClearGraphConfirmView();
+    void alertView(CustomAlertView& alert, int buttonIndex) override;
+    void showAlert();
+    void showHelp();
+    void hideHelp();
+    void updateSettingsChanged() {}
+
+    // --- export by e-mail ----------------------------------------------------------------------------------
+    void sendDataViaEmail();
+    void showMailComposer();
+    void displayComposerSheet();
+    void mailComposeControllerDidFinishWithResult(services::MailComposer& composer,
+                                                  services::MailResult result, const std::string& error);
+
+    // --- the tables of the screen -------------------------------------------------------------------------
+    // The needle's turn from upright for a level, radians, not limited to the scale.
+    static double needleAngle(double level);
+    // The localisation key of the familiar noise as loud as the level.
+    static const char* soundLevelReferenceKey(double level);
+    // The rest angle of the needle, a little above the 0 dB mark.
+    static double needleRestAngle();
+    // Whether the device has a camera to open the camera mode with.
+    static bool deviceHasCameraSource();
+
+    // --- what tests and the shell look at
+    // -------------------------------------------------------------------
+    bool isUserStopped() const { return mUserStopped; }
+    bool previousState() const { return mPreviousState; }
+    const std::shared_ptr<DecibelGraphView>& graphView() const { return mGraphView; }
+    const std::shared_ptr<ui::ImageView>& handView() const { return mHandView; }
+    const std::shared_ptr<ui::Button>& startStopButton() const { return mStartStopButton; }
+    const std::shared_ptr<ui::Button>& infoButton() const { return mInfoButton; }
+    const std::shared_ptr<ui::Button>& sonoButton() const { return mSonoButton; }
+    const std::shared_ptr<DecibelLEDView>& currentLabel() const { return mCurrentLabel; }
+    const std::shared_ptr<DecibelLEDView>& peakLabel() const { return mPeakLabel; }
+    const std::shared_ptr<DecibelLEDView>& maxLabel() const { return mMaxLabel; }
+    const std::shared_ptr<ui::Label>& soundLevelReferenceLabel() const { return mSoundLevelReferenceLabel; }
+    const std::shared_ptr<ActionView>& actionViewShown() const { return mActionView; }
+    const std::shared_ptr<ui::Label>& unsupportedAlertLabel() const { return mUnsupportedAlertLabel; }
+    const std::shared_ptr<HoleScreenView>& topLedScreen() const { return mTopLedScreen; }
+    const std::shared_ptr<DotHoleScreenView>& bottomLedScreen() const { return mBottomLedScreen; }
+    const std::shared_ptr<DotHoleScreenView>& gaugeLedScreen() const { return mGaugeLedScreen; }
+    const std::shared_ptr<ui::ImageView>& maxCaptionView() const { return mMaxView; }
+    // The message box on screen, if any.
+    std::shared_ptr<CustomAlertView> alertShown() const { return mShownAlert.lock(); }
+    double currentValue() const { return mCurrentValue; }
+
+private:
+    std::shared_ptr<DecibelView> self();
+    std::shared_ptr<CustomAlertView> showConfirmation(const std::string& message,
+                                                      const std::vector<std::string>& titles);
+    std::shared_ptr<ui::View> alertHost();
+    void placeReadouts();
+
+    std::shared_ptr<DotHoleScreenView> mBottomLedScreen;
+    std::shared_ptr<ui::ImageView> mMaxView;
+    std::shared_ptr<ui::ImageView> mPeakView;
+    std::shared_ptr<ui::Button> mStartStopButton;
+    std::shared_ptr<ui::Button> mInfoButton;
+    std::shared_ptr<ui::Button> mMenuButton;
+    std::shared_ptr<ui::Button> mSonoButton;
+    std::shared_ptr<ui::ImageView> mGaugeView;
+    std::shared_ptr<ui::ImageView> mHandView;
+    std::shared_ptr<DecibelLEDView> mCurrentLabel;
+    std::shared_ptr<DecibelLEDView> mPeakLabel;
+    std::shared_ptr<DecibelLEDView> mMaxLabel;
+    std::shared_ptr<ui::Label> mSoundLevelReferenceLabel;
+    std::shared_ptr<DecibelGraphView> mGraphView;
+    std::shared_ptr<HoleScreenView> mTopLedScreen;
+    std::shared_ptr<DotHoleScreenView> mGaugeLedScreen;
+    bool mPreviousState = false;
+    // The user stopped the meter with the hub; only the hub starts it again.
+    bool mUserStopped = false;
+    std::weak_ptr<CustomAlertView> mClearGraphConfirmAlert;
+    std::weak_ptr<CustomAlertView> mClearMaxAlert;
+    std::weak_ptr<CustomAlertView> mConfigMailAccountAlert;
+    std::weak_ptr<CustomAlertView> mExportFailedAlert;
+    std::weak_ptr<CustomAlertView> mShownAlert;
+    std::shared_ptr<ActionView> mActionView;
+    static constexpr std::int32_t ACTION_ID_SEND_DATA_TO_EMAIL = 0;
+    static constexpr std::int32_t ACTION_ID_CLEAR_GRAPH = 1;
+    static constexpr std::int32_t ACTION_ID_CLOSE = 2;
+    std::shared_ptr<ui::Label> mUnsupportedAlertLabel;
+    double mCurrentValue = 0;
+    double mPeakValue = 0;
+    double mMaxValue = 0;
+    double mSensitiveValue = 0.1;
+    // The archive of the export in progress, attached when the composer is filled.
+    std::optional<services::MailAttachment> mExportAttachment;
+    foundation::ObserverToken mShowHelpObserver;
+    foundation::ObserverToken mHideHelpObserver;
+    foundation::ObserverToken mOpenActionViewObserver;
+    foundation::ObserverToken mSettingsChangedObserver;
+    foundation::ObserverToken mCloseSonoshotObserver;
+};

@@ -201,7 +201,7 @@ void drawStrip(Context& c, Size s, int cells, const std::vector<Separator>& sepa
 }
 
 artwork::Registration
-    sStopwatchDigits({"stopwatch_digits", {15 * 40, 46}, [](Context& c, Size s) {
+    sStopwatchDigits({"stopwatch_digits", {15 * 36, 44}, [](Context& c, Size s) {
                           drawStrip(c, s, 15, {{true, true}, {true, false}, {false, true}, {false, false}});
                       }});
 

@@ -103,6 +103,9 @@ TEST_P(PopupSnapshotTest, MessageBox) {
     auto ok = alert->alertFrame()->viewWithTag(kAlertButtonTagBase);
     EXPECT_GT(brightness(ok->convertPointToView({ok->bounds().midX(), 4}, nullptr)),
               brightness({5, 5}) + 100);
+    tap(ok->convertPointToView(ok->bounds().center(), nullptr)); // a shown box lives until it is closed
+    advance(0.5);
+    EXPECT_EQ(root->subviews().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceClasses, PopupSnapshotTest,

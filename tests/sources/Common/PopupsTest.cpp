@@ -305,6 +305,11 @@ TEST_F(CustomAlertViewTest, TakesEveryTouchWhileShown) {
     EXPECT_FALSE(pressed);
     EXPECT_TRUE(delegate->dismissed.empty());
     EXPECT_FALSE(alert.expired());
+    // Only its button closes it.
+    tap(buttonCentre(alert, 0));
+    advance(0.5);
+    EXPECT_EQ(delegate->dismissed, (std::vector<int>{0}));
+    EXPECT_TRUE(alert.expired());
 }
 
 } // namespace

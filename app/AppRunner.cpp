@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr double kFrameInterval = 1.0 / 60;
+// Thirty frames a second keep a moving needle smooth at half the drawing of sixty.
+constexpr double kFrameInterval = 1.0 / 30;
 
 volatile std::sig_atomic_t gTerminationSignal = 0;
 

@@ -53,16 +53,35 @@ WindowFrontEnd::~WindowFrontEnd() {
         SDL_Quit();
 }
 
-void WindowFrontEnd::present(ui::Window& window) {
+void WindowFrontEnd::present(ui::Window& window) { presentRect(window, window.lastRenderedRect()); }
+
+void WindowFrontEnd::presentRect(ui::Window& window, const graphics::Rect& area) {
     cairo_surface_t* surface = window.surface();
     if (!surface)
         return;
     cairo_surface_flush(surface);
+    const int pixelWidth = cairo_image_surface_get_width(surface);
+    const int pixelHeight = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    // Only the part that was repainted goes to the window, on whole points so that the scaling
+    // lines up with what is already shown.
+    const double scale = window.screen().scale();
+    const graphics::Rect points = (area.isEmpty() ? window.bounds() : area).integral();
+    const int x0 = std::clamp(int(points.minX() * scale), 0, pixelWidth);
+    const int y0 = std::clamp(int(points.minY() * scale), 0, pixelHeight);
+    const int x1 = std::clamp(int(points.maxX() * scale), 0, pixelWidth);
+    const int y1 = std::clamp(int(points.maxY() * scale), 0, pixelHeight);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const SDL_Rect source{x0, y0, x1 - x0, y1 - y0};
     // Cairo's ARGB32 is SDL's ARGB8888: both are native-endian 32-bit words.
-    SDL_UpdateTexture(mTexture, nullptr, cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface));
-    SDL_RenderClear(mRenderer);
-    SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
+    SDL_UpdateTexture(mTexture, &source, cairo_image_surface_get_data(surface) + y0 * stride + x0 * 4, stride);
+    int outWidth = 1, outHeight = 1;
+    SDL_GetRendererOutputSize(mRenderer, &outWidth, &outHeight);
+    const double fx = double(outWidth) / pixelWidth, fy = double(outHeight) / pixelHeight;
+    const int dx0 = int(std::floor(x0 * fx)), dy0 = int(std::floor(y0 * fy));
+    const SDL_Rect target{dx0, dy0, int(std::ceil(x1 * fx)) - dx0, int(std::ceil(y1 * fy)) - dy0};
+    SDL_RenderCopy(mRenderer, mTexture, &source, &target);
     SDL_RenderPresent(mRenderer);
 }
 
@@ -113,7 +132,7 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
             mRunner.becomeActive();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            present(mRunner.window());
+            presentRect(mRunner.window(), {});
             break;
         }
         break;

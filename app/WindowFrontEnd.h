@@ -25,6 +25,8 @@ public:
     void pump(double seconds);
     // Shows the window's surface (AppRunner::Presenter).
     void present(ui::Window& window);
+    // Shows the given part of the window (window points); an empty rectangle shows all of it.
+    void presentRect(ui::Window& window, const graphics::Rect& area);
 
     explicit WindowFrontEnd(AppRunner& runner) : mRunner(runner) {}
 

@@ -213,6 +213,7 @@ void Window::render() {
     Rect area = dirtyRect();
     // Nothing marked (a caller asking for a frame): everything.
     Renderer::renderWindow(*this, mSurface, mScreen.scale(), area == bounds() ? Rect() : area);
+    mLastRenderedRect = area.isEmpty() ? bounds() : area.intersection(bounds());
     LayerContext::current().clearDirty();
     ++mFrameCount;
 }

@@ -80,6 +80,9 @@ public:
     // The part of the window that changed since the last render, in window points (empty when
     // nothing did).
     graphics::Rect dirtyRect() const;
+    // The part of the window the last render repainted, in window points; a front end need only
+    // show that part again.
+    graphics::Rect lastRenderedRect() const { return mLastRenderedRect; }
 
     cairo_surface_t* surface();
     graphics::Image snapshot();
@@ -88,6 +91,7 @@ public:
     bool pointInside(graphics::Point point) const override;
 
 private:
+    graphics::Rect mLastRenderedRect;
     // Makes the surface when it is missing or the screen changed size; true when it is new.
     bool ensureSurface();
 

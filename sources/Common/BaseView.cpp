@@ -37,7 +37,12 @@ void BaseView::drawRect(graphics::Context& context, const graphics::Rect& rect) 
     if (name.empty())
         name = mTile ? "tile_canvas" : "background";
     // bundle-images: tile_canvas background
-    graphics::Image image = CS_Extensions::loadImageWithName(name);
+    // The background is redrawn under everything that changes in front of it; it is decoded once.
+    if (name != mBackgroundImageName || !mBackgroundImage) {
+        mBackgroundImage = CS_Extensions::loadImageWithName(name);
+        mBackgroundImageName = name;
+    }
+    const graphics::Image& image = mBackgroundImage;
     if (!image)
         return;
     if (mTile) {

@@ -9,6 +9,7 @@
 // initSubviews. initImages therefore runs once before the subclass has set any field of its own.
 
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
 
 #include <cstdint>
@@ -72,4 +73,6 @@ private:
     mutable std::mutex mBackgroundFileLock; // the name may be read from any thread
     std::string mBackgroundFile;
     std::weak_ptr<ui::ViewController> mController;
+    graphics::Image mBackgroundImage;
+    std::string mBackgroundImageName;
 };

@@ -28,7 +28,11 @@ void NinePatchImageView::drawRect(graphics::Context& context, const graphics::Re
     ui::View::drawRect(context, rect);
     if (mImageName.empty())
         return;
-    graphics::Image image = CS_Extensions::loadImageWithName(mImageName);
-    if (image)
-        CS_Extensions::drawWith9PatchBitmapInRect(context, image, bounds());
+    // Frames are redrawn whenever something in front of them changes: the image is decoded once.
+    if (!mDrawn || mDrawnName != mImageName) {
+        mDrawn = CS_Extensions::loadImageWithName(mImageName);
+        mDrawnName = mImageName;
+    }
+    if (mDrawn)
+        CS_Extensions::drawWith9PatchBitmapInRect(context, mDrawn, bounds());
 }

@@ -27,4 +27,6 @@ std::shared_ptr<ui::ApplicationDelegate> MetrovaHost::makeDelegate() {
     return mDelegate;
 }
 
-std::shared_ptr<ui::Window> MetrovaHost::window() const { return mDelegate ? mDelegate->getMainWindow() : nullptr; }
+std::shared_ptr<ui::Window> MetrovaHost::window() const {
+    return mDelegate ? mDelegate->getMainWindow() : nullptr;
+}

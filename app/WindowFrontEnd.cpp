@@ -53,7 +53,9 @@ WindowFrontEnd::~WindowFrontEnd() {
         SDL_Quit();
 }
 
-void WindowFrontEnd::present(ui::Window& window) { presentRect(window, window.lastRenderedRect()); }
+void WindowFrontEnd::present(ui::Window& window) {
+    presentRect(window, window.lastRenderedRect());
+}
 
 void WindowFrontEnd::presentRect(ui::Window& window, const graphics::Rect& area) {
     cairo_surface_t* surface = window.surface();
@@ -75,7 +77,8 @@ void WindowFrontEnd::presentRect(ui::Window& window, const graphics::Rect& area)
         return;
     const SDL_Rect source{x0, y0, x1 - x0, y1 - y0};
     // Cairo's ARGB32 is SDL's ARGB8888: both are native-endian 32-bit words.
-    SDL_UpdateTexture(mTexture, &source, cairo_image_surface_get_data(surface) + y0 * stride + x0 * 4, stride);
+    SDL_UpdateTexture(mTexture, &source, cairo_image_surface_get_data(surface) + y0 * stride + x0 * 4,
+                      stride);
     int outWidth = 1, outHeight = 1;
     SDL_GetRendererOutputSize(mRenderer, &outWidth, &outHeight);
     const double fx = double(outWidth) / pixelWidth, fy = double(outHeight) / pixelHeight;

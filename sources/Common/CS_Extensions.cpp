@@ -191,54 +191,66 @@ Image imageInRect(const Image& image, const Rect& rect) {
 
 void drawWithPatternBitmap(Context& context, const Image& image, const Rect& rect) {
     const Size size = image.size();
-    // An image of no size would never cover anything and divide by zero on the way.
-    if (!image || size.width <= 0 || size.height <= 0)
+    // An image of no size would never cover anything and divide by zero on the way; a rectangle of no
+    // size (a frame smaller than its caps) has nothing to fill.
+    if (!image || size.width <= 0 || size.height <= 0 || rect.width() <= 0 || rect.height() <= 0)
         return;
-    const double iw = size.width, ih = size.height;
-    const int cols = int(std::floor(rect.width() / iw)), rows = int(std::floor(rect.height() / ih));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            context.drawImage(image, Point{rect.x() + c * iw, rect.y() + r * ih});
-    const double remH = rect.height() - rows * ih;
-    if (remH != 0) {
-        const Image bottom = imageInRect(image, {0, 0, iw, remH});
-        for (int c = 0; c < cols; ++c)
-            context.drawImage(bottom, Point{rect.x() + c * iw, rect.y() + rows * ih});
-    }
-    const double remW = rect.width() - cols * iw;
-    if (remW != 0) {
-        const Image right = imageInRect(image, {0, 0, remW, ih});
-        for (int r = 0; r < rows; ++r)
-            context.drawImage(right, Point{rect.x() + cols * iw, rect.y() + r * ih});
-        if (remH != 0)
-            context.drawImage(imageInRect(image, {0, 0, remW, remH}),
-                              Point{rect.x() + cols * iw, rect.y() + rows * ih});
-    }
+    // Whole copies from the rectangle's origin, the last row and column cut off at its edges: one
+    // repeating pattern clipped to the rectangle, rather than one drawing per copy (a one-point middle
+    // piece of a large frame would otherwise be drawn tens of thousands of times).
+    context.drawTiledImage(image, rect);
+}
+
+NinePatchPieces cutNinePatchPieces(const Image& image, const SizeList& caps) {
+    NinePatchPieces p;
+    if (!image)
+        return p;
+    // Whole points only; a negative cap (a marked corner) counts as none.
+    const double L = std::max(0, int(caps[0])), T = std::max(0, int(caps[1]));
+    const double R = std::max(0, int(caps[2])), B = std::max(0, int(caps[3]));
+    const Size size = image.size();
+    const double W = size.width, H = size.height;
+    p.left = L, p.top = T, p.right = R, p.bottom = B;
+    p.images = {imageInRect(image, {0, 0, L, T}),
+                imageInRect(image, {W - R, 0, R, T}),
+                imageInRect(image, {0, H - B, L, B}),
+                imageInRect(image, {W - R, H - B, R, B}),
+                imageInRect(image, {L, 0, W - L - R, T}),
+                imageInRect(image, {L, H - B, W - L - R, B}),
+                imageInRect(image, {0, T, L, H - T - B}),
+                imageInRect(image, {W - R, T, R, H - T - B}),
+                imageInRect(image, {L, T, W - L - R, H - T - B})};
+    return p;
+}
+
+NinePatchPieces cutNinePatchPieces(const Image& markedImage) {
+    if (!markedImage)
+        return {};
+    return cutNinePatchPieces(imageByTrim1PixelBorder(markedImage), getNinePatchCapSizes(markedImage));
+}
+
+void drawNinePatchPieces(Context& context, const NinePatchPieces& p, const Rect& rect) {
+    const double L = p.left, T = p.top, R = p.right, B = p.bottom;
+    const double rw = int(rect.width()), rh = int(rect.height());
+    context.saveState();
+    context.translate(rect.x(), rect.y());
+    context.drawImage(p.images[0], Point{0, 0});
+    context.drawImage(p.images[1], Point{rw - R, 0});
+    context.drawImage(p.images[2], Point{0, rh - B});
+    context.drawImage(p.images[3], Point{rw - R, rh - B});
+    drawWithPatternBitmap(context, p.images[4], {L, 0, rw - L - R, T});
+    drawWithPatternBitmap(context, p.images[5], {L, rh - B, rw - L - R, B});
+    drawWithPatternBitmap(context, p.images[6], {0, T, L, rh - T - B});
+    drawWithPatternBitmap(context, p.images[7], {rw - R, T, R, rh - T - B});
+    drawWithPatternBitmap(context, p.images[8], {L, T, rw - L - R, rh - T - B});
+    context.restoreState();
 }
 
 void drawWith9PatchBitmapCapSizesInRect(Context& context, const Image& image, const SizeList& caps,
                                         const Rect& rect) {
     if (!image)
         return;
-    // Whole points only; a negative cap (a marked corner) counts as none.
-    const double L = std::max(0, int(caps[0])), T = std::max(0, int(caps[1]));
-    const double R = std::max(0, int(caps[2])), B = std::max(0, int(caps[3]));
-    const Size size = image.size();
-    const double W = size.width, H = size.height;
-    const double rw = int(rect.width()), rh = int(rect.height());
-    context.saveState();
-    context.translate(rect.x(), rect.y());
-    context.drawImage(imageInRect(image, {0, 0, L, T}), Point{0, 0});
-    context.drawImage(imageInRect(image, {W - R, 0, R, T}), Point{rw - R, 0});
-    context.drawImage(imageInRect(image, {0, H - B, L, B}), Point{0, rh - B});
-    context.drawImage(imageInRect(image, {W - R, H - B, R, B}), Point{rw - R, rh - B});
-    drawWithPatternBitmap(context, imageInRect(image, {L, 0, W - L - R, T}), {L, 0, rw - L - R, T});
-    drawWithPatternBitmap(context, imageInRect(image, {L, H - B, W - L - R, B}), {L, rh - B, rw - L - R, B});
-    drawWithPatternBitmap(context, imageInRect(image, {0, T, L, H - T - B}), {0, T, L, rh - T - B});
-    drawWithPatternBitmap(context, imageInRect(image, {W - R, T, R, H - T - B}), {rw - R, T, R, rh - T - B});
-    drawWithPatternBitmap(context, imageInRect(image, {L, T, W - L - R, H - T - B}),
-                          {L, T, rw - L - R, rh - T - B});
-    context.restoreState();
+    drawNinePatchPieces(context, cutNinePatchPieces(image, caps), rect);
 }
 
 void drawWith9PatchBitmapInRect(Context& context, const Image& image, const Rect& rect) {

@@ -33,6 +33,19 @@ void drawWithPatternBitmap(graphics::Context& context, const graphics::Image& im
                            const graphics::Rect& rect);
 void drawWith9PatchBitmapCapSizesInRect(graphics::Context& context, const graphics::Image& image,
                                         const SizeList& caps, const graphics::Rect& rect);
+// The nine pieces of a stretchable image, cut once for views that draw it again and again.
+struct NinePatchPieces {
+    // Whole points: left, top, right and bottom caps.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    // Corners top-left, top-right, bottom-left, bottom-right, then the edges top, bottom, left,
+    // right, then the middle.
+    std::array<graphics::Image, 9> images;
+};
+NinePatchPieces cutNinePatchPieces(const graphics::Image& image, const SizeList& caps);
+// The pieces of an image with its one-pixel marker border.
+NinePatchPieces cutNinePatchPieces(const graphics::Image& markedImage);
+void drawNinePatchPieces(graphics::Context& context, const NinePatchPieces& pieces,
+                         const graphics::Rect& rect);
 void drawWith9PatchBitmapInRect(graphics::Context& context, const graphics::Image& image,
                                 const graphics::Rect& rect);
 graphics::Image createBitmapFrom9PatchBitmap(const graphics::Image& image, graphics::Size size);

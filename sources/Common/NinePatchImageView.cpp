@@ -28,11 +28,14 @@ void NinePatchImageView::drawRect(graphics::Context& context, const graphics::Re
     ui::View::drawRect(context, rect);
     if (mImageName.empty())
         return;
-    // Frames are redrawn whenever something in front of them changes: the image is decoded once.
-    if (!mDrawn || mDrawnName != mImageName) {
-        mDrawn = CS_Extensions::loadImageWithName(mImageName);
-        mDrawnName = mImageName;
+    // Frames are redrawn whenever something in front of them changes: the image is decoded and cut
+    // into its nine pieces once.
+    if (!mPiecesReady || mPiecesName != mImageName) {
+        const graphics::Image image = CS_Extensions::loadImageWithName(mImageName);
+        mPieces = CS_Extensions::cutNinePatchPieces(image);
+        mPiecesReady = static_cast<bool>(image);
+        mPiecesName = mImageName;
     }
-    if (mDrawn)
-        CS_Extensions::drawWith9PatchBitmapInRect(context, mDrawn, bounds());
+    if (mPiecesReady)
+        CS_Extensions::drawNinePatchPieces(context, mPieces, bounds());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A view that draws a named nine-patch image from the bundle over its bounds. The caps and content
-// insets are read from the image's markers when the name is set; the image is decoded once and
-// stretched over the bounds at every redraw, so the frame follows each size change.
+// insets are read from the image's markers when the name is set; the image is cut into its pieces
+// once and stretched over the bounds at every redraw, so the frame follows each size change.
 
 #include "platform/ui/View.h"
 #include "sources/Common/CS_Extensions.h"
@@ -26,7 +26,8 @@ private:
     std::string mImageName;
     std::optional<CS_Extensions::SizeList> mCapSizes;
     std::optional<CS_Extensions::SizeList> mContentSizes;
-    // The decoded image of mImageName.
-    graphics::Image mDrawn;
-    std::string mDrawnName;
+    // The pieces of mImageName, cut once.
+    CS_Extensions::NinePatchPieces mPieces;
+    bool mPiecesReady = false;
+    std::string mPiecesName;
 };

@@ -229,9 +229,8 @@ void DecibelView::initSubviews() {
     const graphics::Image gauge = CS_Extensions::imageWithName("decibel_gauge.png");
     // Where the artwork comes out wider than the screen leaves room for (the larger phones load
     // the dense artwork at a lower scale), the dial and its needle shrink together to fit.
-    const double gaugeFit = gauge.size().width > 0
-                                ? std::min(1.0, (frame.width() - 2 * c0 - 20) / gauge.size().width)
-                                : 1.0;
+    const double gaugeFit =
+        gauge.size().width > 0 ? std::min(1.0, (frame.width() - 2 * c0 - 20) / gauge.size().width) : 1.0;
     const graphics::Size gaugeSize{gauge.size().width * gaugeFit, gauge.size().height * gaugeFit};
     const Rect bottom = mBottomLedScreen->frame();
     mGaugeLedScreen = ui::View::create<DotHoleScreenView>(
@@ -249,8 +248,8 @@ void DecibelView::initSubviews() {
     const graphics::Size handSize{hand.size().width * gaugeFit, hand.size().height * gaugeFit};
     mHandView = ui::ImageView::createWithImage(hand);
     mHandView->setAnchorPoint({0.5, 1.0});
-    mHandView->setFrame(Rect((gaugeScreen.width() - handSize.width) / 2, gaugeScreen.height() - handSize.height,
-                             handSize.width, handSize.height));
+    mHandView->setFrame(Rect((gaugeScreen.width() - handSize.width) / 2,
+                             gaugeScreen.height() - handSize.height, handSize.width, handSize.height));
     mHandView->setTransform(graphics::AffineTransform::rotation(needleRestAngle()));
     mGaugeLedScreen->addSubview(mHandView);
 

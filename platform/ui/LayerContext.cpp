@@ -53,10 +53,28 @@ void LayerContext::markDirty(const graphics::Rect& windowRect) {
     if (windowRect.isEmpty())
         return;
     mDirty = mDirty.unionWith(windowRect.standardized());
+    // Overlapping or touching parts become one; past a handful, one rectangle holds them all.
+    constexpr std::size_t kMostRects = 8;
+    graphics::Rect added = windowRect.standardized().integral();
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = mDirtyRects.begin(); it != mDirtyRects.end(); ++it) {
+            if (it->insetBy(-1, -1).intersects(added)) {
+                added = added.unionWith(*it);
+                mDirtyRects.erase(it);
+                merged = true;
+                break;
+            }
+        }
+    }
+    mDirtyRects.push_back(added);
+    if (mDirtyRects.size() > kMostRects)
+        mDirtyRects = {mDirty.integral()};
 }
 
 void LayerContext::clearDirty() {
     mDirty = {};
+    mDirtyRects.clear();
     mAllDirty = false;
 }
 

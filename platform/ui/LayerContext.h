@@ -45,6 +45,9 @@ public:
     bool isDirty() const { return mAllDirty || !mDirty.isEmpty(); }
     bool isAllDirty() const { return mAllDirty; }
     const graphics::Rect& dirtyRect() const { return mDirty; }
+    // The dirty parts kept apart, so that changes far from each other (a graph at the top, digits at
+    // the bottom) repaint only themselves and not everything between them. Whole points, disjoint.
+    const std::vector<graphics::Rect>& dirtyRects() const { return mDirtyRects; }
     void clearDirty();
 
     // A finger in progress and the recognisers that watch it.
@@ -60,6 +63,7 @@ private:
     Screen mScreen;
     std::unique_ptr<detail::AnimationEngine> mAnimations;
     graphics::Rect mDirty;
+    std::vector<graphics::Rect> mDirtyRects;
     bool mAllDirty = true;
     std::map<int, ActiveTouch> mActiveTouches;
 };

@@ -210,11 +210,26 @@ void Window::render() {
     // A new surface holds nothing yet; an old one keeps what is not dirty.
     if (ensureSurface())
         LayerContext::current().markAllDirty();
+    auto& context = LayerContext::current();
     Rect area = dirtyRect();
-    // Nothing marked (a caller asking for a frame): everything.
-    Renderer::renderWindow(*this, mSurface, mScreen.scale(), area == bounds() ? Rect() : area);
-    mLastRenderedRect = area.isEmpty() ? bounds() : area.intersection(bounds());
-    LayerContext::current().clearDirty();
+    mLastRenderedRects.clear();
+    if (area.isEmpty() || area == bounds()) {
+        // Nothing marked (a caller asking for a frame), or everything: the whole window.
+        Renderer::renderWindow(*this, mSurface, mScreen.scale(), Rect());
+        mLastRenderedRects.push_back(bounds());
+    } else {
+        for (const Rect& part : context.dirtyRects()) {
+            Rect clipped = part.intersection(bounds());
+            if (clipped.isEmpty())
+                continue;
+            Renderer::renderWindow(*this, mSurface, mScreen.scale(), clipped);
+            mLastRenderedRects.push_back(clipped);
+        }
+    }
+    mLastRenderedRect = {};
+    for (const Rect& part : mLastRenderedRects)
+        mLastRenderedRect = mLastRenderedRect.unionWith(part);
+    context.clearDirty();
     ++mFrameCount;
 }
 

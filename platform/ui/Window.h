@@ -31,6 +31,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -83,6 +84,8 @@ public:
     // The part of the window the last render repainted, in window points; a front end need only
     // show that part again.
     graphics::Rect lastRenderedRect() const { return mLastRenderedRect; }
+    // The same, part by part.
+    const std::vector<graphics::Rect>& lastRenderedRects() const { return mLastRenderedRects; }
 
     cairo_surface_t* surface();
     graphics::Image snapshot();
@@ -92,6 +95,7 @@ public:
 
 private:
     graphics::Rect mLastRenderedRect;
+    std::vector<graphics::Rect> mLastRenderedRects;
     // Makes the surface when it is missing or the screen changed size; true when it is new.
     bool ensureSurface();
 

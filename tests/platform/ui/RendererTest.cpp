@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/View.h"
 #include "tests/support/Pixels.h"
@@ -95,6 +96,26 @@ struct Probe : View {
 };
 
 class PartialRepaintTest : public uitest::UiTest {};
+
+TEST_F(PartialRepaintTest, ChangesFarApartRepaintOnlyThemselves) {
+    // A wide row: a change at each end leaves the middle alone.
+    auto row = View::create<Probe>({0, 0, 40, 10});
+    window->addSubview(row);
+    window->render();
+    row->colour = Color(0, 0, 1);
+    row->setNeedsDisplayInRect({0, 0, 5, 5});
+    row->setNeedsDisplayInRect({35, 0, 5, 5});
+    row->setNeedsDisplayInRect({4.5, 2, 3, 3}); // overlaps the first: merged with it
+    ASSERT_EQ(ui::LayerContext::current().dirtyRects().size(), 2u);
+    window->render();
+    EXPECT_EQ(row->draws, 3);
+    EXPECT_EQ(window->lastRenderedRects().size(), 2u);
+    auto image = window->snapshot();
+    EXPECT_EQ(image.pixel(1, 1), testsupport::kBlue);
+    EXPECT_EQ(image.pixel(6, 3), testsupport::kBlue);
+    EXPECT_EQ(image.pixel(36, 1), testsupport::kBlue);
+    EXPECT_EQ(image.pixel(20, 1), testsupport::kRed); // between them: kept
+}
 
 TEST_F(PartialRepaintTest, OnlyTheDirtyRectangleIsRepaintedAndViewsOutsideItDrawNothing) {
     auto left = View::create<Probe>({0, 0, 20, 30});

@@ -25,7 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/LayerContext.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/services/WatchSession.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace foundation;
 

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace foundation;
 using testing_support::TempDir;

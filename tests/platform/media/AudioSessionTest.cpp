@@ -4,7 +4,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MicrophoneConfig.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using media::AudioSession;
 

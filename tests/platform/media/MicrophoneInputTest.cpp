@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/media/MicrophoneConfig.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/platform/media/FakeMicrophone.h"
 #include "tests/platform/media/WavTestFiles.h"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using media::RecordingCapture;
 using media::WavAudio;

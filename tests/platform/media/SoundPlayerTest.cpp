@@ -8,7 +8,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/media/SoundPlayer.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/FakeSoundOutput.h"
 
 namespace {

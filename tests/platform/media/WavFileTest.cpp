@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/platform/media/WavTestFiles.h"
 
 using media::SampleEncoding;

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/LocalNotifications.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace foundation;
 using services::LocalNotification;

@@ -7,7 +7,7 @@
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/Pixels.h"
 

@@ -8,7 +8,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/MimeWriter.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace services;
 

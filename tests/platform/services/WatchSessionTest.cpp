@@ -12,7 +12,7 @@
 #include "platform/services/WatchClient.h"
 #include "platform/services/WatchSession.h"
 #include "platform/services/detail/LocalSocket.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace foundation;
 using services::WatchClient;

@@ -5,7 +5,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/services/BackupExclusion.h"
 #include "sources/Common/BackupExclusion.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace foundation;
 

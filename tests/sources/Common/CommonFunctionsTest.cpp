@@ -11,7 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/LayerContext.h"
 #include "sources/Common/CommonFunctions.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

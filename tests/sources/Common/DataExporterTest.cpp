@@ -5,7 +5,7 @@
 
 #include "platform/foundation/Files.h"
 #include "sources/Common/DataExporter.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/decibel/DecibelDataLog.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "DeviceClassFixture.h"
 
 #include "sources/Common/CS_Extensions.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Pixels.h"
 
 using namespace testsupport;

@@ -2,7 +2,7 @@
 
 #include "platform/services/LocalNotifications.h"
 #include "sources/Common/LocalNotificationManager.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace foundation;
 

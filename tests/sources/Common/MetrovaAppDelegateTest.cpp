@@ -13,7 +13,7 @@
 #include "sources/Common/MetrovaAppDelegate.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelView.h"
 

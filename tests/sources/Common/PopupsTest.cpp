@@ -7,7 +7,7 @@
 #include "sources/Common/CustomAlertView.h"
 #include "sources/Common/TooltipView.h"
 #include "sources/Common/UIBorderView.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Pixels.h"
 
 #include <cmath>

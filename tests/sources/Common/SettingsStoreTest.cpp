@@ -7,7 +7,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace foundation;
 

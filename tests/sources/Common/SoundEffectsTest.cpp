@@ -6,7 +6,7 @@
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "sources/Common/SoundEffects.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/FakeSoundOutput.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "DeviceClassFixture.h"
 
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include "platform/foundation/PropertyList.h"
 

@@ -13,7 +13,7 @@
 #include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/platform/media/FakeMicrophone.h"
 #include "tests/platform/media/WavTestFiles.h"
 #include "tests/tools/decibel/DecibelTestSupport.h"

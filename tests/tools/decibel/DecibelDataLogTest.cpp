@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/decibel/DecibelDataLog.h"
 
 namespace {

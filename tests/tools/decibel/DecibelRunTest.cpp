@@ -6,7 +6,7 @@
 #include <random>
 
 #include "platform/foundation/Files.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/platform/media/WavTestFiles.h"
 #include "tests/tools/decibel/DecibelTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/foundation/Files.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

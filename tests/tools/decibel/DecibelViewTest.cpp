@@ -16,7 +16,7 @@
 #include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelGraphView.h"

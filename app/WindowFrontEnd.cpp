@@ -85,6 +85,7 @@ void WindowFrontEnd::presentRect(ui::Window& window, const graphics::Rect& area)
     const int dx0 = int(std::floor(x0 * fx)), dy0 = int(std::floor(y0 * fy));
     const SDL_Rect target{dx0, dy0, int(std::ceil(x1 * fx)) - dx0, int(std::ceil(y1 * fy)) - dy0};
     SDL_RenderCopy(mRenderer, mTexture, &source, &target);
+    SDL_RenderPresent(mRenderer);
 }
 
 void WindowFrontEnd::pump(double seconds) {

@@ -28,11 +28,6 @@ public:
     // Shows the given part of the window (window points); an empty rectangle shows all of it.
     void presentRect(ui::Window& window, const graphics::Rect& area);
 
-private:
-    // Copies a part of the window's surface into the renderer, without presenting.
-    void copyRect(ui::Window& window, const graphics::Rect& area);
-
-public:
     explicit WindowFrontEnd(AppRunner& runner) : mRunner(runner) {}
 
 private:

@@ -1,0 +1,221 @@
+// The window a user sees: metrova runs in a real X window on its own Xvfb server, and what the server
+// shows is captured. A window that presents nothing, or stops presenting while the level moves, fails.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unordered_set>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/platform/media/WavTestFiles.h"
+#include "tests/support/TestSupport.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::TempDir;
+
+// A child process that is ended (TERM, then KILL) and reaped when it goes out of scope.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { stop(); }
+
+    bool spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+               posix_spawn_file_actions_t* actions = nullptr) {
+        std::vector<char*> args, envp;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const auto& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        return posix_spawnp(&mPid, args[0], actions, nullptr, args.data(), envp.data()) == 0;
+    }
+    bool running() {
+        if (mPid <= 0)
+            return false;
+        int status = 0;
+        if (waitpid(mPid, &status, WNOHANG) == mPid) {
+            mPid = -1;
+            return false;
+        }
+        return true;
+    }
+    void stop() {
+        if (mPid <= 0)
+            return;
+        kill(mPid, SIGTERM);
+        for (int i = 0; i < 50 && running(); ++i)
+            std::this_thread::sleep_for(100ms);
+        if (mPid > 0) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+            mPid = -1;
+        }
+    }
+
+private:
+    pid_t mPid = -1;
+};
+
+// Environment of this process, less the variables that the child gets its own value of.
+std::vector<std::string> environmentWith(const std::vector<std::string>& own) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const auto& o : own)
+            replaced |= entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    env.insert(env.end(), own.begin(), own.end());
+    return env;
+}
+
+// Starts Xvfb on a display number of its own choosing; returns that number, or -1.
+int startXvfb(Child& server) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const int devnull = open("/dev/null", O_WRONLY);
+    posix_spawn_file_actions_adddup2(&actions, devnull, 2);
+    const bool started =
+        server.spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x800x24", "-nolisten",
+                      "tcp"},
+                     environmentWith({}), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(devnull);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (started && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    return number.empty() ? -1 : std::atoi(number.c_str());
+}
+
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+Capture captureRoot(Display* display) {
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    Capture capture{attributes.width, attributes.height, {}};
+    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    capture.pixels.reserve(std::size_t(capture.width) * capture.height);
+    for (int y = 0; y < capture.height; ++y)
+        for (int x = 0; x < capture.width; ++x)
+            capture.pixels.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xffffff);
+    XDestroyImage(image);
+    return capture;
+}
+
+std::size_t colourCount(const Capture& capture) {
+    return std::unordered_set<std::uint32_t>(capture.pixels.begin(), capture.pixels.end()).size();
+}
+
+std::size_t changedPixels(const Capture& a, const Capture& b) {
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < std::min(a.pixels.size(), b.pixels.size()); ++i)
+        changed += a.pixels[i] != b.pixels[i];
+    return changed;
+}
+
+// Whether any top-level window is mapped on the server.
+bool windowShown(Display* display) {
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return false;
+    bool shown = false;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+            shown = true;
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
+// A level that jumps between quiet and loud every 0.4 s, so the needle, read-outs and graph move.
+std::vector<std::int16_t> steppedNoise() {
+    std::vector<std::int16_t> samples(44100 * 4);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const int amplitude = (i / 17640) % 2 ? 20000 : 200;
+        samples[i] = std::int16_t(int(state >> 16) % (2 * amplitude + 1) - amplitude);
+    }
+    return samples;
+}
+
+TEST(WindowCapture, TheWindowShowsTheMeterAndFollowsTheLevel) {
+    TempDir home;
+    testing_support::writeWav16(home.file("stepped.wav"), steppedNoise());
+    ASSERT_EQ(mkdir(home.file("run").c_str(), 0700), 0);
+
+    Child server;
+    const int number = startXvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb could not be started (package xvfb)";
+    const std::string displayName = ":" + std::to_string(number);
+
+    Child metrova;
+    ASSERT_TRUE(metrova.spawn({METROVA_TEST_BINARY_DIR "/metrova", "--audio-file", home.file("stepped.wav")},
+                              environmentWith({"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11",
+                                               "SDL_AUDIODRIVER=dummy", "METROVA_HOME=" + home.path(),
+                                               "XDG_RUNTIME_DIR=" + home.file("run")})));
+
+    std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(displayName.c_str()), XCloseDisplay);
+    ASSERT_NE(connection, nullptr);
+    Display* display = connection.get();
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!windowShown(display) && metrova.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(metrova.running()) << "metrova ended before its window was shown";
+    ASSERT_TRUE(windowShown(display)) << "no window within 30 s";
+
+    // The first frames, then the level's next steps: each capture is compared with the first.
+    std::this_thread::sleep_for(2s);
+    const Capture first = captureRoot(display);
+    ASSERT_FALSE(first.pixels.empty());
+    EXPECT_GE(colourCount(first), 200u) << "the window shows a flat picture";
+    std::size_t mostChanged = 0;
+    for (int i = 0; i < 6; ++i) {
+        std::this_thread::sleep_for(300ms);
+        mostChanged = std::max(mostChanged, changedPixels(first, captureRoot(display)));
+    }
+    EXPECT_GE(mostChanged, 500u) << "the window does not change while the level does";
+}
+
+} // namespace

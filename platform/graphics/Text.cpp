@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace graphics {
 
@@ -121,8 +122,15 @@ void setUp(PangoLayout* l, const LayoutKey& key) {
 // Shaping text is most of what measuring and drawing it costs, and the same labels are measured and
 // drawn frame after frame; a laid-out text is kept for its text, font and shape. Layouts are in points
 // and independent of the context they are drawn into, so one serves every scale.
-PangoLayout* layoutFor(LayoutKey key) {
-    static auto* cache = new std::unordered_map<LayoutKey, LayoutPtr, LayoutKeyHash>;
+struct Laid {
+    LayoutPtr layout;
+    // Pango works extents out again on every request; they are kept with the layout.
+    Size logical;
+    std::vector<double> lineWidths;
+};
+
+const Laid& layoutFor(LayoutKey key) {
+    static auto* cache = new std::unordered_map<LayoutKey, Laid, LayoutKeyHash>;
     static unsigned generation = 0;
     const unsigned current = detail::fontMapGeneration();
     // Changing texts (read-outs, clocks) pass through; dropping everything now and then bounds the cache
@@ -133,13 +141,20 @@ PangoLayout* layoutFor(LayoutKey key) {
     }
     auto found = cache->find(key);
     if (found != cache->end())
-        return found->second.get();
+        return found->second;
     LayoutPtr layout(pango_layout_new(detail::measuringContext()));
     auto description = detail::describe(key.font);
     pango_layout_set_font_description(layout.get(), description.get());
     pango_layout_set_text(layout.get(), key.text.data(), int(key.text.size()));
     setUp(layout.get(), key);
-    return cache->emplace(std::move(key), std::move(layout)).first->second.get();
+    const Size logical = logicalSize(layout.get());
+    Laid laid{std::move(layout), logical, {}};
+    for (int i = 0, n = pango_layout_get_line_count(laid.layout.get()); i < n; ++i) {
+        PangoRectangle line;
+        pango_layout_line_get_extents(pango_layout_get_line_readonly(laid.layout.get(), i), nullptr, &line);
+        laid.lineWidths.push_back(double(line.width) / PANGO_SCALE);
+    }
+    return cache->emplace(std::move(key), std::move(laid)).first->second;
 }
 
 // Draws the layout's glyphs with the context's fill at the layout's top left. Glyphs come from Cairo's
@@ -157,14 +172,14 @@ void showLayout(Context& context, PangoLayout* layout, Point at) {
 Size measureText(std::string_view text, const Font& font) {
     if (text.empty())
         return {};
-    return logicalSize(layoutFor({std::string(text), font, Shape::Line}));
+    return layoutFor({std::string(text), font, Shape::Line}).logical;
 }
 
 Size measureTextInWidth(std::string_view text, const Font& font, double width, LineBreakMode mode) {
     if (text.empty())
         return {};
     width = std::max(0.0, width);
-    Size size = logicalSize(layoutFor({std::string(text), font, Shape::LineInWidth, width, -1, mode}));
+    Size size = layoutFor({std::string(text), font, Shape::LineInWidth, width, -1, mode}).logical;
     size.width = std::min(size.width, width);
     return size;
 }
@@ -172,15 +187,15 @@ Size measureTextInWidth(std::string_view text, const Font& font, double width, L
 Size measureWrappedText(std::string_view text, const Font& font, double width, LineBreakMode mode) {
     if (text.empty())
         return {};
-    return logicalSize(layoutFor({std::string(text), font, Shape::Wrapped, std::max(0.0, width), -1, mode}));
+    return layoutFor({std::string(text), font, Shape::Wrapped, std::max(0.0, width), -1, mode}).logical;
 }
 
 Size drawText(Context& context, std::string_view text, const Font& font, Point at) {
     if (text.empty() || !context.isValid())
         return {};
-    PangoLayout* layout = layoutFor({std::string(text), font, Shape::Line});
-    showLayout(context, layout, at);
-    return logicalSize(layout);
+    const Laid& laid = layoutFor({std::string(text), font, Shape::Line});
+    showLayout(context, laid.layout.get(), at);
+    return laid.logical;
 }
 
 Size drawText(Context& context, std::string_view text, const Font& font, const Rect& rect, LineBreakMode mode,
@@ -189,12 +204,12 @@ Size drawText(Context& context, std::string_view text, const Font& font, const R
         return {};
     // Only a truncating layout depends on the height; leaving it out for the others lets them share.
     const bool truncates = ellipsizeMode(mode) != PANGO_ELLIPSIZE_NONE;
-    PangoLayout* l = layoutFor(
+    const Laid& laid = layoutFor(
         {std::string(text), font, Shape::Box, rect.width(), truncates ? rect.height() : -1, mode, alignment});
     // Whole lines only: the lines that fit the rectangle's height, at least the first.
     const double lineHeight = font.lineHeight();
-    int lines = pango_layout_get_line_count(l);
-    double used = logicalSize(l).height;
+    int lines = int(laid.lineWidths.size());
+    double used = laid.logical.height;
     if (used > rect.height() + 0.01 && lineHeight > 0) {
         const int fit = std::max(1, int(std::floor((rect.height() + 0.01) / lineHeight)));
         if (fit < lines) {
@@ -204,14 +219,11 @@ Size drawText(Context& context, std::string_view text, const Font& font, const R
     }
     context.saveState();
     context.clipToRect({rect.x(), rect.y(), rect.width(), std::max(used, lineHeight)});
-    showLayout(context, l, rect.origin);
+    showLayout(context, laid.layout.get(), rect.origin);
     context.restoreState();
     double width = 0;
-    for (int i = 0; i < lines; ++i) {
-        PangoRectangle logical;
-        pango_layout_line_get_extents(pango_layout_get_line_readonly(l, i), nullptr, &logical);
-        width = std::max(width, double(logical.width) / PANGO_SCALE);
-    }
+    for (int i = 0; i < lines; ++i)
+        width = std::max(width, laid.lineWidths[size_t(i)]);
     return {std::min(width, rect.width()), used};
 }
 

@@ -2,6 +2,7 @@
 // frames, a gauge with a turned needle, read-outs and buttons.
 #include <benchmark/benchmark.h>
 
+#include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -17,6 +18,9 @@
 namespace {
 
 std::shared_ptr<ui::Window> buildScreen() {
+    // Artwork is loaded in the density of the current device; a device left behind by another
+    // benchmark (the 6 Plus class at scale 3) would have every image resampled on each frame.
+    device::DeviceProfile::setCurrent("iphone6");
     ui::Screen screen({375, 667}, 2);
     ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
     auto window = ui::Window::create(screen);

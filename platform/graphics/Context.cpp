@@ -348,22 +348,33 @@ void Context::fillPath(FillRule rule) {
     cairo_new_path(mCairo);
 }
 
-void Context::strokePath() {
+void Context::paintWith(const Color& color, const std::function<void(cairo_t*)>& paint) {
     if (!mCairo)
         return;
     applyBlendMode();
     cairo_save(mCairo);
-    const bool alphaApplied = setSource(mState.stroke);
+    const bool alphaApplied = setSource(color);
     if (alphaApplied || mState.alpha >= 1) {
-        cairo_stroke(mCairo);
+        paint(mCairo);
     } else {
+        // A pattern carries no alpha of its own: paint it into a group, then lay the group on at the
+        // alpha in the blend mode.
         cairo_push_group(mCairo);
-        cairo_stroke(mCairo);
+        cairo_set_operator(mCairo, CAIRO_OPERATOR_OVER);
+        paint(mCairo);
         cairo_pop_group_to_source(mCairo);
         cairo_paint_with_alpha(mCairo, mState.alpha);
     }
     cairo_restore(mCairo);
     cairo_new_path(mCairo);
+}
+
+void Context::fillUsing(const std::function<void(cairo_t*)>& paint) {
+    paintWith(mState.fill, paint);
+}
+
+void Context::strokePath() {
+    paintWith(mState.stroke, [](cairo_t* cr) { cairo_stroke(cr); });
 }
 
 void Context::clip(FillRule rule) {

@@ -8,6 +8,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
+#include <functional>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -96,6 +97,9 @@ public:
     bool isPathEmpty() const;
 
     void fillPath(FillRule rule = FillRule::Winding);
+    // Fills what the function paints with Cairo's current source (glyphs, for one) in the fill colour,
+    // with the global alpha and blend mode, as fillPath fills a path. The function may leave a path.
+    void fillUsing(const std::function<void(cairo_t*)>& paint);
     void strokePath();
     void clip(FillRule rule = FillRule::Winding);
     void clipToRect(const Rect& rect);
@@ -148,6 +152,8 @@ private:
     // Sets the colour as Cairo's source; true when the global alpha is already in it.
     bool setSource(const Color& color);
     void paintSource(bool alphaApplied);
+    // Runs the painting function with the colour as source, in the blend mode and at the global alpha.
+    void paintWith(const Color& color, const std::function<void(cairo_t*)>& paint);
     // Paints and releases the pattern over the clip, within the rectangle when one is given.
     void paintPattern(cairo_pattern_t* pattern, const Rect* clip, bool alphaApplied);
     void release();

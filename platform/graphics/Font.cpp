@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <iostream>
+#include <map>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -19,6 +20,7 @@ struct Backend {
     PangoFontMap* map = nullptr;
     PangoContext* measuring = nullptr;
     bool configured = false;
+    unsigned generation = 0;
 };
 
 Backend& backend() {
@@ -51,6 +53,7 @@ void install(FcConfig* config) {
     b.map = map;
     b.measuring = nullptr;
     b.configured = true;
+    ++b.generation;
 }
 
 void configureByDefault() {
@@ -66,6 +69,11 @@ PangoFontMap* fontMap() {
     if (!backend().configured)
         configureByDefault();
     return backend().map;
+}
+
+unsigned fontMapGeneration() {
+    fontMap();
+    return backend().generation;
 }
 
 GObjectPtr<PangoContext> newContext() {
@@ -104,7 +112,7 @@ struct Metrics {
     double ascent = 0, descent = 0, height = 0;
 };
 
-Metrics metricsOf(const Font& font) {
+Metrics loadMetrics(const Font& font) {
     auto description = detail::describe(font);
     PangoFontMetrics* m = pango_context_get_metrics(detail::measuringContext(), description.get(), nullptr);
     Metrics result;
@@ -114,6 +122,24 @@ Metrics metricsOf(const Font& font) {
     result.height = result.ascent + result.descent;
     pango_font_metrics_unref(m);
     return result;
+}
+
+// Pango works metrics out from a sample text each time it is asked, and labels ask on every frame;
+// a font's metrics never change while its font map stays, so they are kept.
+Metrics metricsOf(const Font& font) {
+    static auto* cache = new std::map<std::pair<std::string, double>, Metrics>;
+    static unsigned generation = 0;
+    const unsigned current = detail::fontMapGeneration();
+    // Label fitting walks through sizes; a bound keeps that from growing the cache without end.
+    if (generation != current || cache->size() > 512) {
+        cache->clear();
+        generation = current;
+    }
+    auto key = std::make_pair(font.name(), font.pointSize());
+    auto found = cache->find(key);
+    if (found == cache->end())
+        found = cache->emplace(std::move(key), loadMetrics(font)).first;
+    return found->second;
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <pango/pangocairo.h>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace graphics {
 
@@ -35,14 +38,6 @@ int toPango(double points) {
     return int(std::lround(std::clamp(points, 0.0, 1e6) * PANGO_SCALE));
 }
 
-LayoutPtr makeLayout(PangoContext* context, std::string_view text, const Font& font) {
-    LayoutPtr layout(pango_layout_new(context));
-    auto description = detail::describe(font);
-    pango_layout_set_font_description(layout.get(), description.get());
-    pango_layout_set_text(layout.get(), text.data(), int(text.size()));
-    return layout;
-}
-
 void makeSingleLine(PangoLayout* layout, double width, LineBreakMode mode) {
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     if (width >= 0) {
@@ -65,13 +60,111 @@ Size logicalSize(PangoLayout* layout) {
     return {double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
 }
 
-// Fills the layout's outline with the context's fill colour at the layout's top left.
-void fillLayout(Context& context, PangoLayout* layout, Point at) {
-    cairo_t* cr = context.cairo();
-    cairo_new_path(cr);
-    cairo_move_to(cr, at.x, at.y);
-    pango_cairo_layout_path(cr, layout);
-    context.fillPath();
+// How a cached layout was set up: for one line (within a width, when one is given), wrapped to a width,
+// or wrapped into a box with truncation and alignment.
+enum class Shape { Line, LineInWidth, Wrapped, Box };
+
+struct LayoutKey {
+    std::string text;
+    Font font;
+    Shape shape = Shape::Line;
+    double width = -1, height = -1;
+    LineBreakMode mode = LineBreakMode::Clip;
+    TextAlignment alignment = TextAlignment::Left;
+    bool operator==(const LayoutKey&) const = default;
+};
+
+struct LayoutKeyHash {
+    size_t operator()(const LayoutKey& k) const {
+        size_t h = std::hash<std::string>()(k.text);
+        for (size_t part : {std::hash<std::string>()(k.font.name()), std::hash<double>()(k.font.pointSize()),
+                            std::hash<double>()(k.width), std::hash<double>()(k.height),
+                            size_t(k.shape) << 8 | size_t(k.mode) << 4 | size_t(k.alignment)})
+            h = h * 1000003 ^ part;
+        return h;
+    }
+};
+
+void setUp(PangoLayout* l, const LayoutKey& key) {
+    switch (key.shape) {
+    case Shape::Line:
+        makeSingleLine(l, -1, LineBreakMode::Clip);
+        break;
+    case Shape::LineInWidth:
+        makeSingleLine(l, key.width, key.mode);
+        break;
+    case Shape::Wrapped:
+        makeWrapped(l, key.width, key.mode);
+        break;
+    case Shape::Box:
+        makeWrapped(l, key.width, key.mode);
+        if (ellipsizeMode(key.mode) != PANGO_ELLIPSIZE_NONE) {
+            pango_layout_set_ellipsize(l, ellipsizeMode(key.mode));
+            pango_layout_set_height(l, toPango(key.height));
+        }
+        switch (key.alignment) {
+        case TextAlignment::Center:
+            pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::Right:
+            pango_layout_set_alignment(l, PANGO_ALIGN_RIGHT);
+            break;
+        case TextAlignment::Justified:
+            pango_layout_set_justify(l, TRUE);
+            break;
+        default:
+            pango_layout_set_alignment(l, PANGO_ALIGN_LEFT);
+        }
+        break;
+    }
+}
+
+// Shaping text is most of what measuring and drawing it costs, and the same labels are measured and
+// drawn frame after frame; a laid-out text is kept for its text, font and shape. Layouts are in points
+// and independent of the context they are drawn into, so one serves every scale.
+struct Laid {
+    LayoutPtr layout;
+    // Pango works extents out again on every request; they are kept with the layout.
+    Size logical;
+    std::vector<double> lineWidths;
+};
+
+const Laid& layoutFor(LayoutKey key) {
+    static auto* cache = new std::unordered_map<LayoutKey, Laid, LayoutKeyHash>;
+    static unsigned generation = 0;
+    const unsigned current = detail::fontMapGeneration();
+    // Changing texts (read-outs, clocks) pass through; dropping everything now and then bounds the cache
+    // at little cost, as what is on screen is laid out again once.
+    if (generation != current || cache->size() >= 512) {
+        cache->clear();
+        generation = current;
+    }
+    auto found = cache->find(key);
+    if (found != cache->end())
+        return found->second;
+    LayoutPtr layout(pango_layout_new(detail::measuringContext()));
+    auto description = detail::describe(key.font);
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_text(layout.get(), key.text.data(), int(key.text.size()));
+    setUp(layout.get(), key);
+    const Size logical = logicalSize(layout.get());
+    Laid laid{std::move(layout), logical, {}};
+    for (int i = 0, n = pango_layout_get_line_count(laid.layout.get()); i < n; ++i) {
+        PangoRectangle line;
+        pango_layout_line_get_extents(pango_layout_get_line_readonly(laid.layout.get(), i), nullptr, &line);
+        laid.lineWidths.push_back(double(line.width) / PANGO_SCALE);
+    }
+    return cache->emplace(std::move(key), std::move(laid)).first->second;
+}
+
+// Draws the layout's glyphs with the context's fill at the layout's top left. Glyphs come from Cairo's
+// glyph cache, rasterised once per face, size and scale; outlines would be filled anew every frame.
+void showLayout(Context& context, PangoLayout* layout, Point at) {
+    context.fillUsing([&](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, at.x, at.y);
+        pango_cairo_show_layout(cr, layout);
+    });
 }
 
 } // namespace
@@ -79,69 +172,44 @@ void fillLayout(Context& context, PangoLayout* layout, Point at) {
 Size measureText(std::string_view text, const Font& font) {
     if (text.empty())
         return {};
-    LayoutPtr layout = makeLayout(detail::measuringContext(), text, font);
-    makeSingleLine(layout.get(), -1, LineBreakMode::Clip);
-    return logicalSize(layout.get());
+    return layoutFor({std::string(text), font, Shape::Line}).logical;
 }
 
 Size measureTextInWidth(std::string_view text, const Font& font, double width, LineBreakMode mode) {
     if (text.empty())
         return {};
-    LayoutPtr layout = makeLayout(detail::measuringContext(), text, font);
-    makeSingleLine(layout.get(), std::max(0.0, width), mode);
-    Size size = logicalSize(layout.get());
-    size.width = std::min(size.width, std::max(0.0, width));
+    width = std::max(0.0, width);
+    Size size = layoutFor({std::string(text), font, Shape::LineInWidth, width, -1, mode}).logical;
+    size.width = std::min(size.width, width);
     return size;
 }
 
 Size measureWrappedText(std::string_view text, const Font& font, double width, LineBreakMode mode) {
     if (text.empty())
         return {};
-    LayoutPtr layout = makeLayout(detail::measuringContext(), text, font);
-    makeWrapped(layout.get(), std::max(0.0, width), mode);
-    return logicalSize(layout.get());
+    return layoutFor({std::string(text), font, Shape::Wrapped, std::max(0.0, width), -1, mode}).logical;
 }
 
 Size drawText(Context& context, std::string_view text, const Font& font, Point at) {
     if (text.empty() || !context.isValid())
         return {};
-    auto pango = detail::newContext();
-    LayoutPtr layout = makeLayout(pango.get(), text, font);
-    makeSingleLine(layout.get(), -1, LineBreakMode::Clip);
-    fillLayout(context, layout.get(), at);
-    return logicalSize(layout.get());
+    const Laid& laid = layoutFor({std::string(text), font, Shape::Line});
+    showLayout(context, laid.layout.get(), at);
+    return laid.logical;
 }
 
 Size drawText(Context& context, std::string_view text, const Font& font, const Rect& rect, LineBreakMode mode,
               TextAlignment alignment) {
     if (text.empty() || !context.isValid() || rect.width() <= 0 || rect.height() <= 0)
         return {};
-    auto pango = detail::newContext();
-    LayoutPtr layout = makeLayout(pango.get(), text, font);
-    PangoLayout* l = layout.get();
+    // Only a truncating layout depends on the height; leaving it out for the others lets them share.
     const bool truncates = ellipsizeMode(mode) != PANGO_ELLIPSIZE_NONE;
-    makeWrapped(l, rect.width(), mode);
-    if (truncates) {
-        pango_layout_set_ellipsize(l, ellipsizeMode(mode));
-        pango_layout_set_height(l, toPango(rect.height()));
-    }
-    switch (alignment) {
-    case TextAlignment::Center:
-        pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
-        break;
-    case TextAlignment::Right:
-        pango_layout_set_alignment(l, PANGO_ALIGN_RIGHT);
-        break;
-    case TextAlignment::Justified:
-        pango_layout_set_justify(l, TRUE);
-        break;
-    default:
-        pango_layout_set_alignment(l, PANGO_ALIGN_LEFT);
-    }
+    const Laid& laid = layoutFor(
+        {std::string(text), font, Shape::Box, rect.width(), truncates ? rect.height() : -1, mode, alignment});
     // Whole lines only: the lines that fit the rectangle's height, at least the first.
     const double lineHeight = font.lineHeight();
-    int lines = pango_layout_get_line_count(l);
-    double used = logicalSize(l).height;
+    int lines = int(laid.lineWidths.size());
+    double used = laid.logical.height;
     if (used > rect.height() + 0.01 && lineHeight > 0) {
         const int fit = std::max(1, int(std::floor((rect.height() + 0.01) / lineHeight)));
         if (fit < lines) {
@@ -151,14 +219,11 @@ Size drawText(Context& context, std::string_view text, const Font& font, const R
     }
     context.saveState();
     context.clipToRect({rect.x(), rect.y(), rect.width(), std::max(used, lineHeight)});
-    fillLayout(context, l, rect.origin);
+    showLayout(context, laid.layout.get(), rect.origin);
     context.restoreState();
     double width = 0;
-    for (int i = 0; i < lines; ++i) {
-        PangoRectangle logical;
-        pango_layout_line_get_extents(pango_layout_get_line_readonly(l, i), nullptr, &logical);
-        width = std::max(width, double(logical.width) / PANGO_SCALE);
-    }
+    for (int i = 0; i < lines; ++i)
+        width = std::max(width, laid.lineWidths[size_t(i)]);
     return {std::min(width, rect.width()), used};
 }
 

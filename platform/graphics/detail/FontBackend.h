@@ -20,6 +20,8 @@ struct GObjectDeleter {
 template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 
 PangoFontMap* fontMap();
+// Counts the font maps installed so far, so that caches built on an earlier one can tell they are stale.
+unsigned fontMapGeneration();
 // A context for layouts in points: 72 dots an inch, no hinting, so sizes are the same at any scale.
 GObjectPtr<PangoContext> newContext();
 // The shared context for measuring.

@@ -1,10 +1,12 @@
 #include "platform/graphics/Text.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/FontBackend.h"
 #include "tests/support/Pixels.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 using namespace graphics;
 
@@ -22,6 +24,43 @@ std::pair<int, int> inkColumns(const Image& image) {
                 break;
             }
     return {first, last};
+}
+
+struct Ink {
+    int left = -1, top = -1, right = -1, bottom = -1; // pixels with clearly visible ink
+    double total = 0;                                  // the sum of all alpha, in whole pixels
+};
+
+Ink inkOf(const Image& image) {
+    Ink ink;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x) {
+            const uint32_t alpha = image.pixel(x, y) >> 24;
+            ink.total += alpha / 255.0;
+            if (alpha < 0x40)
+                continue;
+            if (ink.left < 0 || x < ink.left)
+                ink.left = x;
+            if (ink.top < 0 || y < ink.top)
+                ink.top = y;
+            ink.right = std::max(ink.right, x);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+// The text as its filled outline: the exact shape that the glyphs are rasterised from.
+Image outlineText(const char* text, const Font& font, double scale, Point offset, Point at) {
+    Context context = Context::bitmap({240, 80}, scale);
+    context.translate(offset.x, offset.y);
+    detail::GObjectPtr<PangoLayout> layout(pango_layout_new(detail::measuringContext()));
+    auto description = detail::describe(font);
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_text(layout.get(), text, -1);
+    cairo_move_to(context.cairo(), at.x, at.y);
+    pango_cairo_layout_path(context.cairo(), layout.get());
+    context.fillPath();
+    return context.makeImage();
 }
 
 } // namespace
@@ -147,4 +186,58 @@ TEST(Text, RectangleDrawingStopsAtTheLastWholeLine) {
     for (int y = int(std::ceil(used.height)); y < image.pixelHeight(); ++y)
         for (int x = 0; x < image.pixelWidth(); ++x)
             ASSERT_EQ(image.pixel(x, y), 0u) << x << "," << y;
+}
+
+// Text is drawn as glyphs from Cairo's cache, which are rasterised at whole device pixels; they must
+// still cover the shape of their outlines at every scale and offset, without hinting moving them.
+TEST(Text, GlyphsCoverTheirOutlines) {
+    struct Case {
+        const char* text;
+        Font font;
+    } cases[] = {
+        {"87.4", Font("MyLed-Digital", 40)},
+        {"Busy street traffic", Font::systemFont(17)},
+        {"Peak 94 dB", Font("EurostileLT", 13)},
+        {"Info", Font::boldSystemFont(12)},
+    };
+    const Point at{5.25, 6.5};
+    for (const Case& c : cases)
+        for (double scale : {1.0, 2.0, 3.0})
+            for (Point offset : {Point{0, 0}, Point{0.3, 0.6}}) {
+                SCOPED_TRACE(std::string(c.text) + " at scale " + std::to_string(scale) + " offset " +
+                             std::to_string(offset.x));
+                Context context = Context::bitmap({240, 80}, scale);
+                context.translate(offset.x, offset.y);
+                drawText(context, c.text, c.font, at);
+                const Ink glyphs = inkOf(context.makeImage());
+                const Ink outline = inkOf(outlineText(c.text, c.font, scale, offset, at));
+                ASSERT_GE(outline.left, 0);
+                // Within a device pixel of the outline on every side.
+                EXPECT_NEAR(glyphs.left, outline.left, 1);
+                EXPECT_NEAR(glyphs.right, outline.right, 1);
+                EXPECT_NEAR(glyphs.top, outline.top, 1);
+                EXPECT_NEAR(glyphs.bottom, outline.bottom, 1);
+                EXPECT_NEAR(glyphs.total, outline.total, 0.03 * outline.total);
+            }
+}
+
+TEST(Text, GlyphsTakeAPatternFillAndTheGlobalAlpha) {
+    const Font font = Font::boldSystemFont(30);
+    for (bool pattern : {false, true}) {
+        SCOPED_TRACE(pattern ? "pattern" : "colour");
+        Context context = Context::bitmap({60, 40}, 2);
+        context.setFillColor(pattern ? Color::pattern(testsupport::solidImage(2, 2, testsupport::kRed))
+                                     : Color(1, 0, 0));
+        context.setAlpha(0.5);
+        drawText(context, "W", font, Point{2, 2});
+        const Image image = context.makeImage();
+        uint32_t strongest = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            for (int x = 0; x < image.pixelWidth(); ++x)
+                if (uint32_t p = image.pixel(x, y); p >> 24) {
+                    ASSERT_EQ(p & 0xffff, 0u) << testsupport::hex(p); // red only
+                    strongest = std::max(strongest, p >> 24);
+                }
+        EXPECT_NEAR(int(strongest), 128, 2);
+    }
 }

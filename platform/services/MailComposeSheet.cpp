@@ -119,6 +119,14 @@ std::shared_ptr<MailComposeSheet> MailComposeSheet::create(std::shared_ptr<MailC
     return sheet;
 }
 
+void presentMailComposer(ui::ViewController& presenter, const std::shared_ptr<MailComposer>& composer,
+                         bool animated) {
+    if (MailComposer::hasMailClient())
+        composer->handOver();
+    else
+        presenter.presentViewController(MailComposeSheet::create(composer), animated);
+}
+
 void MailComposeSheet::loadView() {
     const MailMessage& message = mComposer->message();
     auto view = ui::View::create<SheetView>(ui::Screen::main().bounds());

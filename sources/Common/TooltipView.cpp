@@ -5,6 +5,8 @@
 #include "platform/ui/Label.h"
 #include "sources/Common/Dimens.h"
 
+#include <algorithm>
+
 std::shared_ptr<TooltipView> TooltipView::create(const std::string& message, int anchorType, float anchorPos,
                                                  graphics::Point position) {
     auto view = std::make_shared<TooltipView>();
@@ -33,7 +35,9 @@ void TooltipView::initWithMessage(const std::string& message, int anchorType, fl
 
 void TooltipView::sizeToMessage(double maxWidth) {
     const double inset = getContentCapSize();
-    const graphics::Size fit = mMessageLabel->sizeThatFits({maxWidth > 0 ? maxWidth - 2 * inset : 0, 0});
+    // A width of 0 asks for no limit, so a limit narrower than the insets still asks for one.
+    const double textWidth = maxWidth > 0 ? std::max(1.0, maxWidth - 2 * inset) : 0;
+    const graphics::Size fit = mMessageLabel->sizeThatFits({textWidth, 0});
     mMessageLabel->setFrame({inset, inset, fit.width, fit.height});
     setFrame({frame().origin, {fit.width + 2 * inset, fit.height + 2 * inset}});
 }

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
 
 extern char** environ;
 
@@ -75,18 +77,42 @@ std::vector<std::string> XdgMailClient::arguments(const MailMessage& message,
 
 void XdgMailClient::compose(const MailMessage& message, const std::vector<std::string>& attachmentPaths,
                             Done done) {
+    // The first of the two answers below is the one heard; both run on the main thread.
+    struct Answer {
+        Done done;
+        bool given = false;
+        void give(const std::string& error) {
+            if (!given) {
+                given = true;
+                done(error);
+            }
+        }
+    };
+    auto answer = std::make_shared<Answer>(Answer{std::move(done)});
     // The loop is held, not borrowed: the answer may come after whoever asked has gone.
     std::shared_ptr<foundation::RunLoop> loop = foundation::RunLoop::mainShared();
-    std::thread([runner = mRunner, argv = arguments(message, attachmentPaths), done = std::move(done),
-                 loop = std::move(loop)]() mutable {
+    if (!loop)
+        return;
+    // A mail program that starts with the message keeps xdg-email waiting until the user closes it;
+    // one still running after a few seconds has opened the message, while a failure ends at once.
+    std::shared_ptr<foundation::Timer> opened =
+        loop->callAfter(kOpenedAfterSeconds, [answer] { answer->give({}); });
+    // The thread hands its shares of the answer and the timer on to the main thread, so that they
+    // are let go there.
+    std::thread([runner = mRunner, argv = arguments(message, attachmentPaths), answer = std::move(answer),
+                 opened = std::move(opened), loop]() mutable {
         const int status = runner(argv, nullptr);
         std::string error;
         if (status < 0)
             error = "xdg-email could not be started";
         else if (status != 0)
             error = "xdg-email ended with status " + std::to_string(status);
-        if (loop)
-            loop->post([done = std::move(done), error] { done(error); });
+        loop->post([answer = std::move(answer), opened = std::move(opened), error] {
+            opened->invalidate();
+            if (answer->given && !error.empty())
+                foundation::logError("mail: " + error);
+            answer->give(error);
+        });
     }).detach();
 }
 

@@ -31,12 +31,15 @@ public:
     // status, or -1 when it cannot be started; output, when given, receives its standard output.
     using Runner = std::function<int(const std::vector<std::string>& argv, std::string* output)>;
 
+    static constexpr double kOpenedAfterSeconds = 5;
+
     XdgMailClient();
     explicit XdgMailClient(Runner runner);
 
     bool isAvailable() override;
     // Runs xdg-email on a thread of its own, since some mail programs keep it waiting until they
-    // have opened, and reports its end on the main run loop.
+    // close, and answers on the main run loop: when it ends, or as taken once it has run for
+    // kOpenedAfterSeconds.
     void compose(const MailMessage& message, const std::vector<std::string>& attachmentPaths,
                  Done done) override;
 

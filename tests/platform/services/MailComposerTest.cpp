@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <regex>
 #include <strings.h>
@@ -446,6 +447,26 @@ TEST_F(XdgMailClientTest, RunsXdgEmailWithAnArgumentVectorAndAnswersOnTheMainLoo
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0], expected);
     }
+}
+
+// A mail program that opens with the message keeps xdg-email running until the user closes it: once it
+// has run a few seconds the message counts as taken, and its later end is not heard a second time.
+TEST_F(XdgMailClientTest, AnXdgEmailStillRunningAfterAFewSecondsHasHandedTheMessageOver) {
+    std::promise<int> release;
+    std::shared_future<int> status = release.get_future().share();
+    XdgMailClient client([status](const std::vector<std::string>&, std::string*) { return status.get(); });
+    std::vector<std::string> answers;
+    client.compose(MailMessage{}, {}, [&](const std::string& error) { answers.push_back(error); });
+    loop().runOnce();
+    EXPECT_TRUE(answers.empty());
+    mClock->advanceTo(loop().now() + XdgMailClient::kOpenedAfterSeconds + 0.1);
+    loop().runOnce();
+    EXPECT_EQ(answers, (std::vector<std::string>{""}));
+    release.set_value(1); // the user closes the program, which ends with a status of its own
+    for (int turn = 0; turn < 200 && loop().hasPosted() == false; ++turn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    loop().runOnce();
+    EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST(XdgMailClientRunner, RunsAProgramWithoutAShellAndReadsItsOutput) {

@@ -67,12 +67,12 @@ void MailComposer::send() {
     finish(MailResult::Sent, {});
 }
 
-void MailComposer::handOver() {
+void MailComposer::handOver(std::function<void(const std::string& error)> fallback) {
     if (mFinished || mHandingOver)
         return;
     auto client = mailClient();
     if (!client) {
-        finish(MailResult::Failed, "there is no mail program to take the message");
+        handOverFailed("there is no mail program to take the message", fallback);
         return;
     }
     std::vector<std::string> paths;
@@ -81,7 +81,7 @@ void MailComposer::handOver() {
         if (path.empty()) {
             path = foundation::Paths::temporary() + "/" + plainFileName(attachment.fileName);
             if (!foundation::writeFileAtomically(path, attachment.bytes)) {
-                finish(MailResult::Failed, "cannot write " + path);
+                handOverFailed("cannot write " + path, fallback);
                 return;
             }
         }
@@ -89,11 +89,23 @@ void MailComposer::handOver() {
     }
     mHandingOver = true;
     foundation::logInfo("mail: handing the message to the desktop's mail program");
-    client->compose(mMessage, paths, [self = shared_from_this()](const std::string& error) {
-        if (!error.empty())
-            foundation::logError("mail: the mail program did not take the message: " + error);
-        self->finish(error.empty() ? MailResult::HandedOver : MailResult::Failed, error);
-    });
+    client->compose(mMessage, paths,
+                    [self = shared_from_this(), fallback = std::move(fallback)](const std::string& error) {
+                        self->mHandingOver = false;
+                        if (error.empty())
+                            self->finish(MailResult::HandedOver, {});
+                        else
+                            self->handOverFailed(error, fallback);
+                    });
+}
+
+void MailComposer::handOverFailed(const std::string& error,
+                                  const std::function<void(const std::string&)>& fallback) {
+    foundation::logError("mail: the mail program did not take the message: " + error);
+    if (fallback)
+        fallback(error);
+    else
+        finish(MailResult::Failed, error);
 }
 
 void MailComposer::cancel() {

@@ -51,8 +51,9 @@ public:
     void cancel();
     // Hands the message to the mail program and reports HandedOver once it has taken it, or Failed.
     // Attachments travel by path; one held only in memory is written to the private temporary folder
-    // first. The composer lives until the program has answered.
-    void handOver();
+    // first. The composer lives until the program has answered. With a fallback, a failure is not
+    // reported: the composer stays open and the fallback hears why, to offer the message otherwise.
+    void handOver(std::function<void(const std::string& error)> fallback = {});
 
     bool isFinished() const { return mFinished; }
     // The file of a sent message.
@@ -61,6 +62,7 @@ public:
 private:
     MailComposer() = default;
     void finish(MailResult result, const std::string& error);
+    void handOverFailed(const std::string& error, const std::function<void(const std::string&)>& fallback);
 
     MailMessage mMessage;
     FinishHandler mFinishHandler;

@@ -371,6 +371,19 @@ TEST_F(MailHandOverTest, TheMailProgramTakesTheMessageWithItsAttachmentByPath) {
     mClient->pending("xdg-email ended with status 3");
     EXPECT_EQ(refused.result, MailResult::Failed);
     EXPECT_EQ(refused.error, "xdg-email ended with status 3");
+
+    // With a fallback the composer stays open for another way out, and reports only that one.
+    Outcome offered;
+    auto e = composer(offered);
+    std::string why;
+    e->handOver([&why](const std::string& error) { why = error; });
+    mClient->pending("xdg-email ended with status 3");
+    EXPECT_EQ(why, "xdg-email ended with status 3");
+    EXPECT_EQ(offered.calls, 0);
+    EXPECT_FALSE(e->isFinished());
+    e->send();
+    EXPECT_EQ(offered.result, MailResult::Sent);
+    EXPECT_EQ(outbox().size(), 1u);
 }
 
 // xdg-email is found through PATH, and the mailto: handler through xdg-mime; both are stood in for.

@@ -193,7 +193,8 @@ TEST_F(DecibelViewTest, ExportAttachesTheRunsLogAndResumesWhenTheSheetCloses) {
 }
 
 // With a desktop mail program the archive goes to it by path instead of the drawn sheet; the meter
-// stays paused until the program has taken the message.
+// stays paused until the program has taken the message, or until the sheet that stands in for a
+// program that would not take it closes.
 TEST_F(DecibelViewTest, ADesktopMailProgramTakesTheExportAndTheMeterThenResumes) {
     auto client = std::make_shared<testing_support::FakeMailClient>();
     services::MailComposer::setMailClient(client);
@@ -209,6 +210,19 @@ TEST_F(DecibelViewTest, ADesktopMailProgramTakesTheExportAndTheMeterThenResumes)
     EXPECT_FALSE(running());
     client->pending("");
     run(0.5);
+    EXPECT_TRUE(running());
+
+    // A program that does not take the message leaves it to the drawn sheet.
+    view().openActionView();
+    view().actionView(*view().actionViewShown(), 0);
+    client->pending("xdg-email ended with status 3");
+    auto sheet =
+        std::dynamic_pointer_cast<services::MailComposeSheet>(mController->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->composer()->message().attachments.size(), 1u);
+    EXPECT_FALSE(running());
+    sheet->composer()->cancel();
+    run(1);
     EXPECT_TRUE(running());
 }
 

@@ -2,10 +2,13 @@
 
 #include "app/Options.h"
 #include "platform/media/MicrophoneConfig.h"
+#include "platform/services/MailClient.h"
 #include "platform/services/MailComposer.h"
 #include "sources/Common/MetrovaAppDelegate.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelLevelPrinter.h"
+
+#include <cstdio>
 
 bool MetrovaHost::configure(const Options& options, std::string& error) {
     media::MicrophoneConfig microphone;
@@ -15,6 +18,15 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     if (!media::configureMicrophone(microphone, error))
         return false;
     services::MailComposer::setCanSendMail(!options.noMail);
+    // A window hands messages to the desktop's mail program where there is one; headless runs keep
+    // them in the outbox, so that a script never opens a program and every run reads the same.
+    if (!options.noMail && !options.headless) {
+        auto client = std::make_shared<services::XdgMailClient>();
+        if (!client->isAvailable())
+            std::fprintf(stderr, "metrova: no desktop mail program (xdg-email with a mailto: handler); "
+                                 "messages go to the outbox\n");
+        services::MailComposer::setMailClient(client);
+    }
     mPrintLevels = options.printLevels;
     return true;
 }

@@ -236,6 +236,12 @@ void Context::quadCurveTo(Point control, Point end) {
 void Context::addArc(Point center, double radius, double a0, double a1, bool clockwise) {
     if (!mCairo || radius < 0)
         return;
+    // Cairo folds the end angle to within one turn of the start in the arc's direction, so a whole
+    // turn asked for the other way round (0 to 2 pi anticlockwise) would become an empty arc. A span of
+    // a whole turn or more, either way, is a full circle in the direction asked for.
+    constexpr double kTurn = 2 * std::numbers::pi;
+    if (std::abs(a1 - a0) >= kTurn)
+        a1 = clockwise ? a0 + kTurn : a0 - kTurn;
     // In a y-down space an increasing angle turns clockwise on screen.
     if (clockwise)
         cairo_arc(mCairo, center.x, center.y, radius, a0, a1);

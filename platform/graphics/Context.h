@@ -88,7 +88,8 @@ public:
     void curveTo(Point c1, Point c2, Point end);
     void quadCurveTo(Point control, Point end);
     // An arc about the centre from angle a0 to a1 (radians, measured from the x axis towards the y axis,
-    // which points down, so increasing angles turn clockwise on screen).
+    // which points down, so increasing angles turn clockwise on screen). A span of a whole turn or
+    // more is the full circle, drawn in the direction asked for.
     void addArc(Point center, double radius, double a0, double a1, bool clockwise);
     void addRect(const Rect& rect);
     void addEllipseInRect(const Rect& rect);

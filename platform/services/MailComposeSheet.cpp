@@ -119,6 +119,23 @@ std::shared_ptr<MailComposeSheet> MailComposeSheet::create(std::shared_ptr<MailC
     return sheet;
 }
 
+void presentMailComposer(ui::ViewController& presenter, const std::shared_ptr<MailComposer>& composer,
+                         bool animated) {
+    if (!MailComposer::hasMailClient()) {
+        presenter.presentViewController(MailComposeSheet::create(composer), animated);
+        return;
+    }
+    // Should the mail program not take it, the message is offered in the sheet instead of being lost.
+    std::weak_ptr<ui::ViewController> weakPresenter = presenter.weak_from_this();
+    std::weak_ptr<MailComposer> weakComposer = composer;
+    composer->handOver([weakPresenter, weakComposer, animated](const std::string&) {
+        auto owner = weakPresenter.lock();
+        auto message = weakComposer.lock();
+        if (owner && message)
+            owner->presentViewController(MailComposeSheet::create(message), animated);
+    });
+}
+
 void MailComposeSheet::loadView() {
     const MailMessage& message = mComposer->message();
     auto view = ui::View::create<SheetView>(ui::Screen::main().bounds());

@@ -36,4 +36,9 @@ private:
     std::shared_ptr<ui::Button> mSendButton;
 };
 
+// Offers the composer's message: to the desktop's mail program where there is one, otherwise (and
+// when that program does not take it) in the drawn sheet, presented by the presenter.
+void presentMailComposer(ui::ViewController& presenter, const std::shared_ptr<MailComposer>& composer,
+                         bool animated);
+
 } // namespace services

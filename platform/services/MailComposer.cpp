@@ -2,8 +2,10 @@
 
 #include <atomic>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/MailClient.h"
 #include "platform/services/MailOutbox.h"
 #include "platform/services/MimeWriter.h"
 
@@ -11,6 +13,30 @@ namespace services {
 
 namespace {
 std::atomic<bool> gCanSendMail{true};
+
+std::shared_ptr<MailClient>& mailClientSlot() {
+    static std::shared_ptr<MailClient> client;
+    return client;
+}
+
+// Only the last part of a name: an attachment's name never leads out of the folder it is written to.
+std::string plainFileName(const std::string& name) {
+    const std::string base = name.substr(name.find_last_of('/') + 1);
+    return base.empty() || base == "." || base == ".." ? "attachment" : base;
+}
+} // namespace
+
+void MailComposer::setMailClient(std::shared_ptr<MailClient> client) {
+    mailClientSlot() = std::move(client);
+}
+
+std::shared_ptr<MailClient> MailComposer::mailClient() {
+    return mailClientSlot();
+}
+
+bool MailComposer::hasMailClient() {
+    auto client = mailClient();
+    return client && client->isAvailable();
 }
 
 bool MailComposer::canSendMail() {
@@ -39,6 +65,47 @@ void MailComposer::send() {
     mSentPath = *path;
     foundation::logInfo("mail: message placed in the outbox: " + mSentPath);
     finish(MailResult::Sent, {});
+}
+
+void MailComposer::handOver(std::function<void(const std::string& error)> fallback) {
+    if (mFinished || mHandingOver)
+        return;
+    auto client = mailClient();
+    if (!client) {
+        handOverFailed("there is no mail program to take the message", fallback);
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const MailAttachment& attachment : mMessage.attachments) {
+        std::string path = attachment.path;
+        if (path.empty()) {
+            path = foundation::Paths::temporary() + "/" + plainFileName(attachment.fileName);
+            if (!foundation::writeFileAtomically(path, attachment.bytes)) {
+                handOverFailed("cannot write " + path, fallback);
+                return;
+            }
+        }
+        paths.push_back(std::move(path));
+    }
+    mHandingOver = true;
+    foundation::logInfo("mail: handing the message to the desktop's mail program");
+    client->compose(mMessage, paths,
+                    [self = shared_from_this(), fallback = std::move(fallback)](const std::string& error) {
+                        self->mHandingOver = false;
+                        if (error.empty())
+                            self->finish(MailResult::HandedOver, {});
+                        else
+                            self->handOverFailed(error, fallback);
+                    });
+}
+
+void MailComposer::handOverFailed(const std::string& error,
+                                  const std::function<void(const std::string&)>& fallback) {
+    foundation::logError("mail: the mail program did not take the message: " + error);
+    if (fallback)
+        fallback(error);
+    else
+        finish(MailResult::Failed, error);
 }
 
 void MailComposer::cancel() {

@@ -12,6 +12,8 @@ struct MailAttachment {
     foundation::Data bytes;
     std::string mimeType;
     std::string fileName;
+    // The file the bytes were read from, when there is one: a desktop mail program takes it by path.
+    std::string path = {};
 };
 
 struct MailMessage {

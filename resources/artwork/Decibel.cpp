@@ -46,7 +46,8 @@ artwork::Registration
                 // A faint glow behind the scale, brightest under the numbers.
                 c.saveState();
                 c.beginPath();
-                c.addArc(pivot, 168, -M_PI, 0, false);
+                // The upper half disc about the pivot: from the left, over the top, to the right.
+                c.addArc(pivot, 168, -M_PI, 0, true);
                 c.closePath();
                 c.clip();
                 c.drawRadialGradient({{0, Color(0.35, 0.9, 0.7, 0.0)},

@@ -102,7 +102,7 @@ std::optional<services::MailAttachment> DataExporter::exportArchive(std::string&
         error = "cannot read " + archive;
         return std::nullopt;
     }
-    return services::MailAttachment{std::move(*archiveBytes), kArchiveMimeType, mArchiveFileName};
+    return services::MailAttachment{std::move(*archiveBytes), kArchiveMimeType, mArchiveFileName, archive};
 }
 
 std::optional<services::MailAttachment> DataExporter::exportCsvText(const std::string& text,

@@ -5,6 +5,8 @@
 #include "platform/ui/Label.h"
 #include "sources/Common/Dimens.h"
 
+#include <algorithm>
+
 std::shared_ptr<TooltipView> TooltipView::create(const std::string& message, int anchorType, float anchorPos,
                                                  graphics::Point position) {
     auto view = std::make_shared<TooltipView>();
@@ -24,11 +26,31 @@ void TooltipView::initWithMessage(const std::string& message, int anchorType, fl
     mMessageLabel->setLineBreakMode(graphics::LineBreakMode::WordWrap);
     mMessageLabel->setTextAlignment(graphics::TextAlignment::Left);
     mMessageLabel->setText(message);
-    // No width limit: lines break only where the message has line breaks.
-    const graphics::Size fit = mMessageLabel->sizeThatFits({0, 0});
-    const double inset = getContentCapSize();
-    mMessageLabel->setFrame({inset, inset, fit.width, fit.height});
     addSubview(mMessageLabel);
-    setFrame({0, 0, fit.width + 2 * inset, fit.height + 2 * inset});
+    // No width limit: lines break only where the message has line breaks, until an area asks for less.
+    sizeToMessage(0);
+    setKeepsInsideSuperview(true);
     setAnchorPosition(position);
+}
+
+void TooltipView::sizeToMessage(double maxWidth) {
+    const double inset = getContentCapSize();
+    // A width of 0 asks for no limit, so a limit narrower than the insets still asks for one.
+    const double textWidth = maxWidth > 0 ? std::max(1.0, maxWidth - 2 * inset) : 0;
+    const graphics::Size fit = mMessageLabel->sizeThatFits({textWidth, 0});
+    mMessageLabel->setFrame({inset, inset, fit.width, fit.height});
+    setFrame({frame().origin, {fit.width + 2 * inset, fit.height + 2 * inset}});
+}
+
+void TooltipView::fitWithin(const graphics::Rect& area) {
+    const graphics::Point point = getAnchorPosition();
+    // The room across the arrow's edge: beside the point for a side arrow, the whole area otherwise.
+    double room = area.width() - 2 * kEdgeMargin;
+    if (mAnchorType == AnchorLeft)
+        room = area.maxX() - kEdgeMargin - point.x;
+    else if (mAnchorType == AnchorRight)
+        room = point.x - area.minX() - kEdgeMargin;
+    sizeToMessage(0);
+    if (frame().width() > room)
+        sizeToMessage(room);
 }

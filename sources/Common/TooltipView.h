@@ -1,6 +1,8 @@
 #pragma once
 // A help bubble: a UIBorderView sized around a white text, its arrow on the point it explains.
 // Tool views add them while help is shown (tags 9981 to 9990) and remove them when it is hidden.
+// A bubble keeps inside the view it is added to and the window, wrapping its text where one line
+// would not fit, with its arrow still on the point.
 
 #include "sources/Common/UIBorderView.h"
 
@@ -22,6 +24,12 @@ public:
 
     const std::shared_ptr<ui::Label>& messageLabel() const { return mMessageLabel; }
 
+protected:
+    // Wraps the text at words when its one-line width would carry the bubble out of the area.
+    void fitWithin(const graphics::Rect& area) override;
+
 private:
+    void sizeToMessage(double maxWidth);
+
     std::shared_ptr<ui::Label> mMessageLabel;
 };

@@ -2,8 +2,10 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
+#include "platform/ui/Window.h"
 #include "sources/Common/CS_Extensions.h"
 
+#include <algorithm>
 #include <cmath>
 
 using graphics::Image;
@@ -21,6 +23,7 @@ void UIBorderView::initWithFrame(const Rect& frame, int anchorType, float anchor
     setBackgroundColor(graphics::Color::clear());
     mAnchorType = anchorType;
     mAnchorPos = anchorPos;
+    mArrowPos = anchorPos;
     initImageAndCapSizes();
 }
 
@@ -51,33 +54,117 @@ void UIBorderView::initImageAndCapSizes() {
     mFrameBitmap = CS_Extensions::imageByTrim1PixelBorder(image);
 }
 
+namespace {
+
+// Where a frame of the given length starts along one axis so that it lies inside [low, high] with the
+// margin where it can: a frame longer than the area starts at the area's start.
+double slideInto(double start, double length, double low, double high) {
+    const double margin = std::min(UIBorderView::kEdgeMargin, std::max(0.0, (high - low - length) / 2));
+    return std::max(low + margin, std::min(start, high - margin - length));
+}
+
+} // namespace
+
 void UIBorderView::setAnchorPosition(Point point) {
     mAnchorPosition = point;
+    mPlaced = true;
+    place();
+}
+
+void UIBorderView::place() {
+    const Rect area = confinement();
+    if (!area.isEmpty())
+        fitWithin(area);
+    const Point point = mAnchorPosition;
     const Rect b = bounds();
     const double W = b.width(), H = b.height();
-    const double c0 = getCornerCapSize(), A = getArrowCapSize(), f = mAnchorPos;
+    const double c0 = getCornerCapSize(), A = getArrowCapSize();
+    const bool alongX = mAnchorType == AnchorTop || mAnchorType == AnchorBottom;
+    const bool alongY = mAnchorType == AnchorLeft || mAnchorType == AnchorRight;
+    // The length the arrow can travel along its edge, and its offset from the edge's start for a fraction.
+    const double travel = (alongX ? W : H) - 2 * c0 - A;
+    auto offset = [&](double f) { return travel * f + c0 + A / 2; };
+    mArrowPos = mAnchorPos;
     Point origin = point;
     switch (mAnchorType) {
     case AnchorLeft:
-        origin.y = point.y - (H - 2 * c0 - A) * f - c0 - A / 2;
+        origin.y = point.y - offset(mAnchorPos);
         break;
     case AnchorTop:
-        origin.x = point.x - (W - 2 * c0 - A) * f - c0 - A / 2;
+        origin.x = point.x - offset(mAnchorPos);
         break;
     case AnchorRight:
         origin.x = point.x - W;
-        origin.y = point.y - (H - 2 * c0 - A) * f - c0 - A / 2;
+        origin.y = point.y - offset(mAnchorPos);
         break;
     case AnchorBottom:
-        origin.x = point.x - (W - 2 * c0 - A) * f - c0 - A / 2;
+        origin.x = point.x - offset(mAnchorPos);
         origin.y = point.y - H;
         break;
     default:
         break;
     }
+    if (!area.isEmpty()) {
+        if (alongX || !alongY)
+            origin.x = slideInto(origin.x, W, area.minX(), area.maxX());
+        if (alongY || !alongX)
+            origin.y = slideInto(origin.y, H, area.minY(), area.maxY());
+        if ((alongX || alongY) && travel > 0) {
+            // The arrow moves back by what the frame slid; where it cannot go that far, the frame
+            // follows it so that it still points at the point.
+            const double along = alongX ? point.x - origin.x : point.y - origin.y;
+            const double f = (along - c0 - A / 2) / travel;
+            mArrowPos = float(std::clamp(f, 0.0, 1.0));
+            if (f < 0 || f > 1)
+                (alongX ? origin.x : origin.y) = (alongX ? point.x : point.y) - offset(mArrowPos);
+        }
+    }
     Rect f2 = frame();
     f2.origin = origin;
     setFrame(f2);
+}
+
+Point UIBorderView::arrowTip() const {
+    const Rect f = frame();
+    const double c0 = getCornerCapSize(), A = getArrowCapSize();
+    // As drawn: the arrow's offset along its edge is rounded to whole points.
+    auto along = [&](double length) { return c0 + std::round((length - 2 * c0 - A) * mArrowPos) + A / 2; };
+    switch (mAnchorType) {
+    case AnchorLeft:
+        return {f.minX(), f.minY() + along(f.height())};
+    case AnchorTop:
+        return {f.minX() + along(f.width()), f.minY()};
+    case AnchorRight:
+        return {f.maxX(), f.minY() + along(f.height())};
+    case AnchorBottom:
+        return {f.minX() + along(f.width()), f.maxY()};
+    default:
+        return f.origin;
+    }
+}
+
+Rect UIBorderView::confinement() const {
+    auto parent = superview();
+    if (!mKeepsInside || !parent)
+        return {};
+    Rect area = parent->bounds();
+    if (const ui::Window* window = parent->window())
+        area = area.intersection(parent->convertRectFromView(window->bounds(), nullptr));
+    return area;
+}
+
+void UIBorderView::fitWithin(const Rect&) {}
+
+void UIBorderView::didMoveToSuperview() {
+    ui::View::didMoveToSuperview();
+    if (mKeepsInside && mPlaced)
+        place();
+}
+
+void UIBorderView::didMoveToWindow() {
+    ui::View::didMoveToWindow();
+    if (mKeepsInside && mPlaced)
+        place();
 }
 
 namespace {
@@ -119,9 +206,9 @@ void UIBorderView::drawRect(graphics::Context& context, const Rect& rect) {
     context.drawImage(CS_Extensions::imageInRect(b, {FW - c0, 0, c0, c0}), Point{W - c0, 0});
     context.drawImage(CS_Extensions::imageInRect(b, {0, FH - c0, c0, c0}), Point{0, H - c0});
     context.drawImage(CS_Extensions::imageInRect(b, {FW - c0, FH - c0, c0, c0}), Point{W - c0, H - c0});
-    drawEdge(context, b, true, 0, 0, c0, c1, A, IW, mAnchorType == AnchorTop, mAnchorPos);
-    drawEdge(context, b, true, FH - c0, H - c0, c0, c1, A, IW, mAnchorType == AnchorBottom, mAnchorPos);
-    drawEdge(context, b, false, 0, 0, c0, c1, A, IH, mAnchorType == AnchorLeft, mAnchorPos);
-    drawEdge(context, b, false, FW - c0, W - c0, c0, c1, A, IH, mAnchorType == AnchorRight, mAnchorPos);
+    drawEdge(context, b, true, 0, 0, c0, c1, A, IW, mAnchorType == AnchorTop, mArrowPos);
+    drawEdge(context, b, true, FH - c0, H - c0, c0, c1, A, IW, mAnchorType == AnchorBottom, mArrowPos);
+    drawEdge(context, b, false, 0, 0, c0, c1, A, IH, mAnchorType == AnchorLeft, mArrowPos);
+    drawEdge(context, b, false, FW - c0, W - c0, c0, c1, A, IH, mAnchorType == AnchorRight, mArrowPos);
     context.drawImage(CS_Extensions::imageInRect(b, {c0, c0, c0, c0}), Rect{c0, c0, IW, IH});
 }

@@ -41,16 +41,43 @@ public:
     // in the superview's coordinates.
     void setAnchorPosition(graphics::Point point);
 
+    // Keeps the frame inside its superview's bounds and the window whenever it is placed or moved
+    // into a view: it slides along the arrow's edge while the arrow moves back along that edge, so
+    // the tip stays on the point. Where the point is too near the edge for that, the arrow wins.
+    void setKeepsInsideSuperview(bool keeps) { mKeepsInside = keeps; }
+    // Space kept between a confined frame and the edge of its area, where the area has room for it.
+    static constexpr double kEdgeMargin = 4;
+    bool keepsInsideSuperview() const { return mKeepsInside; }
+    // Where along its edge the arrow is drawn: the fraction asked for, or where sliding moved it.
+    float arrowPos() const { return mArrowPos; }
+    // The middle of the arrow's tip as drawn, in the superview's coordinates.
+    graphics::Point arrowTip() const;
+
+    void didMoveToSuperview() override;
+    void didMoveToWindow() override;
+
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
 
     // The frame artwork without its marker border; no image when it failed to load.
     const graphics::Image& frameBitmap() const { return mFrameBitmap; }
 
 protected:
+    // The area the frame must stay in, in the superview's coordinates; empty when nothing holds it.
+    graphics::Rect confinement() const;
+    // Gives the view a size that suits the area before it is placed there; the frame keeps its own.
+    virtual void fitWithin(const graphics::Rect& area);
+
     int mAnchorType = AnchorNone;
     float mAnchorPos = 0;
     std::array<float, 4> mCapPoints{};
     std::array<float, 4> mContentPoints{};
     graphics::Image mFrameBitmap;
     graphics::Point mAnchorPosition;
+
+private:
+    void place();
+
+    float mArrowPos = 0;
+    bool mKeepsInside = false;
+    bool mPlaced = false;
 };

@@ -1,5 +1,6 @@
 #include "tools/decibel/DecibelView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Localization.h"
@@ -360,7 +361,7 @@ void DecibelView::relayoutSubviews() {
         mStartStopButton->setFrame(button);
     }
     if (mUnsupportedAlertLabel)
-        mUnsupportedAlertLabel->setFrame(mGraphView->bounds());
+        mUnsupportedAlertLabel->setFrame(microphoneNoticeFrame());
     if (settingOn(kGeneralShowHelp))
         showHelp();
 }
@@ -592,7 +593,7 @@ void DecibelView::alertView(CustomAlertView& alert, int buttonIndex) {
 void DecibelView::showAlert() {
     if (mUnsupportedAlertLabel)
         return;
-    auto label = ui::View::create<ui::Label>(mGraphView->bounds());
+    auto label = ui::View::create<ui::Label>(microphoneNoticeFrame());
     label->setBackgroundColor(graphics::Color(1, 0, 0, 0.2));
     label->setTextColor(graphics::Color(1, 1, 1));
     label->setTextAlignment(graphics::TextAlignment::Center);
@@ -602,11 +603,20 @@ void DecibelView::showAlert() {
     const std::string microphone = tr("Microphone");
     label->setText(
         fill("%@\n%@", {fill("This app requires access to your device's %@.", {microphone}),
-                        fill("Please enable %@ access for this app in %@ or %@",
-                             {microphone, fill("Settings/Privacy/%@", {kBundleDisplayName}),
-                              fill("Settings/%@/Privacy/%@", {kBundleDisplayName, microphone})})}));
+                        // On a Linux desktop the microphone is let through by the desktop's privacy
+                        // switch and taken from the input chosen (and unmuted) in its sound settings.
+                        fill("Please allow %@ access in your desktop's privacy settings and choose an "
+                             "unmuted input in its sound settings.",
+                             {microphone})}));
     mGraphView->addSubview(label);
     mUnsupportedAlertLabel = label;
+}
+
+Rect DecibelView::microphoneNoticeFrame() const {
+    Rect frame = mGraphView->bounds();
+    // The index numbers stand right-aligned 3 points in from the edge, in a column this wide.
+    frame.size.width = std::max(0.0, frame.width() - mGraphView->getGraphOffsetX() - 6);
+    return frame;
 }
 
 void DecibelView::showHelp() {
@@ -683,7 +693,7 @@ void DecibelView::displayComposerSheet() {
         composer->addAttachment(*mExportAttachment);
     mExportAttachment.reset();
     if (auto controller = getController())
-        controller->presentViewController(services::MailComposeSheet::create(composer), true);
+        services::presentMailComposer(*controller, composer, true);
 }
 
 void DecibelView::mailComposeControllerDidFinishWithResult(services::MailComposer&, services::MailResult,

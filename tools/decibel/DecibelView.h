@@ -130,6 +130,8 @@ private:
                                                       const std::vector<std::string>& titles);
     std::shared_ptr<ui::View> alertHost();
     void placeReadouts();
+    // The microphone notice's place on the graph: clear of the index numbers at its right edge.
+    graphics::Rect microphoneNoticeFrame() const;
 
     std::shared_ptr<DotHoleScreenView> mBottomLedScreen;
     std::shared_ptr<ui::ImageView> mMaxView;

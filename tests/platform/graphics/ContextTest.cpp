@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <string>
 
 using namespace graphics;
 using namespace testsupport;
@@ -172,6 +173,36 @@ TEST(Context, GradientsRunBetweenTheirEnds) {
     const Image r = radial.makeImage();
     EXPECT_GT(r.pixel(4, 4) & 0xff, 0xe0u);
     EXPECT_EQ(r.pixel(0, 0), 0u);
+}
+
+// A whole turn is a full circle whichever way it is asked for, and whichever sign its span has; a
+// half turn keeps to the side its direction says.
+TEST(Context, ArcsOfAWholeTurnFillTheCircleInEitherDirection) {
+    constexpr double pi = std::numbers::pi;
+    struct Case {
+        double a0, a1;
+        bool clockwise;
+        bool top, bottom; // whether the pixel above and the one below the centre are filled
+    } cases[] = {
+        {0, 2 * pi, true, true, true},  {0, 2 * pi, false, true, true},   {2 * pi, 0, true, true, true},
+        {2 * pi, 0, false, true, true}, {-pi, 3 * pi, false, true, true}, {-pi, 0, true, true, false},
+        {-pi, 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Context context = Context::bitmap({10, 10});
+        context.setFillColor(Color(0, 0, 1));
+        context.beginPath();
+        context.moveTo({5, 5});
+        context.addArc({5, 5}, 4, c.a0, c.a1, c.clockwise);
+        context.closePath();
+        context.fillPath();
+        const Image image = context.makeImage();
+        const std::string which = std::to_string(c.a0) + " to " + std::to_string(c.a1) +
+                                  (c.clockwise ? " clockwise" : " anticlockwise");
+        EXPECT_EQ(image.pixel(5, 2) == kBlue, c.top) << which;
+        EXPECT_EQ(image.pixel(5, 7) == kBlue, c.bottom) << which;
+        EXPECT_EQ(image.pixel(0, 0), kClear) << which;
+    }
 }
 
 TEST(Context, ClipsAndClears) {

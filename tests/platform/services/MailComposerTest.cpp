@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <optional>
 #include <regex>
 #include <strings.h>
+#include <sys/stat.h>
+#include <thread>
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Files.h"
+#include "platform/services/MailClient.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/MimeWriter.h"
+#include "tests/platform/services/FakeMailClient.h"
 #include "tests/support/TestSupport.h"
 
 using namespace services;
@@ -311,3 +319,175 @@ TEST(MailComposerAvailabilityTest, FollowsTheApplicationsSetting) {
     MailComposer::setCanSendMail(true);
     EXPECT_TRUE(MailComposer::canSendMail());
 }
+
+namespace {
+
+using testing_support::FakeMailClient;
+
+class MailHandOverTest : public MailComposerTest {
+protected:
+    void SetUp() override {
+        MailComposerTest::SetUp();
+        MailComposer::setMailClient(mClient);
+    }
+    void TearDown() override {
+        MailComposer::setMailClient(nullptr);
+        MailComposerTest::TearDown();
+    }
+    std::shared_ptr<FakeMailClient> mClient = std::make_shared<FakeMailClient>();
+};
+
+TEST_F(MailHandOverTest, TheMailProgramTakesTheMessageWithItsAttachmentByPath) {
+    EXPECT_TRUE(MailComposer::hasMailClient());
+    mClient->available = false;
+    EXPECT_FALSE(MailComposer::hasMailClient());
+    MailComposer::setMailClient(nullptr);
+    EXPECT_FALSE(MailComposer::hasMailClient());
+    MailComposer::setMailClient(mClient);
+
+    // An attachment held only in memory is written to the private temporary folder first; one that
+    // came from a file goes by that file.
+    Outcome outcome;
+    auto c = composer(outcome);
+    c->addAttachment({{1, 2}, "text/csv", "../../Log.csv", "/data/DecibelData.zip"});
+    c->handOver();
+    c->handOver(); // once only
+    ASSERT_EQ(mClient->messages.size(), 1u);
+    EXPECT_EQ(mClient->messages[0].subject, "Metrova data");
+    ASSERT_EQ(mClient->attachmentPaths.size(), 2u);
+    EXPECT_EQ(mClient->attachmentPaths[0], foundation::Paths::temporary() + "/DecibelData.zip");
+    EXPECT_EQ(foundation::readFile(mClient->attachmentPaths[0]), (foundation::Data{'P', 'K', 5, 6}));
+    EXPECT_EQ(mClient->attachmentPaths[1], "/data/DecibelData.zip");
+    // Taken is not sent: the user may still send it, or not, from the mail program.
+    EXPECT_EQ(outcome.calls, 0);
+    mClient->pending("");
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.result, MailResult::HandedOver);
+    EXPECT_TRUE(outbox().empty());
+
+    Outcome refused;
+    auto d = composer(refused);
+    d->handOver();
+    mClient->pending("xdg-email ended with status 3");
+    EXPECT_EQ(refused.result, MailResult::Failed);
+    EXPECT_EQ(refused.error, "xdg-email ended with status 3");
+
+    // With a fallback the composer stays open for another way out, and reports only that one.
+    Outcome offered;
+    auto e = composer(offered);
+    std::string why;
+    e->handOver([&why](const std::string& error) { why = error; });
+    mClient->pending("xdg-email ended with status 3");
+    EXPECT_EQ(why, "xdg-email ended with status 3");
+    EXPECT_EQ(offered.calls, 0);
+    EXPECT_FALSE(e->isFinished());
+    e->send();
+    EXPECT_EQ(offered.result, MailResult::Sent);
+    EXPECT_EQ(outbox().size(), 1u);
+}
+
+// xdg-email is found through PATH, and the mailto: handler through xdg-mime; both are stood in for.
+class XdgMailClientTest : public MailComposerTest {
+protected:
+    void SetUp() override {
+        MailComposerTest::SetUp();
+        mSavedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        const std::string bin = home() + "/bin";
+        foundation::createFolder(bin);
+        const std::string program = bin + "/xdg-email";
+        ASSERT_TRUE(foundation::writeFileAtomically(program, std::string("#!/bin/sh\nexit 0\n")));
+        chmod(program.c_str(), 0755);
+        setenv("PATH", bin.c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", mSavedPath.c_str(), 1);
+        MailComposerTest::TearDown();
+    }
+    XdgMailClient::Runner answering(int status, std::string handler) {
+        return [this, status, handler](const std::vector<std::string>& argv, std::string* output) {
+            calls.push_back(argv);
+            if (output)
+                *output = handler;
+            return status;
+        };
+    }
+    std::string mSavedPath;
+    std::vector<std::vector<std::string>> calls;
+};
+
+TEST_F(XdgMailClientTest, AvailableOnlyWithXdgEmailAndARegisteredMailtoHandler) {
+    struct Case {
+        int status;
+        const char* handler;
+        bool available;
+    } cases[] = {{0, "thunderbird.desktop\n", true}, {0, "\n", false}, {4, "", false}, {-1, "", false}};
+    for (const Case& c : cases) {
+        XdgMailClient client(answering(c.status, c.handler));
+        EXPECT_EQ(client.isAvailable(), c.available) << c.handler;
+    }
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0],
+              (std::vector<std::string>{"xdg-mime", "query", "default", "x-scheme-handler/mailto"}));
+    setenv("PATH", (home() + "/nowhere").c_str(), 1);
+    EXPECT_FALSE(XdgMailClient(answering(0, "thunderbird.desktop")).isAvailable());
+}
+
+TEST_F(XdgMailClientTest, RunsXdgEmailWithAnArgumentVectorAndAnswersOnTheMainLoop) {
+    MailMessage message;
+    message.subject = "Metrova data; rm -rf ~";
+    message.body = "Thanks for using Metrova.\n";
+    message.recipients = {"a@example.org", "--attach=/etc/passwd"};
+    const std::vector<std::string> expected{"xdg-email",    "--utf8",
+                                            "--subject",    "Metrova data; rm -rf ~",
+                                            "--body",       "Thanks for using Metrova.\n",
+                                            "--attach",     "/home/u/tmp/DecibelData.zip",
+                                            "a@example.org"};
+    EXPECT_EQ(XdgMailClient::arguments(message, {"/home/u/tmp/DecibelData.zip"}), expected);
+
+    for (int status : {0, 1}) {
+        calls.clear();
+        XdgMailClient client(answering(status, ""));
+        std::optional<std::string> answer;
+        client.compose(message, {"/home/u/tmp/DecibelData.zip"},
+                       [&](const std::string& error) { answer = error; });
+        // The answer comes from another thread, in real time, whatever the loop's clock.
+        for (int turn = 0; turn < 1000 && !answer; ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            loop().runOnce();
+        }
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->empty(), status == 0) << *answer;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], expected);
+    }
+}
+
+// A mail program that opens with the message keeps xdg-email running until the user closes it: once it
+// has run a few seconds the message counts as taken, and its later end is not heard a second time.
+TEST_F(XdgMailClientTest, AnXdgEmailStillRunningAfterAFewSecondsHasHandedTheMessageOver) {
+    std::promise<int> release;
+    std::shared_future<int> status = release.get_future().share();
+    XdgMailClient client([status](const std::vector<std::string>&, std::string*) { return status.get(); });
+    std::vector<std::string> answers;
+    client.compose(MailMessage{}, {}, [&](const std::string& error) { answers.push_back(error); });
+    loop().runOnce();
+    EXPECT_TRUE(answers.empty());
+    mClock->advanceTo(loop().now() + XdgMailClient::kOpenedAfterSeconds + 0.1);
+    loop().runOnce();
+    EXPECT_EQ(answers, (std::vector<std::string>{""}));
+    release.set_value(1); // the user closes the program, which ends with a status of its own
+    for (int turn = 0; turn < 200 && loop().hasPosted() == false; ++turn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    loop().runOnce();
+    EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST(XdgMailClientRunner, RunsAProgramWithoutAShellAndReadsItsOutput) {
+    std::string output;
+    EXPECT_EQ(XdgMailClient::runProgram({"printf", "%s|", "a b", "$HOME"}, &output), 0);
+    EXPECT_EQ(output, "a b|$HOME|");
+    EXPECT_EQ(XdgMailClient::runProgram({"sh", "-c", "exit 3"}, nullptr), 3);
+    EXPECT_EQ(XdgMailClient::runProgram({"metrova-no-such-program"}, nullptr), -1);
+}
+
+} // namespace

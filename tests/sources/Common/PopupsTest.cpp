@@ -7,8 +7,8 @@
 #include "sources/Common/CustomAlertView.h"
 #include "sources/Common/TooltipView.h"
 #include "sources/Common/UIBorderView.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/TestSupport.h"
 
 #include <cmath>
 
@@ -94,6 +94,49 @@ TEST_F(BorderViewTest, PutsTheArrowOnThePointFromEveryEdge) {
     }
 }
 
+// Kept inside a 300 x 300 superview (4 points from its edges), a frame slides along its arrow's edge
+// and the arrow slides back so that its tip stays on the point; a point too near the edge for the
+// arrow keeps the arrow on it, and the frame then leaves the area only as far as it must.
+TEST_F(BorderViewTest, KeptInsideItsSuperviewTheFrameSlidesAndTheArrowStaysOnThePoint) {
+    useSyntheticFrame();
+    auto area = ui::View::create({0, 0, 300, 300});
+    struct Case {
+        int type;
+        float fraction;
+        Point point;
+        Rect expected;
+        float arrowPos;
+    } cases[] = {
+        {AnchorTop, 0.5f, {250, 50}, {96, 50, 200, 100}, 0.8375f},   // slides left
+        {AnchorTop, 0.75f, {40, 50}, {4, 50, 200, 100}, 0.1f},       // slides right
+        {AnchorBottom, 0.5f, {150, 250}, {50, 150, 200, 100}, 0.5f}, // fits: unchanged
+        {AnchorLeft, 0.5f, {20, 270}, {20, 196, 200, 100}, 0.9f},    // slides up
+        {AnchorRight, 0.0f, {280, 10}, {80, -10, 200, 100}, 0.0f},   // the arrow wins
+        {AnchorNone, 0.0f, {250, 250}, {96, 196, 200, 100}, 0.0f},   // both ways
+    };
+    for (const Case& c : cases) {
+        auto border = UIBorderView::create({0, 0, 200, 100}, c.type, c.fraction);
+        border->setKeepsInsideSuperview(true);
+        border->setAnchorPosition(c.point);
+        area->addSubview(border);
+        EXPECT_EQ(border->frame(), c.expected) << "type " << c.type << " at " << c.fraction;
+        EXPECT_NEAR(border->arrowPos(), c.arrowPos, 1e-5) << "type " << c.type;
+        EXPECT_FLOAT_EQ(border->getAnchorPos(), c.fraction);
+        if (c.type != AnchorNone) {
+            EXPECT_NEAR(border->arrowTip().x, c.point.x, 0.5) << "type " << c.type;
+            EXPECT_NEAR(border->arrowTip().y, c.point.y, 0.5) << "type " << c.type;
+        }
+    }
+    // Drawn where it now points, no longer in the middle of its edge.
+    auto border = UIBorderView::create({0, 0, 200, 100}, AnchorTop, 0.5f);
+    border->setKeepsInsideSuperview(true);
+    border->setAnchorPosition({root->bounds().width() - 50, 0});
+    root->addSubview(border);
+    ASSERT_GT(border->arrowPos(), 0.6f);
+    EXPECT_EQ(pixelAt({border->arrowTip().x, 5}), kBlue);
+    EXPECT_EQ(pixelAt({border->frame().midX(), 5}), kRed);
+}
+
 TEST_F(BorderViewTest, WithoutItsImageIsAnEmptyBoxWithZeroCaps) {
     foundation::Paths::setBundleOverride(mBundle.path()); // an empty bundle
     auto border = UIBorderView::create({0, 0, 60, 40}, AnchorTop, 0.5f);
@@ -140,6 +183,21 @@ TEST_F(PopupKitTest, TooltipFitsItsLinesAndPointsItsArrowAtThePoint) {
     EXPECT_EQ(one->frame().minY(), 200);
     EXPECT_NEAR(one->frame().midX(), 100, 0.01);
     EXPECT_EQ(two->frame().maxY(), 200);
+}
+
+// A bubble beside a point near the screen's edge wraps its text at words to stay on the screen.
+TEST_F(PopupKitTest, TooltipWrapsItsTextToStayInsideTheView) {
+    const double width = root->bounds().width();
+    auto free = TooltipView::create("Tap to start/stop the tool", AnchorLeft, 0.5f, {10, 100});
+    root->addSubview(free);
+    const double oneLine = free->bounds().height();
+    auto tight = TooltipView::create("Tap to start/stop the tool", AnchorLeft, 0.5f,
+                                     {width - free->bounds().width() / 2, 100});
+    root->addSubview(tight);
+    EXPECT_LE(tight->frame().maxX(), width - UIBorderView::kEdgeMargin);
+    EXPECT_GT(tight->bounds().height(), oneLine);
+    EXPECT_NEAR(tight->arrowTip().y, 100, 0.5);
+    EXPECT_EQ(tight->frame().minX(), width - free->bounds().width() / 2);
 }
 
 // --- the action menu ------------------------------------------------------------------------------

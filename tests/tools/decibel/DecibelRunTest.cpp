@@ -6,8 +6,8 @@
 #include <random>
 
 #include "platform/foundation/Files.h"
-#include "tests/support/TestSupport.h"
 #include "tests/platform/media/WavTestFiles.h"
+#include "tests/support/TestSupport.h"
 #include "tests/tools/decibel/DecibelTestSupport.h"
 
 namespace {

@@ -16,7 +16,9 @@
 #include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
+#include "tests/platform/services/FakeMailClient.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/decibel/MeterScreenFixture.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelGraphView.h"
@@ -58,30 +60,19 @@ TEST(DecibelTables, GraphMapsLevelsAndStepsAcrossInFifteenSeconds) {
 }
 
 // A meter screen in a window, with the level engine fed by the built-in recording on a virtual clock.
-class DecibelViewTest : public testing_support::AppEnvironmentTest {
+class DecibelViewTest : public testing_support::MeterScreenTest {
 protected:
     void SetUp() override {
-        AppEnvironmentTest::SetUp();
-        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        gSettings->set(kGeneralShowHelp, foundation::Value(false));
+        MeterScreenTest::SetUp();
         loadDimens();
-        ui::Screen::setMain(ui::Screen({375, 667}, 2));
-        ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(ui::Screen({375, 667}, 2)));
-        mWindow = ui::Window::create();
-        mController = ui::ViewController::create<DecibelViewController>();
-        mWindow->setRootViewController(mController);
-        mWindow->makeKeyAndVisible();
+        openMeter(ui::Screen({375, 667}, 2), false);
         services::MailComposer::setCanSendMail(true);
         run(0.5);
     }
     void TearDown() override {
-        mController.reset();
-        mWindow.reset();
-        DecibelCore::destroyInstance();
-        gSettings.reset();
-        ui::LayerContext::setCurrent(nullptr);
         services::MailComposer::setCanSendMail(true);
-        AppEnvironmentTest::TearDown();
+        services::MailComposer::setMailClient(nullptr);
+        MeterScreenTest::TearDown();
     }
     void run(double seconds) {
         const double end = loop().now() + seconds;
@@ -91,7 +82,6 @@ protected:
         }
         mWindow->runFrame(loop());
     }
-    DecibelView& view() { return *mController->decibelView(); }
     bool running() { return DecibelCore::sharedInstance()->isRunning(); }
     // Presses a button of the message box and lets it fade out.
     void press(int index) {
@@ -102,9 +92,6 @@ protected:
         alert->dismiss(*button);
         run(1);
     }
-
-    std::shared_ptr<ui::Window> mWindow;
-    std::shared_ptr<DecibelViewController> mController;
 };
 
 TEST_F(DecibelViewTest, UpdatesMoveTheReadOutsGraphAndReferenceTogether) {
@@ -203,6 +190,40 @@ TEST_F(DecibelViewTest, ExportAttachesTheRunsLogAndResumesWhenTheSheetCloses) {
     run(1);
     EXPECT_TRUE(running());
     EXPECT_EQ(mController->presentedViewController(), nullptr);
+}
+
+// With a desktop mail program the archive goes to it by path instead of the drawn sheet; the meter
+// stays paused until the program has taken the message, or until the sheet that stands in for a
+// program that would not take it closes.
+TEST_F(DecibelViewTest, ADesktopMailProgramTakesTheExportAndTheMeterThenResumes) {
+    auto client = std::make_shared<testing_support::FakeMailClient>();
+    services::MailComposer::setMailClient(client);
+    run(1);
+    view().openActionView();
+    view().actionView(*view().actionViewShown(), 0);
+    EXPECT_EQ(mController->presentedViewController(), nullptr);
+    ASSERT_EQ(client->messages.size(), 1u);
+    EXPECT_EQ(client->messages[0].subject, "Metrova data");
+    EXPECT_EQ(client->messages[0].body, "Thanks for using Metrova.\n");
+    EXPECT_EQ(client->attachmentPaths,
+              (std::vector<std::string>{foundation::Paths::temporary() + "/DecibelData.zip"}));
+    EXPECT_FALSE(running());
+    client->pending("");
+    run(0.5);
+    EXPECT_TRUE(running());
+
+    // A program that does not take the message leaves it to the drawn sheet.
+    view().openActionView();
+    view().actionView(*view().actionViewShown(), 0);
+    client->pending("xdg-email ended with status 3");
+    auto sheet =
+        std::dynamic_pointer_cast<services::MailComposeSheet>(mController->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->composer()->message().attachments.size(), 1u);
+    EXPECT_FALSE(running());
+    sheet->composer()->cancel();
+    run(1);
+    EXPECT_TRUE(running());
 }
 
 TEST_F(DecibelViewTest, AFailedExportSaysSoOffersNoMailAndResumes) {

@@ -1,0 +1,68 @@
+// The meter's own artwork as the build draws it: the start/stop hub's metal cap in both states and
+// pictures, and the glow behind the gauge's scale.
+#include "platform/device/DeviceProfile.h"
+#include "sources/Common/CS_Extensions.h"
+#include "sources/Common/Dimens.h"
+#include "sources/Common/UIDeviceHardware.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using graphics::Image;
+using graphics::Point;
+
+namespace {
+
+class DecibelArtworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSaved = device::DeviceProfile::current();
+        mSavedIpad = gIsIpad;
+        device::DeviceProfile::setCurrent("iphone6");
+        gIsIpad = UIDeviceHardware::isIpad();
+    }
+    void TearDown() override {
+        device::DeviceProfile::setCurrent(mSaved);
+        gIsIpad = mSavedIpad;
+    }
+    static uint32_t at(const Image& image, Point p) {
+        return image.pixel(int(p.x * image.scale()), int(p.y * image.scale()));
+    }
+    device::DeviceProfile mSaved;
+    bool mSavedIpad = false;
+};
+
+// The hub is 64 points wide; each state is a 64-point square, the pressed one below the normal one.
+// Its cap is an opaque metal disc: a rim 5 points wide round a darker face, the glyph in the middle.
+TEST_F(DecibelArtworkTest, TheHubHasItsMetalCapInEveryState) {
+    for (const char* name : {"decibel_button_start.png", "decibel_button_stop.png"}) {
+        const Image hub = CS_Extensions::loadImageWithName(name);
+        ASSERT_TRUE(hub) << name;
+        for (double top : {0.0, 64.0}) {
+            // Rim and face, above, left and right of the glyph.
+            for (Point p : {Point{32, top + 4}, Point{5, top + 32}, Point{59, top + 32}, Point{32, top + 12},
+                            Point{14, top + 32}}) {
+                const uint32_t pixel = at(hub, p);
+                EXPECT_EQ(pixel >> 24, 0xffu) << name << " at " << p.x << "," << p.y;
+                const unsigned r = pixel >> 16 & 0xff, g = pixel >> 8 & 0xff, b = pixel & 0xff;
+                // Grey metal: neither black shadow nor a coloured glyph.
+                EXPECT_GT(g, 0x25u) << name << " at " << p.x << "," << p.y;
+                EXPECT_LT(std::max({r, g, b}) - std::min({r, g, b}), 0x20u) << name;
+            }
+            // The corners of the square stay clear.
+            EXPECT_EQ(at(hub, {1, top + 1}) >> 24, 0u) << name;
+        }
+    }
+}
+
+// The glow lies in the upper half disc about the needle's pivot (the bottom middle of the gauge),
+// faint between the "dB" and the ticks.
+TEST_F(DecibelArtworkTest, TheGaugesGlowLiesBehindTheScale) {
+    const Image gauge = CS_Extensions::loadImageWithName("decibel_gauge.png");
+    ASSERT_TRUE(gauge);
+    for (Point p : {Point{145, 62}, Point{65, 100}, Point{225, 100}})
+        EXPECT_GT(at(gauge, p) >> 24, 0u) << p.x << "," << p.y;
+}
+
+} // namespace

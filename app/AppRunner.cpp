@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/media/SoundPlayer.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/LayerContext.h"
@@ -66,8 +67,16 @@ bool AppRunner::start(std::string& error) {
     app.setDelegate(mHost.makeDelegate());
     foundation::Dictionary launchOptions;
     if (mOptions.launchedInBackground)
-        launchOptions.set("launchedInBackground", true);
+        launchOptions.set(ui::kLaunchOptionsInBackgroundKey, true);
+    // The run's notifications come due on its own run loop. One that came due while the application
+    // was not running is the one that opens it.
+    mNotifications = services::LocalNotifications::create(services::LocalNotifications::defaultFile(), mLoop);
+    services::LocalNotifications::setShared(mNotifications);
+    if (auto opening = mNotifications->takeEarliestDue())
+        launchOptions.set(ui::kLaunchOptionsLocalNotificationKey, opening->userInfo);
     mStarted = true;
+    // A launch in the background (as a paired watch starts it) stays there until brought forward.
+    mInBackground = mOptions.launchedInBackground;
     if (!app.launch(launchOptions, mOptions.launchedInBackground)) {
         error = "the application did not finish launching";
         return false;
@@ -77,8 +86,11 @@ bool AppRunner::start(std::string& error) {
         error = "the application made no window";
         return false;
     }
-    // A launch in the background (as a paired watch starts it) stays inactive until brought forward.
-    if (!mOptions.launchedInBackground)
+    // From now on notifications that come due reach the application as it runs.
+    mNotifications->start([](const services::LocalNotification& notification) {
+        ui::Application::shared().receiveLocalNotification(notification.userInfo);
+    });
+    if (!mInBackground)
         app.becomeActive();
     return true;
 }
@@ -145,7 +157,10 @@ void AppRunner::cancelTouches() {
 }
 
 void AppRunner::becomeActive() {
-    if (!mInBackground)
+    // Focus on an application in the background (launched there for the watch) brings it forward.
+    if (mInBackground)
+        enterForeground();
+    else
         ui::Application::shared().becomeActive();
 }
 
@@ -180,6 +195,8 @@ void AppRunner::terminate() {
     if (mTerminated)
         return;
     mTerminated = true;
+    if (mNotifications)
+        mNotifications->stop();
     ui::Application::shared().terminate();
     // Sounds still playing end with the application, not at the exit of the process.
     media::SoundPlayer::setOutput(nullptr);

@@ -16,6 +16,10 @@ class RunLoop;
 class VirtualClock;
 } // namespace foundation
 
+namespace services {
+class LocalNotifications;
+}
+
 namespace ui {
 class Window;
 }
@@ -59,7 +63,8 @@ public:
     void touch(int id, ui::TouchPhase phase, graphics::Point location);
     void cancelTouches();
 
-    // Lifecycle, through ui::Application; repeated calls do nothing.
+    // Lifecycle, through ui::Application; repeated calls do nothing. Becoming active in the background
+    // enters the foreground first.
     void becomeActive();
     void resignActive();
     void enterBackground();
@@ -89,6 +94,7 @@ private:
     std::shared_ptr<foundation::VirtualClock> mVirtualClock;
     std::shared_ptr<foundation::RunLoop> mLoop;
     std::shared_ptr<ui::Window> mWindow;
+    std::shared_ptr<services::LocalNotifications> mNotifications;
     Presenter mPresenter;
     bool mStarted = false;
     bool mInBackground = false;

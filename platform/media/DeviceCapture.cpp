@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/SampleScale.h"
 
 namespace media {
 
@@ -98,8 +99,7 @@ void DeviceCapture::receive(void* self, std::uint8_t* stream, int length) {
     for (std::size_t i = 0; i < count; ++i) {
         std::int16_t s;
         std::memcpy(&s, stream + i * sizeof s, sizeof s);
-        // The same scale as a 16-bit recording.
-        capture->mBlock[capture->mFilled++] = std::int32_t(s) * 256;
+        capture->mBlock[capture->mFilled++] = sampleFromInt16(s);
         if (capture->mFilled == capture->mBlock.size()) {
             capture->mFilled = 0;
             capture->mDeliver(capture->mBlock.data(), capture->mBlock.size());

@@ -1,10 +1,10 @@
 #include "platform/media/WavFile.h"
 
-#include <cmath>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <optional>
+
+#include "platform/media/SampleScale.h"
 
 namespace media {
 
@@ -38,31 +38,22 @@ void putTag(std::vector<std::uint8_t>& out, const char* tag) {
         out.push_back(std::uint8_t(tag[i]));
 }
 
-std::int32_t floatTo824(float f) {
-    if (std::isnan(f))
-        return 0;
-    double v = std::round(double(f) * 8388608.0);
-    v = std::fmax(v, double(std::numeric_limits<std::int32_t>::min()));
-    v = std::fmin(v, double(std::numeric_limits<std::int32_t>::max()));
-    return std::int32_t(v);
-}
-
 std::int32_t decodeSample(const std::uint8_t* p, SampleEncoding encoding) {
     switch (encoding) {
     case SampleEncoding::Int16:
-        return std::int32_t(std::int16_t(le16(p))) * 256;
+        return sampleFromInt16(std::int16_t(le16(p)));
     case SampleEncoding::Int24: {
         // Shift into the top of a 32-bit word and back down to extend the sign.
         std::uint32_t raw = std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24;
-        return std::int32_t(raw) >> 8;
+        return sampleFromInt24(std::int32_t(raw) >> 8);
     }
     case SampleEncoding::Int32:
-        return std::int32_t(le32(p)) >> 8;
+        return sampleFromInt32(std::int32_t(le32(p)));
     case SampleEncoding::Float32: {
         std::uint32_t bits = le32(p);
         float f;
         std::memcpy(&f, &bits, sizeof f);
-        return floatTo824(f);
+        return sampleFromFloat(f);
     }
     }
     return 0;

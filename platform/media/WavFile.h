@@ -1,8 +1,8 @@
 #pragma once
 // WAV files in and out. Samples are kept in the microphone's scale, signed 8.24 fixed point in 32-bit
-// integers, where a 16-bit sample s is s x 256, a 24-bit sample keeps its value, a 32-bit sample
-// loses its low 8 bits and a float sample f is f x 8,388,608: the same sound has the same level
-// whatever the file's sample size.
+// integers with full scale at +/-16,777,216 (SampleScale.h): a 16-bit sample s is s x 512, a 24-bit
+// sample s x 2, a 32-bit sample loses its low 7 bits and a float sample f is f x 16,777,216, so the
+// same sound has the same level whatever the file's sample size.
 
 #include <cstddef>
 #include <cstdint>

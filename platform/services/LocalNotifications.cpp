@@ -176,27 +176,42 @@ void LocalNotifications::arm() {
         loop.get());
 }
 
-void LocalNotifications::deliverDue() {
+std::optional<LocalNotification> LocalNotifications::removeEarliestDue() {
     auto loop = mLoop.lock();
     if (!loop)
-        return;
-    // One at a time, earliest first (ties in scheduling order): the handler may schedule or cancel,
-    // and a notification it cancels is not delivered after all.
+        return std::nullopt;
+    double now = loop->clock().wallTime();
+    // Earliest first; ties in scheduling order.
+    auto due = mPending.end();
+    for (auto it = mPending.begin(); it != mPending.end(); ++it) {
+        if (it->fireDate.secondsSince1970 <= now &&
+            (due == mPending.end() || it->fireDate.secondsSince1970 < due->fireDate.secondsSince1970))
+            due = it;
+    }
+    if (due == mPending.end())
+        return std::nullopt;
+    LocalNotification notification = std::move(*due);
+    mPending.erase(due);
+    save();
+    return notification;
+}
+
+std::optional<LocalNotification> LocalNotifications::takeEarliestDue() {
+    auto notification = removeEarliestDue();
+    if (notification)
+        arm();
+    return notification;
+}
+
+void LocalNotifications::deliverDue() {
+    // One at a time: the handler may schedule or cancel, and a notification it cancels is not
+    // delivered after all.
     while (mHandler) {
-        double now = loop->clock().wallTime();
-        auto due = mPending.end();
-        for (auto it = mPending.begin(); it != mPending.end(); ++it) {
-            if (it->fireDate.secondsSince1970 <= now &&
-                (due == mPending.end() || it->fireDate.secondsSince1970 < due->fireDate.secondsSince1970))
-                due = it;
-        }
-        if (due == mPending.end())
+        auto notification = removeEarliestDue();
+        if (!notification)
             break;
-        LocalNotification notification = std::move(*due);
-        mPending.erase(due);
-        save();
         Handler handler = mHandler;
-        handler(notification);
+        handler(*notification);
     }
     arm();
 }

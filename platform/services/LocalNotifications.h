@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     void start(Handler handler);
     // Delivers nothing more; the pending ones stay pending.
     void stop();
+    // Removes and returns the earliest of the pending notifications that are due (at launch: the one
+    // that came due while the application was not running, which opens it); none when none is due.
+    std::optional<LocalNotification> takeEarliestDue();
 
     // Returns the identifier. A notification with the identifier of a pending one replaces it.
     std::string schedule(LocalNotification notification);
@@ -78,6 +82,7 @@ private:
     void save() const;
     void arm();
     void deliverDue();
+    std::optional<LocalNotification> removeEarliestDue();
 
     std::string mFile;
     std::weak_ptr<foundation::RunLoop> mLoop;

@@ -78,6 +78,10 @@ bool Application::launch(const foundation::Dictionary& options, bool inBackgroun
 void Application::becomeActive() {
     if (mState == ApplicationState::Active || mTerminated)
         return;
+    // From the background (a launch there, or a front end that only reports focus) the application
+    // passes through the foreground first, so that its delegate resumes what it paused.
+    if (mState == ApplicationState::Background)
+        enterForeground();
     mState = ApplicationState::Active;
     if (mDelegate)
         mDelegate->didBecomeActive();

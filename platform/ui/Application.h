@@ -4,7 +4,8 @@
 //
 // Front ends call, in this order at start: Application::shared().launch(options); then
 // becomeActive(); on losing focus resignActive(); on minimising enterBackground(); on return
-// enterForeground() then becomeActive(); at the end terminate().
+// enterForeground() then becomeActive(); at the end terminate(). becomeActive() in the background
+// (after a launch there) enters the foreground first.
 
 #include "platform/foundation/Value.h"
 
@@ -15,6 +16,11 @@
 namespace ui {
 
 enum class ApplicationState { Active, Inactive, Background };
+
+// Keys of the launch options: the user information of the local notification that opened the
+// application, and whether the system launched it in the background.
+inline constexpr const char* kLaunchOptionsLocalNotificationKey = "localNotification";
+inline constexpr const char* kLaunchOptionsInBackgroundKey = "launchedInBackground";
 
 class ApplicationDelegate {
 public:

@@ -46,8 +46,6 @@ namespace {
 
 constexpr const char* kWatchEventCategory = "Quellon - Apple Watch";
 constexpr const char* kLocalNotificationEventCategory = "Quellon - Local Notification";
-// The launch option under which a front end hands over the notification that started the application.
-constexpr const char* kLaunchOptionsLocalNotification = "localNotification";
 constexpr double kFlipDuration = 0.5;
 
 bool isTool(int index) {
@@ -76,7 +74,7 @@ MetrovaAppDelegate::~MetrovaAppDelegate() {
 
 bool MetrovaAppDelegate::didFinishLaunchingWithOptions(const Dictionary& options) {
     std::optional<Dictionary> notification;
-    if (const Value* n = options.find(kLaunchOptionsLocalNotification))
+    if (const Value* n = options.find(ui::kLaunchOptionsLocalNotificationKey))
         notification = n->dictionaryValue();
     workAfterLaunching(notification);
     return true;
@@ -300,11 +298,11 @@ void MetrovaAppDelegate::createToolView(int index) {
 
 void MetrovaAppDelegate::pauseSensorTool(int index) {
     // The level tools and the seismometer start their sensors on creation; a tool that is shown
-    // again is paused until the application resumes it.
-    if (index < ToolSpiritLevel || index > ToolSeismometer)
+    // again is paused until the application resumes it. The pause goes through the shell's own, so
+    // that the next resume (the return to the foreground, the end of a settings flip) reaches it.
+    if (index < ToolSpiritLevel || index > ToolSeismometer || index != gCurrentToolIndex)
         return;
-    if (auto* view = dynamic_cast<BaseView*>(toolController(index)->view().get()))
-        view->pause();
+    pause();
 }
 
 void MetrovaAppDelegate::switchToTool(std::optional<int> n) {
@@ -373,8 +371,13 @@ void MetrovaAppDelegate::resume() {
     mToolPaused = false;
     std::shared_ptr<ui::View> view = controller->view();
     if (index == ToolDecibel) {
-        // The meter restarts at the next turn, not inside the caller's step.
-        foundation::RunLoop::main().post([view] {
+        // The meter restarts at the next turn, not inside the caller's step; a pause that comes
+        // first (the application went to the background) wins.
+        std::weak_ptr<MetrovaAppDelegate> weakSelf = weak_from_this();
+        foundation::RunLoop::main().post([weakSelf, view, index] {
+            auto self = weakSelf.lock();
+            if (!self || self->mToolPaused || gCurrentToolIndex != index)
+                return;
             if (auto* base = dynamic_cast<BaseView*>(view.get()))
                 base->resume();
         });
@@ -414,6 +417,7 @@ void MetrovaAppDelegate::switchToSettingsFromTool(const std::shared_ptr<ui::View
     // Only the tool on screen opens the settings, once.
     if (gCurrentToolIndex == ToolSettings || mSettingsViewController)
         return;
+    buildListItemImages();
     pause();
     mCurrentTool = gCurrentToolIndex;
     gCurrentToolIndex = ToolSettings;
@@ -435,6 +439,7 @@ void MetrovaAppDelegate::switchToSettingsFromTool(const std::shared_ptr<ui::View
 void MetrovaAppDelegate::switchFromSettingsToTool() {
     if (gCurrentToolIndex != ToolSettings)
         return;
+    releaseListItemImages();
     gCurrentToolIndex = mCurrentTool;
     auto container = mTransitionViewController->getView();
     std::shared_ptr<ui::ViewController> tool;
@@ -470,7 +475,11 @@ void MetrovaAppDelegate::animationStopped(bool) {
             mSettingsViewController->view()->removeFromSuperview();
         mSettingsViewController.reset();
     }
-    if (isTool(gCurrentToolIndex))
+    // A flip that ends in the background leaves the tool paused for the return to the foreground,
+    // unless the watch wants it running there.
+    bool heldInBackground =
+        gPauseInBackground && ui::Application::shared().state() == ui::ApplicationState::Background;
+    if (isTool(gCurrentToolIndex) && !heldInBackground)
         resume();
 }
 

@@ -22,6 +22,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/LayerContext.h"
@@ -64,12 +65,16 @@ public:
 class FrontEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The run's own files (its local notifications) stay in the test's folder.
+        foundation::Paths::setHomeOverride(mDir.path());
         ui::Application::resetShared();
         mOptions.headless = true;
         mOptions.virtualClock = true;
     }
     void TearDown() override {
         mRunner.reset();
+        services::LocalNotifications::setShared(nullptr);
+        foundation::Paths::setHomeOverride("");
         ui::Application::resetShared();
         ui::LayerContext::setCurrent(nullptr);
         foundation::RunLoop::setMain(nullptr);
@@ -139,6 +144,25 @@ TEST_F(FrontEndTest, LifecycleCallsReachTheDelegateInOrder) {
     mRunner->terminate();
     EXPECT_EQ(mHost.calls, (std::vector<std::string>{"launch", "active", "inactive", "background",
                                                      "foreground", "active", "terminate"}));
+}
+
+TEST_F(FrontEndTest, ABackgroundLaunchComesForwardThroughTheForegroundByScriptOrFocus) {
+    mOptions.launchedInBackground = true;
+    for (bool byFocus : {false, true}) {
+        SCOPED_TRACE(byFocus ? "focus" : "script");
+        mHost.calls.clear();
+        ui::Application::resetShared();
+        start();
+        EXPECT_TRUE(mRunner->isInBackground());
+        // Focus on the window while in the background brings the application forward.
+        if (byFocus)
+            mRunner->becomeActive();
+        else
+            EXPECT_FALSE(play("foreground\n"));
+        EXPECT_FALSE(mRunner->isInBackground());
+        EXPECT_EQ(mHost.calls, (std::vector<std::string>{"launch", "foreground", "active"}));
+        mRunner.reset();
+    }
 }
 
 TEST_F(FrontEndTest, CommandsThatCannotBeCarriedOutNameTheirLine) {

@@ -1,5 +1,6 @@
 #include "tools/decibel/DecibelSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sources/Common/Dimens.h"
@@ -8,29 +9,29 @@
 
 namespace {
 
-constexpr double kDefaultUpdateInterval = 0.1;
-constexpr double kShortestUpdateInterval = 0.01;
-constexpr double kLongestUpdateInterval = 10.0;
-
 double settingValue(const char* key) {
     if (!gSettings)
         return 0;
     return (*gSettings)[key].floatValue();
 }
 
+// A stored number held within the range; something that is not a number gives the fallback.
+double withinRange(double value, double lowest, double highest, double fallback) {
+    if (std::isnan(value))
+        return fallback;
+    return std::clamp(value, lowest, highest);
+}
+
 } // namespace
 
 double decibelUpdateInterval() {
-    double interval = settingValue(kSettingDecibelSensitivity);
-    // The negated test also catches a value that is not a number.
-    if (!(interval >= kShortestUpdateInterval && interval <= kLongestUpdateInterval))
-        return kDefaultUpdateInterval;
-    return interval;
+    return withinRange(settingValue(kSettingDecibelSensitivity), kDecibelShortestUpdateInterval,
+                       kDecibelLongestUpdateInterval, kDecibelDefaultUpdateInterval);
 }
 
 double decibelCalibrationSetting() {
-    double calibration = settingValue(kSettingDecibelCalibration);
-    return std::isfinite(calibration) ? calibration : 0.0;
+    return withinRange(settingValue(kSettingDecibelCalibration), kDecibelLowestCalibration,
+                       kDecibelHighestCalibration, 0.0);
 }
 
 bool decibelDeviceIsTablet() {

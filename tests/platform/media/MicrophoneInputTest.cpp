@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/media/MicrophoneConfig.h"
-#include "tests/support/TestSupport.h"
 #include "tests/platform/media/FakeMicrophone.h"
 #include "tests/platform/media/WavTestFiles.h"
+#include "tests/support/TestSupport.h"
 
 using media::MicrophoneInput;
 
@@ -63,8 +63,10 @@ TEST_F(MicrophoneInputTest, ChoosesTheRefusedSilenceTheAudioFileOrTheBuiltInReco
 
     auto [fromFile, saidFile] = firstBlock(config);
     ASSERT_EQ(fromFile.size(), 1024u);
-    EXPECT_EQ(fromFile[0], 256);
-    EXPECT_EQ(fromFile[99], 100 * 256);
+    // A 16-bit sample keeps its fraction of full scale: 32,768 in the file, 16,777,216 as heard.
+    constexpr std::int32_t kPerStep = 16777216 / 32768;
+    EXPECT_EQ(fromFile[0], 1 * kPerStep);
+    EXPECT_EQ(fromFile[99], 100 * kPerStep);
     EXPECT_NE(saidFile.find("measuring the audio file " + config.audioFile), std::string::npos) << saidFile;
 
     config.denyPermission = true;
@@ -76,7 +78,7 @@ TEST_F(MicrophoneInputTest, ChoosesTheRefusedSilenceTheAudioFileOrTheBuiltInReco
     config.audioFile.clear();
     auto [fromBuiltIn, saidBuiltIn] = firstBlock(config);
     ASSERT_EQ(fromBuiltIn.size(), 1024u);
-    EXPECT_EQ(fromBuiltIn[0], -256);
+    EXPECT_EQ(fromBuiltIn[0], -1 * kPerStep);
     EXPECT_NE(saidBuiltIn.find("built-in recording"), std::string::npos) << saidBuiltIn;
 }
 

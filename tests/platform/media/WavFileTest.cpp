@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
-#include "tests/support/TestSupport.h"
 #include "tests/platform/media/WavTestFiles.h"
+#include "tests/support/TestSupport.h"
 
 using media::SampleEncoding;
 using media::WavAudio;
@@ -47,34 +49,36 @@ struct FormatCase {
     SampleEncoding encoding;
     int channels;
     int rate;
+    // What +/-1.0 is in the file's own sample size.
+    double fileFullScale;
     std::vector<double> stored;
-    std::vector<std::int32_t> expected;
 };
+
+// The meter's scale: +/-1.0 is +/-16,777,216 (8.24 fixed point). A sample keeps its fraction of full
+// scale, rounded down, held within the 32-bit range.
+std::vector<std::int32_t> inMicrophoneScale(const FormatCase& c) {
+    std::vector<std::int32_t> out;
+    for (double v : c.stored) {
+        double scaled = std::floor(v / c.fileFullScale * 16777216.0);
+        out.push_back(std::int32_t(std::clamp(scaled, -2147483648.0, 2147483647.0)));
+    }
+    return out;
+}
 
 } // namespace
 
 TEST(WavFile, DecodesEverySupportedFormatToTheMicrophoneScale) {
     const FormatCase cases[] = {
-        {"16-bit",
-         SampleEncoding::Int16,
-         1,
-         44100,
-         {0, 1, -1, 32767, -32768},
-         {0, 256, -256, 8388352, -8388608}},
-        {"24-bit",
-         SampleEncoding::Int24,
-         1,
-         48000,
-         {0, 1, -1, 8388607, -8388608},
-         {0, 1, -1, 8388607, -8388608}},
+        {"16-bit", SampleEncoding::Int16, 1, 44100, 32768, {0, 1, -1, 32767, -32768}},
+        {"24-bit", SampleEncoding::Int24, 1, 48000, 8388608, {0, 1, -1, 8388607, -8388608}},
         {"32-bit",
          SampleEncoding::Int32,
          1,
          22050,
-         {256, -256, 2147483647, -2147483648.0},
-         {1, -1, 8388607, -8388608}},
-        {"float", SampleEncoding::Float32, 1, 44100, {0.0, 0.5, -1.0, 1.0}, {0, 4194304, -8388608, 8388608}},
-        {"stereo 16-bit", SampleEncoding::Int16, 2, 44100, {100, -100, 7, 9}, {25600, -25600, 1792, 2304}},
+         2147483648.0,
+         {128, -128, 255, 2147483647, -2147483648.0}},
+        {"float", SampleEncoding::Float32, 1, 44100, 1.0, {0.0, 0.5, -1.0, 1.0, 0.25, 200.0, -200.0}},
+        {"stereo 16-bit", SampleEncoding::Int16, 2, 44100, 32768, {100, -100, 7, 9}},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +90,9 @@ TEST(WavFile, DecodesEverySupportedFormatToTheMicrophoneScale) {
         EXPECT_EQ(audio.format.encoding, c.encoding);
         EXPECT_EQ(audio.format.channels, c.channels);
         EXPECT_EQ(audio.format.sampleRate, c.rate);
-        EXPECT_EQ(audio.samples, c.expected);
-        EXPECT_EQ(audio.frameCount(), c.expected.size() / c.channels);
+        const std::vector<std::int32_t> expected = inMicrophoneScale(c);
+        EXPECT_EQ(audio.samples, expected);
+        EXPECT_EQ(audio.frameCount(), expected.size() / c.channels);
     }
 }
 
@@ -137,7 +142,8 @@ TEST(WavFile, ReadsTheExtensibleFormatAndSkipsOtherChunks) {
     std::string error;
     ASSERT_TRUE(decode(b, audio, error)) << error;
     EXPECT_EQ(audio.format.encoding, SampleEncoding::Float32);
-    EXPECT_EQ(audio.samples, (std::vector<std::int32_t>{2097152, -2097152}));
+    // A quarter of full scale (+/-1.0 is +/-16,777,216).
+    EXPECT_EQ(audio.samples, (std::vector<std::int32_t>{16777216 / 4, -16777216 / 4}));
 }
 
 TEST(WavFile, KeepsTheWholeFramesOfAnUnfinishedRecording) {

@@ -107,6 +107,26 @@ TEST_F(LocalNotificationsTest, OnesThatCameDueWhileNotRunningFireAtTheFirstTurn)
     EXPECT_EQ(delivered, (std::vector<std::string>{"missed"}));
 }
 
+TEST_F(LocalNotificationsTest, TheEarliestDueOneCanBeTakenBeforeStart) {
+    {
+        auto before = open();
+        before->schedule(at(-60, "missed second"));
+        before->schedule(at(-3600, "missed first"));
+        before->schedule(at(60, "later"));
+    }
+    auto notifications = open();
+    auto taken = notifications->takeEarliestDue();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->body, "missed first");
+    EXPECT_EQ(open()->pending().size(), 2u) << "a taken notification is no longer pending on file";
+    // The rest are delivered as usual; nothing is due once they are.
+    notifications->start(record());
+    loop().runOnce(0);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"missed second"}));
+    EXPECT_FALSE(notifications->takeEarliestDue());
+    EXPECT_EQ(notifications->pending().size(), 1u);
+}
+
 TEST_F(LocalNotificationsTest, TheHandlerMayCancelAndScheduleWhileBeingCalled) {
     auto notifications = open();
     notifications->schedule(at(1, "first"));

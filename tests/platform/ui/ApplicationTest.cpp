@@ -51,6 +51,17 @@ TEST_F(ApplicationTest, LifecycleCallsFollowTheState) {
                                                          "foreground", "active", "terminate"}));
 }
 
+TEST_F(ApplicationTest, BecomingActiveAfterABackgroundLaunchEntersTheForegroundFirst) {
+    auto& app = ui::Application::shared();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    app.setDelegate(delegate);
+    app.launch({}, true);
+    EXPECT_EQ(app.state(), ui::ApplicationState::Background);
+    app.becomeActive();
+    EXPECT_EQ(app.state(), ui::ApplicationState::Active);
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launched", "foreground", "active"}));
+}
+
 TEST_F(ApplicationTest, OnlyUrlsWithASchemeAreHandedOn) {
     auto& app = ui::Application::shared();
     auto opener = std::make_shared<RecordingOpener>();

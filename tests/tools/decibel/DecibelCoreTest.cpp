@@ -206,23 +206,44 @@ TEST_F(DecibelCoreTest, ThePeakIsHeldOneTickLongerThanTwoSecondsOfTicks) {
     }
 }
 
-TEST_F(DecibelCoreTest, HostileSettingsFallBackToSafeValues) {
+TEST_F(DecibelCoreTest, StoredSettingsAreHeldWithinTheSettingsPagesRanges) {
+    // The settings page offers updates every 0.1 to 0.5 s and a calibration of -10 to +10 dB; a stored
+    // number beyond them is held at the nearer end, something that is not a number reads as the default.
     const double nan = std::nan("");
     const std::pair<Value, double> intervals[] = {
-        {Value(0.0), 0.1},     {Value(-0.5), 0.1},          {Value("fast"), 0.1}, {Value(nan), 0.1},
-        {Value(1e30), 0.1},    {Value(1e-9), 0.1},          {Value(), 0.1},       {Value(0.5f), double(0.5f)},
-        {Value("0.25"), 0.25}, {Value(0.2f), double(0.2f)},
+        {Value(0.0), 0.1},       {Value(-0.5), 0.1},
+        {Value("fast"), 0.1},    {Value(nan), 0.1},
+        {Value(1e30), 0.5},      {Value(1e-9), 0.1},
+        {Value(), 0.1},          {Value(0.5f), double(0.5f)},
+        {Value("0.25"), 0.25},   {Value(0.2f), double(0.2f)},
+        {Value(0.05), 0.1},      {Value(0.75), 0.5},
+        {Value(10), 0.5},        {Value(INFINITY), 0.5},
+        {Value(-INFINITY), 0.1},
     };
     for (const auto& [value, expected] : intervals) {
         setting(kSettingDecibelSensitivity, value);
         EXPECT_DOUBLE_EQ(decibelUpdateInterval(), expected) << value.stringValue();
     }
     const std::pair<Value, double> calibrations[] = {
-        {Value("loud"), 0}, {Value(nan), 0}, {Value(INFINITY), 0}, {Value(-2.5f), -2.5}, {Value("3"), 3},
+        {Value("loud"), 0},   {Value(nan), 0},   {Value(INFINITY), 10}, {Value(-INFINITY), -10},
+        {Value(-2.5f), -2.5}, {Value("3"), 3},   {Value(10.5), 10},     {Value(-40), -10},
+        {Value(-10), -10},    {Value(1e30), 10},
     };
     for (const auto& [value, expected] : calibrations) {
         setting(kSettingDecibelCalibration, value);
         EXPECT_DOUBLE_EQ(decibelCalibrationSetting(), expected) << value.stringValue();
+    }
+
+    // The engine itself takes the held values: its calibration, and the time between its ticks.
+    setting(kSettingDecibelSensitivity, Value(3.0));
+    setting(kSettingDecibelCalibration, Value(25.0));
+    {
+        auto engine = runningEngine();
+        EXPECT_EQ(engine->calibrationValue(), 10);
+        double before = mClock->now();
+        tick();
+        EXPECT_NEAR(mClock->now() - before, 0.5, 1e-9);
+        DecibelCore::destroyInstance();
     }
 
     // An engine started with a nonsensical interval ticks every 0.1 s, not in a busy loop.

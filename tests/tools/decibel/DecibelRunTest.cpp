@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 
 #include "platform/foundation/Files.h"
 #include "tests/platform/media/WavTestFiles.h"
@@ -37,9 +38,10 @@ std::string levelLine(double t, float current, float average, float peak, float 
 // What the program must print for the recording over the given time, worked out from the level
 // arithmetic: blocks of 1,024 samples in real time, a tick every interval, the phone's 7 dB.
 std::string expectedOutput(const std::vector<std::int16_t>& recording, double interval, double seconds) {
+    // The file's full scale (32,768) is the meter's full scale, 16,777,216.
     std::vector<std::int32_t> samples;
     for (std::int16_t s : recording)
-        samples.push_back(std::int32_t(s) * 256);
+        samples.push_back(std::int32_t(std::lround(s / 32768.0 * 16777216.0)));
     const int hold = int(std::lround(2.0 / interval));
     double current = 0, peak = 0, max = 0;
     std::int64_t sum = 0, count = 0;
@@ -106,6 +108,37 @@ TEST(DecibelRun, AFileFedRunPrintsTheLevelsOfTheFileIdenticallyEveryTime) {
     EXPECT_GT(std::count(first.out.begin(), first.out.end(), '\n'), 60);
     const MeterRun second = runMeter(secondHome, arguments);
     EXPECT_EQ(first.out, second.out);
+}
+
+TEST(DecibelRun, AFullScaleSquareWaveReadsFullScaleLessTheBufferOnAPhone) {
+    // 441 Hz between the two ends of 16-bit range: every sample's magnitude is full scale.
+    std::vector<std::int16_t> square(44100);
+    for (std::size_t i = 0; i < square.size(); ++i)
+        square[i] = (i / 50) % 2 ? std::int16_t(-32768) : std::int16_t(32767);
+    testing_support::TempDir home;
+    testing_support::writeWav16(home.file("sq.wav"), square);
+    const MeterRun run =
+        runMeter(home, "--audio-file '" + home.file("sq.wav") + "' --print-levels --duration 3");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Full scale is 16,777,216; the accumulator reaches 1 - 0.999^1024 of it by the end of a buffer,
+    // and a phone adds 7 dB: 107.6 dB.
+    const double expected = 20 * std::log10((1 - std::pow(0.999, 1024)) * 16777216.0) - 40 + 7;
+    EXPECT_NEAR(expected, 107.6, 0.05);
+    std::istringstream lines(run.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        double t = 0, current = 0, average = 0, peak = 0, max = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "levels t=%lf current=%lf average=%lf peak=%lf max=%lf", &t,
+                              &current, &average, &peak, &max),
+                  5)
+            << line;
+        EXPECT_NEAR(current, expected, 0.01) << line;
+        EXPECT_NEAR(peak, expected, 0.01) << line;
+        EXPECT_EQ(average, std::trunc(expected)) << line;
+        ++count;
+    }
+    EXPECT_EQ(count, 29) << run.out; // a tick every 0.1 s, the first one block into the run
 }
 
 TEST(DecibelRun, AnUnreadableFileIsRefusedBeforeAnythingStarts) {

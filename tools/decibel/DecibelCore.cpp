@@ -176,6 +176,9 @@ void DecibelCore::startDecibel() {
 }
 
 void DecibelCore::pauseDecibel() {
+    // A pause asked for while an interruption holds the engine takes over from it: the end of the
+    // interruption must not start the microphone again (the application may be in the background).
+    sWasRunningAtInterruption = false;
     if (mPollingTimer) {
         mPollingTimer->invalidate();
         mPollingTimer.reset();
@@ -274,12 +277,19 @@ void DecibelCore::onInterruption(const foundation::Notification& notification) {
     auto type =
         media::AudioSession::InterruptionType(info[media::kAudioSessionInterruptionTypeKey].intValue());
     if (type == media::AudioSession::InterruptionType::Began) {
-        sWasRunningAtInterruption = mIsRunning;
+        const bool wasRunning = mIsRunning || sWasRunningAtInterruption;
         pauseDecibel();
+        sWasRunningAtInterruption = wasRunning;
     } else if (type == media::AudioSession::InterruptionType::Ended) {
-        if (info[media::kAudioSessionInterruptionOptionKey].intValue() == 1 && sWasRunningAtInterruption)
+        const bool resume = sWasRunningAtInterruption;
+        sWasRunningAtInterruption = false;
+        if (info[media::kAudioSessionInterruptionOptionKey].intValue() == 1 && resume)
             startDecibel();
     }
+}
+
+bool DecibelCore::isHeldByInterruption() const {
+    return sWasRunningAtInterruption;
 }
 
 int decibelInputCallback(void* context, media::MicrophoneInput& input, std::size_t frameCount) {

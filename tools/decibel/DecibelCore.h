@@ -43,6 +43,8 @@ public:
 
     bool isInitialized() const { return mInitialized; }
     bool isRunning() const { return mIsRunning; }
+    // Whether an audio interruption stopped the engine while it ran, and its end would restart it.
+    bool isHeldByInterruption() const;
     bool isMicrophoneAccessGranted() const { return microphoneAccessGranted.load(); }
 
     void addDelegate(const std::shared_ptr<DecibelDelegate>& delegate);

@@ -445,7 +445,10 @@ void DecibelView::pauseDecibel() {
 }
 
 void DecibelView::pause() {
-    mPreviousState = DecibelCore::sharedInstance()->isRunning();
+    // A meter held by an audio interruption counts as running: the pause takes it over, and the
+    // resume starts it again.
+    auto engine = DecibelCore::sharedInstance();
+    mPreviousState = engine->isRunning() || engine->isHeldByInterruption();
     pauseDecibel();
 }
 

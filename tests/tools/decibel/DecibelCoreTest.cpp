@@ -342,6 +342,19 @@ TEST_F(DecibelCoreTest, InterruptionsPauseAndResumeOnlyWhatWasRunning) {
     loop().runOnce(0);
     EXPECT_FALSE(engine->isRunning());
     EXPECT_EQ(media::MicrophoneInput::liveCount(), 0);
+
+    // Interrupted while running, then paused (the application went to the background): the pause
+    // wins, and the end of the interruption leaves the microphone off.
+    engine->startDecibel();
+    session.postInterruption(Type::Began);
+    loop().runOnce(0);
+    EXPECT_TRUE(engine->isHeldByInterruption());
+    engine->pauseDecibel();
+    EXPECT_FALSE(engine->isHeldByInterruption());
+    session.postInterruption(Type::Ended, true);
+    loop().runOnce(0);
+    EXPECT_FALSE(engine->isRunning());
+    EXPECT_EQ(media::MicrophoneInput::liveCount(), 0);
 }
 
 TEST_F(DecibelCoreTest, DestroyingARunningEngineStopsItsTimerAndStreamFirst) {

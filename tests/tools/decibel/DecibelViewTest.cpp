@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/media/AudioSession.h"
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
@@ -128,6 +129,23 @@ TEST_F(DecibelViewTest, TheUsersStopHoldsAcrossEveryResume) {
     // A pause that found it running is undone by the resume.
     view().pause();
     EXPECT_FALSE(running());
+    view().resume();
+    EXPECT_TRUE(running());
+}
+
+TEST_F(DecibelViewTest, AnInterruptionDuringThePauseLeavesTheMicrophoneOffUntilTheResume) {
+    using Type = media::AudioSession::InterruptionType;
+    auto& session = media::AudioSession::shared();
+    ASSERT_TRUE(running());
+    session.postInterruption(Type::Began);
+    run(0.1);
+    EXPECT_FALSE(running());
+    // The shell pauses for the background; the interruption then ends there.
+    view().pause();
+    session.postInterruption(Type::Ended, true);
+    run(0.1);
+    EXPECT_FALSE(running());
+    // Back in the foreground, the meter that ran before the interruption runs again.
     view().resume();
     EXPECT_TRUE(running());
 }

@@ -4,9 +4,12 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Presentation.h"
+#include "platform/ui/detail/RasterCache.h"
 
 #include <cairo.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ui {
 
@@ -67,9 +70,170 @@ void drawFlip(graphics::Context& context, View& view, const detail::FlipState& f
     drawTurnedImage(context, after, bounds, theta - M_PI, direction);
 }
 
+// While a rasterizing view draws one of its pictures: which layer is wanted and which one the walk
+// through its subtree has reached (each live view passed starts the next).
+struct RasterPass {
+    int wanted = 0;
+    int layer = 0;
+    std::vector<detail::RasterCache::Live>* live = nullptr;
+    std::vector<std::weak_ptr<View>> path;
+};
+RasterPass* gPass = nullptr;
+bool gCachesEnabled = true;
+
+// The picture cut down to the pixels that hold something; an empty picture has no surface.
+detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x)
+            if (row[x]) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = y + 1;
+            }
+    }
+    if (x1 <= x0 || y1 <= y0) {
+        cairo_surface_destroy(surface);
+        return {};
+    }
+    if (x0 == 0 && y0 == 0 && x1 == w && y1 == h)
+        return {surface, 0, 0};
+    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    cairo_t* cr = cairo_create(part);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, -x0, -y0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return {part, x0, y0};
+}
+
 } // namespace
 
+namespace detail {
+
+RasterCache::~RasterCache() {
+    for (const Picture& picture : pictures)
+        if (picture.surface)
+            cairo_surface_destroy(picture.surface);
+}
+
+bool RasterCache::fits(double s, const graphics::Rect& b, double px, double py) const {
+    return scale == s && bounds == b && std::abs(phaseX - px) < 1e-6 && std::abs(phaseY - py) < 1e-6;
+}
+
+} // namespace detail
+
+bool Renderer::cachesEnabled() {
+    return gCachesEnabled;
+}
+
+void Renderer::setCachesEnabled(bool enabled) {
+    gCachesEnabled = enabled;
+}
+
+bool Renderer::drawRasterized(graphics::Context& context, View& view) {
+    if (!gCachesEnabled)
+        return false;
+    cairo_t* cr = context.cairo();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Pictures are shown pixel for pixel, so only where the view is neither turned nor stretched
+    // unevenly; nested rasterizing views draw as usual inside an ancestor's picture.
+    if (gPass || m.xy != 0 || m.yx != 0 || m.xx <= 0 || std::abs(m.xx - m.yy) > 1e-9)
+        return false;
+    const double s = m.xx;
+    const Rect bounds = view.presentationBounds();
+    const double ox = m.x0 + s * bounds.x(), oy = m.y0 + s * bounds.y();
+    const double px = std::floor(ox), py = std::floor(oy);
+    const double phaseX = ox - px, phaseY = oy - py;
+    // A clip off whole pixels would cut the pictures' soft edges a second time.
+    if (view.clipsToBounds() && (phaseX > 1e-9 || phaseY > 1e-9 || std::abs(std::fmod(bounds.width() * s, 1)) > 1e-9 ||
+                                 std::abs(std::fmod(bounds.height() * s, 1)) > 1e-9))
+        return false;
+    // Held here as well: a live view that changes the tree while drawn must not free what is in use.
+    std::shared_ptr<detail::RasterCache> cache = view.mRasterCache;
+    if (!cache || !cache->fits(s, bounds, phaseX, phaseY)) {
+        auto fresh = std::make_shared<detail::RasterCache>();
+        fresh->scale = s;
+        fresh->bounds = bounds;
+        fresh->phaseX = phaseX;
+        fresh->phaseY = phaseY;
+        const int w = int(std::ceil(phaseX + bounds.width() * s)), h = int(std::ceil(phaseY + bounds.height() * s));
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+            return false;
+        for (int layer = 0;; ++layer) {
+            cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            RasterPass pass;
+            pass.wanted = layer;
+            pass.live = layer == 0 ? &fresh->live : nullptr;
+            {
+                cairo_t* pcr = cairo_create(picture);
+                cairo_translate(pcr, phaseX, phaseY);
+                cairo_scale(pcr, s, s);
+                cairo_translate(pcr, -bounds.x(), -bounds.y());
+                graphics::Context pictureContext(pcr, s);
+                gPass = &pass;
+                drawContent(pictureContext, view);
+                gPass = nullptr;
+                cairo_destroy(pcr);
+            }
+            fresh->pictures.push_back(trimmed(picture));
+            if (layer >= int(fresh->live.size()))
+                break;
+        }
+        cache = fresh;
+        view.mRasterCache = std::move(fresh);
+    }
+    for (std::size_t k = 0; k < cache->pictures.size(); ++k) {
+        if (const auto& picture = cache->pictures[k]; picture.surface) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, picture.surface, px + picture.x, py + picture.y);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        if (k >= cache->live.size())
+            continue;
+        auto live = cache->live[k].view.lock();
+        if (!live)
+            continue;
+        context.saveState();
+        bool shown = true;
+        for (auto& weak : cache->live[k].path) {
+            auto between = weak.lock();
+            if (!between || between->isHidden() || between->presentationAlpha() <= 0) {
+                shown = false;
+                break;
+            }
+            Rect b = between->presentationBounds();
+            context.concat(placement(*between, b));
+            if (between->clipsToBounds())
+                context.clipToRect(b);
+        }
+        if (shown)
+            drawView(context, *live);
+        context.restoreState();
+    }
+    return true;
+}
+
 void Renderer::drawView(graphics::Context& context, View& view) {
+    if (gPass && view.drawsLiveInRasterizedAncestor()) {
+        // Left out of the ancestor's pictures: noted on the first pass, drawn between two of them.
+        // The path starts below the rasterizing view, whose coordinates the pictures are drawn in.
+        if (gPass->live)
+            gPass->live->push_back({view.weak_from_this(), {gPass->path.begin() + 1, gPass->path.end()}});
+        ++gPass->layer;
+        return;
+    }
     double alpha = view.presentationAlpha();
     if (view.isHidden() || alpha <= 0)
         return;
@@ -95,7 +259,7 @@ void Renderer::drawView(graphics::Context& context, View& view) {
     auto* p = view.presentation();
     if (p && p->flip)
         drawFlip(context, view, *p->flip, bounds);
-    else
+    else if (!view.shouldRasterize() || !drawRasterized(context, view))
         drawContent(context, view);
     if (group) {
         cairo_pop_group_to_source(cr);
@@ -111,7 +275,9 @@ void Renderer::drawContent(graphics::Context& context, View& view) {
     double x0, y0, x1, y1;
     cairo_clip_extents(context.cairo(), &x0, &y0, &x1, &y1);
     Rect visible = bounds.intersection(Rect(x0, y0, x1 - x0, y1 - y0));
-    if (!visible.isEmpty()) {
+    if (gPass && gPass->layer > gPass->wanted)
+        return;
+    if (!visible.isEmpty() && (!gPass || gPass->layer == gPass->wanted)) {
         view.drawBackground(context, visible);
         context.saveState();
         view.drawRect(context, visible);
@@ -120,8 +286,12 @@ void Renderer::drawContent(graphics::Context& context, View& view) {
     view.mNeedsDisplay = false;
     // A copy, so that a drawRect that changes the tree cannot invalidate the iteration.
     auto subviews = view.subviews();
+    if (gPass)
+        gPass->path.push_back(view.weak_from_this());
     for (auto& sub : subviews)
         drawView(context, *sub);
+    if (gPass)
+        gPass->path.pop_back();
 }
 
 graphics::Image Renderer::renderContent(View& view, double scale) {

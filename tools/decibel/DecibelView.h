@@ -129,6 +129,7 @@ private:
     std::shared_ptr<CustomAlertView> showConfirmation(const std::string& message,
                                                       const std::vector<std::string>& titles);
     std::shared_ptr<ui::View> alertHost();
+    void cacheStillArtwork();
     void placeReadouts();
 
     std::shared_ptr<DotHoleScreenView> mBottomLedScreen;

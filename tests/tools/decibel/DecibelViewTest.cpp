@@ -6,21 +6,26 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestSupport.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelLEDView.h"
+#include "tools/decibel/DecibelNotifications.h"
 
 namespace {
 
@@ -243,6 +248,42 @@ TEST_F(DecibelViewTest, ClearGraphConfirmationEmptiesHistoryAndLog) {
     // What is kept now came after the clearing: the log holds its header and one row per level.
     EXPECT_LT(gDecibelGraphCount, before);
     EXPECT_EQ(int(DecibelCore::sharedInstance()->decibelData()->size()), gDecibelGraphCount + 1);
+}
+
+// The screen as shown after a run, where the still artwork comes from kept pictures and the graph
+// from its scrolled pixels, against the same screen drawn from scratch.
+TEST_F(DecibelViewTest, KeptPicturesAndTheScrolledGraphShowWhatDrawingAfreshShows) {
+    // A change of the update rate midway changes the step of the scrolling; clearing starts it anew.
+    const std::function<void()> phases[] = {
+        [] {},
+        [] {
+            gSettings->set(kSettingDecibelSensitivity, foundation::Value(0.3));
+            foundation::NotificationCenter::defaultCenter().post(kNotifyDecibelSensitivityChanged);
+        },
+        [] { emptyDecibelGraphHistory(); },
+    };
+    for (std::size_t i = 0; i < std::size(phases); ++i) {
+        phases[i]();
+        run(i == 0 ? 35 : 4); // past 300 levels first: the oldest drop off
+        mWindow->render();
+        const graphics::Image shown = mWindow->snapshot();
+        ui::Renderer::setCachesEnabled(false);
+        ui::LayerContext::current().markAllDirty();
+        mWindow->render();
+        const graphics::Image fresh = mWindow->snapshot();
+        ui::Renderer::setCachesEnabled(true);
+        ui::LayerContext::current().markAllDirty();
+        // The trace may sit up to half a pixel off where a full drawing puts it; nothing else may
+        // differ.
+        EXPECT_LE(testsupport::blockDifference(shown, fresh, 4), 64) << "phase " << i;
+        const graphics::Rect graph = view().graphView()->convertRectToView(view().graphView()->bounds(), nullptr);
+        int differing = 0;
+        for (int y = 0; y < shown.pixelHeight(); ++y)
+            for (int x = 0; x < shown.pixelWidth(); ++x)
+                if (!graph.contains({x / 2.0, y / 2.0}) && !testsupport::near(shown.pixel(x, y), fresh.pixel(x, y), 1))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << "phase " << i;
+    }
 }
 
 } // namespace

@@ -114,6 +114,80 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     return {part, x0, y0};
 }
 
+// A large rectangle of wholly opaque pixels around the middle of the picture: the run of opaque
+// pixels through the middle row, narrowed row by row above and below while it stays wide.
+void findOpaqueRect(detail::RasterCache& cache) {
+    const auto& first = cache.pictures.empty() ? detail::RasterCache::Picture{} : cache.pictures[0];
+    if (!first.surface)
+        return;
+    cairo_surface_t* surface = first.surface;
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    auto opaque = [&](int x, int y) { return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24) == 0xff; };
+    const int cx = w / 2, cy = h / 2;
+    if (w == 0 || h == 0 || !opaque(cx, cy))
+        return;
+    int x0 = cx, x1 = cx + 1;
+    while (x0 > 0 && opaque(x0 - 1, cy))
+        --x0;
+    while (x1 < w && opaque(x1, cy))
+        ++x1;
+    auto rowOpaque = [&](int y) {
+        for (int x = x0; x < x1; ++x)
+            if (!opaque(x, y))
+                return false;
+        return true;
+    };
+    int y0 = cy, y1 = cy + 1;
+    while (y0 > 0 && rowOpaque(y0 - 1))
+        --y0;
+    while (y1 < h && rowOpaque(y1))
+        ++y1;
+    cache.opaqueX0 = first.x + x0;
+    cache.opaqueY0 = first.y + y0;
+    cache.opaqueX1 = first.x + x1;
+    cache.opaqueY1 = first.y + y1;
+}
+
+// While a repaint skips what an opaque picture hides: the view whose picture begins the drawing.
+const View* gSkipUntil = nullptr;
+
+// The topmost view (in drawing order) whose kept opaque picture covers the pixel rectangle, as it is
+// placed now: nothing needs drawing beneath it there.
+const View* coveringView(View& view, const AffineTransform& toDevice, const Rect& area, Rect clip,
+                         bool inPicture) {
+    if (view.isHidden() || view.presentationAlpha() < 1)
+        return nullptr;
+    // Inside an ancestor's picture a view is not drawn by itself, so drawing cannot start at it.
+    if (view.drawsLiveInRasterizedAncestor())
+        inPicture = false;
+    const Rect bounds = view.presentationBounds();
+    AffineTransform m = placement(view, bounds).concat(toDevice);
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0)
+        return nullptr;
+    if (view.clipsToBounds())
+        clip = clip.intersection(Rect(m.tx + m.a * bounds.x(), m.ty + m.d * bounds.y(), m.a * bounds.width(),
+                                      m.d * bounds.height()));
+    const View* found = nullptr;
+    const detail::RasterCache* cache = view.rasterCache();
+    if (!inPicture && view.shouldRasterize() && cache && cache->scale == m.a && m.a == m.d &&
+        cache->opaqueX1 > cache->opaqueX0) {
+        const double px = std::floor(m.tx + m.a * bounds.x()), py = std::floor(m.ty + m.d * bounds.y());
+        const Rect opaque = Rect(px + cache->opaqueX0, py + cache->opaqueY0, cache->opaqueX1 - cache->opaqueX0,
+                                 cache->opaqueY1 - cache->opaqueY0)
+                                .intersection(clip);
+        if (cache->fits(m.a, bounds, m.tx + m.a * bounds.x() - px, m.ty + m.d * bounds.y() - py) &&
+            opaque.minX() <= area.minX() && opaque.minY() <= area.minY() && opaque.maxX() >= area.maxX() &&
+            opaque.maxY() >= area.maxY())
+            found = &view;
+    }
+    for (auto& sub : view.subviews())
+        if (const View* inner = coveringView(*sub, m, area, clip, inPicture || view.shouldRasterize()))
+            found = inner;
+    return found;
+}
+
 } // namespace
 
 namespace detail {
@@ -185,6 +259,8 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
                 cairo_destroy(pcr);
             }
             fresh->pictures.push_back(trimmed(picture));
+            if (layer == 0)
+                findOpaqueRect(*fresh);
             if (layer >= int(fresh->live.size()))
                 break;
         }
@@ -192,7 +268,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
         view.mRasterCache = std::move(fresh);
     }
     for (std::size_t k = 0; k < cache->pictures.size(); ++k) {
-        if (const auto& picture = cache->pictures[k]; picture.surface) {
+        if (const auto& picture = cache->pictures[k]; picture.surface && !gSkipUntil) {
             cairo_save(cr);
             cairo_identity_matrix(cr);
             cairo_set_source_surface(cr, picture.surface, px + picture.x, py + picture.y);
@@ -226,6 +302,8 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
 }
 
 void Renderer::drawView(graphics::Context& context, View& view) {
+    if (gSkipUntil == &view)
+        gSkipUntil = nullptr;
     if (gPass && view.drawsLiveInRasterizedAncestor()) {
         // Left out of the ancestor's pictures: noted on the first pass, drawn between two of them.
         // The path starts below the rasterizing view, whose coordinates the pictures are drawn in.
@@ -277,7 +355,7 @@ void Renderer::drawContent(graphics::Context& context, View& view) {
     Rect visible = bounds.intersection(Rect(x0, y0, x1 - x0, y1 - y0));
     if (gPass && gPass->layer > gPass->wanted)
         return;
-    if (!visible.isEmpty() && (!gPass || gPass->layer == gPass->wanted)) {
+    if (!visible.isEmpty() && !gSkipUntil && (!gPass || gPass->layer == gPass->wanted)) {
         view.drawBackground(context, visible);
         context.saveState();
         view.drawRect(context, visible);
@@ -307,19 +385,41 @@ graphics::Image Renderer::renderContent(View& view, double scale) {
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
+    const View* covering = nullptr;
     if (!area.isEmpty()) {
         Rect r = area.integral();
         cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
         cairo_clip(cr);
+        if (gCachesEnabled) {
+            const Rect pixels(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+            const Rect everything(-1e9, -1e9, 2e9, 2e9);
+            for (auto& sub : window.subviews())
+                if (const View* found =
+                        coveringView(*sub, AffineTransform::scaling(scale, scale), pixels, everything, false))
+                    covering = found;
+        }
     }
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    if (!covering) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
     {
         graphics::Context context(cr, scale);
+        gSkipUntil = covering;
         drawContent(context, window);
+        if (gSkipUntil) {
+            // Drawing never reached the covering view after all: the area is drawn whole.
+            gSkipUntil = nullptr;
+            cairo_save(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            drawContent(context, window);
+        }
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -82,6 +82,8 @@ public:
     void setDrawsLiveInRasterizedAncestor(bool live);
     // Drops the pictures of every rasterizing ancestor (and this view) that holds this view's drawing.
     void invalidateRasterizedAncestors();
+    // The kept pictures, if any (for the renderer).
+    const detail::RasterCache* rasterCache() const { return mRasterCache.get(); }
 
     // Opaque views promise to cover their bounds; only a hint for the renderer.
     bool isOpaque() const { return mOpaque; }

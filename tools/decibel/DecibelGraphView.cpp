@@ -67,21 +67,32 @@ double lineWidth() {
     return gIsIpad ? 3 : 2;
 }
 
-// The history is the one drawn, one tick later: the same levels one place further back, all moved
-// left by the same step, a new level in front. Gives the step, or a negative value when not.
-double tickStep(const std::vector<double>& values, const std::vector<double>& positions) {
+// The history is the one drawn, a few ticks later (more than one when ticks came faster than
+// frames): the same levels that many places further back, all moved left by the same distance, new
+// levels in front. Gives the number of new levels and the distance, or no new levels.
+struct Ticks {
+    int count = 0;
+    double distance = 0;
+};
+
+Ticks ticksSince(const std::vector<double>& values, const std::vector<double>& positions) {
     const int count = gDecibelGraphCount;
     const int drawn = int(values.size());
-    if (drawn == 0 || count < 2 || (count != drawn + 1 && !(count == drawn && count == kDecibelGraphCapacity)))
-        return -1;
-    if (gDecibelGraphPositions[0] != positions[0])
-        return -1;
-    const double step = positions[0] - gDecibelGraphPositions[1];
-    for (int i = 1; i < count; ++i)
-        if (gDecibelGraphValues[i] != values[i - 1] ||
-            std::abs(positions[i - 1] - step - gDecibelGraphPositions[i]) > 1e-9)
-            return -1;
-    return step;
+    if (drawn == 0 || count < 2 || gDecibelGraphPositions[0] != positions[0])
+        return {};
+    for (int k = 1; k <= 4 && k < count; ++k) {
+        // Either the history grew by k, or it was full and the oldest fell off.
+        if (count != std::min(drawn + k, kDecibelGraphCapacity))
+            continue;
+        const double distance = positions[0] - gDecibelGraphPositions[k];
+        bool same = distance >= 0;
+        for (int i = k; i < count && same; ++i)
+            same = gDecibelGraphValues[i] == values[i - k] &&
+                   std::abs(positions[i - k] - distance - gDecibelGraphPositions[i]) <= 1e-9;
+        if (same)
+            return {k, distance};
+    }
+    return {};
 }
 
 } // namespace
@@ -117,7 +128,7 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
         std::equal(t->values.begin(), t->values.end(), gDecibelGraphValues) &&
         std::equal(t->positions.begin(), t->positions.end(), gDecibelGraphPositions))
         return true;
-    const double step = fresh ? -1 : tickStep(t->values, t->positions);
+    const Ticks ticks = fresh ? Ticks{} : ticksSince(t->values, t->positions);
     if (fresh) {
         t = std::make_shared<TraceBuffer>();
         t->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -130,8 +141,9 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     }
     cairo_t* cr = cairo_create(t->surface);
     double left = 0;
-    if (step >= 0) {
-        // Whole pixels move; the rest of the step is carried as lag, so the trace never drifts.
+    if (ticks.count > 0) {
+        // Whole pixels move; the rest of the distance is carried as lag, so the trace never drifts.
+        const double step = ticks.distance;
         const int shift = int(std::lround(step * scale - t->lag));
         t->lag += shift - step * scale;
         if (shift > 0) {
@@ -143,8 +155,8 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
                     std::memmove(data + y * stride, data + y * stride + shift * 4, std::size_t(w - shift) * 4);
             cairo_surface_mark_dirty(t->surface);
         }
-        // From a little before the level that was newest: its end is now a join with the new segment.
-        const double joinX = (gDecibelGraphPositions[1] - 3 * lineWidth()) * scale + phaseX - t->lag;
+        // From a little before the level that was newest: its end is now a join with the new segments.
+        const double joinX = (gDecibelGraphPositions[ticks.count] - 3 * lineWidth()) * scale + phaseX - t->lag;
         left = std::max(0.0, std::floor(std::min(joinX, double(w - shift))));
         cairo_rectangle(cr, left, 0, w - left, h);
         cairo_clip(cr);
@@ -177,6 +189,8 @@ void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect
         const double px = std::floor(ox), py = std::floor(oy);
         if (updateTraceBuffer(m.xx, ox - px, oy - py)) {
             cairo_save(cr);
+            // A panel that ends inside a pixel covers only its part of it.
+            context.clipToRect(bounds());
             cairo_identity_matrix(cr);
             cairo_set_source_surface(cr, mTrace->surface, px, py);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);

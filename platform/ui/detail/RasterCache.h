@@ -34,6 +34,9 @@ struct RasterCache {
         int x = 0, y = 0;
     };
     std::vector<Picture> pictures;
+    // A rectangle of the first picture that is wholly opaque (pixels from the bounds' origin): a
+    // repaint inside it need not draw what lies beneath.
+    int opaqueX0 = 0, opaqueY0 = 0, opaqueX1 = 0, opaqueY1 = 0;
     // The live views, each with the views between the rasterizing view and it (outermost first).
     struct Live {
         std::weak_ptr<View> view;

@@ -253,18 +253,25 @@ TEST_F(DecibelViewTest, ClearGraphConfirmationEmptiesHistoryAndLog) {
 // The screen as shown after a run, where the still artwork comes from kept pictures and the graph
 // from its scrolled pixels, against the same screen drawn from scratch.
 TEST_F(DecibelViewTest, KeptPicturesAndTheScrolledGraphShowWhatDrawingAfreshShows) {
-    // A change of the update rate midway changes the step of the scrolling; clearing starts it anew.
-    const std::function<void()> phases[] = {
-        [] {},
-        [] {
-            gSettings->set(kSettingDecibelSensitivity, foundation::Value(0.3));
-            foundation::NotificationCenter::defaultCenter().post(kNotifyDecibelSensitivityChanged);
-        },
-        [] { emptyDecibelGraphHistory(); },
+    // A change of the update rate midway changes the step of the scrolling; two levels may come
+    // between two frames; clearing starts it anew.
+    const std::pair<std::function<void()>, double> phases[] = {
+        {[] {}, 35}, // past 300 levels: the oldest drop off
+        {[] {
+             gSettings->set(kSettingDecibelSensitivity, foundation::Value(0.3));
+             foundation::NotificationCenter::defaultCenter().post(kNotifyDecibelSensitivityChanged);
+         },
+         4},
+        {[this] {
+             view().updateWithCurrentValue(80, 80, 80, 99);
+             view().updateWithCurrentValue(20, 20, 80, 99);
+         },
+         0},
+        {[] { emptyDecibelGraphHistory(); }, 4},
     };
     for (std::size_t i = 0; i < std::size(phases); ++i) {
-        phases[i]();
-        run(i == 0 ? 35 : 4); // past 300 levels first: the oldest drop off
+        phases[i].first();
+        run(phases[i].second);
         mWindow->render();
         const graphics::Image shown = mWindow->snapshot();
         ui::Renderer::setCachesEnabled(false);

@@ -11,10 +11,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/media/SoundPlayer.h"
+#include "platform/graphics/Context.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -60,8 +62,8 @@ bool AppRunner::start(std::string& error) {
         mLoop = std::make_shared<foundation::RunLoop>();
     }
     foundation::RunLoop::setMain(mLoop);
-    ui::LayerContext::setCurrent(
-        std::make_shared<ui::LayerContext>(ui::Screen(profile.screenSize, profile.scale)));
+    const double scale = mRenderScale > 0 ? mRenderScale : profile.scale;
+    ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(ui::Screen(profile.screenSize, scale)));
 
     auto& app = ui::Application::shared();
     app.setDelegate(mHost.makeDelegate());
@@ -205,7 +207,22 @@ void AppRunner::terminate() {
 bool AppRunner::writeSnapshot(const std::string& path, std::string& error) {
     mWindow->layoutTree();
     mWindow->renderIfNeeded();
-    if (!mWindow->snapshot().writePNG(path)) {
+    graphics::Image image;
+    const double scale = device::DeviceProfile::current().scale;
+    if (mWindow->screen().scale() == scale) {
+        image = mWindow->snapshot();
+    } else {
+        // A window drawing at its own density still gives snapshots at the device's, as a headless
+        // run does: the tree is drawn once more at that scale, over the window's black.
+        auto context = graphics::Context::bitmap(mWindow->bounds().size, scale);
+        if (context.isValid()) {
+            context.setFillColor(graphics::Color(0, 0, 0));
+            context.fillRect(mWindow->bounds());
+            ui::Renderer::drawContent(context, *mWindow);
+            image = context.makeImage();
+        }
+    }
+    if (!image.writePNG(path)) {
         error = "cannot write the snapshot to '" + path + "'";
         return false;
     }

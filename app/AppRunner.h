@@ -43,11 +43,16 @@ public:
     // Installs clock, run loop and screen, launches the application and makes it active. On failure
     // returns false with a sentence for the user in error.
     bool start(std::string& error);
+    // Pixels per point of the screen the application draws into, set before start. A window draws at
+    // its own density (a zoom of 1 on an ordinary display is one pixel per point); snapshots and
+    // headless runs keep the device's scale, 0 here.
+    void setRenderScale(double scale) { mRenderScale = scale; }
 
     foundation::RunLoop& loop() const { return *mLoop; }
     bool usesVirtualClock() const { return static_cast<bool>(mVirtualClock); }
     double now() const;
     ui::Window& window() const { return *mWindow; }
+    bool hasWindow() const { return mWindow != nullptr; }
     // The screen in points.
     graphics::Size screenSize() const;
     void setPresenter(Presenter presenter) { mPresenter = std::move(presenter); }
@@ -96,6 +101,7 @@ private:
     std::shared_ptr<ui::Window> mWindow;
     std::shared_ptr<services::LocalNotifications> mNotifications;
     Presenter mPresenter;
+    double mRenderScale = 0;
     bool mStarted = false;
     bool mInBackground = false;
     bool mTerminationRequested = false;

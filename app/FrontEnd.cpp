@@ -57,17 +57,27 @@ int runFrontEnd(const Options& options, AppHost& host) {
 
     AppRunner runner(options, host);
     std::string error;
-    if (!runner.start(error)) {
-        say(error);
-        return 1;
-    }
+    // The window opens first: the application draws at the window's own pixel density, which only
+    // the open window can tell.
     std::unique_ptr<WindowFrontEnd> window;
     if (!headless) {
+        if (!options.device.empty())
+            device::DeviceProfile::setCurrent(options.device);
         window = WindowFrontEnd::open(runner, options.zoom, error);
         if (!window) {
             say("cannot open a window (" + error + "): running headless");
             headless = true;
+        } else {
+            runner.setRenderScale(window->pixelScale());
         }
+    }
+    if (!runner.start(error)) {
+        say(error);
+        return 1;
+    }
+    if (window && !window->attach(error)) {
+        say("cannot show the window (" + error + ")");
+        return 1;
     }
     AppRunner::Pump pump = sleepFor;
     if (window) {

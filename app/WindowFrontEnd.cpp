@@ -5,15 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "platform/device/DeviceProfile.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double zoom, std::string& error) {
     // The front end ends the run itself on SIGINT and SIGTERM, through the termination path.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // The screen is drawn by Cairo in memory; the window only shows it. A software renderer does that
+    // The screen is drawn by Cairo in memory; the window only shows it. Its plain surface does that
     // without loading a GL driver, which would cost far more memory than the whole application.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -21,30 +22,63 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
         return nullptr;
     }
     auto front = std::make_unique<WindowFrontEnd>(runner);
-    const ui::Screen& screen = runner.window().screen();
-    graphics::Size points = screen.bounds().size;
+    const graphics::Size points = device::DeviceProfile::current().screenSize;
     int width = std::max(1, int(std::lround(points.width * zoom)));
     int height = std::max(1, int(std::lround(points.height * zoom)));
-    front->mWindow =
-        SDL_CreateWindow("Metrova", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    front->mWindow = SDL_CreateWindow("Metrova", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, SDL_WINDOW_ALLOW_HIGHDPI);
     if (front->mWindow)
-        front->mRenderer = SDL_CreateRenderer(front->mWindow, -1, SDL_RENDERER_SOFTWARE);
-    if (front->mRenderer)
-        front->mTexture =
-            SDL_CreateTexture(front->mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              screen.pixelWidth(), screen.pixelHeight());
-    if (!front->mTexture) {
+        front->mSurface = SDL_GetWindowSurface(front->mWindow);
+    if (!front->mSurface) {
         error = SDL_GetError();
         return nullptr;
     }
+    // A display with more pixels than window units (a high-density one) draws finer; on an ordinary
+    // X11 display the two are the same.
+    const double density = std::max(1.0, double(front->mSurface->w) / width);
+    front->mPixelScale = zoom * density;
     return front;
 }
 
+bool WindowFrontEnd::attach(std::string& error) {
+    if (mTarget) {
+        cairo_surface_destroy(mTarget);
+        mTarget = nullptr;
+    }
+    mSurface = SDL_GetWindowSurface(mWindow);
+    if (!mSurface) {
+        error = SDL_GetError();
+        return false;
+    }
+    ui::Window& window = mRunner.window();
+    const ui::Screen& screen = window.screen();
+    // Cairo's ARGB32 is a native-endian 32-bit word, as SDL's ARGB8888 and RGB888 (its alpha byte
+    // unused) are: then the application draws into the window's own pixels and nothing is copied.
+    const Uint32 format = mSurface->format->format;
+    mSharesPixels = (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
+                    mSurface->w == screen.pixelWidth() && mSurface->h == screen.pixelHeight() &&
+                    !SDL_MUSTLOCK(mSurface);
+    if (mSharesPixels) {
+        mTarget = cairo_image_surface_create_for_data(static_cast<unsigned char*>(mSurface->pixels),
+                                                      CAIRO_FORMAT_ARGB32, mSurface->w, mSurface->h,
+                                                      mSurface->pitch);
+        if (cairo_surface_status(mTarget) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(mTarget);
+            mTarget = nullptr;
+            mSharesPixels = false;
+        }
+    }
+    window.setTargetSurface(mTarget);
+    return true;
+}
+
 WindowFrontEnd::~WindowFrontEnd() {
-    if (mTexture)
-        SDL_DestroyTexture(mTexture);
-    if (mRenderer)
-        SDL_DestroyRenderer(mRenderer);
+    if (mTarget) {
+        // The application's window may outlive this one; it must not draw into freed pixels.
+        if (mRunner.hasWindow())
+            mRunner.window().setTargetSurface(nullptr);
+        cairo_surface_destroy(mTarget);
+    }
     if (mWindow)
         SDL_DestroyWindow(mWindow);
     SDL_QuitSubSystem(
@@ -54,38 +88,47 @@ WindowFrontEnd::~WindowFrontEnd() {
 }
 
 void WindowFrontEnd::present(ui::Window& window) {
-    presentRect(window, window.lastRenderedRect());
+    std::vector<graphics::Rect> parts = window.lastRenderedRects();
+    if (parts.empty())
+        parts.push_back(window.bounds());
+    presentRects(window, parts);
 }
 
 void WindowFrontEnd::presentRect(ui::Window& window, const graphics::Rect& area) {
+    presentRects(window, {area.isEmpty() ? window.bounds() : area});
+}
+
+void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics::Rect>& areas) {
     cairo_surface_t* surface = window.surface();
-    if (!surface)
+    if (!surface || !mSurface)
         return;
     cairo_surface_flush(surface);
-    const int pixelWidth = cairo_image_surface_get_width(surface);
-    const int pixelHeight = cairo_image_surface_get_height(surface);
+    const int pixelWidth = std::min(cairo_image_surface_get_width(surface), mSurface->w);
+    const int pixelHeight = std::min(cairo_image_surface_get_height(surface), mSurface->h);
     const int stride = cairo_image_surface_get_stride(surface);
-    // Only the part that was repainted goes to the window, on whole points so that the scaling
-    // lines up with what is already shown.
+    const unsigned char* data = cairo_image_surface_get_data(surface);
     const double scale = window.screen().scale();
-    const graphics::Rect points = (area.isEmpty() ? window.bounds() : area).integral();
-    const int x0 = std::clamp(int(points.minX() * scale), 0, pixelWidth);
-    const int y0 = std::clamp(int(points.minY() * scale), 0, pixelHeight);
-    const int x1 = std::clamp(int(points.maxX() * scale), 0, pixelWidth);
-    const int y1 = std::clamp(int(points.maxY() * scale), 0, pixelHeight);
-    if (x1 <= x0 || y1 <= y0)
-        return;
-    const SDL_Rect source{x0, y0, x1 - x0, y1 - y0};
-    // Cairo's ARGB32 is SDL's ARGB8888: both are native-endian 32-bit words.
-    SDL_UpdateTexture(mTexture, &source, cairo_image_surface_get_data(surface) + y0 * stride + x0 * 4,
-                      stride);
-    int outWidth = 1, outHeight = 1;
-    SDL_GetRendererOutputSize(mRenderer, &outWidth, &outHeight);
-    const double fx = double(outWidth) / pixelWidth, fy = double(outHeight) / pixelHeight;
-    const int dx0 = int(std::floor(x0 * fx)), dy0 = int(std::floor(y0 * fy));
-    const SDL_Rect target{dx0, dy0, int(std::ceil(x1 * fx)) - dx0, int(std::ceil(y1 * fy)) - dy0};
-    SDL_RenderCopy(mRenderer, mTexture, &source, &target);
-    SDL_RenderPresent(mRenderer);
+    std::vector<SDL_Rect> rects;
+    for (const graphics::Rect& area : areas) {
+        // Whole pixels that cover the part.
+        const int x0 = std::clamp(int(std::floor(area.minX() * scale)), 0, pixelWidth);
+        const int y0 = std::clamp(int(std::floor(area.minY() * scale)), 0, pixelHeight);
+        const int x1 = std::clamp(int(std::ceil(area.maxX() * scale)), 0, pixelWidth);
+        const int y1 = std::clamp(int(std::ceil(area.maxY() * scale)), 0, pixelHeight);
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        rects.push_back({x0, y0, x1 - x0, y1 - y0});
+        if (!mSharesPixels) {
+            auto* target = static_cast<unsigned char*>(mSurface->pixels) + y0 * mSurface->pitch +
+                           x0 * mSurface->format->BytesPerPixel;
+            SDL_LockSurface(mSurface);
+            SDL_ConvertPixels(x1 - x0, y1 - y0, SDL_PIXELFORMAT_ARGB8888, data + y0 * stride + x0 * 4, stride,
+                              mSurface->format->format, target, mSurface->pitch);
+            SDL_UnlockSurface(mSurface);
+        }
+    }
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(mWindow, rects.data(), int(rects.size()));
 }
 
 void WindowFrontEnd::pump(double seconds) {
@@ -137,6 +180,14 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             presentRect(mRunner.window(), {});
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // The old surface is gone with the old size; everything is drawn again into the new one.
+            std::string error;
+            attach(error);
+            mRunner.window().render();
+            presentRect(mRunner.window(), {});
+            break;
+        }
         }
         break;
     case SDL_MOUSEBUTTONDOWN:

@@ -1,22 +1,29 @@
 #pragma once
-// The SDL2 window that shows the device's screen: the window's surface is drawn scaled by the zoom,
-// the mouse is one finger, minimising sends the application to the background and restoring brings
-// it back, and closing the window ends the run.
+// The SDL2 window that shows the device's screen: the application draws at the window's own pixel
+// density (zoom times the display's scale) straight into the window's surface, which is shown part by
+// part as it is repainted; the mouse is one finger, minimising sends the application to the background
+// and restoring brings it back, and closing the window ends the run.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppRunner.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
+typedef struct _cairo_surface cairo_surface_t;
 
 class WindowFrontEnd {
 public:
-    // Opens a window for the runner's screen; null with the reason in error when none can be opened.
+    // Opens a window for the current device profile's screen, before the runner starts; null with the
+    // reason in error when none can be opened.
     static std::unique_ptr<WindowFrontEnd> open(AppRunner& runner, double zoom, std::string& error);
+    // Pixels per point of the window: the zoom times the display's own scale.
+    double pixelScale() const { return mPixelScale; }
+    // After the runner started: has its window draw into this window's surface.
+    bool attach(std::string& error);
     ~WindowFrontEnd();
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
@@ -27,6 +34,7 @@ public:
     void present(ui::Window& window);
     // Shows the given part of the window (window points); an empty rectangle shows all of it.
     void presentRect(ui::Window& window, const graphics::Rect& area);
+    void presentRects(ui::Window& window, const std::vector<graphics::Rect>& areas);
 
     explicit WindowFrontEnd(AppRunner& runner) : mRunner(runner) {}
 
@@ -36,7 +44,10 @@ private:
 
     AppRunner& mRunner;
     SDL_Window* mWindow = nullptr;
-    SDL_Renderer* mRenderer = nullptr;
-    SDL_Texture* mTexture = nullptr;
+    // The window's pixels; the application draws into them directly when their layout is Cairo's.
+    SDL_Surface* mSurface = nullptr;
+    cairo_surface_t* mTarget = nullptr;
+    bool mSharesPixels = false;
+    double mPixelScale = 1;
     bool mMouseDown = false;
 };

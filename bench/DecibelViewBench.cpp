@@ -1,6 +1,7 @@
 // One frame of the meter screen while the needle moves: a level update turns the needle, changes the
 // read-outs and scrolls the graph, and the window repaints what changed. At scale 2 (iPhone 6 class)
-// and 3 (iPhone 6 Plus class); the "whole" variants repaint the whole window for comparison.
+// and 3 (iPhone 6 Plus class), and at 1 as a window on an ordinary display draws it; the "whole"
+// variants repaint the whole window, the "fresh" ones draw without kept pictures, for comparison.
 #include <benchmark/benchmark.h>
 
 #include "platform/device/DeviceProfile.h"
@@ -8,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsStore.h"
@@ -19,7 +21,8 @@
 
 namespace {
 
-void meterFrame(benchmark::State& state, const char* device, bool whole) {
+void meterFrame(benchmark::State& state, const char* device, bool whole, double scale = 0, bool caches = true) {
+    ui::Renderer::setCachesEnabled(caches);
     device::DeviceProfile::setCurrent(device);
     gIsIpad = UIDeviceHardware::isIpad();
     loadDimens();
@@ -27,7 +30,8 @@ void meterFrame(benchmark::State& state, const char* device, bool whole) {
     foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>(clock));
     foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
     gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-    const ui::Screen screen = ui::Screen::fromProfile(device::DeviceProfile::current());
+    const auto& profile = device::DeviceProfile::current();
+    const ui::Screen screen(profile.screenSize, scale > 0 ? scale : profile.scale);
     ui::Screen::setMain(screen);
     ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
     auto window = ui::Window::create(screen);
@@ -57,6 +61,7 @@ void meterFrame(benchmark::State& state, const char* device, bool whole) {
     gSettings.reset();
     ui::LayerContext::setCurrent(nullptr);
     foundation::RunLoop::setMain(nullptr);
+    ui::Renderer::setCachesEnabled(true);
 }
 
 void BM_MeterFrameScale2(benchmark::State& s) {
@@ -71,6 +76,18 @@ void BM_MeterFrameScale2Whole(benchmark::State& s) {
 void BM_MeterFrameScale3Whole(benchmark::State& s) {
     meterFrame(s, "iphone6plus", true);
 }
+void BM_MeterFrameWindowScale1(benchmark::State& s) {
+    meterFrame(s, "iphone6", false, 1);
+}
+void BM_MeterFrameWindowScale1Fresh(benchmark::State& s) {
+    meterFrame(s, "iphone6", false, 1, false);
+}
+void BM_MeterFrameScale2Fresh(benchmark::State& s) {
+    meterFrame(s, "iphone6", false, 0, false);
+}
+BENCHMARK(BM_MeterFrameWindowScale1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeterFrameWindowScale1Fresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeterFrameScale2Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameScale2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameScale3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameScale2Whole)->Unit(benchmark::kMillisecond);

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Measures the running meter against pavumeter on the same live source: a PulseAudio server with a
 # null sink, noise played into it, both meters recording from its monitor, each in its own Xvfb
-# display. Prints CPU seconds and resident memory of each over the measuring window.
+# display. Prints CPU seconds and resident memory of each over the measuring window, and their ratios,
+# for each of RUNS runs (both programs started afresh each time). A run counts only if metrova's window
+# really shows frames: two captures of its display, a second apart, must differ and must not be blank.
 #
-#   bench/compare_pavumeter.sh [BUILD_DIR] [SECONDS]
+#   bench/compare_pavumeter.sh [BUILD_DIR] [SECONDS] [RUNS] [-- METROVA_ARGS...]
 #
-# Needs: pulseaudio pulseaudio-utils pavumeter xvfb bc (installed when missing).
+# Needs: pulseaudio pulseaudio-utils pavumeter xvfb bc imagemagick (installed when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-seconds=${2:-20}
+seconds=${2:-30}
+runs=${3:-3}
+shift $(( $# < 3 ? $# : 3 ))
+[ "${1:-}" = "--" ] && shift
+extra=("$@")
 
 need=()
-for p in pulseaudio pulseaudio-utils pavumeter xvfb bc; do
+for p in pulseaudio pulseaudio-utils pavumeter xvfb bc imagemagick; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -58,21 +64,41 @@ Xvfb :97 -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
 Xvfb :98 -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
 sleep 1
 
-DISPLAY=:97 SDL_AUDIODRIVER=pulseaudio "$build/metrova" >"$work/metrova.log" 2>&1 & metrova=$!; pids+=($metrova)
-DISPLAY=:98 pavumeter --record >"$work/pavumeter.log" 2>&1 & pavu=$!; pids+=($pavu)
-sleep 3
-
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
-m0=$(cpu $metrova); p0=$(cpu $pavu)
-mr=0; pr=0
-for _ in $(seq "$seconds"); do
-  sleep 1
-  r=$(rss $metrova); [ "$r" -gt "$mr" ] && mr=$r
-  r=$(rss $pavu); [ "$r" -gt "$pr" ] && pr=$r
+capture() { DISPLAY=:97 import -window root "$1" 2>/dev/null; }
+
+failed=0
+for run in $(seq "$runs"); do
+  DISPLAY=:97 SDL_AUDIODRIVER=pulseaudio "$build/metrova" "${extra[@]}" >"$work/metrova.log" 2>&1 & metrova=$!
+  DISPLAY=:98 pavumeter --record >"$work/pavumeter.log" 2>&1 & pavu=$!; pids+=($metrova $pavu)
+  sleep 3
+  m0=$(cpu $metrova); p0=$(cpu $pavu)
+  mr=0; pr=0
+  for _ in $(seq "$seconds"); do
+    sleep 1
+    r=$(rss $metrova); [ "$r" -gt "$mr" ] && mr=$r
+    r=$(rss $pavu); [ "$r" -gt "$pr" ] && pr=$r
+  done
+  m1=$(cpu $metrova); p1=$(cpu $pavu)
+  # Where metrova's time went, thread by thread (since its start).
+  threads=$(for t in /proc/$metrova/task/*; do
+    awk -v t="$ticks" '{ sub(/^[0-9]+ \(/, ""); split($0, a, /\) /); split(a[2], f, " ");
+      printf "%s %.2f s, ", a[1], (f[12] + f[13]) / t }' "$t/stat"; done)
+  # Outside the measured window: the captures cost the X server, not the meters, but keep them apart.
+  capture "$work/a.png"; sleep 1; capture "$work/b.png"
+  shown=yes
+  if [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = "0" ]; then shown="no (frozen)"; fi
+  colours=$(identify -format '%k' "$work/b.png" 2>/dev/null || echo 0)
+  [ "$colours" -gt 16 ] || shown="no (blank)"
+  kill "$metrova" "$pavu" 2>/dev/null || true
+  wait "$metrova" "$pavu" 2>/dev/null || true
+  mc=$(echo "($m1 - $m0) / $ticks" | bc -l); pc=$(echo "($p1 - $p0) / $ticks" | bc -l)
+  printf 'run %d over %s s: metrova cpu %.2f s, max rss %d KiB; pavumeter cpu %.2f s, max rss %d KiB; cpu %.2fx, memory %.2fx; window shows frames: %s\n' \
+    "$run" "$seconds" "$mc" "$mr" "$pc" "$pr" "$(echo "$mc / ($pc + 0.000001)" | bc -l)" "$(echo "$mr / $pr" | bc -l)" "$shown"
+  [ "$shown" = yes ] || failed=1
+  echo "  metrova threads: ${threads%, }"
+  grep -m1 -i "microphone\|capture" "$work/metrova.log" || true
 done
-m1=$(cpu $metrova); p1=$(cpu $pavu)
-printf 'over %s s: metrova cpu %.2f s, max rss %d KiB; pavumeter cpu %.2f s, max rss %d KiB\n' "$seconds" \
-  "$(echo "($m1 - $m0) / $ticks" | bc -l)" "$mr" "$(echo "($p1 - $p0) / $ticks" | bc -l)" "$pr"
-grep -m1 -i "microphone\|capture" "$work/metrova.log" || true
+exit $failed

@@ -59,8 +59,62 @@ AffineTransform fromCairo(const cairo_matrix_t& m) {
     return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
 }
 
-// A pattern that maps the image's displayed points onto the rectangle.
-cairo_pattern_t* imagePattern(const Image& image, const Rect& rect) {
+// Artwork denser than the surface it is drawn on (a 2x image on a window of one pixel per point)
+// would be filtered down at every drawing, which costs far more than the drawing itself: a copy at
+// the surface's density is made once and kept with the image's pixels for as long as they live.
+struct DenseCopy {
+    double sourceScale = 0, scale = 0;
+    Image image;
+};
+const cairo_user_data_key_t kDenseCopyKey{};
+
+Image atDeviceDensity(cairo_t* cr, const Image& image, const Rect& rect, bool tiled) {
+    if (!cr || !image || image.orientation() != ImageOrientation::Up || image.format() != PixelFormat::ARGB32)
+        return image;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Pixels of the surface per point of the image as drawn: stretching into a larger rectangle
+    // spreads the image's pixels further.
+    const Size size = image.size();
+    const double stretch = std::min(rect.width() / size.width, rect.height() / size.height);
+    const double device = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)) * stretch;
+    if (!(device > 0) || image.scale() <= device * 1.25)
+        return image;
+    // Quarter steps, so that a view that is being scaled does not make a copy for every frame.
+    const double target = std::ceil(device * 4 - 1e-9) / 4;
+    const double k = target / image.scale();
+    const double w = image.pixelWidth() * k, h = image.pixelHeight() * k;
+    // A repeating tile keeps its period only at a whole number of pixels.
+    if (tiled && (std::abs(w - std::round(w)) > 1e-9 || std::abs(h - std::round(h)) > 1e-9))
+        return image;
+    cairo_surface_t* surface = image.surface();
+    if (auto* kept = static_cast<DenseCopy*>(cairo_surface_get_user_data(surface, &kDenseCopyKey));
+        kept && kept->scale == target && kept->sourceScale == image.scale())
+        return kept->image;
+    const int pw = std::max(1, int(std::lround(w))), ph = std::max(1, int(std::lround(h)));
+    Image copy = Image::create(pw, ph, 1);
+    if (!copy)
+        return image;
+    cairo_t* c = cairo_create(copy.surface());
+    cairo_scale(c, double(pw) / image.pixelWidth(), double(ph) / image.pixelHeight());
+    cairo_set_source_surface(c, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(c), tiled ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_surface_flush(copy.surface());
+    // The same size in points as the original.
+    auto* kept = new DenseCopy{image.scale(), target, copy.withScale(pw / image.size().width)};
+    cairo_surface_set_user_data(surface, &kDenseCopyKey, kept,
+                                [](void* data) { delete static_cast<DenseCopy*>(data); });
+    return kept->image;
+}
+
+// A pattern that maps the image's displayed points onto the rectangle, from the copy of the image
+// that suits the surface's density.
+cairo_pattern_t* imagePattern(cairo_t* cr, const Image& original, const Rect& rect, bool tiled) {
+    const Image image = atDeviceDensity(cr, original, rect, tiled);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
     const Size size = image.size();
     // pixels -> displayed pixels -> points -> rectangle
@@ -304,7 +358,7 @@ void Context::applyBlendMode() {
 bool Context::setSource(const Color& color) {
     if (color.isPattern() && color.patternImage()) {
         const Image& image = color.patternImage();
-        cairo_pattern_t* pattern = imagePattern(image, Rect({0, 0}, image.size()));
+        cairo_pattern_t* pattern = imagePattern(mCairo, image, Rect({0, 0}, image.size()), true);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
         cairo_set_source(mCairo, pattern);
         cairo_pattern_destroy(pattern);
@@ -530,9 +584,19 @@ void Context::drawImage(const Image& image, const Rect& rect) {
     const Size size = image.size();
     if (!mCairo || !image || rect.isEmpty() || size.width <= 0 || size.height <= 0)
         return;
-    cairo_pattern_t* pattern = imagePattern(image, rect);
+    cairo_pattern_t* pattern = imagePattern(mCairo, image, rect, false);
     // Padding keeps the edges of a scaled image from fading into transparency.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_matrix_t m;
+    cairo_get_matrix(mCairo, &m);
+    if (m.xy != 0 || m.yx != 0) {
+        // Turned (a needle over its dial): a clip to a turned rectangle, or a fill of one, goes through
+        // a mask as large as the surface, made and cleared at every drawing. Painting the image alone
+        // covers the same pixels, its edges filtered into transparency instead of cut.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+        paintPattern(pattern, nullptr, false);
+        return;
+    }
     paintPattern(pattern, &rect, false);
 }
 
@@ -540,7 +604,7 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
     const Size size = image.size();
     if (!mCairo || !image || rect.isEmpty() || size.width <= 0 || size.height <= 0)
         return;
-    cairo_pattern_t* pattern = imagePattern(image, Rect(rect.origin, size));
+    cairo_pattern_t* pattern = imagePattern(mCairo, image, Rect(rect.origin, size), true);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     paintPattern(pattern, &rect, false);
 }

@@ -40,8 +40,10 @@ bool LayerContext::advanceAnimations(double now) {
     for (auto& view : views)
         markDirty(view->drawnRectInWindow());
     bool animating = mAnimations->advance(now);
-    for (auto& view : views)
+    for (auto& view : views) {
         markDirty(view->drawnRectInWindow());
+        view->invalidateRasterizedAncestors();
+    }
     return animating;
 }
 

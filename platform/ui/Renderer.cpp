@@ -4,9 +4,12 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Presentation.h"
+#include "platform/ui/detail/RasterCache.h"
 
 #include <cairo.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ui {
 
@@ -67,9 +70,248 @@ void drawFlip(graphics::Context& context, View& view, const detail::FlipState& f
     drawTurnedImage(context, after, bounds, theta - M_PI, direction);
 }
 
+// While a rasterizing view draws one of its pictures: which layer is wanted and which one the walk
+// through its subtree has reached (each live view passed starts the next).
+struct RasterPass {
+    int wanted = 0;
+    int layer = 0;
+    std::vector<detail::RasterCache::Live>* live = nullptr;
+    std::vector<std::weak_ptr<View>> path;
+};
+RasterPass* gPass = nullptr;
+bool gCachesEnabled = true;
+
+// The picture cut down to the pixels that hold something; an empty picture has no surface.
+detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x)
+            if (row[x]) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = y + 1;
+            }
+    }
+    if (x1 <= x0 || y1 <= y0) {
+        cairo_surface_destroy(surface);
+        return {};
+    }
+    if (x0 == 0 && y0 == 0 && x1 == w && y1 == h)
+        return {surface, 0, 0};
+    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+    cairo_t* cr = cairo_create(part);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, -x0, -y0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return {part, x0, y0};
+}
+
+// A large rectangle of wholly opaque pixels around the middle of the picture: the run of opaque
+// pixels through the middle row, narrowed row by row above and below while it stays wide.
+void findOpaqueRect(detail::RasterCache& cache) {
+    const auto& first = cache.pictures.empty() ? detail::RasterCache::Picture{} : cache.pictures[0];
+    if (!first.surface)
+        return;
+    cairo_surface_t* surface = first.surface;
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    auto opaque = [&](int x, int y) { return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24) == 0xff; };
+    const int cx = w / 2, cy = h / 2;
+    if (w == 0 || h == 0 || !opaque(cx, cy))
+        return;
+    int x0 = cx, x1 = cx + 1;
+    while (x0 > 0 && opaque(x0 - 1, cy))
+        --x0;
+    while (x1 < w && opaque(x1, cy))
+        ++x1;
+    auto rowOpaque = [&](int y) {
+        for (int x = x0; x < x1; ++x)
+            if (!opaque(x, y))
+                return false;
+        return true;
+    };
+    int y0 = cy, y1 = cy + 1;
+    while (y0 > 0 && rowOpaque(y0 - 1))
+        --y0;
+    while (y1 < h && rowOpaque(y1))
+        ++y1;
+    cache.opaqueX0 = first.x + x0;
+    cache.opaqueY0 = first.y + y0;
+    cache.opaqueX1 = first.x + x1;
+    cache.opaqueY1 = first.y + y1;
+}
+
+// While a repaint skips what an opaque picture hides: the view whose picture begins the drawing.
+const View* gSkipUntil = nullptr;
+
+// The topmost view (in drawing order) whose kept opaque picture covers the pixel rectangle, as it is
+// placed now: nothing needs drawing beneath it there.
+const View* coveringView(View& view, const AffineTransform& toDevice, const Rect& area, Rect clip,
+                         bool inPicture) {
+    if (view.isHidden() || view.presentationAlpha() < 1)
+        return nullptr;
+    // Inside an ancestor's picture a view is not drawn by itself, so drawing cannot start at it.
+    if (view.drawsLiveInRasterizedAncestor())
+        inPicture = false;
+    const Rect bounds = view.presentationBounds();
+    AffineTransform m = placement(view, bounds).concat(toDevice);
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0)
+        return nullptr;
+    if (view.clipsToBounds())
+        clip = clip.intersection(Rect(m.tx + m.a * bounds.x(), m.ty + m.d * bounds.y(), m.a * bounds.width(),
+                                      m.d * bounds.height()));
+    const View* found = nullptr;
+    const detail::RasterCache* cache = view.rasterCache();
+    if (!inPicture && view.shouldRasterize() && cache && cache->scale == m.a && m.a == m.d &&
+        cache->opaqueX1 > cache->opaqueX0) {
+        const double px = std::floor(m.tx + m.a * bounds.x()), py = std::floor(m.ty + m.d * bounds.y());
+        const Rect opaque = Rect(px + cache->opaqueX0, py + cache->opaqueY0, cache->opaqueX1 - cache->opaqueX0,
+                                 cache->opaqueY1 - cache->opaqueY0)
+                                .intersection(clip);
+        if (cache->fits(m.a, bounds, m.tx + m.a * bounds.x() - px, m.ty + m.d * bounds.y() - py) &&
+            opaque.minX() <= area.minX() && opaque.minY() <= area.minY() && opaque.maxX() >= area.maxX() &&
+            opaque.maxY() >= area.maxY())
+            found = &view;
+    }
+    for (auto& sub : view.subviews())
+        if (const View* inner = coveringView(*sub, m, area, clip, inPicture || view.shouldRasterize()))
+            found = inner;
+    return found;
+}
+
 } // namespace
 
+namespace detail {
+
+RasterCache::~RasterCache() {
+    for (const Picture& picture : pictures)
+        if (picture.surface)
+            cairo_surface_destroy(picture.surface);
+}
+
+bool RasterCache::fits(double s, const graphics::Rect& b, double px, double py) const {
+    return scale == s && bounds == b && std::abs(phaseX - px) < 1e-6 && std::abs(phaseY - py) < 1e-6;
+}
+
+} // namespace detail
+
+bool Renderer::cachesEnabled() {
+    return gCachesEnabled;
+}
+
+void Renderer::setCachesEnabled(bool enabled) {
+    gCachesEnabled = enabled;
+}
+
+bool Renderer::drawRasterized(graphics::Context& context, View& view) {
+    if (!gCachesEnabled)
+        return false;
+    cairo_t* cr = context.cairo();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Pictures are shown pixel for pixel, so only where the view is neither turned nor stretched
+    // unevenly; nested rasterizing views draw as usual inside an ancestor's picture.
+    if (gPass || m.xy != 0 || m.yx != 0 || m.xx <= 0 || std::abs(m.xx - m.yy) > 1e-9)
+        return false;
+    const double s = m.xx;
+    const Rect bounds = view.presentationBounds();
+    const double ox = m.x0 + s * bounds.x(), oy = m.y0 + s * bounds.y();
+    const double px = std::floor(ox), py = std::floor(oy);
+    const double phaseX = ox - px, phaseY = oy - py;
+    // A clip off whole pixels would cut the pictures' soft edges a second time.
+    if (view.clipsToBounds() && (phaseX > 1e-9 || phaseY > 1e-9 || std::abs(std::fmod(bounds.width() * s, 1)) > 1e-9 ||
+                                 std::abs(std::fmod(bounds.height() * s, 1)) > 1e-9))
+        return false;
+    // Held here as well: a live view that changes the tree while drawn must not free what is in use.
+    std::shared_ptr<detail::RasterCache> cache = view.mRasterCache;
+    if (!cache || !cache->fits(s, bounds, phaseX, phaseY)) {
+        auto fresh = std::make_shared<detail::RasterCache>();
+        fresh->scale = s;
+        fresh->bounds = bounds;
+        fresh->phaseX = phaseX;
+        fresh->phaseY = phaseY;
+        const int w = int(std::ceil(phaseX + bounds.width() * s)), h = int(std::ceil(phaseY + bounds.height() * s));
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
+            return false;
+        for (int layer = 0;; ++layer) {
+            cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            RasterPass pass;
+            pass.wanted = layer;
+            pass.live = layer == 0 ? &fresh->live : nullptr;
+            {
+                cairo_t* pcr = cairo_create(picture);
+                cairo_translate(pcr, phaseX, phaseY);
+                cairo_scale(pcr, s, s);
+                cairo_translate(pcr, -bounds.x(), -bounds.y());
+                graphics::Context pictureContext(pcr, s);
+                gPass = &pass;
+                drawContent(pictureContext, view);
+                gPass = nullptr;
+                cairo_destroy(pcr);
+            }
+            fresh->pictures.push_back(trimmed(picture));
+            if (layer == 0)
+                findOpaqueRect(*fresh);
+            if (layer >= int(fresh->live.size()))
+                break;
+        }
+        cache = fresh;
+        view.mRasterCache = std::move(fresh);
+    }
+    for (std::size_t k = 0; k < cache->pictures.size(); ++k) {
+        if (const auto& picture = cache->pictures[k]; picture.surface && !gSkipUntil) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, picture.surface, px + picture.x, py + picture.y);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        if (k >= cache->live.size())
+            continue;
+        auto live = cache->live[k].view.lock();
+        if (!live)
+            continue;
+        context.saveState();
+        bool shown = true;
+        for (auto& weak : cache->live[k].path) {
+            auto between = weak.lock();
+            if (!between || between->isHidden() || between->presentationAlpha() <= 0) {
+                shown = false;
+                break;
+            }
+            Rect b = between->presentationBounds();
+            context.concat(placement(*between, b));
+            if (between->clipsToBounds())
+                context.clipToRect(b);
+        }
+        if (shown)
+            drawView(context, *live);
+        context.restoreState();
+    }
+    return true;
+}
+
 void Renderer::drawView(graphics::Context& context, View& view) {
+    if (gSkipUntil == &view)
+        gSkipUntil = nullptr;
+    if (gPass && view.drawsLiveInRasterizedAncestor()) {
+        // Left out of the ancestor's pictures: noted on the first pass, drawn between two of them.
+        // The path starts below the rasterizing view, whose coordinates the pictures are drawn in.
+        if (gPass->live)
+            gPass->live->push_back({view.weak_from_this(), {gPass->path.begin() + 1, gPass->path.end()}});
+        ++gPass->layer;
+        return;
+    }
     double alpha = view.presentationAlpha();
     if (view.isHidden() || alpha <= 0)
         return;
@@ -95,7 +337,7 @@ void Renderer::drawView(graphics::Context& context, View& view) {
     auto* p = view.presentation();
     if (p && p->flip)
         drawFlip(context, view, *p->flip, bounds);
-    else
+    else if (!view.shouldRasterize() || !drawRasterized(context, view))
         drawContent(context, view);
     if (group) {
         cairo_pop_group_to_source(cr);
@@ -111,7 +353,9 @@ void Renderer::drawContent(graphics::Context& context, View& view) {
     double x0, y0, x1, y1;
     cairo_clip_extents(context.cairo(), &x0, &y0, &x1, &y1);
     Rect visible = bounds.intersection(Rect(x0, y0, x1 - x0, y1 - y0));
-    if (!visible.isEmpty()) {
+    if (gPass && gPass->layer > gPass->wanted)
+        return;
+    if (!visible.isEmpty() && !gSkipUntil && (!gPass || gPass->layer == gPass->wanted)) {
         view.drawBackground(context, visible);
         context.saveState();
         view.drawRect(context, visible);
@@ -120,8 +364,12 @@ void Renderer::drawContent(graphics::Context& context, View& view) {
     view.mNeedsDisplay = false;
     // A copy, so that a drawRect that changes the tree cannot invalidate the iteration.
     auto subviews = view.subviews();
+    if (gPass)
+        gPass->path.push_back(view.weak_from_this());
     for (auto& sub : subviews)
         drawView(context, *sub);
+    if (gPass)
+        gPass->path.pop_back();
 }
 
 graphics::Image Renderer::renderContent(View& view, double scale) {
@@ -137,19 +385,41 @@ graphics::Image Renderer::renderContent(View& view, double scale) {
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
+    const View* covering = nullptr;
     if (!area.isEmpty()) {
         Rect r = area.integral();
         cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
         cairo_clip(cr);
+        if (gCachesEnabled) {
+            const Rect pixels(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
+            const Rect everything(-1e9, -1e9, 2e9, 2e9);
+            for (auto& sub : window.subviews())
+                if (const View* found =
+                        coveringView(*sub, AffineTransform::scaling(scale, scale), pixels, everything, false))
+                    covering = found;
+        }
     }
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    if (!covering) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
     {
         graphics::Context context(cr, scale);
+        gSkipUntil = covering;
         drawContent(context, window);
+        if (gSkipUntil) {
+            // Drawing never reached the covering view after all: the area is drawn whole.
+            gSkipUntil = nullptr;
+            cairo_save(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            drawContent(context, window);
+        }
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

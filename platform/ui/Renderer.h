@@ -29,6 +29,16 @@ public:
     // repainted; an empty area repaints everything.
     static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
                              const graphics::Rect& area = {});
+
+    // Whether views draw from kept pictures (rasterizing views, and views that keep their own pixels
+    // between frames); off, everything is drawn from scratch, which is what the pictures must equal.
+    static bool cachesEnabled();
+    static void setCachesEnabled(bool enabled);
+
+private:
+    // Shows a rasterizing view from its pictures (drawing them first when missing or stale) with its
+    // live descendants between them; false when it must be drawn as usual.
+    static bool drawRasterized(graphics::Context& context, View& view);
 };
 
 } // namespace ui

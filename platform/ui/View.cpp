@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/AnimationEngine.h"
 #include "platform/ui/detail/Presentation.h"
+#include "platform/ui/detail/RasterCache.h"
 
 #include <algorithm>
 
@@ -446,11 +447,37 @@ void View::setNeedsDisplay() {
 
 void View::setNeedsDisplayInRect(const Rect& rect) {
     mNeedsDisplay = true;
+    invalidateRasterizedAncestors();
     if (window())
         LayerContext::current().markDirty(convertRectToView(rect.intersection(mBounds), nullptr));
 }
 
+void View::setShouldRasterize(bool rasterize) {
+    mShouldRasterize = rasterize;
+    mRasterCache.reset();
+    invalidateOnScreen();
+}
+
+void View::setDrawsLiveInRasterizedAncestor(bool live) {
+    mDrawsLive = live;
+    invalidateRasterizedAncestors();
+    invalidateOnScreen();
+}
+
+void View::invalidateRasterizedAncestors() {
+    // Above a live view its changes are no part of any picture.
+    bool live = false;
+    for (View* v = this; v;) {
+        if (!live && v->mRasterCache)
+            v->mRasterCache.reset();
+        live = live || v->mDrawsLive;
+        auto parent = v->mSuperview.lock();
+        v = parent.get();
+    }
+}
+
 void View::invalidateOnScreen() {
+    invalidateRasterizedAncestors();
     if (!mHidden && window())
         LayerContext::current().markDirty(convertRectToView(mBounds, nullptr));
 }

@@ -29,6 +29,7 @@ namespace ui {
 
 namespace detail {
 struct Presentation;
+struct RasterCache;
 }
 
 class View : public std::enable_shared_from_this<View> {
@@ -69,6 +70,21 @@ public:
     // A plain colour or a pattern colour (Color::pattern) painted over the bounds; none by default.
     const std::optional<graphics::Color>& backgroundColor() const { return mBackgroundColor; }
     void setBackgroundColor(std::optional<graphics::Color> color);
+    // A view that rasterizes keeps what it and its descendants draw as pictures at the drawing scale
+    // and shows those until it or a descendant changes, instead of drawing the whole subtree again:
+    // for a stack of artwork that rarely changes with something small moving over or inside it.
+    bool shouldRasterize() const { return mShouldRasterize; }
+    void setShouldRasterize(bool rasterize);
+    // A view that changes often inside a rasterizing ancestor (a needle over its dial): it is left
+    // out of the ancestor's pictures and drawn live between the one below it and the one above, so
+    // its changes cost only its own drawing.
+    bool drawsLiveInRasterizedAncestor() const { return mDrawsLive; }
+    void setDrawsLiveInRasterizedAncestor(bool live);
+    // Drops the pictures of every rasterizing ancestor (and this view) that holds this view's drawing.
+    void invalidateRasterizedAncestors();
+    // The kept pictures, if any (for the renderer).
+    const detail::RasterCache* rasterCache() const { return mRasterCache.get(); }
+
     // Opaque views promise to cover their bounds; only a hint for the renderer.
     bool isOpaque() const { return mOpaque; }
     void setOpaque(bool opaque) { mOpaque = opaque; }
@@ -222,6 +238,9 @@ private:
     std::vector<std::shared_ptr<GestureRecognizer>> mGestureRecognizers;
     std::weak_ptr<ViewController> mViewController;
     std::unique_ptr<detail::Presentation> mPresentation;
+    bool mShouldRasterize = false;
+    bool mDrawsLive = false;
+    std::shared_ptr<detail::RasterCache> mRasterCache;
 };
 
 } // namespace ui

@@ -195,6 +195,17 @@ bool Window::renderIfNeeded() {
     return true;
 }
 
+void Window::setTargetSurface(cairo_surface_t* surface) {
+    if (mSurface)
+        cairo_surface_destroy(mSurface);
+    mSurface = nullptr;
+    if (surface && cairo_image_surface_get_width(surface) == mScreen.pixelWidth() &&
+        cairo_image_surface_get_height(surface) == mScreen.pixelHeight()) {
+        mSurface = cairo_surface_reference(surface);
+    }
+    LayerContext::current().markAllDirty();
+}
+
 bool Window::ensureSurface() {
     int w = mScreen.pixelWidth(), h = mScreen.pixelHeight();
     if (mSurface && cairo_image_surface_get_width(mSurface) == w &&

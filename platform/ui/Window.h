@@ -88,6 +88,10 @@ public:
     const std::vector<graphics::Rect>& lastRenderedRects() const { return mLastRenderedRects; }
 
     cairo_surface_t* surface();
+    // Has the window draw into pixels that a front end owns (its window's own), when they have the
+    // screen's pixel size; null goes back to a surface of the window's own. The window keeps a
+    // reference; everything is drawn anew into the new surface.
+    void setTargetSurface(cairo_surface_t* surface);
     graphics::Image snapshot();
     int frameCount() const { return mFrameCount; }
 

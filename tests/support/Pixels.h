@@ -6,6 +6,9 @@
 #include "platform/graphics/Image.h"
 
 #include <cairo.h>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,6 +54,55 @@ inline bool near(uint32_t a, uint32_t b, int tolerance = 2) {
             return false;
     }
     return true;
+}
+
+// The largest channel difference between two images of one size, where each pixel may be matched by
+// any pixel of the other image within `radius` pixels (both ways): drawings that agree up to a shift
+// of a pixel compare as equal, a missing or extra stroke does not. -1 when the sizes differ.
+inline int neighbourhoodDifference(const graphics::Image& a, const graphics::Image& b, int radius = 0) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+        return -1;
+    auto channelDifference = [](uint32_t p, uint32_t q) {
+        int worst = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+        return worst;
+    };
+    const int w = a.pixelWidth(), h = a.pixelHeight();
+    int worst = 0;
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}})
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = from->pixel(x, y);
+                int best = 255;
+                for (int dy = -radius; dy <= radius && best > 0; ++dy)
+                    for (int dx = -radius; dx <= radius && best > 0; ++dx)
+                        if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h)
+                            best = std::min(best, channelDifference(p, to->pixel(x + dx, y + dy)));
+                worst = std::max(worst, best);
+            }
+    return worst;
+}
+
+// The largest channel difference between the averages of two images over blocks of block x block
+// pixels: a line drawn half a pixel aside changes a block little, a missing or extra one a lot.
+// -1 when the sizes differ.
+inline int blockDifference(const graphics::Image& a, const graphics::Image& b, int block) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+        return -1;
+    int worst = 0;
+    for (int by = 0; by + block <= a.pixelHeight(); by += block)
+        for (int bx = 0; bx + block <= a.pixelWidth(); bx += block)
+            for (int shift = 0; shift < 32; shift += 8) {
+                int sa = 0, sb = 0;
+                for (int y = by; y < by + block; ++y)
+                    for (int x = bx; x < bx + block; ++x) {
+                        sa += int((a.pixel(x, y) >> shift) & 0xff);
+                        sb += int((b.pixel(x, y) >> shift) & 0xff);
+                    }
+                worst = std::max(worst, std::abs(sa - sb) / (block * block));
+            }
+    return worst;
 }
 
 inline std::string hex(uint32_t v) {

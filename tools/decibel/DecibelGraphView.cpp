@@ -1,7 +1,14 @@
 #include "tools/decibel/DecibelGraphView.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
+#include "platform/ui/Renderer.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
@@ -39,19 +46,164 @@ double DecibelGraphView::pointY(double h, double level) {
     return h - 3 - k * level;
 }
 
-void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
-    context.setFillColor(graphics::Color(0, 0, 0));
-    context.fillRect(rect);
+struct DecibelGraphView::TraceBuffer {
+    ~TraceBuffer() {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+    cairo_surface_t* surface = nullptr;
+    double scale = 0, phaseX = 0, phaseY = 0;
+    graphics::Size size;
+    // Pixels lie this far left of where the graph's coordinates put them (under half a pixel): the
+    // part of a step that is not a whole pixel, carried from tick to tick.
+    double lag = 0;
+    // The history as drawn, to tell one more tick from any other change.
+    std::vector<double> values, positions;
+};
+
+namespace {
+
+double lineWidth() {
+    return gIsIpad ? 3 : 2;
+}
+
+// The history is the one drawn, a few ticks later (more than one when ticks came faster than
+// frames): the same levels that many places further back, all moved left by the same distance, new
+// levels in front. Gives the number of new levels and the distance, or no new levels.
+struct Ticks {
+    int count = 0;
+    double distance = 0;
+};
+
+Ticks ticksSince(const std::vector<double>& values, const std::vector<double>& positions) {
+    const int count = gDecibelGraphCount;
+    const int drawn = int(values.size());
+    if (drawn == 0 || count < 2 || gDecibelGraphPositions[0] != positions[0])
+        return {};
+    for (int k = 1; k <= 4 && k < count; ++k) {
+        // Either the history grew by k, or it was full and the oldest fell off.
+        if (count != std::min(drawn + k, kDecibelGraphCapacity))
+            continue;
+        const double distance = positions[0] - gDecibelGraphPositions[k];
+        bool same = distance >= 0;
+        for (int i = k; i < count && same; ++i)
+            same = gDecibelGraphValues[i] == values[i - k] &&
+                   std::abs(positions[i - k] - distance - gDecibelGraphPositions[i]) <= 1e-9;
+        if (same)
+            return {k, distance};
+    }
+    return {};
+}
+
+} // namespace
+
+void DecibelGraphView::drawTrace(graphics::Context& context, double h, double fromX) const {
     if (gDecibelGraphCount <= 0)
         return;
-    const double h = bounds().height();
-    context.setLineWidth(gIsIpad ? 3 : 2);
+    // Levels further left than a line's width from where drawing starts show nothing but the segment
+    // that leads in from the first of them.
+    fromX -= 10 * lineWidth();
+    context.setLineWidth(lineWidth());
     context.setStrokeColor(graphics::Color(1, 1, 1, 0.9));
     context.beginPath();
     context.moveTo({gDecibelGraphPositions[0], pointY(h, gDecibelGraphValues[0])});
-    for (int i = 1; i < gDecibelGraphCount; ++i)
+    for (int i = 1; i < gDecibelGraphCount; ++i) {
         context.lineTo({gDecibelGraphPositions[i], pointY(h, gDecibelGraphValues[i])});
+        if (gDecibelGraphPositions[i] < fromX)
+            break;
+    }
     context.strokePath();
+}
+
+bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double phaseY) {
+    const graphics::Size size = bounds().size;
+    const int w = int(std::ceil(phaseX + size.width * scale)), h = int(std::ceil(phaseY + size.height * scale));
+    if (w <= 0 || h <= 0)
+        return false;
+    auto& t = mTrace;
+    const bool fresh = !t || !t->surface || t->scale != scale || t->size != size || t->phaseX != phaseX ||
+                       t->phaseY != phaseY;
+    const int count = std::max(0, int(gDecibelGraphCount));
+    if (!fresh && count == int(t->values.size()) &&
+        std::equal(t->values.begin(), t->values.end(), gDecibelGraphValues) &&
+        std::equal(t->positions.begin(), t->positions.end(), gDecibelGraphPositions))
+        return true;
+    const Ticks ticks = fresh ? Ticks{} : ticksSince(t->values, t->positions);
+    if (fresh) {
+        t = std::make_shared<TraceBuffer>();
+        t->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(t->surface) != CAIRO_STATUS_SUCCESS)
+            return false;
+        t->scale = scale;
+        t->size = size;
+        t->phaseX = phaseX;
+        t->phaseY = phaseY;
+    }
+    cairo_t* cr = cairo_create(t->surface);
+    double left = 0;
+    if (ticks.count > 0) {
+        // Whole pixels move; the rest of the distance is carried as lag, so the trace never drifts.
+        const double step = ticks.distance;
+        const int shift = int(std::lround(step * scale - t->lag));
+        t->lag += shift - step * scale;
+        if (shift > 0) {
+            cairo_surface_flush(t->surface);
+            unsigned char* data = cairo_image_surface_get_data(t->surface);
+            const int stride = cairo_image_surface_get_stride(t->surface);
+            if (shift < w)
+                for (int y = 0; y < h; ++y)
+                    std::memmove(data + y * stride, data + y * stride + shift * 4, std::size_t(w - shift) * 4);
+            cairo_surface_mark_dirty(t->surface);
+        }
+        // From a little before the level that was newest: its end is now a join with the new segments.
+        const double joinX = (gDecibelGraphPositions[ticks.count] - 3 * lineWidth()) * scale + phaseX - t->lag;
+        left = std::max(0.0, std::floor(std::min(joinX, double(w - shift))));
+        cairo_rectangle(cr, left, 0, w - left, h);
+        cairo_clip(cr);
+    } else {
+        t->lag = 0;
+    }
+    const double fromX = (left - phaseX + t->lag) / scale;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_translate(cr, phaseX - t->lag, phaseY);
+    cairo_scale(cr, scale, scale);
+    {
+        graphics::Context context(cr, scale);
+        drawTrace(context, size.height, fromX);
+    }
+    cairo_destroy(cr);
+    t->values.assign(gDecibelGraphValues, gDecibelGraphValues + count);
+    t->positions.assign(gDecibelGraphPositions, gDecibelGraphPositions + count);
+    return true;
+}
+
+void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
+    cairo_t* cr = context.cairo();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Kept pixels serve where they land on whole pixels unstretched; anywhere else the trace is drawn
+    // afresh.
+    if (ui::Renderer::cachesEnabled() && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.xx == m.yy) {
+        const double ox = m.x0 + m.xx * bounds().x(), oy = m.y0 + m.yy * bounds().y();
+        const double px = std::floor(ox), py = std::floor(oy);
+        if (updateTraceBuffer(m.xx, ox - px, oy - py)) {
+            cairo_save(cr);
+            // A panel that ends inside a pixel covers only its part of it.
+            context.clipToRect(bounds());
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, mTrace->surface, px, py);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            return;
+        }
+    }
+    // The trace stays inside the panel, as it does in the kept pixels.
+    context.clipToRect(bounds());
+    context.setFillColor(graphics::Color(0, 0, 0));
+    context.fillRect(rect);
+    drawTrace(context, bounds().height(), rect.minX());
 }
 
 void DecibelGraphView::touchBegan(const ui::Touch&) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
@@ -28,7 +29,17 @@ public:
     // The step per tick: the trace crosses a graph of width w in 15 s whatever the interval t.
     static double stepForInterval(double w, double t) { return t * 2 * (w / 30); }
 
+    // Draws the trace into the context (the graph's coordinates) from fromX to the right edge, as the
+    // first tick after a change of size or a cleared history does from the left edge.
+    void drawTrace(graphics::Context& context, double height, double fromX = 0) const;
+
 private:
+    // The trace is kept in pixels between ticks: a tick moves them left by the step and draws only
+    // the newest segment, instead of stroking every kept level again.
+    struct TraceBuffer;
+    bool updateTraceBuffer(double scale, double phaseX, double phaseY);
+
+    std::shared_ptr<TraceBuffer> mTrace;
     std::shared_ptr<DecibelGridView> mGridView;
     std::int32_t mGraphOffsetX = 0;
     foundation::ObserverToken mSensitivityObserver;

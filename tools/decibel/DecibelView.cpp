@@ -284,9 +284,27 @@ void DecibelView::initSubviews() {
           std::static_pointer_cast<ui::View>(mMaxView)})
         mBottomLedScreen->addSubview(view);
     placeReadouts();
+    cacheStillArtwork();
 
     if (settingOn(kGeneralShowHelp))
         showHelp();
+}
+
+// The frame, the screens' dots, glass and bezels and the dial never change while the meter runs: they
+// are kept as pictures, and only the needle, the trace and the read-outs are drawn at each tick.
+void DecibelView::cacheStillArtwork() {
+    const std::shared_ptr<ui::View> screens[] = {mBottomLedScreen, mGaugeLedScreen, mTopLedScreen};
+    setShouldRasterize(true);
+    mSoundLevelReferenceLabel->setDrawsLiveInRasterizedAncestor(true);
+    mFrameView->setShouldRasterize(true);
+    mFrameView->setDrawsLiveInRasterizedAncestor(true);
+    for (const auto& screen : screens) {
+        screen->setShouldRasterize(true);
+        screen->setDrawsLiveInRasterizedAncestor(true);
+    }
+    const std::shared_ptr<ui::View> live[] = {mHandView, mGraphView, mCurrentLabel, mPeakLabel, mMaxLabel};
+    for (const auto& view : live)
+        view->setDrawsLiveInRasterizedAncestor(true);
 }
 
 // The read-outs and their captions inside the bottom screen; the insets are the frame's.

@@ -129,6 +129,7 @@ private:
     std::shared_ptr<CustomAlertView> showConfirmation(const std::string& message,
                                                       const std::vector<std::string>& titles);
     std::shared_ptr<ui::View> alertHost();
+    void cacheStillArtwork();
     void placeReadouts();
     // The microphone notice's place on the graph: clear of the index numbers at its right edge.
     graphics::Rect microphoneNoticeFrame() const;

@@ -9,6 +9,8 @@
 #include "tests/support/Pixels.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 using graphics::Color;
 using ui::View;
@@ -178,6 +180,124 @@ TEST_F(PartialRepaintTest, AnAnimationRepaintsOnlyWhereTheMovingViewWasAndIs) {
     image = window->snapshot();
     EXPECT_EQ(image.pixel(36, 25), testsupport::kWhite);
     EXPECT_EQ(image.pixel(29, 18), testsupport::kBlack);
+}
+
+} // namespace
+
+namespace {
+
+// A dial with a needle under glass: a stack of artwork that a rasterizing view keeps as pictures,
+// with the needle drawn live between them.
+struct Dial : View {
+    int draws = 0;
+    Color colour{0.2, 0.6, 0.3};
+    void drawRect(graphics::Context& c, const graphics::Rect&) override {
+        ++draws;
+        c.setFillColor(colour);
+        c.fillEllipseInRect(bounds().insetBy(2, 2)); // antialiased edges, unlike the plain backgrounds
+    }
+};
+
+class RasterCacheTest : public uitest::UiTest {
+protected:
+    void build() {
+        screen = View::create({3, 2, 30, 24});
+        screen->setBackgroundColor(Color(0.1, 0.1, 0.4));
+        screen->setClipsToBounds(true);
+        dial = View::create<Dial>({2, 2, 26, 20});
+        screen->addSubview(dial);
+        needle = View::create({14, 4, 2, 14});
+        needle->setBackgroundColor(Color(1, 0.3, 0.2));
+        needle->setAnchorPoint({0.5, 1});
+        needle->setTransform(graphics::AffineTransform::rotation(-0.6));
+        screen->addSubview(needle);
+        glass = View::create({0, 0, 30, 12});
+        glass->setBackgroundColor(Color(1, 1, 1, 0.25));
+        screen->addSubview(glass);
+        auto bezel = View::create<Dial>({0, 14, 30, 10});
+        bezel->colour = Color(0.9, 0.9, 0.9, 0.5);
+        screen->addSubview(bezel);
+        window->addSubview(screen);
+        screen->setShouldRasterize(true);
+        needle->setDrawsLiveInRasterizedAncestor(true);
+    }
+    // The window as it is, and drawn again from scratch without any kept picture.
+    std::pair<graphics::Image, graphics::Image> shownAndFresh() {
+        window->render();
+        graphics::Image shown = window->snapshot();
+        ui::Renderer::setCachesEnabled(false);
+        ui::LayerContext::current().markAllDirty();
+        window->render();
+        graphics::Image fresh = window->snapshot();
+        ui::Renderer::setCachesEnabled(true);
+        ui::LayerContext::current().markAllDirty();
+        window->render();
+        return {shown, fresh};
+    }
+    void TearDown() override {
+        ui::Renderer::setCachesEnabled(true);
+        UiTest::TearDown();
+    }
+
+    std::shared_ptr<View> screen, needle, glass;
+    std::shared_ptr<Dial> dial;
+};
+
+TEST_F(RasterCacheTest, KeptPicturesShowWhatDrawingAfreshShowsAtEveryScaleAndChange) {
+    struct Case {
+        double scale;
+        graphics::Point origin; // half points put the pictures off whole pixels at scale 1
+        bool clips;
+    } cases[] = {{1, {3, 2}, true},       {2, {3.5, 2.5}, true}, {3, {3, 2}, true},
+                 {1, {3.5, 2.5}, false}, {1, {3.5, 2.5}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " origin " << c.origin.x << " clips " << c.clips);
+        useScreen(ui::Screen({40, 30}, c.scale));
+        build();
+        screen->setClipsToBounds(c.clips);
+        screen->setCenter({c.origin.x + 15, c.origin.y + 12});
+        const std::function<void()> changes[] = {
+            [] {},
+            [&] { needle->setTransform(graphics::AffineTransform::rotation(0.4)); }, // live: only itself
+            [&] { glass->setBackgroundColor(Color(1, 0.8, 0.8, 0.4)); },             // above the needle
+            [&] {
+                dial->colour = Color(0.8, 0.2, 0.2);
+                dial->setNeedsDisplay(); // below the needle
+            },
+            [&] { needle->setHidden(true); },
+        };
+        for (std::size_t i = 0; i < std::size(changes); ++i) {
+            changes[i]();
+            auto [shown, fresh] = shownAndFresh();
+            // A partial repaint through a clip off whole pixels rounds a few units apart from a full
+            // one, pictures or not.
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "after change " << i;
+        }
+    }
+}
+
+TEST_F(RasterCacheTest, AMovingLiveViewDrawsOnlyItselfAndChangesBelowItDrawTheStackAgain) {
+    build();
+    window->render();
+    const int first = dial->draws;
+    EXPECT_GE(first, 1);
+    for (int i = 0; i < 5; ++i) {
+        needle->setTransform(graphics::AffineTransform::rotation(-0.6 + 0.2 * i));
+        window->render();
+    }
+    EXPECT_EQ(dial->draws, first);
+    glass->setAlpha(0.5);
+    window->render();
+    EXPECT_EQ(dial->draws, first + 1);
+    // A view that leaves the stack is gone from its pictures.
+    glass->removeFromSuperview();
+    EXPECT_EQ(pixelAt(18, 6), [&] {
+        ui::Renderer::setCachesEnabled(false);
+        ui::LayerContext::current().markAllDirty();
+        const uint32_t fresh = pixelAt(18, 6);
+        ui::Renderer::setCachesEnabled(true);
+        return fresh;
+    }());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/media/AudioSession.h"
 #include "platform/services/MailComposeSheet.h"
@@ -13,17 +15,20 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "tests/platform/services/FakeMailClient.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/decibel/MeterScreenFixture.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelLEDView.h"
+#include "tools/decibel/DecibelNotifications.h"
 
 namespace {
 
@@ -282,6 +287,49 @@ TEST_F(DecibelViewTest, ClearGraphConfirmationEmptiesHistoryAndLog) {
     // What is kept now came after the clearing: the log holds its header and one row per level.
     EXPECT_LT(gDecibelGraphCount, before);
     EXPECT_EQ(int(DecibelCore::sharedInstance()->decibelData()->size()), gDecibelGraphCount + 1);
+}
+
+// The screen as shown after a run, where the still artwork comes from kept pictures and the graph
+// from its scrolled pixels, against the same screen drawn from scratch.
+TEST_F(DecibelViewTest, KeptPicturesAndTheScrolledGraphShowWhatDrawingAfreshShows) {
+    // A change of the update rate midway changes the step of the scrolling; two levels may come
+    // between two frames; clearing starts it anew.
+    const std::pair<std::function<void()>, double> phases[] = {
+        {[] {}, 35}, // past 300 levels: the oldest drop off
+        {[] {
+             gSettings->set(kSettingDecibelSensitivity, foundation::Value(0.3));
+             foundation::NotificationCenter::defaultCenter().post(kNotifyDecibelSensitivityChanged);
+         },
+         4},
+        {[this] {
+             view().updateWithCurrentValue(80, 80, 80, 99);
+             view().updateWithCurrentValue(20, 20, 80, 99);
+         },
+         0},
+        {[] { emptyDecibelGraphHistory(); }, 4},
+    };
+    for (std::size_t i = 0; i < std::size(phases); ++i) {
+        phases[i].first();
+        run(phases[i].second);
+        mWindow->render();
+        const graphics::Image shown = mWindow->snapshot();
+        ui::Renderer::setCachesEnabled(false);
+        ui::LayerContext::current().markAllDirty();
+        mWindow->render();
+        const graphics::Image fresh = mWindow->snapshot();
+        ui::Renderer::setCachesEnabled(true);
+        ui::LayerContext::current().markAllDirty();
+        // The trace may sit up to half a pixel off where a full drawing puts it; nothing else may
+        // differ.
+        EXPECT_LE(testsupport::blockDifference(shown, fresh, 4), 64) << "phase " << i;
+        const graphics::Rect graph = view().graphView()->convertRectToView(view().graphView()->bounds(), nullptr);
+        int differing = 0;
+        for (int y = 0; y < shown.pixelHeight(); ++y)
+            for (int x = 0; x < shown.pixelWidth(); ++x)
+                if (!graph.contains({x / 2.0, y / 2.0}) && !testsupport::near(shown.pixel(x, y), fresh.pixel(x, y), 1))
+                    ++differing;
+        EXPECT_EQ(differing, 0) << "phase " << i;
+    }
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// The pictures a rasterizing view keeps (View::setShouldRasterize): what its subtree draws, cut into
+// layers at its live descendants, at one drawing scale and one pixel phase.
+
+#include "platform/graphics/Geometry.h"
+
+#include <memory>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace ui {
+
+class View;
+
+namespace detail {
+
+struct RasterCache {
+    RasterCache() = default;
+    ~RasterCache();
+    RasterCache(const RasterCache&) = delete;
+    RasterCache& operator=(const RasterCache&) = delete;
+
+    // What the pictures were drawn for: pixels per point, the bounds, and where the bounds' origin fell
+    // inside its pixel (pictures are shown on whole pixels only).
+    double scale = 0;
+    graphics::Rect bounds;
+    double phaseX = 0, phaseY = 0;
+    // Pictures in drawing order; between picture k and k + 1 the k-th live view is drawn. Each keeps
+    // only the pixels that hold something, at (x, y) pixels from the bounds' origin; an empty one has
+    // no surface.
+    struct Picture {
+        cairo_surface_t* surface = nullptr;
+        int x = 0, y = 0;
+    };
+    std::vector<Picture> pictures;
+    // A rectangle of the first picture that is wholly opaque (pixels from the bounds' origin): a
+    // repaint inside it need not draw what lies beneath.
+    int opaqueX0 = 0, opaqueY0 = 0, opaqueX1 = 0, opaqueY1 = 0;
+    // The live views, each with the views between the rasterizing view and it (outermost first).
+    struct Live {
+        std::weak_ptr<View> view;
+        std::vector<std::weak_ptr<View>> path;
+    };
+    std::vector<Live> live;
+
+    bool fits(double s, const graphics::Rect& b, double px, double py) const;
+};
+
+} // namespace detail
+} // namespace ui

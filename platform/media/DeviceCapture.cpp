@@ -46,7 +46,10 @@ std::unique_ptr<DeviceCapture> DeviceCapture::open(std::string& error) {
     wanted.freq = kMicrophoneSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = std::uint16_t(kMicrophoneBlockFrames);
+    // The device hands over four blocks at a time: the sound server wakes this process about ten
+    // times a second instead of forty, and each block is still measured on its own below. The
+    // level is read every 0.1 s at the fastest, so the later arrival is not seen.
+    wanted.samples = std::uint16_t(4 * kMicrophoneBlockFrames);
     wanted.callback = &DeviceCapture::receive;
     std::unique_ptr<DeviceCapture> capture(new DeviceCapture(0));
     wanted.userdata = capture.get();

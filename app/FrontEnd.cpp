@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowFrontEnd.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool displayAvailable() {
 int runFrontEnd(const Options& options, AppHost& host) {
     AppRunner::installSignalHandlers();
     if (!options.device.empty() && !device::DeviceProfile::named(options.device)) {
-        say("unknown device '" + options.device + "' (iphone, iphone6, iphone6plus, ipad)");
+        say("unknown device " + foundation::quotedForMessage(options.device) + " (iphone, iphone6, iphone6plus, ipad)");
         return 2;
     }
     ScriptParseResult script;

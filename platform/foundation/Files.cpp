@@ -1,11 +1,15 @@
 #include "platform/foundation/Files.h"
 
+#include "platform/foundation/DateFormatter.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <cstdio>
+#include <linux/fs.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -60,6 +64,14 @@ std::string executableFolder() {
 
 } // namespace
 
+std::string describeSize(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
 std::string Paths::home() {
     {
         std::lock_guard lock(gPathsMutex);
@@ -108,15 +120,33 @@ void Paths::setBundleOverride(const std::string& path) {
     gBundleOverride = path;
 }
 
-std::optional<Data> readFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+std::optional<Data> readFile(const std::string& path, std::size_t maxBytes, ReadFailure* failure) {
+    auto fail = [&](ReadFailure::Kind kind, std::string reason) -> std::optional<Data> {
+        if (failure)
+            *failure = {kind, std::move(reason)};
         return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+    };
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return fail(ReadFailure::Kind::Missing, "does not exist");
+        return fail(ReadFailure::Kind::Unreadable, std::string("cannot be opened (") + std::strerror(error) + ")");
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(ReadFailure::Kind::Unreadable, std::string("cannot be read (") + std::strerror(errno) + ")");
+    if (S_ISDIR(st.st_mode))
+        return fail(ReadFailure::Kind::NotAFile, "is a directory");
+    if (!S_ISREG(st.st_mode))
+        return fail(ReadFailure::Kind::NotAFile, "is not a regular file");
+    if (std::uint64_t(st.st_size) > maxBytes)
+        return fail(ReadFailure::Kind::TooLarge, "is larger than " + describeSize(maxBytes));
     Data out;
     out.reserve(std::size_t(st.st_size));
     std::uint8_t buf[65536];
@@ -124,20 +154,20 @@ std::optional<Data> readFile(const std::string& path) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0)
+            return fail(ReadFailure::Kind::Unreadable, std::string("cannot be read (") + std::strerror(errno) + ")");
         if (n == 0)
             break;
+        // The file may grow while it is read.
+        if (out.size() + std::size_t(n) > maxBytes)
+            return fail(ReadFailure::Kind::TooLarge, "is larger than " + describeSize(maxBytes));
         out.insert(out.end(), buf, buf + n);
     }
-    ::close(fd);
     return out;
 }
 
-std::optional<std::string> readTextFile(const std::string& path) {
-    auto d = readFile(path);
+std::optional<std::string> readTextFile(const std::string& path, std::size_t maxBytes, ReadFailure* failure) {
+    auto d = readFile(path, maxBytes, failure);
     if (!d)
         return std::nullopt;
     return std::string(d->begin(), d->end());
@@ -195,6 +225,30 @@ std::vector<std::string> listFolder(const std::string& path) {
     ::closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::optional<std::string> moveAside(const std::string& path, double wallTime, std::string& error) {
+    const std::string stamp = DateFormatter("yyyyMMdd-HHmmss").format(wallTime);
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        std::string target = path + ".unreadable-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+        // Never over an earlier copy: it may hold the only other trace of the user's values.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return target;
+        if (errno == EINVAL) {
+            // A file system without the flag: check, then rename.
+            struct stat st {};
+            if (::lstat(target.c_str(), &st) == 0)
+                continue;
+            if (::rename(path.c_str(), target.c_str()) == 0)
+                return target;
+        }
+        if (errno != EEXIST) {
+            error = std::strerror(errno);
+            return std::nullopt;
+        }
+    }
+    error = "no free name beside it";
+    return std::nullopt;
 }
 
 bool createFolder(const std::string& path, unsigned mode) { return makeTree(path, mode); }

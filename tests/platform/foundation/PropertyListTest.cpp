@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/HostilePropertyLists.h"
 #include "tests/support/TestSupport.h"
 
 using namespace foundation;
 using testing_support::TempDir;
+using testing_support::binaryOfArrays;
+using testing_support::nestedBinary;
 
 namespace {
 
@@ -71,6 +75,79 @@ TEST(PropertyList, DamagedFilesReadAsNothing) {
     EXPECT_FALSE(readDictionaryFile(dir.file("arr.plist")));
     EXPECT_FALSE(readDictionaryFile(dir.file("missing.plist")));
     EXPECT_FALSE(readDictionaryFile(dir.path())); // a folder
+}
+
+Data bytesOf(const std::string& s) {
+    return Data(s.begin(), s.end());
+}
+
+Data nestedXml(int n) {
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < n; ++i)
+        xml += "<array>";
+    xml += "<integer>1</integer>";
+    for (int i = 0; i < n; ++i)
+        xml += "</array>";
+    xml += "</plist>";
+    return Data(xml.begin(), xml.end());
+}
+
+TEST(PropertyList, NestingIsMeasuredBeforeTheLibraryParses) {
+    // The deepest that is read, in both forms, and one level more, which is refused.
+    EXPECT_TRUE(parsePropertyList(nestedBinary(kMaxPropertyListDepth)));
+    EXPECT_TRUE(parsePropertyList(nestedXml(kMaxPropertyListDepth)));
+    const std::pair<const char*, Data> refused[] = {
+        {"binary, one too deep", nestedBinary(kMaxPropertyListDepth + 1)},
+        {"xml, one too deep", nestedXml(kMaxPropertyListDepth + 1)},
+        // Deep enough to overflow the stack of a recursive reader; under a megabyte.
+        {"binary, 100,000 deep", nestedBinary(100000)},
+        {"xml, 100,000 deep", nestedXml(100000)},
+    };
+    for (const auto& [what, bytes] : refused) {
+        SCOPED_TRACE(what);
+        std::string error;
+        EXPECT_FALSE(parsePropertyList(bytes, &error));
+        EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
+    }
+}
+
+TEST(PropertyList, HostileBinaryStructuresAreRefusedQuickly) {
+    // An array that holds itself, and a cycle through two arrays.
+    std::string error;
+    EXPECT_FALSE(parsePropertyList(binaryOfArrays({{0}}), &error));
+    EXPECT_NE(error.find("contains itself"), std::string::npos) << error;
+    EXPECT_FALSE(parsePropertyList(binaryOfArrays({{1}, {0}})));
+    // A reference past the last object, and a root past the last object.
+    EXPECT_FALSE(parsePropertyList(binaryOfArrays({{5}, {}})));
+    EXPECT_FALSE(parsePropertyList(binaryOfArrays({{}}, 3)));
+    // Forty levels that each refer twice to the next: the library would copy the last one 2^40
+    // times. Ten levels (1,024 copies) are fine.
+    for (std::uint32_t levels : {10u, 40u}) {
+        std::vector<std::vector<std::uint32_t>> diamonds(levels + 1);
+        for (std::uint32_t i = 0; i < levels; ++i)
+            diamonds[i] = {i + 1, i + 1};
+        EXPECT_EQ(bool(parsePropertyList(binaryOfArrays(diamonds), &error)), levels == 10) << error;
+    }
+    EXPECT_NE(error.find("expands to more than"), std::string::npos) << error;
+    // A zero character in a string or a key, on which the library's string reader would abort.
+    Data zeroInKey = propertyListBinary(Value(Dictionary{{"ab", Value(1)}}));
+    auto key = std::search(zeroInKey.begin(), zeroInKey.end(), std::begin("ab"), std::end("ab") - 1);
+    ASSERT_NE(key, zeroInKey.end());
+    key[1] = 0;
+    const std::pair<const char*, Data> zeros[] = {
+        {"binary key", zeroInKey},
+        {"xml reference", bytesOf("<plist><string>a&#x000;b</string></plist>")},
+        {"xml raw", bytesOf(std::string("<plist><string>a\0b</string></plist>", 34))},
+    };
+    for (const auto& [what, bytes] : zeros) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(parsePropertyList(bytes, &error));
+        EXPECT_NE(error.find("zero"), std::string::npos) << error;
+    }
+    // Larger than the limit the reader was given.
+    Data big = propertyListBinary(Value(Data(5000, 7)));
+    EXPECT_FALSE(parsePropertyList(big, &error, {4096, kMaxPropertyListDepth}));
+    EXPECT_EQ(error, "is larger than 4 KB");
 }
 
 TEST(Files, AtomicWriteLeavesOldFileWholeOnFailure) {

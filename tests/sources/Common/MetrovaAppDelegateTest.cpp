@@ -100,21 +100,25 @@ TEST_F(ShellTest, FirstLaunchOpensTheMeterAndWritesNothingUntilTheBackground) {
     EXPECT_EQ((*saved)[kGeneralLastUsedTool], Value(ToolDecibel));
 }
 
-TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOpensTheFirstTool) {
+TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
     const std::pair<Value, int> cases[] = {
-        {Value(12), 12}, {Value(0), 0},  {Value(14), 14}, {Value(15), 0},
-        {Value(99), 0},  {Value(-1), 0}, {Value("7"), 7}, {Value(Array{Value(3)}), 0},
+        {Value(12), 12},  {Value(0), 0},        {Value(14), 14}, {Value(15), 9},
+        {Value(99), 9},   {Value(-1), 9},       {Value("7"), 7}, {Value(Array{Value(3)}), 9},
+        {Value(3.0), 3},  {Value(2.5), 9},      {Value(true), 9}, {Value("abc"), 9},
+        {Value("7x"), 9}, {Value(Data{1}), 9}, {Value(Dictionary{}), 9},
     };
     for (const auto& [stored, opened] : cases) {
         SCOPED_TRACE(stored.stringValue());
         storeSettings(Dictionary{{kGeneralLastUsedTool, stored}});
         launch();
         EXPECT_EQ(gCurrentToolIndex, opened);
-        EXPECT_NE(toolView(opened), nullptr);
+        EXPECT_TRUE(opened == ToolDecibel ? meterView() != nullptr : toolView(opened) != nullptr);
         for (int t = 0; t < kToolCount; ++t)
             EXPECT_EQ(mDelegate->toolController(t) != nullptr, t == opened) << t;
-        EXPECT_EQ((*gSettings)[kGeneralLastUsedTool].intValue(), opened);
+        EXPECT_EQ((*gSettings)[kGeneralLastUsedTool], Value(opened));
+        // What is saved opens the same tool next time.
         mDelegate->willTerminate();
+        EXPECT_EQ((*readDictionaryFile(settingsFilePath()))[kGeneralLastUsedTool], Value(opened));
         ui::Application::resetShared();
     }
 }

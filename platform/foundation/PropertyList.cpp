@@ -392,7 +392,11 @@ plist_t toNode(const Value& v) {
         return plist_new_data(reinterpret_cast<const char*>(d.data()), d.size());
     }
     case Value::Kind::Date: {
+        // The library keeps 32-bit seconds; a date beyond them (from a damaged file) is kept at the
+        // nearest one it can write rather than overflowing.
+        constexpr double kLimit = double(std::numeric_limits<std::int32_t>::max());
         double s = v.dateValue().secondsSince1970 - kPlistEpoch;
+        s = std::isfinite(s) ? std::clamp(s, -kLimit, kLimit) : 0;
         double whole = std::floor(s);
         return plist_new_date(std::int32_t(whole), std::int32_t(std::lround((s - whole) * 1e6)));
     }

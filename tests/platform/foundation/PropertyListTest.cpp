@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sys/stat.h>
 
 #include "platform/foundation/Files.h"
@@ -45,6 +46,15 @@ TEST(PropertyList, RoundTripKeepsKinds) {
     EXPECT_EQ(d["int"].kind(), Value::Kind::Integer);
     EXPECT_EQ(d["bool"].kind(), Value::Kind::Boolean);
     EXPECT_FLOAT_EQ(d["real"].floatValue(), 0.1f);
+}
+
+TEST(PropertyList, DatesBeyondThirtyTwoBitSecondsAreWrittenAtTheNearestOne) {
+    for (double seconds : {1e12, -1e12}) {
+        auto back = parsePropertyList(propertyListBinary(Value(Date{seconds})));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->kind(), Value::Kind::Date);
+        EXPECT_LT(std::abs(back->dateValue().secondsSince1970), 3.2e9);
+    }
 }
 
 TEST(PropertyList, ReadsBinaryForm) {

@@ -100,6 +100,10 @@ std::optional<Value> fromNode(plist_t node, int depth) {
     case PLIST_DATE: {
         std::int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
+        // The library cuts a stored date that is not a number, or beyond 32-bit seconds, into
+        // meaningless parts; the fraction of a second at least must be one.
+        if (usec <= -1000000 || usec >= 1000000)
+            usec = 0;
         return Value(Date{kPlistEpoch + sec + usec / 1e6});
     }
     case PLIST_ARRAY: {
@@ -394,9 +398,10 @@ plist_t toNode(const Value& v) {
     case Value::Kind::Date: {
         // The library keeps 32-bit seconds; a date beyond them (from a damaged file) is kept at the
         // nearest one it can write rather than overflowing.
-        constexpr double kLimit = double(std::numeric_limits<std::int32_t>::max());
+        constexpr double kLow = double(std::numeric_limits<std::int32_t>::min());
+        constexpr double kHigh = double(std::numeric_limits<std::int32_t>::max());
         double s = v.dateValue().secondsSince1970 - kPlistEpoch;
-        s = std::isfinite(s) ? std::clamp(s, -kLimit, kLimit) : 0;
+        s = std::isfinite(s) ? std::clamp(s, kLow, kHigh) : 0;
         double whole = std::floor(s);
         return plist_new_date(std::int32_t(whole), std::int32_t(std::lround((s - whole) * 1e6)));
     }

@@ -9,13 +9,19 @@
 
 namespace foundation {
 
-// Folders under $METROVA_HOME (default $XDG_DATA_HOME/metrova, else ~/.local/share/metrova).
-// Each is created on first use; tmp is private to the user (0700).
+// Folders under $METROVA_HOME (default $XDG_DATA_HOME/metrova, else ~/.local/share/metrova, where
+// ~ is $HOME or the user's home folder from the password database, never a shared folder such as
+// /tmp). Each is created on first use; tmp is private to the user (0700).
 namespace Paths {
+// Empty when the user has no home folder at all.
 std::string home();
 std::string documents();
 std::string library();
 std::string temporary();
+// Makes sure tmp is a real folder of this user with mode 0700: creates it so, tightens a looser mode
+// of a folder of ours, and refuses (false, with the reason in error) a link, a file, or a folder
+// of another user, which is never used or changed. Checked at start.
+bool checkPrivateTemporary(std::string& error);
 std::string outbox();
 // The bundle: $METROVA_BUNDLE, else the folder "bundle" beside the executable.
 std::string bundle();
@@ -42,7 +48,42 @@ std::optional<Data> readFile(const std::string& path, std::size_t maxBytes = kNo
                              ReadFailure* failure = nullptr);
 std::optional<std::string> readTextFile(const std::string& path, std::size_t maxBytes = kNoSizeLimit,
                                         ReadFailure* failure = nullptr);
-// Writes to a temporary file in the same folder, flushes it and renames it over the old file.
+// A file written whole under a temporary name beside its final one, then renamed into place. The
+// temporary name (".<name>.tmp-" and eight random letters) is created exclusively and never through
+// a symbolic link (O_CREAT | O_EXCL | O_NOFOLLOW), and the file stays locked while it is written, so
+// that removeAbandonedTemporaryFiles can tell one left by a killed process from one in progress.
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string path, unsigned mode = 0644);
+    // Removes the temporary file unless it was committed.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file; false with errno set.
+    bool open();
+    int fd() const { return mFd; }
+    const std::string& temporaryPath() const { return mTemporary; }
+    bool write(const std::uint8_t* bytes, std::size_t count);
+    // Flushes the file to disk and renames it over the final path. With replace false an existing
+    // file of that name is kept and the commit fails with errno EEXIST (the file may then be
+    // committed under another name). False with errno set.
+    bool commit() { return commitTo(mPath, true); }
+    bool commitTo(const std::string& path, bool replace);
+
+private:
+    std::string mPath;
+    unsigned mMode;
+    std::string mTemporary;
+    int mFd = -1;
+    bool mCommitted = false;
+};
+
+// Removes the temporary files of AtomicFile that a killed process left in the folder: only those
+// of this user that nobody holds locked. Returns how many were removed.
+int removeAbandonedTemporaryFiles(const std::string& folder);
+
+// Writes through an AtomicFile: the old file stays whole when the write fails.
 bool writeFileAtomically(const std::string& path, const Data& bytes);
 bool writeFileAtomically(const std::string& path, const std::string& text);
 bool fileExists(const std::string& path);

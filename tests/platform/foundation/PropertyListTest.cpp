@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
@@ -192,6 +195,85 @@ TEST(Files, FoldersLiveUnderTheHomeAndTmpIsPrivate) {
     EXPECT_TRUE(isPlainFileName("a.csv"));
     for (const char* bad : {"", ".", "..", "../x", "a/b"})
         EXPECT_FALSE(isPlainFileName(bad)) << bad;
+}
+
+} // namespace
+
+namespace {
+
+TEST(Files, TheTemporaryFolderMustBeOursAndPrivate) {
+    TempDir home;
+    Paths::setHomeOverride(home.path());
+    const std::string tmp = home.file("tmp");
+    std::string error;
+    // Missing: made with mode 0700. Ours with a looser mode: tightened.
+    ASSERT_TRUE(Paths::checkPrivateTemporary(error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(tmp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ::chmod(tmp.c_str(), 0777);
+    ASSERT_TRUE(Paths::checkPrivateTemporary(error)) << error;
+    ASSERT_EQ(::stat(tmp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A link to a folder elsewhere is refused, and that folder is left as it was.
+    ASSERT_EQ(::rmdir(tmp.c_str()), 0);
+    TempDir elsewhere;
+    ::chmod(elsewhere.path().c_str(), 0755);
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), tmp.c_str()), 0);
+    EXPECT_FALSE(Paths::checkPrivateTemporary(error));
+    EXPECT_NE(error.find(tmp + " is not a folder"), std::string::npos) << error;
+    ASSERT_EQ(::stat(elsewhere.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+    if (::geteuid() == 0) {
+        // A folder made beforehand by another user.
+        ::unlink(tmp.c_str());
+        ASSERT_EQ(::mkdir(tmp.c_str(), 0777), 0);
+        ASSERT_EQ(::chown(tmp.c_str(), 4321, 4321), 0);
+        EXPECT_FALSE(Paths::checkPrivateTemporary(error));
+        EXPECT_NE(error.find("belongs to another user (4321)"), std::string::npos) << error;
+    }
+    Paths::setHomeOverride("");
+}
+
+TEST(Files, WithoutHomeTheUsersOwnHomeFolderIsUsedNeverASharedOne) {
+    const char* saved[] = {"METROVA_HOME", "XDG_DATA_HOME", "HOME"};
+    std::vector<std::optional<std::string>> values;
+    for (const char* name : saved) {
+        const char* v = std::getenv(name);
+        values.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+        ::unsetenv(name);
+    }
+    const std::string home = Paths::home();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i])
+            ::setenv(saved[i], values[i]->c_str(), 1);
+    EXPECT_EQ(home.rfind("/tmp", 0), std::string::npos) << home;
+    EXPECT_TRUE(home.empty() || home.ends_with("/.local/share/metrova")) << home;
+}
+
+TEST(Files, TemporaryFilesOfAKilledWriteAreRemovedOthersKept) {
+    TempDir dir;
+    auto make = [&](const std::string& name) {
+        int fd = ::open(dir.file(name).c_str(), O_WRONLY | O_CREAT, 0600);
+        ::close(fd);
+    };
+    make(".settings_1.3.0.dat.tmp-AbCd1234"); // left by a killed save
+    make(".hidden");                         // the user's own
+    make("notes.tmp-AbCd1234");              // not one of ours: no leading dot
+    ASSERT_EQ(::symlink("/etc/passwd", dir.file(".x.tmp-Zz99Zz99").c_str()), 0);
+    // A write in progress holds its file locked.
+    AtomicFile inProgress(dir.file("settings_1.3.0.dat"));
+    ASSERT_TRUE(inProgress.open());
+    const std::string pending = inProgress.temporaryPath().substr(dir.path().size() + 1);
+
+    EXPECT_EQ(removeAbandonedTemporaryFiles(dir.path()), 1);
+    auto names = listFolder(dir.path());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", pending, ".x.tmp-Zz99Zz99", "notes.tmp-AbCd1234"}));
+    ASSERT_TRUE(inProgress.write(reinterpret_cast<const std::uint8_t*>("x"), 1));
+    ASSERT_TRUE(inProgress.commit());
+    EXPECT_EQ(readTextFile(dir.file("settings_1.3.0.dat")), "x");
 }
 
 } // namespace

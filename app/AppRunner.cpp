@@ -24,8 +24,8 @@ constexpr double kFrameInterval = 1.0 / 30;
 
 volatile std::sig_atomic_t gTerminationSignal = 0;
 
-void onTerminationSignal(int) {
-    gTerminationSignal = 1;
+void onTerminationSignal(int signal) {
+    gTerminationSignal = signal;
 }
 
 } // namespace
@@ -43,6 +43,14 @@ void AppRunner::installSignalHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal ends the run as a termination request does: the settings are saved.
+    sigaction(SIGHUP, &action, nullptr);
+    // A reader that goes away (metrova --print-levels | head -1) is seen as a failed write instead.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int AppRunner::terminationSignal() {
+    return int(gTerminationSignal);
 }
 
 bool AppRunner::start(std::string& error) {

@@ -96,5 +96,8 @@ int runFrontEnd(const Options& options, AppHost& host) {
         status = status ? status : 1;
     }
     runner.terminate();
+    // Ended by a signal, after saving: the status a shell gives a process that signal killed.
+    if (int signal = AppRunner::terminationSignal())
+        return 128 + signal;
     return status;
 }

@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/media/SoundPlayer.h"
@@ -197,7 +198,8 @@ bool AppRunner::writeSnapshot(const std::string& path, std::string& error) {
     mWindow->layoutTree();
     mWindow->renderIfNeeded();
     if (!mWindow->snapshot().writePNG(path)) {
-        error = "cannot write the snapshot to '" + path + "'";
+        // The path may come from a script: shown escaped, never as raw bytes.
+        error = "cannot write the snapshot to " + foundation::quotedForMessage(path, 4096);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // Property lists from outside: the settings file, saved sessions and setlists, watch envelopes.
-// Whatever parses must write out again and read back as the same value.
+// Whatever parses must write out and read back, and from then on read back unchanged: a file the
+// application saves never becomes one it cannot read or one that drifts at every save.
 #include <cstdlib>
 
 #include "platform/foundation/PropertyList.h"
@@ -9,9 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto value = foundation::parsePropertyList(bytes);
     if (!value)
         return 0;
-    foundation::Data binary = foundation::propertyListBinary(*value);
-    auto again = foundation::parsePropertyList(binary);
-    if (!again)
+    // Dates may settle on the nearest microsecond the binary form holds in the first save.
+    auto saved = foundation::parsePropertyList(foundation::propertyListBinary(*value));
+    if (!saved)
+        std::abort();
+    auto again = foundation::parsePropertyList(foundation::propertyListBinary(*saved));
+    if (!again || !(*again == *saved))
         std::abort();
     std::string xml = foundation::propertyListXml(*value);
     if (!foundation::parsePropertyList(foundation::Data(xml.begin(), xml.end())))

@@ -104,7 +104,9 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         // meaningless parts; the fraction of a second at least must be one.
         if (usec <= -1000000 || usec >= 1000000)
             usec = 0;
-        return Value(Date{kPlistEpoch + sec + usec / 1e6});
+        // Before 2001 the library gives the seconds rounded towards zero and the fraction as a
+        // magnitude: -4.3 s comes as -4 and 300000.
+        return Value(Date{kPlistEpoch + sec + (sec < 0 ? -1 : 1) * std::abs(usec) / 1e6});
     }
     case PLIST_ARRAY: {
         Array a;
@@ -376,6 +378,37 @@ bool checkXmlShape(const Data& bytes, int maxDepth, std::string& error) {
     return true;
 }
 
+// The library keeps a date as a double and reads its fraction back truncated, so a whole number of
+// microseconds can come back one short, a little more at every save. The node is made so that it
+// reads back as written where the double allows it: seconds towards zero and the fraction with the
+// same sign, nudged by a microsecond when the first try reads short.
+plist_t dateNode(double s) {
+    double whole = std::trunc(s);
+    long usec = std::lround((s - whole) * 1e6);
+    if (std::abs(usec) >= 1000000) {
+        whole += usec > 0 ? 1 : -1;
+        usec = 0;
+    }
+    auto readsBack = [&](plist_t node) {
+        std::int32_t sec = 0, u = 0;
+        plist_get_date_val(node, &sec, &u);
+        return sec == std::int32_t(whole) && std::abs(u) == std::abs(usec);
+    };
+    plist_t node = plist_new_date(std::int32_t(whole), std::int32_t(usec));
+    for (long nudge : {1L, -1L}) {
+        if (readsBack(node))
+            break;
+        plist_t other = plist_new_date(std::int32_t(whole), std::int32_t(usec + (usec < 0 ? -nudge : nudge)));
+        if (readsBack(other)) {
+            plist_free(node);
+            node = other;
+        } else {
+            plist_free(other);
+        }
+    }
+    return node;
+}
+
 plist_t toNode(const Value& v) {
     switch (v.kind()) {
     case Value::Kind::Boolean:
@@ -402,8 +435,7 @@ plist_t toNode(const Value& v) {
         constexpr double kHigh = double(std::numeric_limits<std::int32_t>::max());
         double s = v.dateValue().secondsSince1970 - kPlistEpoch;
         s = std::isfinite(s) ? std::clamp(s, kLow, kHigh) : 0;
-        double whole = std::floor(s);
-        return plist_new_date(std::int32_t(whole), std::int32_t(std::lround((s - whole) * 1e6)));
+        return dateNode(s);
     }
     case Value::Kind::Array: {
         plist_t a = plist_new_array();

@@ -60,6 +60,21 @@ TEST(PropertyList, DatesBeyondThirtyTwoBitSecondsAreWrittenAtTheNearestOne) {
     }
 }
 
+TEST(PropertyList, DatesKeepTheirMicrosecondsThroughManySaves) {
+    // 2001-01-01 is the epoch of the binary form; dates before it count backwards from there.
+    for (double seconds : {1767225600.507475, 987468768.507475, 900000000.25, 978307195.7}) {
+        SCOPED_TRACE(seconds);
+        Value v(Date{seconds});
+        for (int save = 0; save < 50; ++save) {
+            auto back = parsePropertyList(propertyListBinary(v));
+            ASSERT_TRUE(back);
+            v = *back;
+        }
+        // At most the microsecond the library's double cannot hold, not one more per save.
+        EXPECT_NEAR(v.dateValue().secondsSince1970, seconds, 1.5e-6);
+    }
+}
+
 TEST(PropertyList, ReadsBinaryForm) {
     Data bin = propertyListBinary(sample());
     auto back = parsePropertyList(bin);

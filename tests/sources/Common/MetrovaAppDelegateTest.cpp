@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -283,14 +284,22 @@ TEST_F(ShellTest, WatchPeerGetsTheReadingsThroughTheRealSocket) {
     ASSERT_TRUE(session && session->isActive());
     auto engine = DecibelCore::sharedInstance();
 
+    // The watch runs on its own thread; the main loop runs until that thread has its answer. The
+    // answer is read only after the thread is joined.
     std::optional<services::WatchMessage> reply;
-    std::thread watch([&] {
-        services::WatchClient client;
-        if (client.connect(session->socketPath()) && client.send({services::WatchMessage::Kind::Message, {}}))
-            reply = client.receive(5);
-    });
-    RunLoop::main().runUntil([&] { return reply.has_value(); }, 5);
-    watch.join();
+    auto ask = [&] {
+        std::atomic<bool> answered{false};
+        std::thread watch([&] {
+            services::WatchClient client;
+            if (client.connect(session->socketPath()) &&
+                client.send({services::WatchMessage::Kind::Message, {}}))
+                reply = client.receive(5);
+            answered = true;
+        });
+        RunLoop::main().runUntil([&] { return answered.load(); }, 5);
+        watch.join();
+    };
+    ask();
     ASSERT_TRUE(reply);
     // Before any reading the answer is an empty dictionary, and an engine the meter has not set up
     // is not started.
@@ -299,13 +308,7 @@ TEST_F(ShellTest, WatchPeerGetsTheReadingsThroughTheRealSocket) {
 
     mDelegate->updateWithCurrentValue(61.9f, 0, 0, 0);
     reply.reset();
-    std::thread again([&] {
-        services::WatchClient client;
-        if (client.connect(session->socketPath()) && client.send({services::WatchMessage::Kind::Message, {}}))
-            reply = client.receive(5);
-    });
-    RunLoop::main().runUntil([&] { return reply.has_value(); }, 5);
-    again.join();
+    ask();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->payload["decibelData"], Value(Array{Value(61)}));
 }

@@ -27,6 +27,14 @@ TEST(Options, RejectsBadCommandLines) {
     }
 }
 
+TEST(Options, BadValuesAreQuotedWithControlBytesEscaped) {
+    EXPECT_EQ(parseOptions({"--\x1b]0;x\x07"}).error, "unknown option '--\\x1b]0;x\\x07' (see --help)");
+    // A long value is cut short in the message.
+    const std::string error = *parseOptions({"--zoom", std::string(200, '9')}).error;
+    EXPECT_LT(error.size(), 140u);
+    EXPECT_TRUE(error.ends_with("999...'")) << error;
+}
+
 TEST(Options, HelpListsEveryOption) {
     std::string help = optionsHelp();
     for (const char* name : {"--help", "--headless", "--duration", "--script", "--device", "--audio-file"})

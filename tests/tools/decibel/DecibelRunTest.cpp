@@ -174,6 +174,15 @@ TEST(DecibelRun, LeftoversOfAKilledSaveGoAtTheNextStart) {
     EXPECT_FALSE(foundation::fileExists(leftover));
 }
 
+TEST(DecibelRun, ATemporaryFolderThatIsNotOursStopsTheStart) {
+    testing_support::TempDir home, elsewhere;
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), home.file("tmp").c_str()), 0);
+    const MeterRun run = runMeter(home, "--duration 1");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(home.file("tmp") + " is not a folder"), std::string::npos) << run.err;
+    EXPECT_TRUE(foundation::listFolder(elsewhere.path()).empty());
+}
+
 TEST(DecibelRun, AFifoOrAFolderAsTheAudioFileIsRefusedAtOnce) {
     testing_support::TempDir home;
     ASSERT_EQ(::mkfifo(home.file("fifo.wav").c_str(), 0600), 0);

@@ -39,7 +39,8 @@ bool displayAvailable() {
 int runFrontEnd(const Options& options, AppHost& host) {
     AppRunner::installSignalHandlers();
     if (!options.device.empty() && !device::DeviceProfile::named(options.device)) {
-        say("unknown device " + foundation::quotedForMessage(options.device) + " (iphone, iphone6, iphone6plus, ipad)");
+        say("unknown device " + foundation::quotedForMessage(options.device) +
+            " (iphone, iphone6, iphone6plus, ipad)");
         return 2;
     }
     ScriptParseResult script;

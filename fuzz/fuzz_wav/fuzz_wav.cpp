@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    if (audio.format.channels < 1 || audio.samples.empty() || audio.samples.size() % audio.format.channels != 0)
+    if (audio.format.channels < 1 || audio.samples.empty() ||
+        audio.samples.size() % audio.format.channels != 0)
         std::abort();
     return 0;
 }

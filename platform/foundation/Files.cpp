@@ -4,20 +4,19 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <cstdio>
-#include <linux/fs.h>
-#include <atomic>
-#include <cctype>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <mutex>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,11 +72,13 @@ constexpr char kTemporaryMarker[] = ".tmp-";
 constexpr std::size_t kRandomLetters = 8;
 
 bool isAtomicTemporaryName(const std::string& name) {
-    const std::size_t marker = name.size() - std::min(name.size(), kRandomLetters + sizeof kTemporaryMarker - 1);
+    const std::size_t marker =
+        name.size() - std::min(name.size(), kRandomLetters + sizeof kTemporaryMarker - 1);
     if (name.size() < 2 + kRandomLetters + sizeof kTemporaryMarker - 1 || name[0] != '.' ||
         name.compare(marker, sizeof kTemporaryMarker - 1, kTemporaryMarker) != 0)
         return false;
-    return std::all_of(name.end() - kRandomLetters, name.end(), [](char c) { return std::isalnum((unsigned char)c); });
+    return std::all_of(name.end() - kRandomLetters, name.end(),
+                       [](char c) { return std::isalnum((unsigned char)c); });
 }
 
 std::string randomLetters() {
@@ -137,9 +138,15 @@ std::string Paths::home() {
     return joinPath(data, "metrova");
 }
 
-std::string Paths::documents() { return subfolder("Documents", 0755); }
-std::string Paths::library() { return subfolder("Library", 0755); }
-std::string Paths::outbox() { return subfolder("Outbox", 0755); }
+std::string Paths::documents() {
+    return subfolder("Documents", 0755);
+}
+std::string Paths::library() {
+    return subfolder("Library", 0755);
+}
+std::string Paths::outbox() {
+    return subfolder("Outbox", 0755);
+}
 
 std::string Paths::temporary() {
     std::string error;
@@ -191,7 +198,9 @@ std::string Paths::bundle() {
     return joinPath(executableFolder(), "bundle");
 }
 
-std::string Paths::bundleResource(const std::string& relative) { return joinPath(bundle(), relative); }
+std::string Paths::bundleResource(const std::string& relative) {
+    return joinPath(bundle(), relative);
+}
 
 void Paths::setHomeOverride(const std::string& path) {
     std::lock_guard lock(gPathsMutex);
@@ -215,7 +224,8 @@ std::optional<Data> readFile(const std::string& path, std::size_t maxBytes, Read
         int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return fail(ReadFailure::Kind::Missing, "does not exist");
-        return fail(ReadFailure::Kind::Unreadable, std::string("cannot be opened (") + std::strerror(error) + ")");
+        return fail(ReadFailure::Kind::Unreadable,
+                    std::string("cannot be opened (") + std::strerror(error) + ")");
     }
     struct Closer {
         int fd;
@@ -223,7 +233,8 @@ std::optional<Data> readFile(const std::string& path, std::size_t maxBytes, Read
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        return fail(ReadFailure::Kind::Unreadable, std::string("cannot be read (") + std::strerror(errno) + ")");
+        return fail(ReadFailure::Kind::Unreadable,
+                    std::string("cannot be read (") + std::strerror(errno) + ")");
     if (S_ISDIR(st.st_mode))
         return fail(ReadFailure::Kind::NotAFile, "is a directory");
     if (!S_ISREG(st.st_mode))
@@ -238,7 +249,8 @@ std::optional<Data> readFile(const std::string& path, std::size_t maxBytes, Read
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return fail(ReadFailure::Kind::Unreadable, std::string("cannot be read (") + std::strerror(errno) + ")");
+            return fail(ReadFailure::Kind::Unreadable,
+                        std::string("cannot be read (") + std::strerror(errno) + ")");
         if (n == 0)
             break;
         // The file may grow while it is read.
@@ -335,7 +347,8 @@ int removeAbandonedTemporaryFiles(const std::string& folder) {
         int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         // A lock that can be taken means the writer is gone; the name must still be this file.
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
@@ -377,7 +390,8 @@ std::vector<std::string> listFolder(const std::string& path) {
 std::optional<std::string> moveAside(const std::string& path, double wallTime, std::string& error) {
     const std::string stamp = DateFormatter("yyyyMMdd-HHmmss").format(wallTime);
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        std::string target = path + ".unreadable-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+        std::string target =
+            path + ".unreadable-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
         // Never over an earlier copy: it may hold the only other trace of the user's values.
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
             return target;
@@ -398,9 +412,13 @@ std::optional<std::string> moveAside(const std::string& path, double wallTime, s
     return std::nullopt;
 }
 
-bool createFolder(const std::string& path, unsigned mode) { return makeTree(path, mode); }
+bool createFolder(const std::string& path, unsigned mode) {
+    return makeTree(path, mode);
+}
 
-bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool removeFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty())

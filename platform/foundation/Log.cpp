@@ -42,8 +42,12 @@ std::string quotedForMessage(std::string_view text, std::size_t maxBytes) {
     return out + "'";
 }
 
-void logError(const std::string& message) { write("error: ", message); }
-void logInfo(const std::string& message) { write("", message); }
+void logError(const std::string& message) {
+    write("error: ", message);
+}
+void logInfo(const std::string& message) {
+    write("", message);
+}
 void logDebug(const std::string& message) {
     if (debugLoggingEnabled())
         write("debug: ", message);

@@ -153,7 +153,8 @@ std::size_t xmlStart(const Data& bytes) {
     std::size_t skip = 0, n = bytes.size();
     if (n >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         skip = 3;
-    while (skip < n && (bytes[skip] == ' ' || bytes[skip] == '\n' || bytes[skip] == '\r' || bytes[skip] == '\t'))
+    while (skip < n &&
+           (bytes[skip] == ' ' || bytes[skip] == '\n' || bytes[skip] == '\r' || bytes[skip] == '\t'))
         ++skip;
     return skip < n && bytes[skip] == '<' ? skip : n;
 }
@@ -474,7 +475,8 @@ bool checkPropertyListShape(const Data& bytes, const PropertyListLimits& limits,
     return false;
 }
 
-std::optional<Value> parsePropertyList(const Data& bytes, std::string* error, const PropertyListLimits& limits) {
+std::optional<Value> parsePropertyList(const Data& bytes, std::string* error,
+                                       const PropertyListLimits& limits) {
     std::string why;
     if (!checkPropertyListShape(bytes, limits, why)) {
         if (error)

@@ -21,8 +21,7 @@ std::optional<std::string> MailOutbox::store(const std::string& message, double 
     // other message holds that name (rename() would silently replace it).
     const std::string stamp = foundation::DateFormatter("yyyyMMdd-HHmmss").format(wallTime);
     foundation::AtomicFile file(foundation::joinPath(folder, stamp + ".eml"));
-    if (!file.open() ||
-        !file.write(reinterpret_cast<const std::uint8_t*>(message.data()), message.size())) {
+    if (!file.open() || !file.write(reinterpret_cast<const std::uint8_t*>(message.data()), message.size())) {
         error = "cannot write in " + folder + ": " + std::strerror(errno);
         return std::nullopt;
     }

@@ -1,9 +1,9 @@
 #include "platform/services/WatchSession.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -117,7 +117,8 @@ bool WatchSession::activate() {
     if ((st.st_mode & 077) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
-        return fail(folder + " has mode " + mode + "; the watch link needs a folder of its own with mode 0700");
+        return fail(folder + " has mode " + mode +
+                    "; the watch link needs a folder of its own with mode 0700");
     }
 
     // The lock says which instance owns the socket path; whoever holds it may replace the socket.

@@ -267,9 +267,10 @@ void MetrovaAppDelegate::initSubviews() {
     // tool by, and the value is saved again, so every later start would open that tool too.
     const Value& stored = (*gSettings)[kGeneralLastUsedTool];
     int index = stored.intValue();
-    const bool number = stored.kind() == Value::Kind::Integer ||
-                        (stored.kind() == Value::Kind::Real && stored.doubleValue() == double(index)) ||
-                        (stored.kind() == Value::Kind::String && std::to_string(index) == stored.stringValue());
+    const bool number =
+        stored.kind() == Value::Kind::Integer ||
+        (stored.kind() == Value::Kind::Real && stored.doubleValue() == double(index)) ||
+        (stored.kind() == Value::Kind::String && std::to_string(index) == stored.stringValue());
     if (!number || !isTool(index))
         index = getDefaultLastTool();
     switchToTool(index);

@@ -183,7 +183,8 @@ void setAsideUnreadableFile(const std::string& path, const foundation::ReadFailu
     std::string error;
     const std::string what = "the settings file " + path + " " + failure.reason;
     if (auto moved = foundation::moveAside(path, now, error)) {
-        foundation::logError(what + "; it was moved to " + *moved + " and the settings start from their defaults");
+        foundation::logError(what + "; it was moved to " + *moved +
+                             " and the settings start from their defaults");
         return;
     }
     gFileKeptUnread = true;

@@ -18,8 +18,8 @@ TEST(Options, ParsesFlagsAndValues) {
 
 TEST(Options, RejectsBadCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"--duration"}, {"--duration", "soon"}, {"--duration", "-1"},
-        {"--zoom", "nan"}, {"--headless=yes"}, {"stray"},
+        {"--bogus"},        {"--duration"}, {"--duration", "soon"}, {"--duration", "-1"}, {"--zoom", "nan"},
+        {"--headless=yes"}, {"stray"},
     };
     for (const auto& args : cases) {
         auto r = parseOptions(args);

@@ -13,9 +13,9 @@
 #include "tests/support/TestSupport.h"
 
 using namespace foundation;
-using testing_support::TempDir;
 using testing_support::binaryOfArrays;
 using testing_support::nestedBinary;
+using testing_support::TempDir;
 
 namespace {
 
@@ -275,8 +275,8 @@ TEST(Files, TemporaryFilesOfAKilledWriteAreRemovedOthersKept) {
         ::close(fd);
     };
     make(".settings_1.3.0.dat.tmp-AbCd1234"); // left by a killed save
-    make(".hidden");                         // the user's own
-    make("notes.tmp-AbCd1234");              // not one of ours: no leading dot
+    make(".hidden");                          // the user's own
+    make("notes.tmp-AbCd1234");               // not one of ours: no leading dot
     ASSERT_EQ(::symlink("/etc/passwd", dir.file(".x.tmp-Zz99Zz99").c_str()), 0);
     // A write in progress holds its file locked.
     AtomicFile inProgress(dir.file("settings_1.3.0.dat"));

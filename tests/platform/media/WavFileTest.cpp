@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "tests/support/TestSupport.h"
 #include "tests/platform/media/WavTestFiles.h"
+#include "tests/support/TestSupport.h"
 
 using media::SampleEncoding;
 using media::WavAudio;

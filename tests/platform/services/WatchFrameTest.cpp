@@ -74,7 +74,10 @@ std::vector<FrameCase> frameCases() {
         {"payload missing", frameOf(propertyListBinary(Dictionary{{"type", "message"}})), {}, true},
         // Within the size of a frame (56 KB), and refused for its nesting.
         {"body nested 4,000 deep", frameOf(testing_support::nestedBinary(4000)), {}, true},
-        {"body nested 100,000 deep, refused by its length", frameOf(testing_support::nestedBinary(100000)), {}, true},
+        {"body nested 100,000 deep, refused by its length",
+         frameOf(testing_support::nestedBinary(100000)),
+         {},
+         true},
     };
 }
 

@@ -103,9 +103,9 @@ TEST_F(ShellTest, FirstLaunchOpensTheMeterAndWritesNothingUntilTheBackground) {
 
 TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
     const std::pair<Value, int> cases[] = {
-        {Value(12), 12},  {Value(0), 0},        {Value(14), 14}, {Value(15), 9},
-        {Value(99), 9},   {Value(-1), 9},       {Value("7"), 7}, {Value(Array{Value(3)}), 9},
-        {Value(3.0), 3},  {Value(2.5), 9},      {Value(true), 9}, {Value("abc"), 9},
+        {Value(12), 12},  {Value(0), 0},       {Value(14), 14},          {Value(15), 9},
+        {Value(99), 9},   {Value(-1), 9},      {Value("7"), 7},          {Value(Array{Value(3)}), 9},
+        {Value(3.0), 3},  {Value(2.5), 9},     {Value(true), 9},         {Value("abc"), 9},
         {Value("7x"), 9}, {Value(Data{1}), 9}, {Value(Dictionary{}), 9},
     };
     for (const auto& [stored, opened] : cases) {

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/Files.h"
-#include "tests/support/TestSupport.h"
 #include "tests/platform/media/WavTestFiles.h"
+#include "tests/support/TestSupport.h"
 #include "tests/tools/decibel/DecibelTestSupport.h"
 
 namespace {
@@ -140,25 +140,29 @@ TEST(DecibelRun, AReaderThatGoesAwayStopsThePrintingNotTheRun) {
     testing_support::TempDir home;
     testing_support::writeWav16(home.file("noise.wav"), testRecording());
     // The pipe closes after the first line; the run goes on to its end and saves on the way out.
-    const std::string said =
-        shell(home, "cd " + home.path() + "; $METROVA --headless --virtual-clock --audio-file noise.wav --duration 30 --print-levels "
-                    "2>err | head -1; echo status ${PIPESTATUS[0]}");
+    const std::string said = shell(
+        home, "cd " + home.path() +
+                  "; $METROVA --headless --virtual-clock --audio-file noise.wav --duration 30 --print-levels "
+                  "2>err | head -1; echo status ${PIPESTATUS[0]}");
     EXPECT_NE(said.find("levels t="), std::string::npos) << said;
     EXPECT_NE(said.find("status 0"), std::string::npos) << said;
     EXPECT_TRUE(foundation::fileExists(home.file("Documents/settings_1.3.0.dat")));
 }
 
 TEST(DecibelRun, HangUpAndTerminateSaveAndEndWithTheShellsStatus) {
-    for (const auto& [signal, status] : {std::pair{"HUP", 129}, std::pair{"TERM", 143}, std::pair{"INT", 130}}) {
+    for (const auto& [signal, status] :
+         {std::pair{"HUP", 129}, std::pair{"TERM", 143}, std::pair{"INT", 130}}) {
         SCOPED_TRACE(signal);
         testing_support::TempDir home;
         testing_support::writeWav16(home.file("noise.wav"), testRecording());
         // The signal is sent once the meter prints, so the handlers are in place.
-        const std::string said = shell(home, std::string("cd ") + home.path() +
-                                                 "; $METROVA --headless --audio-file noise.wav --duration 60 "
-                                                 "--print-levels >out 2>err & pid=$!; "
-                                                 "for i in $(seq 300); do grep -q levels out && break; sleep 0.1; "
-                                                 "done; kill -" + signal + " $pid; wait $pid; echo status $?");
+        const std::string said =
+            shell(home, std::string("cd ") + home.path() +
+                            "; $METROVA --headless --audio-file noise.wav --duration 60 "
+                            "--print-levels >out 2>err & pid=$!; "
+                            "for i in $(seq 300); do grep -q levels out && break; sleep 0.1; "
+                            "done; kill -" +
+                            signal + " $pid; wait $pid; echo status $?");
         EXPECT_NE(said.find("status " + std::to_string(status)), std::string::npos) << said;
         EXPECT_TRUE(foundation::fileExists(home.file("Documents/settings_1.3.0.dat")));
     }

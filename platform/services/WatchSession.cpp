@@ -207,6 +207,8 @@ void WatchSession::run() {
     std::vector<pollfd> fds;
     std::vector<Event> events;
     while (!mStopping) {
+        // Late peers go before the descriptors are gathered, so no closed one is polled.
+        const int wait = dropLatePeers(mClock.now());
         fds.clear();
         fds.push_back({mWakeFd, POLLIN, 0});
         fds.push_back({mListenFd, POLLIN, 0});
@@ -215,7 +217,6 @@ void WatchSession::run() {
             for (auto& peer : mPeers)
                 fds.push_back({peer->fd, short(POLLIN | (peer->outbox.empty() ? 0 : POLLOUT)), 0});
         }
-        const int wait = dropLatePeers(mClock.now());
         if (::poll(fds.data(), fds.size(), wait) < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,7 +1,6 @@
 #include "sources/Common/SettingsStore.h"
 
 #include <cmath>
-#include <ctime>
 #include <numbers>
 
 #include "platform/foundation/Files.h"
@@ -178,8 +177,7 @@ void migrateSoundNames(Dictionary& d) {
 
 // A settings file that is there but cannot be used is moved aside before anything can replace it.
 void setAsideUnreadableFile(const std::string& path, const foundation::ReadFailure& failure) {
-    const auto loop = foundation::RunLoop::mainShared();
-    const double now = loop ? loop->clock().wallTime() : double(std::time(nullptr));
+    const double now = foundation::RunLoop::main().clock().wallTime();
     std::string error;
     const std::string what = "the settings file " + path + " " + failure.reason;
     if (auto moved = foundation::moveAside(path, now, error)) {

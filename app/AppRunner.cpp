@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/media/SoundPlayer.h"
@@ -27,8 +28,8 @@ constexpr double kFrameInterval = 1.0 / 30;
 
 volatile std::sig_atomic_t gTerminationSignal = 0;
 
-void onTerminationSignal(int) {
-    gTerminationSignal = 1;
+void onTerminationSignal(int signal) {
+    gTerminationSignal = signal;
 }
 
 } // namespace
@@ -46,6 +47,14 @@ void AppRunner::installSignalHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal ends the run as a termination request does: the settings are saved.
+    sigaction(SIGHUP, &action, nullptr);
+    // A reader that goes away (metrova --print-levels | head -1) is seen as a failed write instead.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int AppRunner::terminationSignal() {
+    return int(gTerminationSignal);
 }
 
 bool AppRunner::start(std::string& error) {
@@ -223,7 +232,8 @@ bool AppRunner::writeSnapshot(const std::string& path, std::string& error) {
         }
     }
     if (!image.writePNG(path)) {
-        error = "cannot write the snapshot to '" + path + "'";
+        // The path may come from a script: shown escaped, never as raw bytes.
+        error = "cannot write the snapshot to " + foundation::quotedForMessage(path, 4096);
         return false;
     }
     return true;

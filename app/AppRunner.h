@@ -78,7 +78,7 @@ public:
 
     // Asks the run to end at the next chance (the window closed, a script's terminate).
     void requestTermination() { mTerminationRequested = true; }
-    // True once termination was asked for, here or by SIGINT / SIGTERM.
+    // True once termination was asked for, here or by SIGINT / SIGTERM / SIGHUP.
     bool shouldTerminate() const;
     // The termination path: the application's will-terminate, then the sounds stop. Runs once.
     void terminate();
@@ -87,8 +87,11 @@ public:
     // Renders what is pending and writes the screen as PNG (points x scale pixels).
     bool writeSnapshot(const std::string& path, std::string& error);
 
-    // SIGINT and SIGTERM end the run through the termination path instead of killing the process.
+    // SIGINT, SIGTERM and SIGHUP end the run through the termination path instead of killing the
+    // process; SIGPIPE is ignored.
     static void installSignalHandlers();
+    // The signal that asked the run to end, or 0.
+    static int terminationSignal();
 
 private:
     // Seconds until the next step has something to do, at most limit.

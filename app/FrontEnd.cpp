@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowFrontEnd.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ bool displayAvailable() {
 int runFrontEnd(const Options& options, AppHost& host) {
     AppRunner::installSignalHandlers();
     if (!options.device.empty() && !device::DeviceProfile::named(options.device)) {
-        say("unknown device '" + options.device + "' (iphone, iphone6, iphone6plus, ipad)");
+        say("unknown device " + foundation::quotedForMessage(options.device) +
+            " (iphone, iphone6, iphone6plus, ipad)");
         return 2;
     }
     ScriptParseResult script;
@@ -105,5 +107,8 @@ int runFrontEnd(const Options& options, AppHost& host) {
         status = status ? status : 1;
     }
     runner.terminate();
+    // Ended by a signal, after saving: the status a shell gives a process that signal killed.
+    if (int signal = AppRunner::terminationSignal())
+        return 128 + signal;
     return status;
 }

@@ -1,6 +1,7 @@
 #include "app/MetrovaHost.h"
 
 #include "app/Options.h"
+#include "platform/foundation/Files.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/services/MailClient.h"
 #include "platform/services/MailComposer.h"
@@ -11,6 +12,13 @@
 #include <cstdio>
 
 bool MetrovaHost::configure(const Options& options, std::string& error) {
+    // Exports are written in tmp; one that another user controls could redirect them.
+    if (!foundation::Paths::checkPrivateTemporary(error))
+        return false;
+    // A save or an export killed half-way leaves its temporary file behind.
+    for (const std::string& folder : {foundation::Paths::documents(), foundation::Paths::library(),
+                                      foundation::Paths::temporary(), foundation::Paths::outbox()})
+        foundation::removeAbandonedTemporaryFiles(folder);
     media::MicrophoneConfig microphone;
     microphone.audioFile = options.audioFile;
     microphone.denyPermission = options.denyMicrophone;

@@ -11,8 +11,9 @@ class MetrovaAppDelegate;
 
 class MetrovaHost : public AppHost {
 public:
-    // Sets up the microphone (an audio file, a refused permission, the virtual clock) and the
-    // printed levels; false with a sentence in error when the audio file cannot be used.
+    // Checks the private temporary folder and removes files left by a killed save, then sets up the
+    // microphone (an audio file, a refused permission, the virtual clock) and the printed levels;
+    // false with a sentence in error when the folder or the audio file cannot be used.
     bool configure(const Options& options, std::string& error);
     std::shared_ptr<ui::ApplicationDelegate> makeDelegate() override;
     std::shared_ptr<ui::Window> window() const override;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/foundation/Log.h"
+
 namespace {
 
 struct OptionSpec {
@@ -18,7 +20,7 @@ std::optional<std::string> number(const std::string& text, double& out, double m
     double v = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != 0 || !std::isfinite(v) || v < min || v > max)
         return "expects a number from " + std::to_string(int(min)) + " to " + std::to_string(int(max)) +
-               ", not '" + text + "'";
+               ", not " + foundation::quotedForMessage(text);
     out = v;
     return std::nullopt;
 }
@@ -73,7 +75,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (arg == s.name)
                 spec = &s;
         if (!spec) {
-            r.error = "unknown option '" + args[i] + "' (see --help)";
+            r.error = "unknown option " + foundation::quotedForMessage(args[i]) + " (see --help)";
             return r;
         }
         if (spec->argument && !hasInlineValue) {

@@ -5,9 +5,14 @@
 #include <sstream>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
+// A script is a few hundred short lines; anything far larger is not one, and is refused before it is
+// read whole or parsed. A line has room for a snapshot path of PATH_MAX.
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
+constexpr std::size_t kMaxLineBytes = 4096 + 64;
 // Long enough for any run, short enough that a typo of many digits is caught.
 constexpr double kMaxSeconds = 24 * 3600;
 constexpr double kMaxCoordinate = 100000;
@@ -29,10 +34,12 @@ std::vector<std::string> splitWords(const std::string& line) {
 }
 
 std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r");
+    // The same blanks as the word splitter's.
+    constexpr const char* kBlanks = " \t\r\n\v\f";
+    auto b = s.find_first_not_of(kBlanks);
     if (b == std::string::npos)
         return "";
-    auto e = s.find_last_not_of(" \t\r");
+    auto e = s.find_last_not_of(kBlanks);
     return s.substr(b, e - b + 1);
 }
 
@@ -60,8 +67,8 @@ std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out
         if (words[0] == s.name)
             syntax = &s;
     if (!syntax)
-        return "unknown command '" + words[0] +
-               "' (known: wait, tap, drag, snapshot, background, foreground, terminate)";
+        return "unknown command " + foundation::quotedForMessage(words[0]) +
+               " (known: wait, tap, drag, snapshot, background, foreground, terminate)";
     out.kind = syntax->kind;
     auto usage = [&](const std::string& what) { return what + " (usage: " + syntax->usage + ")"; };
 
@@ -85,13 +92,13 @@ std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out
     for (std::size_t i = 1; i < words.size(); ++i) {
         auto v = parseNumber(words[i]);
         if (!v)
-            return usage("'" + words[i] + "' is not a number");
+            return usage(foundation::quotedForMessage(words[i]) + " is not a number");
         values.push_back(*v);
     }
     auto checkSeconds = [&](double s) -> std::optional<std::string> {
         if (s < 0 || s > kMaxSeconds)
             return usage("seconds must be from 0 to " + std::to_string(int(kMaxSeconds)) + ", not " +
-                         words.back());
+                         foundation::quotedForMessage(words.back()));
         return std::nullopt;
     };
     auto checkPoint = [&](double x, double y) -> std::optional<std::string> {
@@ -124,10 +131,23 @@ std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out
 
 ScriptParseResult parseScript(const std::string& text) {
     ScriptParseResult result;
-    std::istringstream in(text);
+    if (text.size() > kMaxScriptBytes) {
+        result.error = "the script is larger than " + foundation::describeSize(kMaxScriptBytes);
+        return result;
+    }
     int number = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
         ++number;
+        if (end - start > kMaxLineBytes) {
+            result.error = "line " + std::to_string(number) + ": longer than " +
+                           std::to_string(kMaxLineBytes) + " bytes";
+            return result;
+        }
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         if (auto hash = line.find('#'); hash != std::string::npos)
             line.erase(hash);
         if (trim(line).empty())
@@ -144,10 +164,11 @@ ScriptParseResult parseScript(const std::string& text) {
 }
 
 ScriptParseResult loadScript(const std::string& path) {
-    auto text = foundation::readTextFile(path);
+    foundation::ReadFailure failure;
+    auto text = foundation::readTextFile(path, kMaxScriptBytes, &failure);
     if (!text) {
         ScriptParseResult result;
-        result.error = "cannot read the script file";
+        result.error = "the script file " + failure.reason;
         return result;
     }
     return parseScript(*text);

@@ -1,7 +1,11 @@
 #include "platform/media/WavFile.h"
 
+#include "platform/foundation/Files.h"
+
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #include "platform/media/SampleScale.h"
@@ -197,28 +201,14 @@ bool decodeWav(std::span<const std::uint8_t> bytes, WavAudio& out, std::string& 
 }
 
 bool readWavFile(const std::string& path, WavAudio& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::streamoff size = in.tellg();
-    if (size < 0) {
-        error = "cannot read " + path;
-        return false;
-    }
-    if (std::size_t(size) > kMaxWavFileBytes) {
-        error = path + " is larger than " + std::to_string(kMaxWavFileBytes >> 20) + " MB";
-        return false;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = "cannot read " + path;
+    foundation::ReadFailure failure;
+    auto bytes = foundation::readFile(path, kMaxWavFileBytes, &failure);
+    if (!bytes) {
+        error = path + " " + failure.reason;
         return false;
     }
     std::string why;
-    if (!decodeWav(bytes, out, why)) {
+    if (!decodeWav(*bytes, out, why)) {
         error = path + ": " + why;
         return false;
     }

@@ -17,40 +17,25 @@ constexpr int kMaxNameAttempts = 1000;
 std::optional<std::string> MailOutbox::store(const std::string& message, double wallTime,
                                              std::string& error) {
     const std::string folder = foundation::Paths::outbox();
-    // The message is written whole under a private name first; link() then gives it its final name
-    // only if no other message holds that name, which rename() would silently replace.
-    std::string pattern = foundation::joinPath(folder, ".pending-XXXXXX");
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    int fd = ::mkstemp(buffer.data());
-    if (fd < 0) {
+    // The message is written whole under a private name first, then given its final name only if no
+    // other message holds that name (rename() would silently replace it).
+    const std::string stamp = foundation::DateFormatter("yyyyMMdd-HHmmss").format(wallTime);
+    foundation::AtomicFile file(foundation::joinPath(folder, stamp + ".eml"));
+    if (!file.open() || !file.write(reinterpret_cast<const std::uint8_t*>(message.data()), message.size())) {
         error = "cannot write in " + folder + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    ::close(fd);
-    const std::string pending(buffer.data());
-    if (!foundation::writeFileAtomically(pending, message)) {
-        error = "cannot write " + pending;
-        foundation::removeFile(pending);
-        return std::nullopt;
-    }
-
-    const std::string stamp = foundation::DateFormatter("yyyyMMdd-HHmmss").format(wallTime);
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         std::string name = stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".eml";
         std::string path = foundation::joinPath(folder, name);
-        if (::link(pending.c_str(), path.c_str()) == 0) {
-            foundation::removeFile(pending);
+        if (file.commitTo(path, false))
             return path;
-        }
         if (errno != EEXIST) {
             error = "cannot name " + path + ": " + std::strerror(errno);
-            break;
+            return std::nullopt;
         }
     }
-    if (error.empty())
-        error = "no free name for " + stamp + ".eml";
-    foundation::removeFile(pending);
+    error = "no free name for " + stamp + ".eml";
     return std::nullopt;
 }
 

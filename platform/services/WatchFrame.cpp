@@ -56,9 +56,10 @@ std::optional<WatchMessage> WatchFrameReader::next() {
     foundation::Data body(p + 4, p + 4 + length);
     mStart += 4 + length;
 
-    auto root = foundation::parsePropertyList(body);
+    std::string why;
+    auto root = foundation::parsePropertyList(body, &why, {mMaxFrame, foundation::kMaxPropertyListDepth});
     if (!root || root->kind() != foundation::Value::Kind::Dictionary) {
-        mError = "frame is not a property-list dictionary";
+        mError = root ? "frame is not a property-list dictionary" : "frame that " + why;
         return std::nullopt;
     }
     const foundation::Dictionary& envelope = root->dictionaryValue();

@@ -25,9 +25,11 @@
 
 namespace services {
 
-// Large enough for any dictionary the watch link carries, small enough that a hostile peer cannot
-// make the application allocate much.
-constexpr std::size_t kMaxWatchFrame = 1024 * 1024;
+// A watch asks with an empty or near-empty dictionary and the application answers with three
+// integers: both fit in a few hundred bytes. 64 KiB leaves room for any small dictionary a newer
+// watch may add while keeping what a peer can make the application buffer (a frame per peer, eight
+// peers) and hand to the property-list reader small. The body's nesting is checked as well.
+constexpr std::size_t kMaxWatchFrame = 64 * 1024;
 
 struct WatchMessage {
     enum class Kind { Message, ApplicationContext };

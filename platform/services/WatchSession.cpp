@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -45,6 +47,11 @@ struct WatchSession::Peer {
     int fd = -1;
     WatchFrameReader reader;
     foundation::Data outbox;
+    // When the peer is dropped unless a frame completes first; 0 while it owes none.
+    double deadline = 0;
+    // When it connected, or sent its last complete frame: the longest waiting gives up its slot.
+    double lastFrame = 0;
+    bool sentFrame = false;
     explicit Peer(int f, std::size_t maxFrame) : fd(f), reader(maxFrame) {}
     ~Peer() { closeFd(fd); }
 };
@@ -70,7 +77,7 @@ std::string WatchSession::defaultSocketPath() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime)
         return foundation::joinPath(foundation::joinPath(runtime, "metrova"), "watch.sock");
-    return foundation::joinPath(foundation::Paths::home(), "watch.sock");
+    return foundation::joinPath(foundation::joinPath(foundation::Paths::home(), "run"), "watch.sock");
 }
 
 void WatchSession::setDelegate(std::weak_ptr<WatchSessionDelegate> delegate) {
@@ -100,10 +107,19 @@ bool WatchSession::activate() {
 
     std::string folder = folderOf(mPath);
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 && !foundation::createFolder(folder, 0700))
+    if (::lstat(folder.c_str(), &st) != 0 && !foundation::createFolder(folder, 0700))
         return fail("cannot create " + folder + ": " + errnoText());
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return fail(folder + " is not a folder");
+    if (st.st_uid != ::geteuid())
+        return fail(folder + " belongs to another user (" + std::to_string(st.st_uid) +
+                    "); the watch link needs a folder of its own with mode 0700");
+    if ((st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        return fail(folder + " has mode " + mode +
+                    "; the watch link needs a folder of its own with mode 0700");
+    }
 
     // The lock says which instance owns the socket path; whoever holds it may replace the socket.
     std::string lockPath = mPath + ".lock";
@@ -191,6 +207,8 @@ void WatchSession::run() {
     std::vector<pollfd> fds;
     std::vector<Event> events;
     while (!mStopping) {
+        // Late peers go before the descriptors are gathered, so no closed one is polled.
+        const int wait = dropLatePeers(mClock.now());
         fds.clear();
         fds.push_back({mWakeFd, POLLIN, 0});
         fds.push_back({mListenFd, POLLIN, 0});
@@ -199,7 +217,7 @@ void WatchSession::run() {
             for (auto& peer : mPeers)
                 fds.push_back({peer->fd, short(POLLIN | (peer->outbox.empty() ? 0 : POLLOUT)), 0});
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (::poll(fds.data(), fds.size(), wait) < 0) {
             if (errno == EINTR)
                 continue;
             foundation::logError("watch link: poll failed: " + errnoText());
@@ -215,7 +233,8 @@ void WatchSession::run() {
         bool wasReachable = false;
         {
             std::lock_guard lock(mMutex);
-            wasReachable = !mPeers.empty();
+            wasReachable = !mPeers.empty() || mDroppedLate;
+            mDroppedLate = false;
             // Peers beyond the ones polled (accepted below) are seen in the next round.
             for (std::size_t i = 2; i < fds.size(); ++i) {
                 auto it =
@@ -260,13 +279,14 @@ void WatchSession::acceptPeers(std::vector<Event>& events) {
             continue;
         }
         std::lock_guard lock(mMutex);
-        if (mPeers.size() >= mOptions.maxPeers) {
-            foundation::logDebug("watch link: too many peers; refused one");
-            ::close(fd);
-            continue;
-        }
-        mPeers.push_back(std::make_unique<Peer>(fd, mOptions.maxFrame));
-        if (mPeers.size() == 1)
+        if (mPeers.size() >= mOptions.maxPeers)
+            evictForNewPeer();
+        const bool first = mPeers.empty();
+        auto peer = std::make_unique<Peer>(fd, mOptions.maxFrame);
+        peer->lastFrame = mClock.now();
+        peer->deadline = peer->lastFrame + mOptions.frameTimeout;
+        mPeers.push_back(std::move(peer));
+        if (first)
             events.push_back({Event::Kind::Reachability, {}, true});
     }
 }
@@ -282,16 +302,60 @@ bool WatchSession::readFrom(Peer& peer, std::vector<Event>& events) {
         if (n == 0)
             return false;
         peer.reader.append(buffer, std::size_t(n));
+        bool completed = false;
         while (auto message = peer.reader.next()) {
             bool isMessage = message->kind == WatchMessage::Kind::Message;
             events.push_back(
                 {isMessage ? Event::Kind::Message : Event::Kind::Context, std::move(message->payload)});
+            completed = true;
         }
+        const double now = mClock.now();
+        if (completed) {
+            peer.sentFrame = true;
+            peer.lastFrame = now;
+            peer.deadline = 0;
+        }
+        // A frame begun must be finished in time; a peer that has sent one may then stay idle.
+        if (peer.reader.buffered() > 0 && peer.deadline == 0)
+            peer.deadline = now + mOptions.frameTimeout;
         if (peer.reader.failed()) {
             foundation::logError("watch link: dropped a peer that sent a bad " + peer.reader.error());
             return false;
         }
     }
+}
+
+int WatchSession::dropLatePeers(double now) {
+    std::lock_guard lock(mMutex);
+    double next = -1;
+    for (auto it = mPeers.begin(); it != mPeers.end();) {
+        const double deadline = (*it)->deadline;
+        if (deadline > 0 && deadline <= now) {
+            foundation::logDebug("watch link: dropped a peer that sent no complete frame in time");
+            it = mPeers.erase(it);
+            mDroppedLate = true;
+            continue;
+        }
+        if (deadline > 0 && (next < 0 || deadline < next))
+            next = deadline;
+        ++it;
+    }
+    if (mDroppedLate)
+        return 0; // the round that follows reports the change of reachability
+    return next < 0 ? -1 : int(std::ceil((next - now) * 1000));
+}
+
+void WatchSession::evictForNewPeer() {
+    if (mPeers.empty())
+        return;
+    // A peer that never sent a frame goes first, the one waiting longest; else the one idle longest.
+    auto victim = std::min_element(mPeers.begin(), mPeers.end(), [](const auto& a, const auto& b) {
+        if (a->sentFrame != b->sentFrame)
+            return !a->sentFrame;
+        return a->lastFrame < b->lastFrame;
+    });
+    foundation::logDebug("watch link: every slot taken; the longest waiting peer gives way");
+    mPeers.erase(victim);
 }
 
 bool WatchSession::writeTo(Peer& peer) {

@@ -6,8 +6,14 @@
 // socket file is made with mode 0600 (in a folder of mode 0700 when the session creates it) and
 // every peer's credentials are checked on accept; a peer of another user is closed at once.
 //
-// Where the socket lives: $XDG_RUNTIME_DIR/metrova/watch.sock, else $METROVA_HOME/watch.sock (the
-// application's home folder, see foundation::Paths). The wire format is in WatchFrame.h.
+// Where the socket lives: $XDG_RUNTIME_DIR/metrova/watch.sock, else $METROVA_HOME/run/watch.sock
+// (the application's home folder, see foundation::Paths). The folder must belong to the user and
+// have mode 0700: in a folder that others may write to, another user could replace the socket. A
+// folder that is not so is refused, never used or changed. The wire format is in WatchFrame.h.
+//
+// Peers cannot hold the link: a peer that has not sent a complete frame within
+// Options::frameTimeout of connecting, or of starting a frame, is dropped, and when every slot is
+// taken a new peer takes the place of the one that has waited longest without sending a frame.
 //
 // A connected peer is a reachable watch; when the last peer goes, the watch is no longer reachable.
 //
@@ -26,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/WatchFrame.h"
 
@@ -54,6 +61,8 @@ public:
         std::optional<uid_t> allowedUser;
         std::size_t maxFrame = kMaxWatchFrame;
         std::size_t maxPeers = 8;
+        // Seconds a peer has to complete a frame, after connecting or after its first bytes.
+        double frameTimeout = 5;
     };
 
     WatchSession();
@@ -95,6 +104,10 @@ private:
     // False when the peer is to be dropped.
     bool readFrom(Peer& peer, std::vector<Event>& events);
     bool writeTo(Peer& peer);
+    // Drops peers past their deadline; returns the milliseconds until the next one (-1: none).
+    int dropLatePeers(double now);
+    // Makes room for a new peer when every slot is taken. Called with mMutex held.
+    void evictForNewPeer();
     void deliver(std::vector<Event>& events);
     bool fail(const std::string& why);
     void closeAll();
@@ -110,9 +123,12 @@ private:
     std::thread mThread;
     std::atomic<bool> mStopping{false};
     std::atomic<bool> mReachable{false};
+    foundation::RealClock mClock;
 
     mutable std::mutex mMutex; // guards mPeers' outboxes and mDelegate
     std::vector<std::unique_ptr<Peer>> mPeers;
+    // Peers were dropped for lateness since the last round (socket thread only).
+    bool mDroppedLate = false;
     std::weak_ptr<WatchSessionDelegate> mDelegate;
 };
 

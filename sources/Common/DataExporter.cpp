@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <minizip/ioapi.h>
 #include <minizip/zip.h>
 #include <unistd.h>
 
@@ -17,10 +18,28 @@ namespace {
 
 constexpr char kArchiveMimeType[] = "application/zip";
 
-// Writes the archive of one entry at path; minizip reports each step.
-bool writeZip(const std::string& path, const std::string& entryName, const foundation::Data& bytes,
+// minizip opens its file by name; it is handed the descriptor of the temporary file instead, so no
+// name is opened (or followed, were it a link) a second time.
+voidpf ZCALLBACK openDescriptor(voidpf opaque, const void*, int) {
+    int fd = ::dup(*static_cast<int*>(opaque));
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+// Writes the archive of one entry into the file; minizip reports each step.
+bool writeZip(foundation::AtomicFile& file, const std::string& entryName, const foundation::Data& bytes,
               double wallTime, std::string& error) {
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    const std::string& path = file.temporaryPath();
+    int fd = file.fd();
+    zlib_filefunc64_def io;
+    fill_fopen64_filefunc(&io);
+    io.zopen64_file = openDescriptor;
+    io.opaque = &fd;
+    zipFile zip = zipOpen2_64(path.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
     if (!zip) {
         error = "cannot create the archive " + path;
         return false;
@@ -44,14 +63,6 @@ bool writeZip(const std::string& path, const std::string& entryName, const found
         return false;
     }
     return true;
-}
-
-bool flushToDisk(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
 }
 
 } // namespace
@@ -82,19 +93,19 @@ std::optional<services::MailAttachment> DataExporter::exportArchive(std::string&
         error = "cannot read " + csv;
         return std::nullopt;
     }
-    // The archive is built beside the old one and renamed over it only when complete; the folder is
-    // private to the user and exports run on the main thread, so a fixed name is enough.
+    // The archive is built under a new, unique name beside the old one (never through a link
+    // planted there) and renamed over it only when complete.
     const std::string archive = archivePath();
-    const std::string pending =
-        foundation::joinPath(foundation::Paths::temporary(), "." + mArchiveFileName + ".part");
-    const double now = foundation::RunLoop::main().clock().wallTime();
-    bool written = writeZip(pending, mCsvFileName, *bytes, now, error);
-    if (written && !(flushToDisk(pending) && ::rename(pending.c_str(), archive.c_str()) == 0)) {
-        error = "cannot replace " + archive + ": " + std::strerror(errno);
-        written = false;
+    foundation::AtomicFile pending(archive, 0600);
+    if (!pending.open()) {
+        error = "cannot create a file beside " + archive + ": " + std::strerror(errno);
+        return std::nullopt;
     }
-    if (!written) {
-        foundation::removeFile(pending);
+    const double now = foundation::RunLoop::main().clock().wallTime();
+    if (!writeZip(pending, mCsvFileName, *bytes, now, error))
+        return std::nullopt;
+    if (!pending.commit()) {
+        error = "cannot replace " + archive + ": " + std::strerror(errno);
         return std::nullopt;
     }
     auto archiveBytes = foundation::readFile(archive);

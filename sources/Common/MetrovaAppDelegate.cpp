@@ -261,9 +261,16 @@ void MetrovaAppDelegate::recordScreenView(const std::string& name) {
 }
 
 void MetrovaAppDelegate::initSubviews() {
-    int index = (*gSettings)[kGeneralLastUsedTool].intValue();
-    if (!isTool(index))
-        index = ToolProtractor;
+    // A damaged or hand-edited value opens the meter: this product has no menu to leave any other
+    // tool by, and the value is saved again, so every later start would open that tool too.
+    const Value& stored = (*gSettings)[kGeneralLastUsedTool];
+    int index = stored.intValue();
+    const bool number =
+        stored.kind() == Value::Kind::Integer ||
+        (stored.kind() == Value::Kind::Real && stored.doubleValue() == double(index)) ||
+        (stored.kind() == Value::Kind::String && std::to_string(index) == stored.stringValue());
+    if (!number || !isTool(index))
+        index = getDefaultLastTool();
     switchToTool(index);
 }
 

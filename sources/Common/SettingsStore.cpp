@@ -6,6 +6,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/ToolIndex.h"
 
@@ -33,6 +34,9 @@ Value S(const char* v) {
 const float kHalfPi = float(std::numbers::pi / 2);
 
 bool gSaveFailureLogged = false;
+// Set when a settings file that could not be read could not be moved aside either: it is never
+// written over, so the user's values in it can still be recovered by hand.
+bool gFileKeptUnread = false;
 
 } // namespace
 
@@ -171,10 +175,30 @@ void migrateSoundNames(Dictionary& d) {
     }
 }
 
+// A settings file that is there but cannot be used is moved aside before anything can replace it.
+void setAsideUnreadableFile(const std::string& path, const foundation::ReadFailure& failure) {
+    const double now = foundation::RunLoop::main().clock().wallTime();
+    std::string error;
+    const std::string what = "the settings file " + path + " " + failure.reason;
+    if (auto moved = foundation::moveAside(path, now, error)) {
+        foundation::logError(what + "; it was moved to " + *moved +
+                             " and the settings start from their defaults");
+        return;
+    }
+    gFileKeptUnread = true;
+    foundation::logError(what + " and cannot be moved aside (" + error +
+                         "); the settings start from their defaults and are not saved over it");
+}
+
 } // namespace
 
 std::shared_ptr<Dictionary> loadSettingsStore() {
-    auto loaded = foundation::readDictionaryFile(settingsFilePath());
+    const std::string path = settingsFilePath();
+    foundation::ReadFailure failure;
+    gFileKeptUnread = false;
+    auto loaded = foundation::readDictionaryFile(path, &failure);
+    if (!loaded && failure.kind != foundation::ReadFailure::Kind::Missing)
+        setAsideUnreadableFile(path, failure);
     std::shared_ptr<Dictionary> settings;
     if (loaded) {
         settings = std::make_shared<Dictionary>(std::move(*loaded));
@@ -191,7 +215,7 @@ std::shared_ptr<Dictionary> loadSettingsStore() {
 }
 
 bool saveSettings() {
-    if (!gSettings)
+    if (!gSettings || gFileKeptUnread)
         return false;
     std::string path = settingsFilePath();
     bool ok = foundation::writePropertyList(path, Value(*gSettings));

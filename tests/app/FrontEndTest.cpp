@@ -295,7 +295,8 @@ TEST(MetrovaProgram, TerminationSignalEndsTheRunCleanly) {
                 usleep(10000);
             kill(pid, SIGTERM);
         });
-    EXPECT_EQ(run.status, 0) << run.errors;
+    // Ended by the signal, after the termination path: the status a shell expects.
+    EXPECT_EQ(run.status, 128 + SIGTERM) << run.errors;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_TRUE(foundation::fileExists(dir.file("end.png")));
 }

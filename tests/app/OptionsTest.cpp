@@ -18,13 +18,21 @@ TEST(Options, ParsesFlagsAndValues) {
 
 TEST(Options, RejectsBadCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"}, {"--duration"}, {"--duration", "soon"}, {"--duration", "-1"},
-        {"--zoom", "nan"}, {"--headless=yes"}, {"stray"},
+        {"--bogus"},        {"--duration"}, {"--duration", "soon"}, {"--duration", "-1"}, {"--zoom", "nan"},
+        {"--headless=yes"}, {"stray"},
     };
     for (const auto& args : cases) {
         auto r = parseOptions(args);
         EXPECT_TRUE(r.error) << args[0];
     }
+}
+
+TEST(Options, BadValuesAreQuotedWithControlBytesEscaped) {
+    EXPECT_EQ(parseOptions({"--\x1b]0;x\x07"}).error, "unknown option '--\\x1b]0;x\\x07' (see --help)");
+    // A long value is cut short in the message.
+    const std::string error = *parseOptions({"--zoom", std::string(200, '9')}).error;
+    EXPECT_LT(error.size(), 140u);
+    EXPECT_TRUE(error.ends_with("999...'")) << error;
 }
 
 TEST(Options, HelpListsEveryOption) {

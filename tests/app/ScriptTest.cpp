@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/Script.h"
+#include "platform/foundation/Files.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -39,6 +43,13 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(c[6].line, 9);
 }
 
+TEST(Script, LinesOfOtherBlanksAreBlank) {
+    auto r = parseScript("\v\n \f \t\r\nwait 1\v\n");
+    ASSERT_FALSE(r.error) << *r.error;
+    ASSERT_EQ(r.commands.size(), 1u);
+    EXPECT_EQ(r.commands[0].line, 3);
+}
+
 TEST(Script, BadLinesNameTheLineAndTheFault) {
     struct Case {
         const char* script;
@@ -59,6 +70,9 @@ TEST(Script, BadLinesNameTheLineAndTheFault) {
         {"terminate now\n", "line 1: terminate takes 0 values, not 1"},
         {"TAP 1 2\n", "line 1: unknown command 'TAP'"},
         {"wait 1\nwait 2\nwait 3\nbackground x\n", "line 4: background takes 0 values"},
+        // Bytes from the file are never echoed raw: escapes, and a cut after 80 bytes.
+        {"wait \x1b[2J\n", "line 1: '\\x1b[2J' is not a number"},
+        {"t\xc3\xa4p 1 2\n", "line 1: unknown command 't\\xc3\\xa4p'"},
     };
     for (const auto& c : cases) {
         auto r = parseScript(c.script);
@@ -67,10 +81,40 @@ TEST(Script, BadLinesNameTheLineAndTheFault) {
     }
 }
 
-TEST(Script, UnreadableFileIsAnError) {
-    auto r = loadScript("/nonexistent/metrova-script.txt");
-    ASSERT_TRUE(r.error);
-    EXPECT_NE(r.error->find("cannot read"), std::string::npos);
+TEST(Script, HugeLinesAndFilesAreRefusedWithoutEchoingThem) {
+    const std::string longWord(100000, 'w');
+    auto longLine = parseScript("wait 1\n" + longWord + "\n");
+    ASSERT_TRUE(longLine.error);
+    EXPECT_EQ(*longLine.error, "line 2: longer than 4160 bytes");
+    auto longCommand = parseScript(std::string(4000, 'x') + "\n");
+    ASSERT_TRUE(longCommand.error);
+    EXPECT_LT(longCommand.error->size(), 200u) << "the word is cut short in the message";
+    EXPECT_NE(longCommand.error->find("xxx...'"), std::string::npos);
+    std::string many;
+    while (many.size() <= (1u << 20))
+        many += "wait 0\n";
+    auto big = parseScript(many);
+    ASSERT_TRUE(big.error);
+    EXPECT_EQ(*big.error, "the script is larger than 1 MB");
+}
+
+TEST(Script, OnlyARegularFileIsReadAsAScript) {
+    testing_support::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::string big(2u << 20, '#');
+    ASSERT_TRUE(foundation::writeFileAtomically(dir.file("big.txt"), big));
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/metrova-script.txt", "the script file does not exist"},
+        // A FIFO with no writer would block an ordinary open for ever.
+        {dir.file("fifo"), "the script file is not a regular file"},
+        {dir.path(), "the script file is a directory"},
+        {dir.file("big.txt"), "the script file is larger than 1 MB"},
+    };
+    for (const auto& [path, message] : cases) {
+        auto r = loadScript(path);
+        ASSERT_TRUE(r.error) << path;
+        EXPECT_EQ(*r.error, message);
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -215,4 +217,21 @@ TEST(WavFile, ReadingAFileNamesItInTheError) {
     EXPECT_NE(error.find(path), std::string::npos);
     EXPECT_FALSE(media::readWavFile(dir.file("missing.wav"), audio, error));
     EXPECT_NE(error.find("missing.wav"), std::string::npos);
+}
+
+TEST(WavFile, OnlyARegularFileIsRead) {
+    testing_support::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.wav").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("missing.wav"), dir.file("missing.wav") + " does not exist"},
+        // An ordinary open of a FIFO waits for a writer for ever.
+        {dir.file("fifo.wav"), dir.file("fifo.wav") + " is not a regular file"},
+        {dir.path(), dir.path() + " is a directory"},
+    };
+    for (const auto& [path, message] : cases) {
+        WavAudio audio;
+        std::string error;
+        EXPECT_FALSE(media::readWavFile(path, audio, error));
+        EXPECT_EQ(error, message);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/WatchFrame.h"
+#include "tests/support/HostilePropertyLists.h"
 
 using namespace foundation;
 using services::WatchFrameReader;
@@ -71,6 +72,12 @@ std::vector<FrameCase> frameCases() {
         {"type is not a string", frameOf(binaryEnvelope(1, Dictionary{})), {}, true},
         {"payload is not a dictionary", frameOf(binaryEnvelope("message", Array{})), {}, true},
         {"payload missing", frameOf(propertyListBinary(Dictionary{{"type", "message"}})), {}, true},
+        // Within the size of a frame (56 KB), and refused for its nesting.
+        {"body nested 4,000 deep", frameOf(testing_support::nestedBinary(4000)), {}, true},
+        {"body nested 100,000 deep, refused by its length",
+         frameOf(testing_support::nestedBinary(100000)),
+         {},
+         true},
     };
 }
 
@@ -100,6 +107,15 @@ TEST(WatchFrame, StreamsAreCutIntoMessagesOrRejected) {
         EXPECT_EQ(got, c.messages);
         EXPECT_EQ(bytewise.failed(), c.fails);
     }
+}
+
+TEST(WatchFrame, ADeeplyNestedBodyIsRefusedForItsNesting) {
+    WatchFrameReader reader;
+    Data frame = frameOf(testing_support::nestedBinary(4000));
+    ASSERT_LT(frame.size(), services::kMaxWatchFrame);
+    reader.append(frame.data(), frame.size());
+    EXPECT_FALSE(reader.next());
+    EXPECT_EQ(reader.error(), "frame that is nested deeper than 64 levels");
 }
 
 TEST(WatchFrame, EncodesABigEndianLengthBeforeABinaryEnvelope) {

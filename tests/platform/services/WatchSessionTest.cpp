@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -187,6 +188,102 @@ TEST_F(WatchSessionTest, APeerSendingGarbageIsDroppedAndTheSessionCarriesOn) {
     ASSERT_TRUE(client.connect(path));
     ASSERT_TRUE(client.send({WatchMessage::Kind::Message, {}}));
     EXPECT_TRUE(client.receive(5));
+}
+
+// A raw connection that sends the given bytes and nothing more.
+int idlePeer(const std::string& path, const Data& bytes = {}) {
+    int fd = services::detail::connectLocal(path);
+    if (fd >= 0 && !bytes.empty())
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return fd;
+}
+
+// Whether the session hung up on the connection within the given seconds.
+bool hungUp(int fd, double seconds) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, int(seconds * 1000)) <= 0)
+        return false;
+    char c;
+    return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST_F(WatchSessionTest, IdlePeersCannotLockTheWatchOut) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->activate());
+    // Five hundred connections that never send a frame, more than there are slots.
+    std::vector<int> idle;
+    for (int i = 0; i < 500; ++i) {
+        int fd = idlePeer(path);
+        if (fd >= 0)
+            idle.push_back(fd);
+    }
+    WatchClient watch;
+    ASSERT_TRUE(watch.connect(path)) << watch.error();
+    ASSERT_TRUE(watch.send({WatchMessage::Kind::Message, {}}));
+    EXPECT_TRUE(watch.receive(5)) << "the watch got a slot and its answer";
+    for (int fd : idle)
+        ::close(fd);
+}
+
+TEST_F(WatchSessionTest, PeersThatSendNoCompleteFrameInTimeAreDropped) {
+    WatchSession::Options options;
+    options.frameTimeout = 0.2;
+    auto session = makeSession(options);
+    ASSERT_TRUE(session->activate());
+
+    const Data frame = services::encodeWatchFrame({WatchMessage::Kind::Message, {}});
+    const std::pair<const char*, Data> late[] = {
+        {"nothing sent", {}},
+        {"half a length", Data(frame.begin(), frame.begin() + 2)},
+        {"a frame without its end", Data(frame.begin(), frame.end() - 1)},
+    };
+    for (const auto& [what, bytes] : late) {
+        SCOPED_TRACE(what);
+        int fd = idlePeer(path, bytes);
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(hungUp(fd, 5));
+        ::close(fd);
+    }
+    // A watch that has sent a frame may stay connected, idle, as long as it likes.
+    WatchClient watch;
+    ASSERT_TRUE(watch.connect(path));
+    ASSERT_TRUE(watch.send({WatchMessage::Kind::Message, {}}));
+    ASSERT_TRUE(watch.receive(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(watch.send({WatchMessage::Kind::Message, {}}));
+    EXPECT_TRUE(watch.receive(5));
+}
+
+TEST_F(WatchSessionTest, ASocketFolderThatIsNotPrivateIsRefused) {
+    const std::string folder = dir.file("run");
+    ASSERT_TRUE(createFolder(folder, 0700));
+    // Made beforehand, open to everyone: another user could replace the socket in it.
+    ::chmod(folder.c_str(), 0777);
+    auto session = makeSession();
+    EXPECT_FALSE(session->activate());
+    EXPECT_NE(session->activationError().find(folder + " has mode 0777"), std::string::npos)
+        << session->activationError();
+    EXPECT_FALSE(fileExists(path));
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0777u) << "the folder is left as it was";
+
+    // A link to a folder elsewhere is not a folder of our own either.
+    ::rmdir(folder.c_str());
+    ASSERT_TRUE(createFolder(dir.file("elsewhere"), 0700));
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), folder.c_str()), 0);
+    EXPECT_FALSE(session->activate());
+    EXPECT_NE(session->activationError().find("is not a folder"), std::string::npos);
+
+    if (::geteuid() != 0)
+        return;
+    // As root a folder of another user can be made.
+    ::unlink(folder.c_str());
+    ASSERT_TRUE(createFolder(folder, 0700));
+    ASSERT_EQ(::chown(folder.c_str(), 1234, 1234), 0);
+    EXPECT_FALSE(session->activate());
+    EXPECT_NE(session->activationError().find("belongs to another user (1234)"), std::string::npos)
+        << session->activationError();
 }
 
 TEST_F(WatchSessionTest, AStaleSocketIsReplacedALiveOneIsNot) {

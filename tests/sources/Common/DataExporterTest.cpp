@@ -123,3 +123,20 @@ TEST_F(DataExporterTest, AToolThatWroteNoFileGetsNoArchiveAndKeepsTheOldOne) {
     EXPECT_NE(error.find("SeismometerData.csv"), std::string::npos) << error;
     EXPECT_EQ(foundation::readFile(exporter.archivePath()), oldArchive);
 }
+
+TEST_F(DataExporterTest, LinksPlantedInTheTemporaryFolderAreNeverFollowed) {
+    testing_support::TempDir outside;
+    const std::string victim = outside.file("victim.txt");
+    ASSERT_TRUE(foundation::writeFileAtomically(victim, std::string("precious")));
+    DataExporter exporter("Decibel");
+    foundation::Paths::temporary();
+    // Links at every name an export has ever used, including the fixed name of the archive's
+    // temporary file that older versions wrote through.
+    for (const char* name : {".DecibelData.zip.part", "DecibelData.zip", "DecibelData.csv"})
+        ASSERT_EQ(::symlink(victim.c_str(), (tmp() + "/" + name).c_str()), 0) << name;
+    std::string error;
+    ASSERT_TRUE(exporter.exportCsvText("Date,Time,Level,Peak\n", error)) << error;
+    EXPECT_EQ(foundation::readTextFile(victim), "precious");
+    EXPECT_EQ(readArchive(exporter.archivePath()),
+              (std::vector<Entry>{{"DecibelData.csv", "Date,Time,Level,Peak\n"}}));
+}

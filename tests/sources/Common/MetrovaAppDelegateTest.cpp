@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -100,21 +101,25 @@ TEST_F(ShellTest, FirstLaunchOpensTheMeterAndWritesNothingUntilTheBackground) {
     EXPECT_EQ((*saved)[kGeneralLastUsedTool], Value(ToolDecibel));
 }
 
-TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOpensTheFirstTool) {
+TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
     const std::pair<Value, int> cases[] = {
-        {Value(12), 12}, {Value(0), 0},  {Value(14), 14}, {Value(15), 0},
-        {Value(99), 0},  {Value(-1), 0}, {Value("7"), 7}, {Value(Array{Value(3)}), 0},
+        {Value(12), 12},  {Value(0), 0},       {Value(14), 14},          {Value(15), 9},
+        {Value(99), 9},   {Value(-1), 9},      {Value("7"), 7},          {Value(Array{Value(3)}), 9},
+        {Value(3.0), 3},  {Value(2.5), 9},     {Value(true), 9},         {Value("abc"), 9},
+        {Value("7x"), 9}, {Value(Data{1}), 9}, {Value(Dictionary{}), 9},
     };
     for (const auto& [stored, opened] : cases) {
         SCOPED_TRACE(stored.stringValue());
         storeSettings(Dictionary{{kGeneralLastUsedTool, stored}});
         launch();
         EXPECT_EQ(gCurrentToolIndex, opened);
-        EXPECT_NE(toolView(opened), nullptr);
+        EXPECT_TRUE(opened == ToolDecibel ? meterView() != nullptr : toolView(opened) != nullptr);
         for (int t = 0; t < kToolCount; ++t)
             EXPECT_EQ(mDelegate->toolController(t) != nullptr, t == opened) << t;
-        EXPECT_EQ((*gSettings)[kGeneralLastUsedTool].intValue(), opened);
+        EXPECT_EQ((*gSettings)[kGeneralLastUsedTool], Value(opened));
+        // What is saved opens the same tool next time.
         mDelegate->willTerminate();
+        EXPECT_EQ((*readDictionaryFile(settingsFilePath()))[kGeneralLastUsedTool], Value(opened));
         ui::Application::resetShared();
     }
 }
@@ -279,14 +284,22 @@ TEST_F(ShellTest, WatchPeerGetsTheReadingsThroughTheRealSocket) {
     ASSERT_TRUE(session && session->isActive());
     auto engine = DecibelCore::sharedInstance();
 
+    // The watch runs on its own thread; the main loop runs until that thread has its answer. The
+    // answer is read only after the thread is joined.
     std::optional<services::WatchMessage> reply;
-    std::thread watch([&] {
-        services::WatchClient client;
-        if (client.connect(session->socketPath()) && client.send({services::WatchMessage::Kind::Message, {}}))
-            reply = client.receive(5);
-    });
-    RunLoop::main().runUntil([&] { return reply.has_value(); }, 5);
-    watch.join();
+    auto ask = [&] {
+        std::atomic<bool> answered{false};
+        std::thread watch([&] {
+            services::WatchClient client;
+            if (client.connect(session->socketPath()) &&
+                client.send({services::WatchMessage::Kind::Message, {}}))
+                reply = client.receive(5);
+            answered = true;
+        });
+        RunLoop::main().runUntil([&] { return answered.load(); }, 5);
+        watch.join();
+    };
+    ask();
     ASSERT_TRUE(reply);
     // Before any reading the answer is an empty dictionary, and an engine the meter has not set up
     // is not started.
@@ -295,13 +308,7 @@ TEST_F(ShellTest, WatchPeerGetsTheReadingsThroughTheRealSocket) {
 
     mDelegate->updateWithCurrentValue(61.9f, 0, 0, 0);
     reply.reset();
-    std::thread again([&] {
-        services::WatchClient client;
-        if (client.connect(session->socketPath()) && client.send({services::WatchMessage::Kind::Message, {}}))
-            reply = client.receive(5);
-    });
-    RunLoop::main().runUntil([&] { return reply.has_value(); }, 5);
-    again.join();
+    ask();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->payload["decibelData"], Value(Array{Value(61)}));
 }

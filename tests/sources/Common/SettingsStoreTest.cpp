@@ -7,6 +7,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
+#include "tests/support/HostilePropertyLists.h"
 #include "tests/support/TestSupport.h"
 
 using namespace foundation;
@@ -96,21 +97,89 @@ TEST_F(SettingsStoreTest, LoadTimeChanges) {
     EXPECT_EQ((*s)[kSettingFlashlightBrightness].floatValue(), 0.f);
 }
 
-TEST_F(SettingsStoreTest, HostileFilesFallBackToDefaults) {
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsMovedAsideNeverOverwritten) {
+    const std::string deep = [] {
+        Data d = testing_support::nestedBinary(100000);
+        return std::string(d.begin(), d.end());
+    }();
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"garbage", "\x01\x02not a plist"},
         {"truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>kGeneral"},
         {"array root", propertyListXml(Value(Array{Value(1), Value(2)}))},
         {"string root", propertyListXml(Value("hello"))},
+        {"nested 100,000 deep", deep},
     };
+    const std::string path = settingsFilePath();
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
-        ASSERT_TRUE(writeFileAtomically(settingsFilePath(), text));
+        testing_support::TempDir clean;
+        ASSERT_TRUE(writeFileAtomically(path, text));
+        testing::internal::CaptureStderr();
         auto s = loadSettingsStore();
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(s->size(), 99u);
         EXPECT_EQ((*s)[kGeneralLastUsedTool].intValue(), 9);
+        // The file now sits beside its old name with a time stamp, byte for byte, and is named.
+        EXPECT_FALSE(fileExists(path));
+        const auto names = listFolder(Paths::documents());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0], "settings_1.3.0.dat.unreadable-20260101-000000");
+        const std::string moved = Paths::documents() + "/" + names[0];
+        EXPECT_EQ(readTextFile(moved), text);
+        EXPECT_NE(said.find("the settings file " + path), std::string::npos) << said;
+        EXPECT_NE(said.find("moved to " + moved), std::string::npos) << said;
+        // Saving writes a new file and leaves the copy alone.
+        ASSERT_TRUE(saveSettings());
+        EXPECT_EQ(readTextFile(moved), text);
+        ASSERT_TRUE(removeFile(moved));
+        ASSERT_TRUE(removeFile(path));
     }
+}
+
+TEST_F(SettingsStoreTest, ASecondDamagedFileDoesNotReplaceTheFirstCopy) {
+    const std::string path = settingsFilePath();
+    for (const char* text : {"first", "second"}) {
+        ASSERT_TRUE(writeFileAtomically(path, std::string(text)));
+        testing::internal::CaptureStderr();
+        loadSettingsStore();
+        testing::internal::GetCapturedStderr();
+    }
+    const std::string copy = path + ".unreadable-20260101-000000";
+    EXPECT_EQ(readTextFile(copy), "first");
+    EXPECT_EQ(readTextFile(copy + "-2"), "second");
+}
+
+TEST_F(SettingsStoreTest, NonRegularOrForbiddenFilesAreNotReadAndNotLost) {
+    const std::string path = settingsFilePath();
+    // A FIFO would block an ordinary open until someone writes to it.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    auto s = loadSettingsStore();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s->size(), 99u);
+    EXPECT_NE(said.find("is not a regular file"), std::string::npos) << said;
+    struct stat st {};
+    ASSERT_EQ(::lstat((path + ".unreadable-20260101-000000").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    // A file this user may not read, in a folder where it cannot be moved either: it is kept as it
+    // is, and the settings are not saved over it.
+    ASSERT_TRUE(writeFileAtomically(path, std::string("<plist><dict/></plist>")));
+    ::chmod(path.c_str(), 0);
+    ::chmod(Paths::documents().c_str(), 0500);
+    testing::internal::CaptureStderr();
+    s = loadSettingsStore();
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s->size(), 99u);
+    EXPECT_NE(said.find("cannot be opened (Permission denied) and cannot be moved aside"), std::string::npos)
+        << said;
+    ::chmod(Paths::documents().c_str(), 0700);
+    EXPECT_FALSE(saveSettings());
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(readTextFile(path), "<plist><dict/></plist>");
 }
 
 TEST_F(SettingsStoreTest, FailedSaveKeepsTheOldFileAndTheValuesInMemory) {

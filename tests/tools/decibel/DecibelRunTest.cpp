@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "platform/foundation/Files.h"
 #include "tests/platform/media/WavTestFiles.h"
@@ -157,6 +158,80 @@ TEST(DecibelRun, ARefusedMicrophoneMeasuresNothing) {
     const MeterRun run = runMeter(home, "--deny-microphone --duration 2 --print-levels");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+// Runs a shell command line with the program's home in the folder; returns what the shell printed.
+std::string shell(const testing_support::TempDir& home, const std::string& script) {
+    const std::string command = "METROVA_HOME='" + home.path() + "' XDG_RUNTIME_DIR='" + home.path() +
+                                "' METROVA=" METROVA_TEST_BINARY_DIR "/metrova bash -c '" + script + "' >'" +
+                                home.file("shell") + "' 2>&1";
+    std::system(command.c_str());
+    return foundation::readTextFile(home.file("shell")).value_or("");
+}
+
+TEST(DecibelRun, AReaderThatGoesAwayStopsThePrintingNotTheRun) {
+    testing_support::TempDir home;
+    testing_support::writeWav16(home.file("noise.wav"), testRecording());
+    // The pipe closes after the first line; the run goes on to its end and saves on the way out.
+    const std::string said = shell(
+        home, "cd " + home.path() +
+                  "; $METROVA --headless --virtual-clock --audio-file noise.wav --duration 30 --print-levels "
+                  "2>err | head -1; echo status ${PIPESTATUS[0]}");
+    EXPECT_NE(said.find("levels t="), std::string::npos) << said;
+    EXPECT_NE(said.find("status 0"), std::string::npos) << said;
+    EXPECT_TRUE(foundation::fileExists(home.file("Documents/settings_1.3.0.dat")));
+}
+
+TEST(DecibelRun, HangUpAndTerminateSaveAndEndWithTheShellsStatus) {
+    for (const auto& [signal, status] :
+         {std::pair{"HUP", 129}, std::pair{"TERM", 143}, std::pair{"INT", 130}}) {
+        SCOPED_TRACE(signal);
+        testing_support::TempDir home;
+        testing_support::writeWav16(home.file("noise.wav"), testRecording());
+        // The signal is sent once the meter prints, so the handlers are in place.
+        const std::string said =
+            shell(home, std::string("cd ") + home.path() +
+                            "; $METROVA --headless --audio-file noise.wav --duration 60 "
+                            "--print-levels >out 2>err & pid=$!; "
+                            "for i in $(seq 300); do grep -q levels out && break; sleep 0.1; "
+                            "done; kill -" +
+                            signal + " $pid; wait $pid; echo status $?");
+        EXPECT_NE(said.find("status " + std::to_string(status)), std::string::npos) << said;
+        EXPECT_TRUE(foundation::fileExists(home.file("Documents/settings_1.3.0.dat")));
+    }
+}
+
+TEST(DecibelRun, LeftoversOfAKilledSaveGoAtTheNextStart) {
+    testing_support::TempDir home;
+    foundation::createFolder(home.file("Documents"), 0755);
+    const std::string leftover = home.file("Documents/.settings_1.3.0.dat.tmp-K1lledSv");
+    ASSERT_TRUE(foundation::writeFileAtomically(leftover, std::string("<plist><di")));
+    const MeterRun run = runMeter(home, "--duration 1");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(foundation::fileExists(leftover));
+}
+
+TEST(DecibelRun, ATemporaryFolderThatIsNotOursStopsTheStart) {
+    testing_support::TempDir home, elsewhere;
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), home.file("tmp").c_str()), 0);
+    const MeterRun run = runMeter(home, "--duration 1");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(home.file("tmp") + " is not a folder"), std::string::npos) << run.err;
+    EXPECT_TRUE(foundation::listFolder(elsewhere.path()).empty());
+}
+
+TEST(DecibelRun, AFifoOrAFolderAsTheAudioFileIsRefusedAtOnce) {
+    testing_support::TempDir home;
+    ASSERT_EQ(::mkfifo(home.file("fifo.wav").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {home.file("fifo.wav"), "fifo.wav is not a regular file"},
+        {home.path(), home.path() + " is a directory"},
+    };
+    for (const auto& [path, message] : cases) {
+        const MeterRun run = runMeter(home, "--audio-file '" + path + "' --duration 1");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
 }
 
 } // namespace

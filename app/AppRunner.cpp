@@ -5,8 +5,8 @@
 #include <csignal>
 
 #include "app/AppHost.h"
+#include "app/DeviceScreen.h"
 #include "app/Options.h"
-#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
@@ -60,8 +60,7 @@ bool AppRunner::start(std::string& error) {
         mLoop = std::make_shared<foundation::RunLoop>();
     }
     foundation::RunLoop::setMain(mLoop);
-    ui::LayerContext::setCurrent(
-        std::make_shared<ui::LayerContext>(ui::Screen(profile.screenSize, profile.scale)));
+    ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(deviceScreen(profile)));
 
     auto& app = ui::Application::shared();
     app.setDelegate(mHost.makeDelegate());

@@ -4,7 +4,7 @@
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/services/MailClient.h"
 #include "platform/services/MailComposer.h"
-#include "sources/Common/MetrovaAppDelegate.h"
+#include "sources/Shell/MetrovaAppDelegate.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelLevelPrinter.h"
 

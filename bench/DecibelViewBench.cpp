@@ -3,6 +3,7 @@
 // and 3 (iPhone 6 Plus class); the "whole" variants repaint the whole window for comparison.
 #include <benchmark/benchmark.h>
 
+#include "app/DeviceScreen.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -27,7 +28,7 @@ void meterFrame(benchmark::State& state, const char* device, bool whole) {
     foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>(clock));
     foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
     gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-    const ui::Screen screen = ui::Screen::fromProfile(device::DeviceProfile::current());
+    const ui::Screen screen = deviceScreen(device::DeviceProfile::current());
     ui::Screen::setMain(screen);
     ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
     auto window = ui::Window::create(screen);

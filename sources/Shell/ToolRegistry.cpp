@@ -1,38 +1,40 @@
-#include "sources/Common/ToolRegistry.h"
+#include "sources/Shell/ToolRegistry.h"
 
-#include <array>
-
-#include "sources/Common/CarriedToolView.h"
-#include "sources/Common/ToolIndex.h"
-#include "tools/decibel/DecibelViewController.h"
+#include <algorithm>
+#include <map>
 
 namespace {
 
-ToolDescription carried(const char* viewClassName, const char* title, bool landscape = false) {
-    return {viewClassName,
-            [title, landscape] { return std::make_shared<CarriedToolViewController>(title, landscape); },
-            [](const ui::View* v) { return dynamic_cast<const CarriedToolView*>(v) != nullptr; }};
-}
-
-const std::array<ToolDescription, kToolCount>& registry() {
-    static const std::array<ToolDescription, kToolCount> tools = {
-        carried("ProtractorView", "Protractor", true), carried("RulerView", "Ruler", true),
-        carried("SpiritLevelView", "Spirit Level"),    carried("SurfaceLevelView", "Surface Level"),
-        carried("PlumbBobView", "Plumb Bob"),          carried("SeismometerView", "Seismometer"),
-        carried("StopWatchView", "Stopwatch"),         carried("TimerView", "Timers"),
-        carried("MetronomeView", "Metronome"),         {"DecibelView", [] { return std::make_shared<DecibelViewController>(); },
-         [](const ui::View* v) { return dynamic_cast<const DecibelView*>(v) != nullptr; }},
-        carried("TeslameterView", "Teslameter"),       carried("CompassView", "Compass"),
-        carried("AltimeterView", "Altimeter"),         carried("BarometerView", "Barometer"),
-        carried("FlashlightView", "Flashlight"),
-    };
+// One description per index, settled on first use (after static initialisation has registered all).
+const std::map<int, const ToolDescription*>& byIndex() {
+    static const std::map<int, const ToolDescription*> tools = [] {
+        std::map<int, const ToolDescription*> out;
+        for (const ToolDescription& d : registeredToolDescriptions()) {
+            auto [it, added] = out.emplace(d.index, &d);
+            if (!added && it->second->standIn && !d.standIn)
+                it->second = &d;
+        }
+        return out;
+    }();
     return tools;
 }
 
 } // namespace
 
 const ToolDescription* toolDescription(int index) {
-    if (index < 0 || index >= kToolCount)
-        return nullptr;
-    return &registry()[std::size_t(index)];
+    auto it = byIndex().find(index);
+    return it == byIndex().end() ? nullptr : it->second;
+}
+
+const std::vector<const ToolDescription*>& toolsInReleaseOrder() {
+    static const std::vector<const ToolDescription*> order = [] {
+        std::vector<const ToolDescription*> out;
+        for (const auto& [index, d] : byIndex())
+            out.push_back(d);
+        std::stable_sort(out.begin(), out.end(), [](const ToolDescription* a, const ToolDescription* b) {
+            return a->releaseOrder < b->releaseOrder;
+        });
+        return out;
+    }();
+    return order;
 }

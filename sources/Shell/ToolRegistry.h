@@ -1,19 +1,11 @@
 #pragma once
-// The tools the shell can create, by tool index: how to make each one's controller and the class
-// name of its screen (reported as the screen's name to the usage analytics).
+// The tools the shell can create: the registered descriptions, one per tool index.
 
-#include <functional>
-#include <memory>
-#include <string>
+#include <vector>
 
-#include "platform/ui/ViewController.h"
+#include "sources/Common/ToolDescription.h"
 
-struct ToolDescription {
-    const char* viewClassName;
-    std::function<std::shared_ptr<ui::ViewController>()> create;
-    // Whether a view is this tool's screen (a controller whose view is something else is rebuilt).
-    std::function<bool(const ui::View*)> isToolView;
-};
-
-// For 0 to 14; nothing for other indices.
+// The description of a tool index (a tool's own before a stand-in); nothing for other indices.
 const ToolDescription* toolDescription(int index);
+// Every tool, in the order the shell releases them.
+const std::vector<const ToolDescription*>& toolsInReleaseOrder();

@@ -15,7 +15,7 @@
 #include "app/AppRunner.h"
 #include "app/FrontEnd.h"
 #include "app/Options.h"
-#include "app/PlaceholderHost.h"
+#include "tests/support/PlaceholderHost.h"
 #include "app/ScriptRunner.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Files.h"

@@ -20,6 +20,9 @@ TEST(Options, RejectsBadCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--duration"}, {"--duration", "soon"}, {"--duration", "-1"},
         {"--zoom", "nan"}, {"--headless=yes"}, {"stray"},
+        // Tools are numbered 0 to 14, written as plain whole numbers.
+        {"--tool", "15"}, {"--tool", "-1"}, {"--tool", "6.5"}, {"--tool", "six"}, {"--tool", ""},
+        {"--tool", " 6"}, {"--tool", "+6"}, {"--tool", "99999999999999999999"}, {"--tool"},
     };
     for (const auto& args : cases) {
         auto r = parseOptions(args);
@@ -27,9 +30,19 @@ TEST(Options, RejectsBadCommandLines) {
     }
 }
 
+TEST(Options, ToolTakesEveryToolNumber) {
+    EXPECT_FALSE(parseOptions({}).options.tool);
+    for (int n : {0, 6, 9, 14}) {
+        auto r = parseOptions({"--tool", std::to_string(n)});
+        ASSERT_FALSE(r.error) << *r.error;
+        EXPECT_EQ(r.options.tool, n);
+    }
+    EXPECT_EQ(parseOptions({"--tool=7"}).options.tool, 7);
+}
+
 TEST(Options, HelpListsEveryOption) {
     std::string help = optionsHelp();
-    for (const char* name : {"--help", "--headless", "--duration", "--script", "--device", "--audio-file"})
+    for (const char* name : {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -54,9 +54,9 @@ struct ToolDescription {
 
     // --- session, release, end -----------------------------------------------------------------
     // Writes the tool's session file (on going to the background, at the end); empty for none.
-    std::function<void(ui::ViewController&)> saveSession;
+    std::function<void(ui::ViewController&)> sessionSaver;
     // Stops the tool's timer before the shell releases its controller; empty for none.
-    std::function<void(ui::ViewController&)> stopTimer;
+    std::function<void(ui::ViewController&)> timerStopper;
     // Whenever the shell releases the tool, whether or not its screen exists.
     std::function<void()> onRelease;
     // When the application ends, before the settings are saved.

@@ -195,10 +195,10 @@ void MetrovaAppDelegate::saveToolSession() {
     // While the settings screen is up, the tool under it is the one whose session counts.
     int index = gCurrentToolIndex == ToolSettings ? mCurrentTool : gCurrentToolIndex;
     const ToolDescription* tool = toolDescription(index);
-    if (!tool || !tool->saveSession)
+    if (!tool || !tool->sessionSaver)
         return;
     if (auto controller = toolController(index))
-        tool->saveSession(*controller);
+        tool->sessionSaver(*controller);
 }
 
 void MetrovaAppDelegate::didEnterBackground() {
@@ -258,8 +258,8 @@ void MetrovaAppDelegate::releaseAllToolsExcept(int keep) {
         if (tool->index == keep)
             continue;
         auto controller = toolController(tool->index);
-        if (tool->stopTimer && controller)
-            tool->stopTimer(*controller);
+        if (tool->timerStopper && controller)
+            tool->timerStopper(*controller);
         if (tool->onRelease)
             tool->onRelease();
         if (!controller)
@@ -332,8 +332,8 @@ void MetrovaAppDelegate::pause() {
     if (!view)
         return;
     mToolPaused = true;
-    if (tool->savesSessionOnPause && tool->saveSession)
-        tool->saveSession(*controller);
+    if (tool->savesSessionOnPause && tool->sessionSaver)
+        tool->sessionSaver(*controller);
     view->pause();
     if (tool->afterPause)
         tool->afterPause();

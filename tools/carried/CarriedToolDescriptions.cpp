@@ -43,12 +43,12 @@ ToolDescription describe(const Carried& c) {
     d.reportsScreenWhenShownAgain = c.index <= ToolSeismometer;
     d.savesSessionOnPause = c.savesSessionOnPause;
     if (c.savesSession)
-        d.saveSession = [](ui::ViewController& controller) {
+        d.sessionSaver = [](ui::ViewController& controller) {
             if (auto* view = carriedView(controller))
                 view->saveSession();
         };
     if (c.stopsTimer)
-        d.stopTimer = [](ui::ViewController& controller) {
+        d.timerStopper = [](ui::ViewController& controller) {
             if (auto* view = carriedView(controller))
                 view->stopTimer();
         };

@@ -32,8 +32,8 @@ std::optional<std::string> integer(const std::string& text, std::optional<int>& 
     long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != 0 || errno == ERANGE ||
         v < min || v > max)
-        return "expects a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
-               text + "'";
+        return "expects a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+               ", not '" + text + "'";
     out = int(v);
     return std::nullopt;
 }

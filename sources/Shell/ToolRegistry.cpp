@@ -12,7 +12,8 @@ const std::map<int, const ToolDescription*>& byIndex() {
 
 } // namespace
 
-std::map<int, const ToolDescription*> resolveToolDescriptions(const std::vector<ToolDescription>& registered) {
+std::map<int, const ToolDescription*>
+resolveToolDescriptions(const std::vector<ToolDescription>& registered) {
     std::map<int, const ToolDescription*> out;
     for (const ToolDescription& d : registered) {
         auto [it, added] = out.emplace(d.index, &d);

@@ -15,7 +15,6 @@
 #include "app/AppRunner.h"
 #include "app/FrontEnd.h"
 #include "app/Options.h"
-#include "tests/support/PlaceholderHost.h"
 #include "app/ScriptRunner.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Files.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/Forward.h"
 #include "platform/ui/LayerContext.h"
 #include "sources/Common/SettingsKeys.h"
+#include "tests/support/PlaceholderHost.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -305,9 +305,9 @@ TEST(MetrovaProgram, TerminationSignalEndsTheRunCleanly) {
 TEST(MetrovaProgram, ToolOptionOpensThatToolThroughTheSettingsFile) {
     TempDir dir;
     const std::string home = dir.file("home");
-    auto run = runMetrova({"--headless", "--virtual-clock", "--duration", "1", "--tool", "6", "--snapshot",
-                           dir.file("s.png")},
-                          {"METROVA_HOME=" + home});
+    auto run = runMetrova(
+        {"--headless", "--virtual-clock", "--duration", "1", "--tool", "6", "--snapshot", dir.file("s.png")},
+        {"METROVA_HOME=" + home});
     ASSERT_EQ(run.status, 0) << run.errors;
     // The stopwatch's stand-in fills the screen with its dark grey, where the meter shows its panel.
     auto image = graphics::Image::fromFile(dir.file("s.png"));

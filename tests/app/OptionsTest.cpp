@@ -20,9 +20,6 @@ TEST(Options, RejectsBadCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--duration"}, {"--duration", "soon"}, {"--duration", "-1"},
         {"--zoom", "nan"}, {"--headless=yes"}, {"stray"},
-        // Tools are numbered 0 to 14, written as plain whole numbers.
-        {"--tool", "15"}, {"--tool", "-1"}, {"--tool", "6.5"}, {"--tool", "six"}, {"--tool", ""},
-        {"--tool", " 6"}, {"--tool", "+6"}, {"--tool", "99999999999999999999"}, {"--tool"},
     };
     for (const auto& args : cases) {
         auto r = parseOptions(args);
@@ -40,9 +37,20 @@ TEST(Options, ToolTakesEveryToolNumber) {
     EXPECT_EQ(parseOptions({"--tool=7"}).options.tool, 7);
 }
 
+TEST(Options, ToolRefusesAnythingButAToolNumber) {
+    EXPECT_TRUE(parseOptions({"--tool"}).error);
+    // Tools are numbered 0 to 14, written as plain whole numbers.
+    for (const char* value : {"15", "-1", "6.5", "six", "", " 6", "+6", "0x6", "99999999999999999999"}) {
+        auto r = parseOptions({"--tool", value});
+        ASSERT_TRUE(r.error) << value;
+        EXPECT_NE(r.error->find("--tool expects a whole number from 0 to 14"), std::string::npos) << *r.error;
+    }
+}
+
 TEST(Options, HelpListsEveryOption) {
     std::string help = optionsHelp();
-    for (const char* name : {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool"})
+    for (const char* name :
+         {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

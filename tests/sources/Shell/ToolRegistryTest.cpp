@@ -19,10 +19,10 @@ ToolDescription described(int index, bool standIn, const char* name, int release
 
 TEST(ToolRegistry, AToolsOwnDescriptionReplacesItsStandInWhicheverComesFirst) {
     const std::vector<ToolDescription> registered = {
-        described(1, true, "StandInFirst"),  described(1, false, "Own"),
-        described(2, false, "OwnFirst"),     described(2, true, "StandInLater"),
-        described(3, true, "FirstStandIn"),  described(3, true, "SecondStandIn"),
-        described(4, false, "FirstOwn"),     described(4, false, "SecondOwn"),
+        described(1, true, "StandInFirst"), described(1, false, "Own"),
+        described(2, false, "OwnFirst"),    described(2, true, "StandInLater"),
+        described(3, true, "FirstStandIn"), described(3, true, "SecondStandIn"),
+        described(4, false, "FirstOwn"),    described(4, false, "SecondOwn"),
     };
     auto tools = resolveToolDescriptions(registered);
     ASSERT_EQ(tools.size(), 4u);

@@ -5,8 +5,8 @@
 #include <csignal>
 
 #include "app/AppHost.h"
+#include "app/DeviceScreen.h"
 #include "app/Options.h"
-#include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -71,8 +71,7 @@ bool AppRunner::start(std::string& error) {
         mLoop = std::make_shared<foundation::RunLoop>();
     }
     foundation::RunLoop::setMain(mLoop);
-    const double scale = mRenderScale > 0 ? mRenderScale : profile.scale;
-    ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(ui::Screen(profile.screenSize, scale)));
+    ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(deviceScreen(profile, mRenderScale)));
 
     auto& app = ui::Application::shared();
     app.setDelegate(mHost.makeDelegate());

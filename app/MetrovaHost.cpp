@@ -5,7 +5,9 @@
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/services/MailClient.h"
 #include "platform/services/MailComposer.h"
-#include "sources/Common/MetrovaAppDelegate.h"
+#include "sources/Common/SettingsKeys.h"
+#include "sources/Common/SettingsStore.h"
+#include "sources/Shell/MetrovaAppDelegate.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelLevelPrinter.h"
 
@@ -36,6 +38,18 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
         services::MailComposer::setMailClient(client);
     }
     mPrintLevels = options.printLevels;
+    if (options.tool) {
+        // The shell opens the last used tool; the choice goes through the settings file so that
+        // start-up follows its own rule.
+        loadSettingsStore();
+        gSettings->set(kGeneralLastUsedTool, foundation::Value(*options.tool));
+        bool saved = saveSettings();
+        gSettings.reset();
+        if (!saved) {
+            error = "cannot store the tool in " + settingsFilePath();
+            return false;
+        }
+    }
     return true;
 }
 

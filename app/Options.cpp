@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -22,6 +24,19 @@ std::optional<std::string> number(const std::string& text, double& out, double m
         return "expects a number from " + std::to_string(int(min)) + " to " + std::to_string(int(max)) +
                ", not " + foundation::quotedForMessage(text);
     out = v;
+    return std::nullopt;
+}
+
+// A whole number in [min, max], nothing else (no sign of a fraction, no trailing text).
+std::optional<std::string> integer(const std::string& text, std::optional<int>& out, int min, int max) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != 0 || errno == ERANGE ||
+        v < min || v > max)
+        return "expects a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+               ", not '" + text + "'";
+    out = int(v);
     return std::nullopt;
 }
 
@@ -53,6 +68,8 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string&) { return o.printLevels = true, std::nullopt; }},
         {"--no-mail", nullptr, "behave as a device without a mail account",
          [](Options& o, const std::string&) { return o.noMail = true, std::nullopt; }},
+        {"--tool", "N", "open tool N (0-14; 9 is the sound-level meter) as the last used tool",
+         [](Options& o, const std::string& v) { return integer(v, o.tool, 0, 14); }},
     };
     return table;
 }

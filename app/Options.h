@@ -19,6 +19,8 @@ struct Options {
     bool denyMicrophone = false;
     bool printLevels = false;
     bool noMail = false;
+    // The tool to open, stored as the last used one before start-up.
+    std::optional<int> tool;
 };
 
 struct OptionsResult {

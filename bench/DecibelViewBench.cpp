@@ -4,6 +4,7 @@
 // variants repaint the whole window, the "fresh" ones draw without kept pictures, for comparison.
 #include <benchmark/benchmark.h>
 
+#include "app/DeviceScreen.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -30,8 +31,7 @@ void meterFrame(benchmark::State& state, const char* device, bool whole, double 
     foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>(clock));
     foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
     gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-    const auto& profile = device::DeviceProfile::current();
-    const ui::Screen screen(profile.screenSize, scale > 0 ? scale : profile.scale);
+    const ui::Screen screen = deviceScreen(device::DeviceProfile::current(), scale);
     ui::Screen::setMain(screen);
     ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
     auto window = ui::Window::create(screen);

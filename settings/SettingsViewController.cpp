@@ -8,9 +8,10 @@
 #include "platform/graphics/Text.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
-#include "sources/Common/MetrovaAppDelegate.h"
+#include "platform/ui/View.h"
 #include "sources/Common/NotificationNames.h"
 #include "sources/Common/SettingsStore.h"
+#include "sources/Common/ToolHost.h"
 
 namespace {
 

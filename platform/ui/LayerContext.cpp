@@ -1,6 +1,5 @@
 #include "platform/ui/LayerContext.h"
 
-#include "platform/device/DeviceProfile.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/detail/AnimationEngine.h"
@@ -14,7 +13,7 @@ std::shared_ptr<LayerContext>& currentSlot() {
 }
 } // namespace
 
-LayerContext::LayerContext() : LayerContext(Screen::fromProfile(device::DeviceProfile::current())) {}
+LayerContext::LayerContext() : LayerContext(Screen()) {}
 LayerContext::LayerContext(const Screen& screen)
     : mScreen(screen), mAnimations(std::make_unique<detail::AnimationEngine>()) {}
 LayerContext::~LayerContext() = default;

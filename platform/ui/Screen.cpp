@@ -1,15 +1,10 @@
 #include "platform/ui/Screen.h"
 
-#include "platform/device/DeviceProfile.h"
 #include "platform/ui/LayerContext.h"
 
 #include <cmath>
 
 namespace ui {
-
-Screen Screen::fromProfile(const device::DeviceProfile& profile) {
-    return Screen(profile.screenSize, profile.scale);
-}
 
 int Screen::pixelWidth() const {
     return static_cast<int>(std::ceil(mBounds.width() * mScale - 1e-9));

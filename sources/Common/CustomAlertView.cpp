@@ -9,7 +9,7 @@
 #include "sources/Common/AlertAnimations.h"
 #include "sources/Common/CS_Extensions.h"
 #include "sources/Common/Dimens.h"
-#include "sources/Common/MetrovaAppDelegate.h"
+#include "sources/Common/ToolHost.h"
 #include "sources/Common/UIBorderView.h"
 
 #include <cmath>

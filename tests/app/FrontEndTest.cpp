@@ -15,10 +15,10 @@
 #include "app/AppRunner.h"
 #include "app/FrontEnd.h"
 #include "app/Options.h"
-#include "app/PlaceholderHost.h"
 #include "app/ScriptRunner.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
@@ -26,6 +26,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/LayerContext.h"
+#include "sources/Common/SettingsKeys.h"
+#include "tests/support/PlaceholderHost.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -299,6 +301,33 @@ TEST(MetrovaProgram, TerminationSignalEndsTheRunCleanly) {
     EXPECT_EQ(run.status, 128 + SIGTERM) << run.errors;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_TRUE(foundation::fileExists(dir.file("end.png")));
+}
+
+TEST(MetrovaProgram, ToolOptionOpensThatToolThroughTheSettingsFile) {
+    TempDir dir;
+    const std::string home = dir.file("home");
+    auto run = runMetrova(
+        {"--headless", "--virtual-clock", "--duration", "1", "--tool", "6", "--snapshot", dir.file("s.png")},
+        {"METROVA_HOME=" + home});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    // The stopwatch's stand-in fills the screen with its dark grey, where the meter shows its panel.
+    auto image = graphics::Image::fromFile(dir.file("s.png"));
+    ASSERT_EQ(image.pixelWidth(), 750);
+    EXPECT_EQ(image.pixel(20, 20) & 0xffffffu, 0x1c1e22u);
+    EXPECT_EQ(image.pixel(700, 300) & 0xffffffu, 0x1c1e22u);
+    auto settings = foundation::readPropertyList(home + "/Documents/settings_1.3.0.dat");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->dictionaryValue()[kGeneralLastUsedTool].intValue(), 6);
+
+    // A tool that does not exist is refused before anything starts, and the stored choice stays.
+    auto refused = runMetrova({"--headless", "--tool", "15"}, {"METROVA_HOME=" + home});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.errors.find("--tool expects a whole number from 0 to 14, not '15'"), std::string::npos)
+        << refused.errors;
+    EXPECT_EQ(foundation::readPropertyList(home + "/Documents/settings_1.3.0.dat")
+                  ->dictionaryValue()[kGeneralLastUsedTool]
+                  .intValue(),
+              6);
 }
 
 TEST(MetrovaProgram, UnknownDeviceIsAUsageError) {

@@ -23,14 +23,15 @@
 #include "platform/ui/Window.h"
 #include "settings/SettingsViewController.h"
 #include "sources/Common/BaseView.h"
-#include "sources/Common/CarriedToolView.h"
 #include "sources/Common/CommonFunctions.h"
 #include "sources/Common/LocalNotificationManager.h"
-#include "sources/Common/MetrovaAppDelegate.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
+#include "sources/Shell/MetrovaAppDelegate.h"
 #include "tests/support/TestSupport.h"
+#include "tools/carried/CarriedToolView.h"
 #include "tools/decibel/DecibelCore.h"
+#include "tools/decibel/DecibelWatchReadings.h"
 
 using foundation::Dictionary;
 using foundation::Value;
@@ -110,7 +111,8 @@ protected:
         return "tap " + std::to_string(info.midX()) + " " + std::to_string(info.midY()) + "\n";
     }
     CarriedToolView* carriedView(int index) {
-        auto controller = gAppDelegate ? gAppDelegate->toolController(index) : nullptr;
+        auto shell = MetrovaAppDelegate::shared();
+        auto controller = shell ? shell->toolController(index) : nullptr;
         return controller ? dynamic_cast<CarriedToolView*>(controller->view().get()) : nullptr;
     }
 
@@ -154,7 +156,7 @@ TEST_F(MetrovaHostTest, TheMeterStaysOffInTheBackgroundWhenDoneIsTappedJustBefor
     // Done, then the background while the flip back (0.5 s) is still turning.
     play(tapOnDone() + "wait 0.2\nbackground\nwait 2\n");
     EXPECT_EQ(gCurrentToolIndex, ToolDecibel);
-    EXPECT_FALSE(gAppDelegate->settingsViewController());
+    EXPECT_FALSE(MetrovaAppDelegate::shared()->settingsViewController());
     EXPECT_FALSE(meterRunning());
     EXPECT_FALSE(microphoneOpen());
     // Back in the foreground the meter measures again.
@@ -184,7 +186,7 @@ TEST_F(MetrovaHostTest, ABackgroundLaunchComesForwardThroughTheForeground) {
         ASSERT_TRUE(gLaunchedInBackground);
         ASSERT_TRUE(meterRunning());
         // The watch lets the meter go: it pauses in the background.
-        gAppDelegate->didReceiveApplicationContext({});
+        MetrovaAppDelegate::shared()->didReceiveApplicationContext({});
         ASSERT_FALSE(meterRunning());
 
         if (byFocus)
@@ -222,7 +224,7 @@ TEST_F(MetrovaHostTest, ASensorToolShownAgainIsResumedByTheNextResume) {
         CarriedToolView* view = carriedView(index);
         ASSERT_NE(view, nullptr);
         // The menu shows the tool that is already there: it is paused until the shell resumes it.
-        ((*gAppDelegate).*show)(index);
+        ((*MetrovaAppDelegate::shared()).*show)(index);
         EXPECT_EQ(view->mPauseCount, 1);
         // The settings flip pauses nothing more and resumes it at its end.
         play(tapOnCarriedInfo(index) + "wait 1\n" + tapOnDone() + "wait 1\n");

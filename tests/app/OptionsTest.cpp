@@ -35,9 +35,30 @@ TEST(Options, BadValuesAreQuotedWithControlBytesEscaped) {
     EXPECT_TRUE(error.ends_with("999...'")) << error;
 }
 
+TEST(Options, ToolTakesEveryToolNumber) {
+    EXPECT_FALSE(parseOptions({}).options.tool);
+    for (int n : {0, 6, 9, 14}) {
+        auto r = parseOptions({"--tool", std::to_string(n)});
+        ASSERT_FALSE(r.error) << *r.error;
+        EXPECT_EQ(r.options.tool, n);
+    }
+    EXPECT_EQ(parseOptions({"--tool=7"}).options.tool, 7);
+}
+
+TEST(Options, ToolRefusesAnythingButAToolNumber) {
+    EXPECT_TRUE(parseOptions({"--tool"}).error);
+    // Tools are numbered 0 to 14, written as plain whole numbers.
+    for (const char* value : {"15", "-1", "6.5", "six", "", " 6", "+6", "0x6", "99999999999999999999"}) {
+        auto r = parseOptions({"--tool", value});
+        ASSERT_TRUE(r.error) << value;
+        EXPECT_NE(r.error->find("--tool expects a whole number from 0 to 14"), std::string::npos) << *r.error;
+    }
+}
+
 TEST(Options, HelpListsEveryOption) {
     std::string help = optionsHelp();
-    for (const char* name : {"--help", "--headless", "--duration", "--script", "--device", "--audio-file"})
+    for (const char* name :
+         {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -20,12 +20,12 @@
 #include "sources/Common/DataExporter.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/HoleScreenView.h"
-#include "sources/Common/MetrovaAppDelegate.h"
 #include "sources/Common/NinePatchImageView.h"
 #include "sources/Common/NotificationNames.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "sources/Common/SoundEffects.h"
+#include "sources/Common/ToolHost.h"
 #include "sources/Common/TooltipView.h"
 #include "sources/Common/UIBorderView.h"
 #include "sources/Common/UIDeviceHardware.h"
@@ -35,6 +35,7 @@
 #include "tools/decibel/DecibelLEDView.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
+#include "tools/decibel/DecibelWatchReadings.h"
 
 using graphics::Point;
 using graphics::Rect;
@@ -143,8 +144,9 @@ void DecibelView::initWithFrame(const Rect& frame) {
         engine->addDelegate(self());
     else
         engine->initWithDelegate(self());
+    // Within the shell the watch may ask for the levels.
     if (gAppDelegate)
-        engine->addDelegate(gAppDelegate);
+        engine->addDelegate(DecibelWatchReadings::sharedInstance());
     engine->setRecordDataEnabled(true);
     relayoutSubviews();
 }

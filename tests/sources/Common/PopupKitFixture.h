@@ -3,6 +3,7 @@
 // table, a window of the device's screen, a virtual clock that drives timers and animations, and
 // synthetic fingers.
 
+#include "app/DeviceScreen.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -34,7 +35,7 @@ protected:
     void useDevice(const std::string& name) {
         becomeBuiltIn(name);
         loadDimens();
-        const ui::Screen screen = ui::Screen::fromProfile(device::DeviceProfile::current());
+        const ui::Screen screen = deviceScreen(device::DeviceProfile::current());
         ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
         window = ui::Window::create(screen);
         auto controller = ui::ViewController::create();

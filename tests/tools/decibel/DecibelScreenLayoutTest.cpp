@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DeviceScreen.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/ui/Button.h"
@@ -42,7 +43,7 @@ protected:
         microphone.denyPermission = true;
         std::string error;
         ASSERT_TRUE(media::configureMicrophone(microphone, error)) << error;
-        openMeter(ui::Screen::fromProfile(device::DeviceProfile::current()), true);
+        openMeter(deviceScreen(device::DeviceProfile::current()), true);
         loop().runFor(0.5);
         mWindow->runFrame(loop());
     }

@@ -1,4 +1,4 @@
-#include "sources/Common/TransitionView.h"
+#include "sources/Shell/TransitionView.h"
 
 void TransitionView::replaceSubview(const std::shared_ptr<ui::View>& oldView,
                                     const std::shared_ptr<ui::View>& newView, ui::ViewTransition transition,

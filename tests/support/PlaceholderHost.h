@@ -1,6 +1,6 @@
 #pragma once
-// The screen metrova shows until the application's own start-up is plugged in: a title, a button and
-// a line that counts the button's taps, enough to see the window, the input and the snapshots work.
+// A stand-in application for the front-end tests: a title, a button and a line that counts the
+// button's taps, enough to see the window, the input and the snapshots work.
 
 #include <memory>
 

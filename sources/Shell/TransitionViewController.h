@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/ui/ViewController.h"
-#include "sources/Common/TransitionView.h"
+#include "sources/Shell/TransitionView.h"
 
 class TransitionViewController : public ui::ViewController {
 public:

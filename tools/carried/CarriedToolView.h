@@ -7,9 +7,8 @@
 
 #include "platform/ui/ViewController.h"
 #include "sources/Common/BaseView.h"
-#include "sources/Common/ToolViewRoles.h"
 
-class CarriedToolView : public BaseView, public TimerStoppingToolView, public SessionSavingToolView {
+class CarriedToolView : public BaseView {
 public:
     void initWithTitle(const graphics::Rect& frame, std::string title);
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
@@ -17,8 +16,8 @@ public:
 
     void pause() override { ++mPauseCount; }
     void resume() override { ++mResumeCount; }
-    void stopTimer() override { ++mStopTimerCount; }
-    void saveSession() override { ++mSaveSessionCount; }
+    void stopTimer() { ++mStopTimerCount; }
+    void saveSession() { ++mSaveSessionCount; }
     void showHelp() {}
     void hideHelp() {}
 

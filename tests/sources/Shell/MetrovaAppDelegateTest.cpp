@@ -10,13 +10,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "settings/SettingsViewController.h"
-#include "sources/Common/CarriedToolView.h"
-#include "sources/Common/MetrovaAppDelegate.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
+#include "sources/Shell/MetrovaAppDelegate.h"
 #include "tests/support/TestSupport.h"
+#include "tools/carried/CarriedToolView.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelView.h"
+#include "tools/decibel/DecibelWatchReadings.h"
 
 using namespace foundation;
 
@@ -37,8 +38,8 @@ protected:
         gPauseInBackground = true;
     }
     void TearDown() override {
-        if (gAppDelegate)
-            gAppDelegate->willTerminate();
+        if (auto shell = MetrovaAppDelegate::shared())
+            shell->willTerminate();
         gAppDelegate.reset();
         mDelegate.reset();
         DecibelCore::destroyInstance();
@@ -256,8 +257,8 @@ TEST_F(ShellTest, BackgroundLaunchRecordsTheWatchAndKeepsTheToolRunning) {
 }
 
 TEST_F(ShellTest, WatchReadingsKeepTheLatestThreeTruncated) {
-    EXPECT_TRUE(MetrovaAppDelegate::watchMessage().empty());
-    auto delegate = std::make_shared<MetrovaAppDelegate>();
+    EXPECT_TRUE(DecibelWatchReadings::watchMessage().empty());
+    auto readings = DecibelWatchReadings::sharedInstance();
     const std::pair<std::vector<float>, std::vector<int>> cases[] = {
         {{61.9f, 62.2f, 63.7f, 64.0f}, {62, 63, 64}},
         {{-0.6f}, {0}},
@@ -266,11 +267,11 @@ TEST_F(ShellTest, WatchReadingsKeepTheLatestThreeTruncated) {
     for (const auto& [levels, expected] : cases) {
         gWatchReadings.clear();
         for (float v : levels)
-            delegate->updateWithCurrentValue(v, 0, 0, 0);
+            readings->updateWithCurrentValue(v, 0, 0, 0);
         Array values;
         for (int v : expected)
             values.push_back(Value(v));
-        EXPECT_EQ(MetrovaAppDelegate::watchMessage(), (Dictionary{{"decibelData", Value(values)}}));
+        EXPECT_EQ(DecibelWatchReadings::watchMessage(), (Dictionary{{"decibelData", Value(values)}}));
     }
 }
 
@@ -306,7 +307,7 @@ TEST_F(ShellTest, WatchPeerGetsTheReadingsThroughTheRealSocket) {
     EXPECT_TRUE(reply->payload.empty());
     EXPECT_FALSE(engine->isRunning());
 
-    mDelegate->updateWithCurrentValue(61.9f, 0, 0, 0);
+    DecibelWatchReadings::sharedInstance()->updateWithCurrentValue(61.9f, 0, 0, 0);
     reply.reset();
     ask();
     ASSERT_TRUE(reply);

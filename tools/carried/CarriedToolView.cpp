@@ -1,4 +1,4 @@
-#include "sources/Common/CarriedToolView.h"
+#include "tools/carried/CarriedToolView.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Color.h"
@@ -6,7 +6,7 @@
 #include "platform/graphics/Text.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
-#include "sources/Common/MetrovaAppDelegate.h"
+#include "sources/Common/ToolHost.h"
 
 void CarriedToolView::initWithTitle(const graphics::Rect& frame, std::string title) {
     BaseView::initWithFrame(frame);

@@ -4,44 +4,32 @@
 // flips to the settings screen and back, answers the application's lifecycle, and is the phone side
 // of the watch link.
 
-#include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/WatchSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/Dimens.h"
+#include "sources/Common/GlobalInfo.h"
+#include "sources/Common/ToolHost.h"
 #include "sources/Common/ToolIndex.h"
-#include "sources/Common/TransitionViewController.h"
-#include "tools/decibel/DecibelDelegate.h"
+#include "sources/Shell/TransitionViewController.h"
 
-class MetrovaAppDelegate;
-
-// Process-wide values set during start-up.
-extern std::shared_ptr<MetrovaAppDelegate> gAppDelegate;
-extern bool gUseLedFont;
-extern std::string gDigitFontName;
-extern int gScreenWidth;
-extern int gScreenHeight;
-extern bool gLaunchedInBackground;
-extern bool gPauseInBackground;
-// The tool on screen, or ToolSettings while the settings screen is up.
-extern int gCurrentToolIndex;
-// The latest current levels (at most three, oldest first) for the watch.
-extern std::vector<int> gWatchReadings;
+struct ToolDescription;
 
 class MetrovaAppDelegate : public ui::ApplicationDelegate,
+                           public ToolHost,
                            public TransitionViewDelegate,
-                           public DecibelDelegate,
                            public services::WatchSessionDelegate,
                            public std::enable_shared_from_this<MetrovaAppDelegate> {
 public:
     MetrovaAppDelegate();
     ~MetrovaAppDelegate() override;
+    // The running shell (the one gAppDelegate holds), or null.
+    static std::shared_ptr<MetrovaAppDelegate> shared();
 
     // --- lifecycle --------------------------------------------------------------------------------
     bool didFinishLaunchingWithOptions(const foundation::Dictionary& options) override;
@@ -61,7 +49,7 @@ public:
     // The value recorded for a launch from a local notification: the hour, rounded to the nearest.
     static int launchHourValue(int hour, int minute);
 
-    std::shared_ptr<ui::Window> getMainWindow() const { return mainWindow; }
+    std::shared_ptr<ui::Window> getMainWindow() const override { return mainWindow; }
     std::shared_ptr<TransitionViewController> getTransitionViewController() const {
         return mTransitionViewController;
     }
@@ -85,29 +73,26 @@ public:
     int getLastToolOrientation() const;
 
     // --- the settings flip ---------------------------------------------------------------------------
-    void switchToSettingsFromTool(const std::shared_ptr<ui::ViewController>& controller);
-    void switchFromSettingsToTool();
+    void switchToSettingsFromTool(const std::shared_ptr<ui::ViewController>& controller) override;
+    void switchFromSettingsToTool() override;
     void animationStopped(bool finished);
 
     // --- watch link -------------------------------------------------------------------------------------
     void didReceiveMessage(const foundation::Dictionary& message) override;
     void didReceiveApplicationContext(const foundation::Dictionary& context) override;
     void reachabilityDidChange(bool reachable) override;
-    void updateWithCurrentValue(float current, float average, float peak, float max) override;
-    // The message for the watch: {"decibelData": [...]} or an empty dictionary before any reading.
-    static foundation::Dictionary watchMessage();
     services::WatchSession* watchSession() const { return mWatchSession.get(); }
 
 private:
     void recordScreenView(const std::string& name);
     void createToolView(int index);
-    void pauseSensorTool(int index);
+    void pauseSensorTool(const ToolDescription& tool);
     void saveToolSession();
 
     std::shared_ptr<ui::Window> mainWindow;
     std::shared_ptr<TransitionViewController> mTransitionViewController;
-    // One controller per tool index, absent while the tool is not created.
-    std::array<std::shared_ptr<ui::ViewController>, kToolCount> mToolControllers;
+    // The controllers of the tools that exist, by tool index.
+    std::map<int, std::shared_ptr<ui::ViewController>> mToolControllers;
     std::shared_ptr<ui::ViewController> mSettingsViewController;
     int mCurrentTool = ToolDecibel;
     bool mToolPaused = false;

@@ -1,4 +1,4 @@
-#include "sources/Common/TransitionViewController.h"
+#include "sources/Shell/TransitionViewController.h"
 
 #include "platform/ui/Screen.h"
 

@@ -1,4 +1,4 @@
-#include "app/PlaceholderHost.h"
+#include "tests/support/PlaceholderHost.h"
 
 #include <functional>
 #include <string>

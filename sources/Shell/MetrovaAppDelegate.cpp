@@ -1,4 +1,4 @@
-#include "sources/Common/MetrovaAppDelegate.h"
+#include "sources/Shell/MetrovaAppDelegate.h"
 
 #include <cmath>
 #include <ctime>
@@ -9,7 +9,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
-#include "platform/media/AudioSession.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/RatingReminder.h"
 #include "platform/services/UsageAnalytics.h"
@@ -24,41 +23,23 @@
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "sources/Common/SoundEffects.h"
-#include "sources/Common/ToolRegistry.h"
-#include "sources/Common/ToolViewRoles.h"
 #include "sources/Common/UIDeviceHardware.h"
-#include "tools/decibel/DecibelCore.h"
+#include "sources/Shell/ToolRegistry.h"
 
 using foundation::Dictionary;
 using foundation::Value;
 
-std::shared_ptr<MetrovaAppDelegate> gAppDelegate;
-bool gUseLedFont = true;
-std::string gDigitFontName = "MyLed-Digital";
-int gScreenWidth = 0;
-int gScreenHeight = 0;
-bool gLaunchedInBackground = false;
-bool gPauseInBackground = true;
-int gCurrentToolIndex = ToolDecibel;
-std::vector<int> gWatchReadings;
-
 namespace {
+
+// The delegate that gAppDelegate holds, as the shell's own class.
+std::weak_ptr<MetrovaAppDelegate> gRunningShell;
 
 constexpr const char* kWatchEventCategory = "Quellon - Apple Watch";
 constexpr const char* kLocalNotificationEventCategory = "Quellon - Local Notification";
 constexpr double kFlipDuration = 0.5;
 
 bool isTool(int index) {
-    return index >= 0 && index < kToolCount;
-}
-
-// Tools whose pause and resume the shell forwards.
-bool forwardsPauseResume(int index) {
-    return isTool(index) && index != ToolProtractor && index != ToolRuler && index != ToolStopwatch;
-}
-
-bool isLevelTool(int index) {
-    return index == ToolSpiritLevel || index == ToolSurfaceLevel || index == ToolPlumbBob;
+    return toolDescription(index) != nullptr;
 }
 
 } // namespace
@@ -68,6 +49,13 @@ MetrovaAppDelegate::MetrovaAppDelegate() = default;
 MetrovaAppDelegate::~MetrovaAppDelegate() {
     if (mWatchSession)
         mWatchSession->deactivate();
+}
+
+std::shared_ptr<MetrovaAppDelegate> MetrovaAppDelegate::shared() {
+    auto shell = gRunningShell.lock();
+    if (!shell || gAppDelegate.get() != static_cast<ToolHost*>(shell.get()))
+        return nullptr;
+    return shell;
 }
 
 // --- start-up ------------------------------------------------------------------------------------
@@ -89,6 +77,7 @@ void MetrovaAppDelegate::workAfterLaunching(const std::optional<Dictionary>& loc
     gScreenHeight = int(screen.height());
     loadDimens();
     gAppDelegate = shared_from_this();
+    gRunningShell = weak_from_this();
 
     mainWindow = ui::Window::create();
     mainWindow->setBackgroundColor(graphics::Color::black());
@@ -196,8 +185,7 @@ void MetrovaAppDelegate::unscheduleReminder() {
 void MetrovaAppDelegate::releaseAll() {
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
     gSettings.reset();
-    for (int t : {ToolRuler, ToolProtractor, ToolSurfaceLevel})
-        mToolControllers[std::size_t(t)].reset();
+    mToolControllers.clear();
     mTransitionViewController.reset();
 }
 
@@ -206,13 +194,11 @@ void MetrovaAppDelegate::releaseAll() {
 void MetrovaAppDelegate::saveToolSession() {
     // While the settings screen is up, the tool under it is the one whose session counts.
     int index = gCurrentToolIndex == ToolSettings ? mCurrentTool : gCurrentToolIndex;
-    if (index != ToolStopwatch && index != ToolTimer)
+    const ToolDescription* tool = toolDescription(index);
+    if (!tool || !tool->sessionSaver)
         return;
-    auto controller = toolController(index);
-    if (!controller)
-        return;
-    if (auto* saving = dynamic_cast<SessionSavingToolView*>(controller->view().get()))
-        saving->saveSession();
+    if (auto controller = toolController(index))
+        tool->sessionSaver(*controller);
 }
 
 void MetrovaAppDelegate::didEnterBackground() {
@@ -231,10 +217,9 @@ void MetrovaAppDelegate::willEnterForeground() {
 }
 
 void MetrovaAppDelegate::willTerminate() {
-    auto engine = DecibelCore::sharedInstance();
-    engine->pauseDecibel();
-    engine.reset();
-    DecibelCore::destroyInstance();
+    for (const ToolDescription* tool : toolsInReleaseOrder())
+        if (tool->onTerminate)
+            tool->onTerminate();
     releaseSoundEffects();
     saveToolSession();
     saveSettings();
@@ -253,7 +238,8 @@ void MetrovaAppDelegate::didReceiveLocalNotification(const Dictionary& userInfo)
 // --- tools ---------------------------------------------------------------------------------------
 
 std::shared_ptr<ui::ViewController> MetrovaAppDelegate::toolController(int index) const {
-    return isTool(index) ? mToolControllers[std::size_t(index)] : nullptr;
+    auto it = mToolControllers.find(index);
+    return it == mToolControllers.end() ? nullptr : it->second;
 }
 
 void MetrovaAppDelegate::recordScreenView(const std::string& name) {
@@ -275,39 +261,35 @@ void MetrovaAppDelegate::initSubviews() {
 }
 
 void MetrovaAppDelegate::releaseAllToolsExcept(int keep) {
-    static const int kOrder[] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 10, 9, 11, 12, 13, 14};
-    for (int t : kOrder) {
-        if (t == keep)
+    for (const ToolDescription* tool : toolsInReleaseOrder()) {
+        if (tool->index == keep)
             continue;
-        auto& controller = mToolControllers[std::size_t(t)];
-        if (isLevelTool(t) && controller) {
-            if (auto* stopping = dynamic_cast<TimerStoppingToolView*>(controller->view().get()))
-                stopping->stopTimer();
-        }
-        // The level engine goes with the meter, whether or not the meter's screen exists.
-        if (t == ToolDecibel)
-            DecibelCore::destroyInstance();
+        auto controller = toolController(tool->index);
+        if (tool->timerStopper && controller)
+            tool->timerStopper(*controller);
+        if (tool->onRelease)
+            tool->onRelease();
         if (!controller)
             continue;
         if (controller->isViewLoaded())
             controller->view()->removeFromSuperview();
-        controller.reset();
+        mToolControllers.erase(tool->index);
     }
 }
 
 void MetrovaAppDelegate::createToolView(int index) {
     const ToolDescription* tool = toolDescription(index);
     auto controller = tool->create();
-    mToolControllers[std::size_t(index)] = controller;
+    mToolControllers[index] = controller;
     mToolPaused = false;
     mTransitionViewController->getView()->addSubview(controller->view());
 }
 
-void MetrovaAppDelegate::pauseSensorTool(int index) {
-    // The level tools and the seismometer start their sensors on creation; a tool that is shown
-    // again is paused until the application resumes it. The pause goes through the shell's own, so
-    // that the next resume (the return to the foreground, the end of a settings flip) reaches it.
-    if (index < ToolSpiritLevel || index > ToolSeismometer || index != gCurrentToolIndex)
+void MetrovaAppDelegate::pauseSensorTool(const ToolDescription& tool) {
+    // A tool that starts its sensors on creation and is shown again is paused until the application
+    // resumes it. The pause goes through the shell's own, so that the next resume (the return to the
+    // foreground, the end of a settings flip) reaches it.
+    if (!tool.pausedWhenShownAgain || tool.index != gCurrentToolIndex)
         return;
     pause();
 }
@@ -317,15 +299,15 @@ void MetrovaAppDelegate::switchToTool(std::optional<int> n) {
         return;
     int k = *n;
     releaseAllToolsExcept(k);
-    if (isTool(k)) {
+    if (const ToolDescription* tool = toolDescription(k)) {
         gCurrentToolIndex = k;
         if (!toolController(k)) {
             createToolView(k);
-            recordScreenView(toolDescription(k)->viewClassName);
+            recordScreenView(tool->viewClassName);
         } else {
-            pauseSensorTool(k);
-            if (k <= ToolSeismometer)
-                recordScreenView(toolDescription(k)->viewClassName);
+            pauseSensorTool(*tool);
+            if (tool->reportsScreenWhenShownAgain)
+                recordScreenView(tool->viewClassName);
         }
     }
     gSettings->set(kGeneralLastUsedTool, Value(gCurrentToolIndex));
@@ -336,12 +318,12 @@ void MetrovaAppDelegate::precreateTool(std::optional<int> n) {
         return;
     int k = *n;
     releaseAllToolsExcept(k);
-    if (isTool(k)) {
+    if (const ToolDescription* tool = toolDescription(k)) {
         gCurrentToolIndex = k;
         // The menu is never created here, so "below the menu" is the top of the container.
         if (!toolController(k))
             createToolView(k);
-        pauseSensorTool(k);
+        pauseSensorTool(*tool);
         toolController(k)->view()->setHidden(false);
     }
     gSettings->set(kGeneralLastUsedTool, Value(gCurrentToolIndex));
@@ -349,36 +331,31 @@ void MetrovaAppDelegate::precreateTool(std::optional<int> n) {
 }
 
 void MetrovaAppDelegate::pause() {
-    int index = gCurrentToolIndex;
-    auto controller = toolController(index);
-    if (!controller || !forwardsPauseResume(index) || mToolPaused)
+    const ToolDescription* tool = toolDescription(gCurrentToolIndex);
+    auto controller = toolController(gCurrentToolIndex);
+    if (!controller || !tool->forwardsPauseResume || mToolPaused)
         return;
     auto* view = dynamic_cast<BaseView*>(controller->view().get());
     if (!view)
         return;
     mToolPaused = true;
-    if (index == ToolTimer) {
-        auto* saving = dynamic_cast<SessionSavingToolView*>(view);
-        if (!saving)
-            return;
-        saving->saveSession();
-    }
+    if (tool->savesSessionOnPause && tool->sessionSaver)
+        tool->sessionSaver(*controller);
     view->pause();
-    if (index == ToolDecibel && gLaunchedInBackground && gPauseInBackground) {
-        std::string error;
-        media::AudioSession::shared().setActive(false, error);
-    }
+    if (tool->afterPause)
+        tool->afterPause();
 }
 
 void MetrovaAppDelegate::resume() {
     int index = gCurrentToolIndex;
+    const ToolDescription* tool = toolDescription(index);
     auto controller = toolController(index);
-    if (!controller || !forwardsPauseResume(index) || !mToolPaused)
+    if (!controller || !tool->forwardsPauseResume || !mToolPaused)
         return;
     mToolPaused = false;
     std::shared_ptr<ui::View> view = controller->view();
-    if (index == ToolDecibel) {
-        // The meter restarts at the next turn, not inside the caller's step; a pause that comes
+    if (tool->resumesAtNextTurn) {
+        // The tool restarts at the next turn, not inside the caller's step; a pause that comes
         // first (the application went to the background) wins.
         std::weak_ptr<MetrovaAppDelegate> weakSelf = weak_from_this();
         foundation::RunLoop::main().post([weakSelf, view, index] {
@@ -492,32 +469,20 @@ void MetrovaAppDelegate::animationStopped(bool) {
 
 // --- watch link ----------------------------------------------------------------------------------
 
-Dictionary MetrovaAppDelegate::watchMessage() {
-    if (gWatchReadings.empty())
-        return {};
-    foundation::Array readings;
-    for (int v : gWatchReadings)
-        readings.push_back(Value(v));
-    return Dictionary{{"decibelData", Value(std::move(readings))}};
-}
-
-void MetrovaAppDelegate::updateWithCurrentValue(float current, float, float, float) {
-    int v = int(std::trunc(current));
-    if (gWatchReadings.size() > 2)
-        gWatchReadings.erase(gWatchReadings.begin());
-    gWatchReadings.push_back(v);
-}
-
 void MetrovaAppDelegate::didReceiveMessage(const Dictionary&) {
-    auto engine = DecibelCore::sharedInstance();
-    if (engine->isInitialized()) {
-        engine->addDelegate(shared_from_this());
-        // Only a tool the shell paused itself is resumed: a meter the user stopped stays stopped.
-        if (!engine->isRunning())
+    // The tools the watch reads answer it; the shell resumes the tool on screen when one asks.
+    Dictionary reply;
+    for (const ToolDescription* tool : toolsInReleaseOrder()) {
+        if (!tool->answerWatchMessage)
+            continue;
+        WatchAnswer answer = tool->answerWatchMessage();
+        if (answer.resumeTool)
             resume();
+        for (const auto& [key, value] : answer.reply)
+            reply.set(key, value);
     }
     if (mWatchSession)
-        mWatchSession->sendMessage(watchMessage());
+        mWatchSession->sendMessage(reply);
 }
 
 void MetrovaAppDelegate::didReceiveApplicationContext(const Dictionary&) {

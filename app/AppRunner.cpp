@@ -23,8 +23,9 @@
 
 namespace {
 
-// Thirty frames a second keep a moving needle smooth at half the drawing of sixty.
-constexpr double kFrameInterval = 1.0 / 30;
+// Twenty-four frames a second, as film has: a moving needle stays smooth at a fraction of the
+// drawing and presenting of thirty or sixty.
+constexpr double kFrameInterval = 1.0 / 24;
 
 volatile std::sig_atomic_t gTerminationSignal = 0;
 
@@ -114,9 +115,18 @@ graphics::Size AppRunner::screenSize() const {
 }
 
 bool AppRunner::step() {
+    // Frames keep their cadence: a timer or an input between two frames is drawn with the next one,
+    // so the meter's ticks add no frames of their own to a moving needle's.
+    if (now() < mNextFrame) {
+        mWindow->runEvents(*mLoop);
+        return false;
+    }
     bool repainted = mWindow->runFrame(*mLoop);
-    if (repainted && mPresenter && !mInBackground)
-        mPresenter(*mWindow);
+    if (repainted) {
+        mNextFrame = now() + kFrameInterval;
+        if (mPresenter && !mInBackground)
+            mPresenter(*mWindow);
+    }
     return repainted;
 }
 
@@ -125,7 +135,7 @@ double AppRunner::idleTime(double limit) const {
         return 0;
     auto& layers = ui::LayerContext::current();
     if (layers.hasAnimations() || layers.isDirty())
-        return std::min(limit, kFrameInterval);
+        limit = std::min(limit, std::clamp(mNextFrame - now(), 0.0, kFrameInterval));
     if (auto due = mLoop->nextTimerDue())
         limit = std::min(limit, std::max(0.0, *due - now()));
     return limit;

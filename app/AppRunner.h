@@ -5,6 +5,7 @@
 // what is their own: where the frames go and where the input comes from.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -96,6 +97,8 @@ public:
 private:
     // Seconds until the next step has something to do, at most limit.
     double idleTime(double limit) const;
+    // When the next frame may be drawn (frames come at most 24 a second).
+    double mNextFrame = -std::numeric_limits<double>::infinity();
 
     const Options& mOptions;
     AppHost& mHost;

@@ -168,9 +168,13 @@ void Window::cancelAllTouches(double timestamp) {
 
 // --- the frame step -------------------------------------------------------------------------------
 
-bool Window::runFrame(foundation::RunLoop& loop) {
+void Window::runEvents(foundation::RunLoop& loop) {
     deliverPendingTouches();
     loop.runOnce(0);
+}
+
+bool Window::runFrame(foundation::RunLoop& loop) {
+    runEvents(loop);
     LayerContext::current().advanceAnimations(loop.now());
     layoutTree();
     return renderIfNeeded();

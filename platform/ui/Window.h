@@ -70,6 +70,9 @@ public:
 
     // --- the frame step -------------------------------------------------------------------------
     bool runFrame(foundation::RunLoop& loop);
+    // The part of a frame step that does not draw: input, due timers and deferred calls. A front end
+    // runs it between frames, so that work done then is drawn with the next frame.
+    void runEvents(foundation::RunLoop& loop);
     // Lays out every marked view of the tree, parents before children.
     void layoutTree();
     // Renders when something is dirty or animating; returns whether it did.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/RatingReminder.h"
@@ -108,6 +109,7 @@ TEST_F(LocalNotificationManagerTest, EverySharedInstanceIsFreshAfterTheOneReset)
     ASSERT_EQ(ui::Application::shared().state(), ui::ApplicationState::Background);
     std::string error;
     ASSERT_TRUE(media::AudioSession::shared().setActive(true, error));
+    UserDefaults::standard().setObject("used", Value(true));
     EXPECT_EQ(LocalNotificationManager::sharedInstance(), manager);
     EXPECT_EQ(services::LocalNotifications::shared(), notifications);
 
@@ -120,5 +122,11 @@ TEST_F(LocalNotificationManagerTest, EverySharedInstanceIsFreshAfterTheOneReset)
     // The application and the audio session are reached by reference: a fresh one has its first state.
     EXPECT_EQ(ui::Application::shared().state(), ui::ApplicationState::Inactive);
     EXPECT_FALSE(media::AudioSession::shared().isActive());
+    // The standard defaults are read again from the file of the home folder in force.
+    const std::string oldHome = home();
+    testing_support::TempDir otherHome;
+    Paths::setHomeOverride(otherHome.path());
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("used"));
+    Paths::setHomeOverride(oldHome);
     foundation::resetSharedInstances();
 }

@@ -3,12 +3,17 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstance.h"
 
 namespace foundation {
 
+namespace {
+// Made on first use, so that it reads the file of the home folder in force then.
+SharedInstance<UserDefaults> gStandard{[] { return std::make_shared<UserDefaults>(""); }};
+} // namespace
+
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults defaults("");
-    return defaults;
+    return *gStandard.get();
 }
 
 UserDefaults::UserDefaults(std::string path) : mPath(std::move(path)) {}

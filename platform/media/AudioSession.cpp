@@ -2,13 +2,17 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/media/MicrophoneConfig.h"
 
 namespace media {
 
+namespace {
+foundation::SharedInstance<AudioSession> gShared{[] { return std::make_shared<AudioSession>(); }};
+}
+
 AudioSession& AudioSession::shared() {
-    static AudioSession session;
-    return session;
+    return *gShared.get();
 }
 
 bool AudioSession::setCategory(Category category, bool mixWithOthers, std::string&) {

@@ -13,6 +13,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstance.h"
 
 namespace media {
 
@@ -144,7 +145,12 @@ bool MixerOutput::start(const std::string& path, float volume, std::function<voi
     return true;
 }
 
-std::shared_ptr<SoundOutput> gOutput;
+foundation::SharedInstance<SoundOutput> gOutput{[]() -> std::shared_ptr<SoundOutput> {
+    if (auto mixer = MixerOutput::open())
+        return mixer;
+    foundation::logInfo(std::string("no audio device (") + SDL_GetError() + "): sounds are silent");
+    return std::make_shared<SilentOutput>();
+}};
 
 } // namespace
 
@@ -203,19 +209,11 @@ void SoundPlayer::finished(bool successfully) {
 }
 
 SoundOutput& SoundPlayer::output() {
-    if (!gOutput) {
-        if (auto mixer = MixerOutput::open()) {
-            gOutput = mixer;
-        } else {
-            foundation::logInfo(std::string("no audio device (") + SDL_GetError() + "): sounds are silent");
-            gOutput = std::make_shared<SilentOutput>();
-        }
-    }
-    return *gOutput;
+    return *gOutput.get();
 }
 
 void SoundPlayer::setOutput(std::shared_ptr<SoundOutput> output) {
-    gOutput = std::move(output);
+    gOutput.set(std::move(output));
 }
 
 } // namespace media

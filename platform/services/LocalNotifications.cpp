@@ -6,14 +6,16 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Timer.h"
-#include "platform/services/detail/SharedSlot.h"
 
 namespace services {
 
 namespace {
 
-detail::SharedSlot<LocalNotifications> gShared;
+foundation::SharedInstance<LocalNotifications> gShared{[] {
+    return LocalNotifications::create(LocalNotifications::defaultFile(), foundation::RunLoop::mainShared());
+}};
 
 using foundation::Value;
 
@@ -63,7 +65,7 @@ LocalNotifications::~LocalNotifications() {
 }
 
 std::shared_ptr<LocalNotifications> LocalNotifications::shared() {
-    return gShared.get([] { return create(defaultFile(), foundation::RunLoop::mainShared()); });
+    return gShared.get();
 }
 
 void LocalNotifications::setShared(std::shared_ptr<LocalNotifications> notifications) {

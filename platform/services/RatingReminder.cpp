@@ -1,15 +1,15 @@
 #include "platform/services/RatingReminder.h"
 
-#include "platform/services/detail/SharedSlot.h"
+#include "platform/foundation/SharedInstance.h"
 
 namespace services {
 
 namespace {
-detail::SharedSlot<RatingReminder> gShared;
+foundation::SharedInstance<RatingReminder> gShared{[] { return std::make_shared<RatingReminder>(); }};
 }
 
 std::shared_ptr<RatingReminder> RatingReminder::shared() {
-    return gShared.get([] { return std::make_shared<RatingReminder>(); });
+    return gShared.get();
 }
 
 void RatingReminder::setShared(std::shared_ptr<RatingReminder> reminder) {

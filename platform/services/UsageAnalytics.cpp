@@ -1,15 +1,15 @@
 #include "platform/services/UsageAnalytics.h"
 
-#include "platform/services/detail/SharedSlot.h"
+#include "platform/foundation/SharedInstance.h"
 
 namespace services {
 
 namespace {
-detail::SharedSlot<UsageAnalytics> gShared;
+foundation::SharedInstance<UsageAnalytics> gShared{[] { return std::make_shared<UsageAnalytics>(); }};
 }
 
 std::shared_ptr<UsageAnalytics> UsageAnalytics::shared() {
-    return gShared.get([] { return std::make_shared<UsageAnalytics>(); });
+    return gShared.get();
 }
 
 void UsageAnalytics::setShared(std::shared_ptr<UsageAnalytics> analytics) {

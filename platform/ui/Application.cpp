@@ -7,15 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/foundation/SharedInstance.h"
+
 extern char** environ;
 
 namespace ui {
 
 namespace {
-std::unique_ptr<Application>& sharedSlot() {
-    static std::unique_ptr<Application> slot;
-    return slot;
-}
+foundation::SharedInstance<Application> gShared{[] { return std::make_shared<Application>(); }};
 
 // A scheme is letters, digits, '+', '-' and '.', starting with a letter, then ':'. Anything else
 // (an option such as "--help", a bare path) is not handed on.
@@ -57,14 +56,7 @@ bool XdgUrlOpener::openURL(const std::string& url) {
 }
 
 Application& Application::shared() {
-    auto& slot = sharedSlot();
-    if (!slot)
-        slot = std::make_unique<Application>();
-    return *slot;
-}
-
-void Application::resetShared() {
-    sharedSlot().reset();
+    return *gShared.get();
 }
 
 bool Application::launch(const foundation::Dictionary& options, bool inBackground) {

@@ -50,9 +50,8 @@ public:
 
 class Application {
 public:
+    // Made on first use; foundation::resetSharedInstances() gives tests a fresh one.
     static Application& shared();
-    // Tests start from a fresh application.
-    static void resetShared();
 
     ApplicationState state() const { return mState; }
     std::shared_ptr<ApplicationDelegate> delegate() const { return mDelegate; }

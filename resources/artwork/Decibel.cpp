@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Text.h"
+#include "tools/decibel/DecibelDial.h"
 
 #include <cmath>
 #include <string>
@@ -18,11 +19,6 @@ using graphics::Size;
 
 namespace {
 
-// The gauge's sweep: the needle's angle from upright for a level, as the meter turns it.
-constexpr double kSweep = 0.966643893412244;
-double angleFor(double level) {
-    return (level / 55 - 1) * kSweep;
-}
 Point onDial(Point pivot, double radius, double angle) {
     return {pivot.x + radius * std::sin(angle), pivot.y - radius * std::cos(angle)};
 }
@@ -32,7 +28,8 @@ const Color kLit = Color::fromHex("9cf5c8");
 void drawBand(Context& c, Point pivot, double radius, double from, double to, const Color& colour,
               double width) {
     c.beginPath();
-    c.addArc(pivot, radius, angleFor(from) - M_PI / 2, angleFor(to) - M_PI / 2, true);
+    c.addArc(pivot, radius, DecibelDial::angleForLevel(from) - M_PI / 2,
+             DecibelDial::angleForLevel(to) - M_PI / 2, true);
     c.setStrokeColor(colour);
     c.setLineWidth(width);
     c.strokePath();
@@ -61,7 +58,7 @@ artwork::Registration
                 c.setLineCap(graphics::LineCap::Round);
                 for (int level = 0; level <= 110; level += 2) {
                     const bool major = level % 10 == 0;
-                    const double a = angleFor(level);
+                    const double a = DecibelDial::angleForLevel(level);
                     c.setStrokeColor(major ? kLit : kLit.withAlpha(0.6));
                     c.setLineWidth(major ? 2.2 : 1.1);
                     c.strokeLine(onDial(pivot, major ? 124 : 130, a), onDial(pivot, 139, a));
@@ -71,7 +68,7 @@ artwork::Registration
                 for (int level = 0; level <= 110; level += 10) {
                     const std::string text = std::to_string(level);
                     const Size t = graphics::measureText(text, numbers);
-                    const Point at = onDial(pivot, 158, angleFor(level));
+                    const Point at = onDial(pivot, 158, DecibelDial::angleForLevel(level));
                     graphics::drawText(c, text, numbers, Point{at.x - t.width / 2, at.y - t.height / 2});
                 }
                 const graphics::Font unit("EurostileLT-Demi", 18);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
@@ -20,37 +20,6 @@ std::array<ui::ResizableImage, 10> gListItemImages;
 namespace {
 
 namespace fs = std::filesystem;
-
-// The user's languages in order of preference, as language tags ("fr-FR"): the list in LANGUAGE,
-// then the locale in force (LC_ALL, else LC_MESSAGES, else LANG). "C" and "POSIX" name no language.
-std::vector<std::string> preferredLanguages() {
-    std::vector<std::string> raw;
-    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
-        std::string s(list);
-        for (std::size_t start = 0; start <= s.size();) {
-            auto end = s.find(':', start);
-            if (end == std::string::npos)
-                end = s.size();
-            raw.push_back(s.substr(start, end - start));
-            start = end + 1;
-        }
-    }
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* v = std::getenv(var); v && *v) {
-            raw.emplace_back(v);
-            break;
-        }
-    }
-    std::vector<std::string> tags;
-    for (std::string code : raw) {
-        code = code.substr(0, code.find_first_of(".@"));
-        if (code.empty() || code == "C" || code == "POSIX")
-            continue;
-        std::replace(code.begin(), code.end(), '_', '-');
-        tags.push_back(code);
-    }
-    return tags;
-}
 
 std::string extensionOf(const std::string& name) {
     auto dot = name.rfind('.');
@@ -93,7 +62,7 @@ bool bundleHasLocalization(const std::string& code, const std::vector<fs::path>&
 bool isEnglishUserInterface() {
     std::vector<fs::path> entries;
     bool walked = false;
-    for (std::string code : preferredLanguages()) {
+    for (std::string code : foundation::preferredLanguages()) {
         if (auto dash = code.rfind('-'); dash != std::string::npos)
             code.erase(dash);
         if (code.rfind("en", 0) == 0)

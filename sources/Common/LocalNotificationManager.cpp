@@ -1,12 +1,15 @@
 #include "sources/Common/LocalNotificationManager.h"
 
+#include "platform/foundation/SharedInstance.h"
 #include "platform/services/LocalNotifications.h"
 
+namespace {
+foundation::SharedInstance<LocalNotificationManager> gShared{
+    [] { return std::make_shared<LocalNotificationManager>(); }};
+}
+
 std::shared_ptr<LocalNotificationManager> LocalNotificationManager::sharedInstance() {
-    // Made once, thread-safely, and kept for the life of the process.
-    static const std::shared_ptr<LocalNotificationManager> instance =
-        std::make_shared<LocalNotificationManager>();
-    return instance;
+    return gShared.get();
 }
 
 LocalNotificationManager::LocalNotificationManager(std::shared_ptr<services::LocalNotifications> service)

@@ -20,6 +20,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/LocalNotifications.h"
@@ -69,15 +70,14 @@ protected:
     void SetUp() override {
         // The run's own files (its local notifications) stay in the test's folder.
         foundation::Paths::setHomeOverride(mDir.path());
-        ui::Application::resetShared();
+        foundation::resetSharedInstances();
         mOptions.headless = true;
         mOptions.virtualClock = true;
     }
     void TearDown() override {
         mRunner.reset();
-        services::LocalNotifications::setShared(nullptr);
+        foundation::resetSharedInstances();
         foundation::Paths::setHomeOverride("");
-        ui::Application::resetShared();
         ui::LayerContext::setCurrent(nullptr);
         foundation::RunLoop::setMain(nullptr);
     }
@@ -153,7 +153,7 @@ TEST_F(FrontEndTest, ABackgroundLaunchComesForwardThroughTheForegroundByScriptOr
     for (bool byFocus : {false, true}) {
         SCOPED_TRACE(byFocus ? "focus" : "script");
         mHost.calls.clear();
-        ui::Application::resetShared();
+        foundation::resetSharedInstances();
         start();
         EXPECT_TRUE(mRunner->isInBackground());
         // Focus on the window while in the background brings the application forward.

@@ -13,6 +13,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/MicrophoneInput.h"
 #include "platform/services/LocalNotifications.h"
@@ -44,10 +45,7 @@ protected:
         AppEnvironmentTest::SetUp();
         // The watch socket of the application under test lives in the test's own folder.
         setenv("XDG_RUNTIME_DIR", mHome.path().c_str(), 1);
-        ui::Application::resetShared();
-        services::UsageAnalytics::setShared(mAnalytics);
-        services::RatingReminder::setShared(mRating);
-        LocalNotificationManager::sharedInstance()->setBadgeCount(0);
+        freshSharedInstances();
         gWatchReadings.clear();
         gLaunchedInBackground = false;
         gPauseInBackground = true;
@@ -62,14 +60,18 @@ protected:
         mRunner.reset();
         DecibelCore::destroyInstance();
         gSettings.reset();
-        ui::Application::resetShared();
+        foundation::resetSharedInstances();
         ui::LayerContext::setCurrent(nullptr);
-        services::LocalNotifications::setShared(nullptr);
-        services::UsageAnalytics::setShared(nullptr);
-        services::RatingReminder::setShared(nullptr);
         std::string error;
         media::configureMicrophone({}, error);
         AppEnvironmentTest::TearDown();
+    }
+
+    // What a new process starts from, with this test's analytics and rating reminder in place.
+    void freshSharedInstances() {
+        foundation::resetSharedInstances();
+        services::UsageAnalytics::setShared(mAnalytics);
+        services::RatingReminder::setShared(mRating);
     }
 
     void storeSettings(Dictionary d) { ASSERT_TRUE(writePropertyList(settingsFilePath(), Value(d))); }
@@ -201,9 +203,8 @@ TEST_F(MetrovaHostTest, ABackgroundLaunchComesForwardThroughTheForeground) {
 
         mRunner->terminate();
         mRunner.reset();
-        ui::Application::resetShared();
         mRating = std::make_shared<services::RatingReminder>();
-        services::RatingReminder::setShared(mRating);
+        freshSharedInstances();
         gLaunchedInBackground = false;
         gPauseInBackground = true;
     }
@@ -238,7 +239,7 @@ TEST_F(MetrovaHostTest, ASensorToolShownAgainIsResumedByTheNextResume) {
 
         mRunner->terminate();
         mRunner.reset();
-        ui::Application::resetShared();
+        freshSharedInstances();
     }
 }
 

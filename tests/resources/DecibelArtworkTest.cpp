@@ -4,10 +4,12 @@
 #include "sources/Common/CS_Extensions.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/UIDeviceHardware.h"
+#include "tools/decibel/DecibelView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using graphics::Image;
 using graphics::Point;
@@ -63,6 +65,25 @@ TEST_F(DecibelArtworkTest, TheGaugesGlowLiesBehindTheScale) {
     ASSERT_TRUE(gauge);
     for (Point p : {Point{145, 62}, Point{65, 100}, Point{225, 100}})
         EXPECT_GT(at(gauge, p) >> 24, 0u) << p.x << "," << p.y;
+}
+
+// The needle must point at the mark of the level it shows: every 10 dB the scale has a long tick
+// exactly where the meter turns the needle, and a level 1 dB away has no tick (ticks are 2 dB apart).
+TEST_F(DecibelArtworkTest, TheScalesTicksLieWhereTheNeedlePoints) {
+    const Image gauge = CS_Extensions::loadImageWithName("decibel_gauge.png");
+    ASSERT_TRUE(gauge);
+    // The needle turns about the bottom middle of the 290 x 180 gauge; long ticks run 124 to 139
+    // points from there, short ones from 130.
+    const Point pivot{145, 180};
+    const auto onDial = [&](double radius, double angle) {
+        return Point{pivot.x + radius * std::sin(angle), pivot.y - radius * std::cos(angle)};
+    };
+    for (int level = 0; level <= 110; level += 10) {
+        const Point tick = onDial(127, DecibelView::needleAngle(level));
+        EXPECT_GT(at(gauge, tick) >> 24, 0xc0u) << level << " dB";
+        const Point beside = onDial(127, DecibelView::needleAngle(level + 1));
+        EXPECT_LT(at(gauge, beside) >> 24, 0x40u) << level + 1 << " dB";
+    }
 }
 
 } // namespace

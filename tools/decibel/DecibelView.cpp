@@ -30,6 +30,7 @@
 #include "sources/Common/UIBorderView.h"
 #include "sources/Common/UIDeviceHardware.h"
 #include "tools/decibel/DecibelCore.h"
+#include "tools/decibel/DecibelDial.h"
 #include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelLEDView.h"
@@ -101,7 +102,7 @@ constexpr LoudnessReference kLoudnessReferences[] = {
 // --- tables ----------------------------------------------------------------------------------------
 
 double DecibelView::needleAngle(double level) {
-    return (level / 55 - 1) * 0.966643893412244;
+    return DecibelDial::angleForLevel(level);
 }
 
 const char* DecibelView::soundLevelReferenceKey(double level) {

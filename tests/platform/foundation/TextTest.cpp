@@ -4,6 +4,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/TestSupport.h"
 
 using namespace foundation;
@@ -34,6 +35,63 @@ TEST(Localization, MissingEntryShowsTheKey) {
     EXPECT_EQ(localizedString("Bad"), "Bad");
     setLocalizationTable(dir.file("missing.plist"));
     EXPECT_EQ(localizedString("Done"), "Done");
+}
+
+TEST(Localization, PreferredLanguagesReadTheListThenTheLocaleInForce) {
+    using Tags = std::vector<std::string>;
+    struct Case {
+        LanguageEnvironment env;
+        Tags tags;
+    };
+    const Case cases[] = {
+        {{nullptr, nullptr, nullptr, "en_US.UTF-8"}, {"en-US"}},
+        {{nullptr, nullptr, nullptr, "de_DE@euro"}, {"de-DE"}},
+        {{nullptr, nullptr, nullptr, "de_DE.UTF-8@euro"}, {"de-DE"}},
+        {{nullptr, nullptr, nullptr, "C"}, {}},
+        {{nullptr, nullptr, nullptr, "POSIX"}, {}},
+        {{nullptr, nullptr, nullptr, "C.UTF-8"}, {}},
+        {{nullptr, nullptr, nullptr, ""}, {}},
+        {{}, {}},
+        // The list comes first, then only the first locale variable that is set.
+        {{"pt_BR:en", nullptr, nullptr, "fr_FR.UTF-8"}, {"pt-BR", "en", "fr-FR"}},
+        {{"", "it_IT", "es_ES", "fr_FR"}, {"it-IT"}},
+        {{nullptr, "", "es_ES", "fr_FR"}, {"es-ES"}},
+        // Empty entries and "C" in the list name nothing; tags already written with dashes stay.
+        {{":fr-FR::C:zh_Hans_CN", nullptr, nullptr, "C"}, {"fr-FR", "zh-Hans-CN"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(preferredLanguages(c.env), c.tags)
+            << (c.env.language ? c.env.language : "-") << " / " << (c.env.lang ? c.env.lang : "-");
+
+    testing_support::ScopedLanguage scoped;
+    setenv("LANGUAGE", "pt_BR:en", 1);
+    setenv("LC_MESSAGES", "de_DE@euro", 1);
+    EXPECT_EQ(preferredLanguages(), (Tags{"pt-BR", "en", "de-DE"}));
+    EXPECT_EQ(primaryLanguage("pt-BR"), "pt");
+    EXPECT_EQ(primaryLanguage("zh-Hans-CN"), "zh");
+    EXPECT_EQ(primaryLanguage("en"), "en");
+}
+
+// The bundle's table is the one of the first preferred language that has one, else English.
+TEST(Localization, LoadsTheTableOfTheFirstLanguageTheBundleHas) {
+    testing_support::TempDir bundle;
+    ASSERT_TRUE(createFolder(bundle.file("strings")));
+    ASSERT_TRUE(
+        writePropertyList(bundle.file("strings/en.plist"), Value(Dictionary{{"Done", Value("Done!")}})));
+    ASSERT_TRUE(
+        writePropertyList(bundle.file("strings/de.plist"), Value(Dictionary{{"Done", Value("Fertig")}})));
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_AT", "Fertig"}, {"es:de", "Fertig"}, {"en_GB:de", "Done!"}, {"es", "Done!"},
+        {"C", "Done!"},      {"../x", "Done!"},   {"", "Done!"}};
+    Paths::setBundleOverride(bundle.path());
+    for (auto [language, expected] : cases) {
+        testing_support::ScopedLanguage scoped;
+        setenv("LANGUAGE", language, 1);
+        loadLocalization();
+        EXPECT_EQ(localizedString("Done"), expected) << language;
+    }
+    Paths::setBundleOverride("");
+    setLocalizationTable("");
 }
 
 TEST(UserDefaults, PersistsAcrossInstancesAndSurvivesACorruptFile) {

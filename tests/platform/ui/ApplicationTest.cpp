@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "platform/foundation/SharedInstance.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -30,7 +31,7 @@ struct RecordingOpener : ui::UrlOpener {
 class ApplicationTest : public uitest::UiTest {
 protected:
     void TearDown() override {
-        ui::Application::resetShared();
+        foundation::resetSharedInstances();
         UiTest::TearDown();
     }
 };

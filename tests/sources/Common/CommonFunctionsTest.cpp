@@ -7,39 +7,21 @@
 #include <fstream>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LayerContext.h"
 #include "sources/Common/CommonFunctions.h"
+#include "tests/support/ScopedLanguage.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-// Sets the language variables for one test and restores them after.
-class LanguageEnvironment {
-public:
-    LanguageEnvironment() {
-        for (const char* var : kVars)
-            if (const char* v = std::getenv(var))
-                mSaved.emplace_back(var, v);
-        clear();
-    }
-    ~LanguageEnvironment() {
-        clear();
-        for (auto& [var, value] : mSaved)
-            setenv(var.c_str(), value.c_str(), 1);
-        foundation::Paths::setBundleOverride("");
-    }
-    void clear() {
-        for (const char* var : kVars)
-            unsetenv(var);
-    }
-
-private:
-    static constexpr const char* kVars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::pair<std::string, std::string>> mSaved;
+// The language variables cleared and a bundle of the test's own, both restored after.
+struct LanguageEnvironment : testing_support::ScopedLanguage {
+    ~LanguageEnvironment() { foundation::Paths::setBundleOverride(""); }
 };
 
 TEST(CommonFunctions, EnglishUserInterfaceFollowsTheFirstDecidingLanguage) {
@@ -211,7 +193,7 @@ public:
 };
 
 TEST(CommonFunctions, OutsidePagesGoThroughTheApplication) {
-    ui::Application::resetShared();
+    foundation::resetSharedInstances();
     auto opener = std::make_shared<RecordingOpener>();
     ui::Application::shared().setUrlOpener(opener);
     openTwitterProfile("metrova");
@@ -220,7 +202,7 @@ TEST(CommonFunctions, OutsidePagesGoThroughTheApplication) {
     EXPECT_EQ(opener->opened[0], "https://mobile.twitter.com/metrova");
     EXPECT_EQ(opener->opened[1], "https://itunes.apple.com/WebObjects/MZStore.woa/wa/"
                                  "viewContentsUserReviews?type=Purple+Software&id=123456");
-    ui::Application::resetShared();
+    foundation::resetSharedInstances();
 }
 
 } // namespace

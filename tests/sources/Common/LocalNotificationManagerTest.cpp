@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioSession.h"
 #include "platform/services/LocalNotifications.h"
+#include "platform/services/RatingReminder.h"
+#include "platform/services/UsageAnalytics.h"
+#include "platform/ui/Application.h"
 #include "sources/Common/LocalNotificationManager.h"
 #include "tests/support/TestSupport.h"
 
@@ -90,3 +96,37 @@ TEST_F(LocalNotificationManagerTest, ADeliveredNotificationLowersTheCounter) {
 }
 
 } // namespace
+
+// Every shared instance of the layer and of the application, the manager's among them, starts again
+// from a fresh one after the one reset that tests call between runs.
+TEST_F(LocalNotificationManagerTest, EverySharedInstanceIsFreshAfterTheOneReset) {
+    const auto manager = LocalNotificationManager::sharedInstance();
+    manager->setBadgeCount(4);
+    const auto notifications = services::LocalNotifications::shared();
+    const auto analytics = services::UsageAnalytics::shared();
+    const auto rating = services::RatingReminder::shared();
+    ASSERT_TRUE(ui::Application::shared().launch({}, true));
+    ASSERT_EQ(ui::Application::shared().state(), ui::ApplicationState::Background);
+    std::string error;
+    ASSERT_TRUE(media::AudioSession::shared().setActive(true, error));
+    UserDefaults::standard().setObject("used", Value(true));
+    EXPECT_EQ(LocalNotificationManager::sharedInstance(), manager);
+    EXPECT_EQ(services::LocalNotifications::shared(), notifications);
+
+    foundation::resetSharedInstances();
+    EXPECT_NE(LocalNotificationManager::sharedInstance(), manager);
+    EXPECT_EQ(LocalNotificationManager::sharedInstance()->badgeCount(), 0);
+    EXPECT_NE(services::LocalNotifications::shared(), notifications);
+    EXPECT_NE(services::UsageAnalytics::shared(), analytics);
+    EXPECT_NE(services::RatingReminder::shared(), rating);
+    // The application and the audio session are reached by reference: a fresh one has its first state.
+    EXPECT_EQ(ui::Application::shared().state(), ui::ApplicationState::Inactive);
+    EXPECT_FALSE(media::AudioSession::shared().isActive());
+    // The standard defaults are read again from the file of the home folder in force.
+    const std::string oldHome = home();
+    testing_support::TempDir otherHome;
+    Paths::setHomeOverride(otherHome.path());
+    EXPECT_FALSE(UserDefaults::standard().boolForKey("used"));
+    Paths::setHomeOverride(oldHome);
+    foundation::resetSharedInstances();
+}

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/services/WatchClient.h"
 #include "platform/ui/Application.h"
@@ -30,9 +31,8 @@ protected:
         // The watch socket of the application under test lives in the test's own folder.
         setenv("XDG_RUNTIME_DIR", mHome.path().c_str(), 1);
         ui::Screen::setMain(ui::Screen({375, 667}, 2));
-        ui::Application::resetShared();
         mAnalytics = std::make_shared<services::UsageAnalytics>();
-        services::UsageAnalytics::setShared(mAnalytics);
+        freshSharedInstances();
         gWatchReadings.clear();
         gLaunchedInBackground = false;
         gPauseInBackground = true;
@@ -44,9 +44,13 @@ protected:
         mDelegate.reset();
         DecibelCore::destroyInstance();
         gSettings.reset();
-        ui::Application::resetShared();
-        services::UsageAnalytics::setShared(nullptr);
+        foundation::resetSharedInstances();
         AppEnvironmentTest::TearDown();
+    }
+    // What a new process starts from, with this test's analytics in place.
+    void freshSharedInstances() {
+        foundation::resetSharedInstances();
+        services::UsageAnalytics::setShared(mAnalytics);
     }
 
     void storeSettings(Dictionary d) { ASSERT_TRUE(writePropertyList(settingsFilePath(), Value(d))); }
@@ -121,7 +125,7 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
         // What is saved opens the same tool next time.
         mDelegate->willTerminate();
         EXPECT_EQ((*readDictionaryFile(settingsFilePath()))[kGeneralLastUsedTool], Value(opened));
-        ui::Application::resetShared();
+        freshSharedInstances();
     }
 }
 
@@ -145,7 +149,7 @@ TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
         // The meter's resume comes at the next turn.
         EXPECT_EQ(view->mResumeCount, forwarded ? 1 : 0);
         mDelegate->willTerminate();
-        ui::Application::resetShared();
+        freshSharedInstances();
     }
 }
 
@@ -162,7 +166,7 @@ TEST_F(ShellTest, BackgroundSavesTheStopwatchOrTimersSessionEvenUnderTheSettings
         EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 1);
         mDelegate->willTerminate();
         EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 2);
-        ui::Application::resetShared();
+        freshSharedInstances();
     }
 }
 

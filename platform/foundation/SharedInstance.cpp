@@ -1,0 +1,44 @@
+#include "platform/foundation/SharedInstance.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace foundation {
+
+namespace {
+struct Registry {
+    std::mutex mutex;
+    std::vector<detail::SharedInstanceSlot*> slots;
+};
+// Made by the first slot that enrols, so it outlives every slot at exit.
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+} // namespace
+
+detail::SharedInstanceSlot::SharedInstanceSlot() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.slots.push_back(this);
+}
+
+detail::SharedInstanceSlot::~SharedInstanceSlot() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.slots.erase(std::remove(r.slots.begin(), r.slots.end(), this), r.slots.end());
+}
+
+void resetSharedInstances() {
+    std::vector<detail::SharedInstanceSlot*> slots;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        slots = r.slots;
+    }
+    // Outside the registry's lock: an instance that ends may reach other shared instances.
+    for (auto* slot : slots)
+        slot->reset();
+}
+
+} // namespace foundation

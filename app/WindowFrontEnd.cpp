@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,9 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+
+// Last: it brings Xlib, whose macros (None, Bool, Status) clash with names in the headers above.
+#include <SDL_syswm.h>
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double zoom, std::string& error) {
     // The front end ends the run itself on SIGINT and SIGTERM, through the termination path.
@@ -33,6 +37,10 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
         error = SDL_GetError();
         return nullptr;
     }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(front->mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+        front->mXDisplay = info.info.x11.display;
     // A display with more pixels than window units (a high-density one) draws finer; on an ordinary
     // X11 display the two are the same.
     const double density = std::max(1.0, double(front->mSurface->w) / width);
@@ -135,6 +143,20 @@ void WindowFrontEnd::pump(double seconds) {
     // Short waits at most, so that a termination signal or a call posted from another thread is seen soon.
     int ms = int(std::ceil(std::clamp(seconds, 0.0, 0.05) * 1000));
     SDL_Event event;
+    if (mXDisplay) {
+        // On X11 the wait is one poll of the server's connection: SDL's own wait would ask the
+        // connection for events several times on every frame, each time for nothing.
+        if (XEventsQueued(mXDisplay, QueuedAfterFlush) == 0 &&
+            SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+            pollfd connection{ConnectionNumber(mXDisplay), POLLIN, 0};
+            if (poll(&connection, 1, ms) <= 0)
+                return;
+        }
+        SDL_PumpEvents();
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            handle(event);
+        return;
+    }
     if (!SDL_WaitEventTimeout(&event, ms))
         return;
     handle(event);

@@ -14,6 +14,7 @@ struct SDL_Window;
 struct SDL_Surface;
 union SDL_Event;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _XDisplay Display;
 
 class WindowFrontEnd {
 public:
@@ -50,4 +51,6 @@ private:
     bool mSharesPixels = false;
     double mPixelScale = 1;
     bool mMouseDown = false;
+    // The X server's connection when the window is on X11, else null.
+    Display* mXDisplay = nullptr;
 };

@@ -273,6 +273,15 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
             cairo_identity_matrix(cr);
             cairo_set_source_surface(cr, picture.surface, px + picture.x, py + picture.y);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            if (k == 0) {
+                // Where the first picture is opaque over the whole repainted part, it is copied, not
+                // blended: the same pixels at a fraction of the work.
+                double x0, y0, x1, y1;
+                cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+                if (x0 >= px + cache->opaqueX0 && y0 >= py + cache->opaqueY0 && x1 <= px + cache->opaqueX1 &&
+                    y1 <= py + cache->opaqueY1)
+                    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            }
             cairo_paint(cr);
             cairo_restore(cr);
         }

@@ -43,17 +43,21 @@ public:
     void initWithFrame(const graphics::Rect& frame) override;
     void initSubviews() override;
     void initNotifications() override;
+    // Every frame of the screen, from its bounds and the sizes of its artwork.
+    void layoutSubviews() override;
 
     // --- the level engine's listener ---------------------------------------------------------------
     void updateWithCurrentValue(float current, float average, float peak, float max) override;
     void onMicrophoneInitSuccessful() override;
     void onMicrophoneAccessDenied() override;
+    void onSessionDataReset() override;
 
     // --- display --------------------------------------------------------------------------------------
     void updateValueDecibel();
     void displayValueDecibel();
     void decibelMeterAnalog(double level);
     void updateSoundLevel(double level);
+    // Lays the screen out now, then shows the latest level and the help afresh.
     void relayoutSubviews();
 
     // --- running --------------------------------------------------------------------------------------
@@ -134,6 +138,12 @@ private:
     // The microphone notice's place on the graph: clear of the index numbers at its right edge.
     graphics::Rect microphoneNoticeFrame() const;
 
+    // The sizes of the artwork that sets the screen's proportions, read once when it is built.
+    struct ArtworkSizes {
+        graphics::Size info, sono, startStop, gauge, hand;
+        double holeHeight = 0;
+    };
+    ArtworkSizes mArtwork;
     std::shared_ptr<DotHoleScreenView> mBottomLedScreen;
     std::shared_ptr<ui::ImageView> mMaxView;
     std::shared_ptr<ui::ImageView> mPeakView;

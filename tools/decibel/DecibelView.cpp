@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Text.h"
-#include "platform/services/MailComposeSheet.h"
-#include "platform/services/MailComposer.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -17,7 +13,6 @@
 #include "platform/ui/ViewController.h"
 #include "sources/Common/ButtonExtensions.h"
 #include "sources/Common/CS_Extensions.h"
-#include "sources/Common/DataExporter.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/HoleScreenView.h"
 #include "sources/Common/NinePatchImageView.h"
@@ -30,39 +25,20 @@
 #include "sources/Common/UIBorderView.h"
 #include "sources/Common/UIDeviceHardware.h"
 #include "tools/decibel/DecibelCore.h"
+#include "tools/decibel/DecibelExportFlow.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelLEDView.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
+#include "tools/decibel/DecibelStrings.h"
 #include "tools/decibel/DecibelWatchReadings.h"
 
+using DecibelStrings::fill;
+using DecibelStrings::tr;
 using graphics::Point;
 using graphics::Rect;
 
 namespace {
-
-// The name the application shows, in the mail's subject and body and in the microphone notice.
-constexpr const char* kBundleDisplayName = "Metrova";
-
-// Fills each "%@" of a localised format with the next argument, in order.
-std::string fill(const std::string& formatKey, std::initializer_list<std::string> arguments) {
-    std::string format = foundation::localizedString(formatKey);
-    std::string out;
-    auto next = arguments.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format.compare(i, 2, "%@") == 0 && next != arguments.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
-
-std::string tr(const char* key) {
-    return foundation::localizedString(key);
-}
 
 bool settingOn(const char* key) {
     return gSettings && (*gSettings)[key].boolValue();
@@ -134,6 +110,7 @@ void DecibelView::initWithFrame(const Rect& frame) {
     setTag(ViewTagToolView);
     mCurrentValue = mPeakValue = mMaxValue = 0;
     mSensitiveValue = decibelUpdateInterval();
+    initDialogs();
     initSubviews();
     initNotifications();
     auto engine = DecibelCore::sharedInstance();
@@ -148,6 +125,29 @@ void DecibelView::initWithFrame(const Rect& frame) {
     relayoutSubviews();
     // The step follows the graph's width, known once the screen is laid out.
     mGraphView->changeSumPoint();
+}
+
+void DecibelView::initDialogs() {
+    std::weak_ptr<DecibelView> weakSelf = self();
+    auto call = [weakSelf](void (DecibelView::*operation)()) {
+        return [weakSelf, operation] {
+            if (auto view = weakSelf.lock())
+                ((*view).*operation)();
+        };
+    };
+    mAlertRouter.setActions(
+        {call(&DecibelView::reset), call(&DecibelView::clearMaxValue), call(&DecibelView::resume)});
+    mExportFlow = DecibelExportFlow::create(
+        {[weakSelf] {
+             auto view = weakSelf.lock();
+             return view ? view->getController() : nullptr;
+         },
+         [weakSelf](DecibelAlertRouter::Alert which, const std::string& message,
+                    const std::vector<std::string>& titles) {
+             if (auto view = weakSelf.lock())
+                 view->showConfirmation(which, message, titles);
+         },
+         call(&DecibelView::resume)});
 }
 
 void DecibelView::initNotifications() {
@@ -519,21 +519,18 @@ std::shared_ptr<ui::View> DecibelView::alertHost() {
     return host;
 }
 
-std::shared_ptr<CustomAlertView> DecibelView::showConfirmation(const std::string& message,
-                                                               const std::vector<std::string>& titles) {
-    auto alert = CustomAlertView::create(message, titles, alertHost());
-    alert->setDelegate(std::static_pointer_cast<CustomAlertViewDelegate>(self()));
-    alert->show();
-    mShownAlert = alert;
-    return alert;
+void DecibelView::showConfirmation(DecibelAlertRouter::Alert which, const std::string& message,
+                                   const std::vector<std::string>& titles) {
+    mAlertRouter.show(which, message, titles, alertHost(),
+                      std::static_pointer_cast<CustomAlertViewDelegate>(self()));
 }
 
 void DecibelView::showResetMaxValueConfirmView() {
     if (settingOn(kGeneralSoundEnable))
         playClickSound(1);
-    mClearMaxAlert =
-        showConfirmation(fill("%@\n\n%@", {tr("This will reset max value."), tr("Do you want to continue?")}),
-                         {tr("OK"), tr("Cancel")});
+    showConfirmation(DecibelAlertRouter::Alert::ClearMax,
+                     fill("%@\n\n%@", {tr("This will reset max value."), tr("Do you want to continue?")}),
+                     {tr("OK"), tr("Cancel")});
     auto engine = DecibelCore::sharedInstance();
     mPreviousState = engine->isRunning();
     if (mPreviousState)
@@ -581,25 +578,20 @@ void DecibelView::actionView(ActionView&, int actionId) {
 }
 
 void DecibelView::showClearGraphConfirmView() {
-    mClearGraphConfirmAlert = showConfirmation(
+    showConfirmation(
+        DecibelAlertRouter::Alert::ClearGraphConfirm,
         fill("%@\n\n%@", {tr("This will clear all the history."), tr("Do you want to continue?")}),
         {tr("OK"), tr("Cancel")});
 }
 
 void DecibelView::alertView(CustomAlertView& alert, int buttonIndex) {
-    if (settingOn(kGeneralSoundEnable))
-        playClickSound(1);
-    auto is = [&alert](const std::weak_ptr<CustomAlertView>& which) { return which.lock().get() == &alert; };
-    if (is(mClearGraphConfirmAlert) && buttonIndex == 0) {
-        reset();
-    } else if (is(mClearMaxAlert) && buttonIndex == 0) {
-        DecibelCore::sharedInstance()->resetMaxValue();
-        mMaxValue = 0;
-        mMaxLabel->setNumber(0);
-    } else if (is(mConfigMailAccountAlert) && buttonIndex == 0) {
-        ui::Application::shared().openURL("mailto:");
-    }
-    resume();
+    mAlertRouter.alertDismissed(alert, buttonIndex);
+}
+
+void DecibelView::clearMaxValue() {
+    DecibelCore::sharedInstance()->resetMaxValue();
+    mMaxValue = 0;
+    mMaxLabel->setNumber(0);
 }
 
 void DecibelView::showAlert() {
@@ -663,54 +655,5 @@ void DecibelView::hideHelp() {
 // ----------------------------------------------------------------------------------------
 
 void DecibelView::sendDataViaEmail() {
-    std::string text;
-    text.reserve(60);
-    if (const auto* rows = DecibelCore::sharedInstance()->decibelData())
-        for (const auto& row : *rows)
-            text += row;
-    std::string error;
-    DataExporter exporter("Decibel");
-    mExportAttachment = exporter.exportCsvText(text, error);
-    if (!mExportAttachment) {
-        // Nothing is offered that does not hold this run's data; the user hears why, and the meter
-        // runs again once the notice is closed.
-        mExportFailedAlert =
-            showConfirmation(fill("%@\n\n%@", {tr("The data could not be exported."), error}), {tr("Close")});
-        return;
-    }
-    showMailComposer();
-}
-
-void DecibelView::showMailComposer() {
-    if (services::MailComposer::canSendMail()) {
-        displayComposerSheet();
-        return;
-    }
-    mConfigMailAccountAlert =
-        showConfirmation(fill("You must setup %@ account on your device to use this feature", {tr("Mail")}),
-                         {fill("%@...", {tr("Settings")}), tr("Close")});
-}
-
-void DecibelView::displayComposerSheet() {
-    auto composer = services::MailComposer::create();
-    std::weak_ptr<DecibelView> weakSelf = self();
-    composer->setFinishHandler(
-        [weakSelf](services::MailComposer& c, services::MailResult result, const std::string& error) {
-            if (auto view = weakSelf.lock())
-                view->mailComposeControllerDidFinishWithResult(c, result, error);
-        });
-    composer->setSubject(fill("%@ data", {kBundleDisplayName}));
-    composer->setMessageBody(fill("Thanks for using %@.\n", {kBundleDisplayName}));
-    if (mExportAttachment)
-        composer->addAttachment(*mExportAttachment);
-    mExportAttachment.reset();
-    if (auto controller = getController())
-        services::presentMailComposer(*controller, composer, true);
-}
-
-void DecibelView::mailComposeControllerDidFinishWithResult(services::MailComposer&, services::MailResult,
-                                                           const std::string&) {
-    resume();
-    if (auto controller = getController())
-        controller->dismissViewController(true);
+    mExportFlow->sendDataViaEmail();
 }

@@ -8,26 +8,23 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <vector>
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/MailMessage.h"
 #include "sources/Common/ActionView.h"
 #include "sources/Common/BaseView.h"
 #include "sources/Common/CustomAlertView.h"
+#include "tools/decibel/DecibelAlertRouter.h"
 #include "tools/decibel/DecibelDelegate.h"
 
-namespace services {
-class MailComposer;
-enum class MailResult;
-} // namespace services
 namespace ui {
 class Button;
 class ImageView;
 class Label;
 } // namespace ui
 
+class DecibelExportFlow;
 class DecibelGraphView;
 class DecibelLEDView;
 class DotHoleScreenView;
@@ -88,12 +85,8 @@ public:
     void hideHelp();
     void updateSettingsChanged() {}
 
-    // --- export by e-mail ----------------------------------------------------------------------------------
+    // --- export by e-mail (DecibelExportFlow) ---------------------------------------------------------------
     void sendDataViaEmail();
-    void showMailComposer();
-    void displayComposerSheet();
-    void mailComposeControllerDidFinishWithResult(services::MailComposer& composer,
-                                                  services::MailResult result, const std::string& error);
 
     // --- the tables of the screen -------------------------------------------------------------------------
     // The needle's turn from upright for a level, radians, not limited to the scale.
@@ -125,13 +118,17 @@ public:
     const std::shared_ptr<DotHoleScreenView>& gaugeLedScreen() const { return mGaugeLedScreen; }
     const std::shared_ptr<ui::ImageView>& maxCaptionView() const { return mMaxView; }
     // The message box on screen, if any.
-    std::shared_ptr<CustomAlertView> alertShown() const { return mShownAlert.lock(); }
+    std::shared_ptr<CustomAlertView> alertShown() const { return mAlertRouter.shown(); }
     double currentValue() const { return mCurrentValue; }
 
 private:
     std::shared_ptr<DecibelView> self();
-    std::shared_ptr<CustomAlertView> showConfirmation(const std::string& message,
-                                                      const std::vector<std::string>& titles);
+    // The message boxes' router and the export, which reach the screen through weak links.
+    void initDialogs();
+    void showConfirmation(DecibelAlertRouter::Alert which, const std::string& message,
+                          const std::vector<std::string>& titles);
+    // The maximum's confirmation: the engine's maximum and the read-out go to 0.
+    void clearMaxValue();
     std::shared_ptr<ui::View> alertHost();
     void cacheStillArtwork();
     void placeReadouts();
@@ -163,11 +160,8 @@ private:
     bool mPreviousState = false;
     // The user stopped the meter with the hub; only the hub starts it again.
     bool mUserStopped = false;
-    std::weak_ptr<CustomAlertView> mClearGraphConfirmAlert;
-    std::weak_ptr<CustomAlertView> mClearMaxAlert;
-    std::weak_ptr<CustomAlertView> mConfigMailAccountAlert;
-    std::weak_ptr<CustomAlertView> mExportFailedAlert;
-    std::weak_ptr<CustomAlertView> mShownAlert;
+    DecibelAlertRouter mAlertRouter;
+    std::shared_ptr<DecibelExportFlow> mExportFlow;
     std::shared_ptr<ActionView> mActionView;
     static constexpr std::int32_t ACTION_ID_SEND_DATA_TO_EMAIL = 0;
     static constexpr std::int32_t ACTION_ID_CLEAR_GRAPH = 1;
@@ -177,8 +171,6 @@ private:
     double mPeakValue = 0;
     double mMaxValue = 0;
     double mSensitiveValue = 0.1;
-    // The archive of the export in progress, attached when the composer is filled.
-    std::optional<services::MailAttachment> mExportAttachment;
     foundation::ObserverToken mShowHelpObserver;
     foundation::ObserverToken mHideHelpObserver;
     foundation::ObserverToken mOpenActionViewObserver;

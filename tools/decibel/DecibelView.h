@@ -2,9 +2,10 @@
 // The sound-level meter's screen, the screen a user of the product sees: a needle gauge, LED
 // read-outs of the current, peak and maximum levels, a scrolling level graph, a text naming a
 // familiar noise of the same loudness, the start/stop hub and the info button. It listens to the
-// level engine, keeps the graph's level history, offers the graph menu (export by e-mail, clear,
-// close) and the reset of the maximum, and remembers whether the user stopped the meter: nothing
-// but the user's own start runs it again after that.
+// level engine and feeds each level to the graph, offers the graph menu (export by e-mail through
+// DecibelExportFlow, clear, close) and the reset of the maximum, its message boxes answered through
+// DecibelAlertRouter, and remembers whether the user stopped the meter: nothing but the user's own
+// start runs it again after that.
 
 #include <cstdint>
 #include <memory>

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "sources/Common/ActionView.h"
@@ -86,7 +86,7 @@ public:
     void hideHelp();
     void updateSettingsChanged() {}
 
-    // --- export by e-mail (DecibelExportFlow) ---------------------------------------------------------------
+    // --- export by e-mail (DecibelExportFlow) --------------------------------------------------------------
     void sendDataViaEmail();
 
     // --- the tables of the screen -------------------------------------------------------------------------

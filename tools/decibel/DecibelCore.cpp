@@ -12,7 +12,6 @@
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/MicrophoneInput.h"
 #include "tools/decibel/DecibelBufferLevel.h"
-#include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
 
@@ -70,7 +69,6 @@ DecibelCore::~DecibelCore() {
 
 void DecibelCore::init() {
     mCalibrationValue.store(decibelCalibrationSetting());
-    gDecibelGraphCount = 0;
     auto& center = foundation::NotificationCenter::defaultCenter();
     mInterruptionObserver =
         center.addObserver(media::kAudioSessionInterruptionNotification,
@@ -266,8 +264,8 @@ void DecibelCore::resetSessionData() {
     mMaxValue = 0;
     mTotalSampleValue = 0;
     mTotalSampleCount = 0;
-    emptyDecibelGraphHistory();
     mDecibelData.removeAllRows();
+    delegatesPerformSelector(&DecibelDelegate::onSessionDataReset);
 }
 
 void DecibelCore::onInterruption(const foundation::Notification& notification) {

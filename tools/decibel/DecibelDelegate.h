@@ -12,4 +12,6 @@ public:
     virtual void onMicrophoneInitSuccessful() {}
     // The user refused the microphone.
     virtual void onMicrophoneAccessDenied() {}
+    // The session was cleared (maximum, average, log): what a listener shows of it goes too.
+    virtual void onSessionDataReset() {}
 };

@@ -1,12 +1,18 @@
 #include "tools/decibel/DecibelGraphHistory.h"
 
-double gDecibelGraphValues[kDecibelGraphCapacity] = {};
-double gDecibelGraphPositions[kDecibelGraphCapacity] = {};
-std::int32_t gDecibelGraphCount = 0;
-double gDecibelGraphStep = 0;
+void DecibelGraphHistory::append(double level, double x, double step) {
+    if (mCount < kCapacity)
+        ++mCount;
+    mPositions[0] = x;
+    for (int i = mCount - 1; i >= 1; --i) {
+        mValues[std::size_t(i)] = mValues[std::size_t(i - 1)];
+        mPositions[std::size_t(i)] = mPositions[std::size_t(i - 1)] - step;
+    }
+    mValues[0] = level;
+}
 
-void emptyDecibelGraphHistory() {
-    for (std::int32_t i = 0; i < gDecibelGraphCount && i < kDecibelGraphCapacity; ++i)
-        gDecibelGraphValues[i] = 0;
-    gDecibelGraphCount = 0;
+void DecibelGraphHistory::clear() {
+    for (std::int32_t i = 0; i < mCount; ++i)
+        mValues[std::size_t(i)] = 0;
+    mCount = 0;
 }

@@ -1,15 +1,30 @@
 #pragma once
-// The levels the meter's graph draws, newest first, shared by the meter screen (which appends), the
-// graph (which draws) and the level engine (which empties it). Main thread only.
+// The levels the meter's graph draws, newest first, each with its x position in the graph's
+// coordinates. The last 300 are kept; levels that have moved past the left edge stay until they drop
+// off, so a change of the step leaves the gaps between kept levels as they were.
 
+#include <array>
 #include <cstdint>
 
-inline constexpr int kDecibelGraphCapacity = 300;
+class DecibelGraphHistory {
+public:
+    static constexpr int kCapacity = 300;
 
-extern double gDecibelGraphValues[kDecibelGraphCapacity];
-extern double gDecibelGraphPositions[kDecibelGraphCapacity];
-extern std::int32_t gDecibelGraphCount;
-extern double gDecibelGraphStep;
+    std::int32_t count() const { return mCount; }
+    // Index 0 is the newest.
+    double value(int i) const { return mValues[std::size_t(i)]; }
+    double position(int i) const { return mPositions[std::size_t(i)]; }
+    const double* values() const { return mValues.data(); }
+    const double* positions() const { return mPositions.data(); }
 
-// Every kept level set to 0, and the count to 0.
-void emptyDecibelGraphHistory();
+    // Puts the level at x and moves every kept level one step left of where it was; when full, the
+    // oldest drops off.
+    void append(double level, double x, double step);
+    // Every kept level set to 0, and the count to 0.
+    void clear();
+
+private:
+    std::array<double, kCapacity> mValues{};
+    std::array<double, kCapacity> mPositions{};
+    std::int32_t mCount = 0;
+};

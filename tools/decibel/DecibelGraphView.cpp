@@ -13,7 +13,6 @@
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "sources/Common/SoundEffects.h"
-#include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelGridView.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
@@ -38,7 +37,18 @@ void DecibelGraphView::layoutSubviews() {
 }
 
 void DecibelGraphView::changeSumPoint() {
-    gDecibelGraphStep = stepForInterval(bounds().width(), decibelUpdateInterval());
+    mStep = stepForInterval(bounds().width(), decibelUpdateInterval());
+}
+
+void DecibelGraphView::appendLevel(double level) {
+    // The newest level stands at the right edge, clear of the index column.
+    mHistory.append(level, bounds().width() - mGraphOffsetX, mStep);
+    setNeedsDisplay();
+}
+
+void DecibelGraphView::clearHistory() {
+    mHistory.clear();
+    setNeedsDisplay();
 }
 
 double DecibelGraphView::pointY(double h, double level) {
@@ -75,20 +85,21 @@ struct Ticks {
     double distance = 0;
 };
 
-Ticks ticksSince(const std::vector<double>& values, const std::vector<double>& positions) {
-    const int count = gDecibelGraphCount;
+Ticks ticksSince(const DecibelGraphHistory& history, const std::vector<double>& values,
+                 const std::vector<double>& positions) {
+    const int count = history.count();
     const int drawn = int(values.size());
-    if (drawn == 0 || count < 2 || gDecibelGraphPositions[0] != positions[0])
+    if (drawn == 0 || count < 2 || history.position(0) != positions[0])
         return {};
     for (int k = 1; k <= 4 && k < count; ++k) {
         // Either the history grew by k, or it was full and the oldest fell off.
-        if (count != std::min(drawn + k, kDecibelGraphCapacity))
+        if (count != std::min(drawn + k, DecibelGraphHistory::kCapacity))
             continue;
-        const double distance = positions[0] - gDecibelGraphPositions[k];
+        const double distance = positions[0] - history.position(k);
         bool same = distance >= 0;
         for (int i = k; i < count && same; ++i)
-            same = gDecibelGraphValues[i] == values[i - k] &&
-                   std::abs(positions[i - k] - distance - gDecibelGraphPositions[i]) <= 1e-9;
+            same = history.value(i) == values[i - k] &&
+                   std::abs(positions[i - k] - distance - history.position(i)) <= 1e-9;
         if (same)
             return {k, distance};
     }
@@ -98,7 +109,7 @@ Ticks ticksSince(const std::vector<double>& values, const std::vector<double>& p
 } // namespace
 
 void DecibelGraphView::drawTrace(graphics::Context& context, double h, double fromX) const {
-    if (gDecibelGraphCount <= 0)
+    if (mHistory.count() <= 0)
         return;
     // Levels further left than a line's width from where drawing starts show nothing but the segment
     // that leads in from the first of them.
@@ -106,10 +117,10 @@ void DecibelGraphView::drawTrace(graphics::Context& context, double h, double fr
     context.setLineWidth(lineWidth());
     context.setStrokeColor(graphics::Color(1, 1, 1, 0.9));
     context.beginPath();
-    context.moveTo({gDecibelGraphPositions[0], pointY(h, gDecibelGraphValues[0])});
-    for (int i = 1; i < gDecibelGraphCount; ++i) {
-        context.lineTo({gDecibelGraphPositions[i], pointY(h, gDecibelGraphValues[i])});
-        if (gDecibelGraphPositions[i] < fromX)
+    context.moveTo({mHistory.position(0), pointY(h, mHistory.value(0))});
+    for (int i = 1; i < mHistory.count(); ++i) {
+        context.lineTo({mHistory.position(i), pointY(h, mHistory.value(i))});
+        if (mHistory.position(i) < fromX)
             break;
     }
     context.strokePath();
@@ -123,12 +134,12 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     auto& t = mTrace;
     const bool fresh = !t || !t->surface || t->scale != scale || t->size != size || t->phaseX != phaseX ||
                        t->phaseY != phaseY;
-    const int count = std::max(0, int(gDecibelGraphCount));
+    const int count = std::max(0, int(mHistory.count()));
     if (!fresh && count == int(t->values.size()) &&
-        std::equal(t->values.begin(), t->values.end(), gDecibelGraphValues) &&
-        std::equal(t->positions.begin(), t->positions.end(), gDecibelGraphPositions))
+        std::equal(t->values.begin(), t->values.end(), mHistory.values()) &&
+        std::equal(t->positions.begin(), t->positions.end(), mHistory.positions()))
         return true;
-    const Ticks ticks = fresh ? Ticks{} : ticksSince(t->values, t->positions);
+    const Ticks ticks = fresh ? Ticks{} : ticksSince(mHistory, t->values, t->positions);
     if (fresh) {
         t = std::make_shared<TraceBuffer>();
         t->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -156,7 +167,7 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
             cairo_surface_mark_dirty(t->surface);
         }
         // From a little before the level that was newest: its end is now a join with the new segments.
-        const double joinX = (gDecibelGraphPositions[ticks.count] - 3 * lineWidth()) * scale + phaseX - t->lag;
+        const double joinX = (mHistory.position(ticks.count) - 3 * lineWidth()) * scale + phaseX - t->lag;
         left = std::max(0.0, std::floor(std::min(joinX, double(w - shift))));
         cairo_rectangle(cr, left, 0, w - left, h);
         cairo_clip(cr);
@@ -173,8 +184,8 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
         drawTrace(context, size.height, fromX);
     }
     cairo_destroy(cr);
-    t->values.assign(gDecibelGraphValues, gDecibelGraphValues + count);
-    t->positions.assign(gDecibelGraphPositions, gDecibelGraphPositions + count);
+    t->values.assign(mHistory.values(), mHistory.values() + count);
+    t->positions.assign(mHistory.positions(), mHistory.positions() + count);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The meter's scrolling level graph: a black panel with a white line through the kept levels
-// (DecibelGraphHistory), newest at the right, and the decibel grid over it. Tapping it asks the meter
-// screen for its graph menu.
+// The meter's scrolling level graph: a black panel with a white line through the levels it keeps,
+// newest at the right, and the decibel grid over it. The meter screen appends a level per update and
+// empties the graph when the session is cleared. Tapping it asks the meter screen for its graph menu.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
+#include "tools/decibel/DecibelGraphHistory.h"
 
 class DecibelGridView;
 
@@ -21,6 +22,11 @@ public:
 
     // The scroll step per tick for the update interval now set.
     void changeSumPoint();
+    double step() const { return mStep; }
+    // Adds the newest level at the right edge; every kept level moves one step left.
+    void appendLevel(double level);
+    void clearHistory();
+    const DecibelGraphHistory& history() const { return mHistory; }
     // Width kept free of the trace at the right edge for the grid's numbers.
     std::int32_t getGraphOffsetX() const { return mGraphOffsetX; }
 
@@ -39,6 +45,9 @@ private:
     struct TraceBuffer;
     bool updateTraceBuffer(double scale, double phaseX, double phaseY);
 
+    DecibelGraphHistory mHistory;
+    // Points the trace moves left per tick.
+    double mStep = 0;
     std::shared_ptr<TraceBuffer> mTrace;
     std::shared_ptr<DecibelGridView> mGridView;
     std::int32_t mGraphOffsetX = 0;

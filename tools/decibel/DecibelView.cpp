@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Text.h"
-#include "platform/services/MailComposeSheet.h"
-#include "platform/services/MailComposer.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -17,7 +13,6 @@
 #include "platform/ui/ViewController.h"
 #include "sources/Common/ButtonExtensions.h"
 #include "sources/Common/CS_Extensions.h"
-#include "sources/Common/DataExporter.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/HoleScreenView.h"
 #include "sources/Common/NinePatchImageView.h"
@@ -31,40 +26,20 @@
 #include "sources/Common/UIDeviceHardware.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelDial.h"
-#include "tools/decibel/DecibelGraphHistory.h"
+#include "tools/decibel/DecibelExportFlow.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelLEDView.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
+#include "tools/decibel/DecibelStrings.h"
 #include "tools/decibel/DecibelWatchReadings.h"
 
+using DecibelStrings::fill;
+using DecibelStrings::tr;
 using graphics::Point;
 using graphics::Rect;
 
 namespace {
-
-// The name the application shows, in the mail's subject and body and in the microphone notice.
-constexpr const char* kBundleDisplayName = "Metrova";
-
-// Fills each "%@" of a localised format with the next argument, in order.
-std::string fill(const std::string& formatKey, std::initializer_list<std::string> arguments) {
-    std::string format = foundation::localizedString(formatKey);
-    std::string out;
-    auto next = arguments.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format.compare(i, 2, "%@") == 0 && next != arguments.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
-
-std::string tr(const char* key) {
-    return foundation::localizedString(key);
-}
 
 bool settingOn(const char* key) {
     return gSettings && (*gSettings)[key].boolValue();
@@ -135,10 +110,9 @@ void DecibelView::initWithFrame(const Rect& frame) {
     setBackgroundColor(std::nullopt);
     setTag(ViewTagToolView);
     mCurrentValue = mPeakValue = mMaxValue = 0;
-    gDecibelGraphCount = 0;
     mSensitiveValue = decibelUpdateInterval();
+    initDialogs();
     initSubviews();
-    gDecibelGraphStep = DecibelGraphView::stepForInterval(mGraphView->frame().width(), mSensitiveValue);
     initNotifications();
     auto engine = DecibelCore::sharedInstance();
     if (engine->isInitialized())
@@ -150,6 +124,31 @@ void DecibelView::initWithFrame(const Rect& frame) {
         engine->addDelegate(DecibelWatchReadings::sharedInstance());
     engine->setRecordDataEnabled(true);
     relayoutSubviews();
+    // The step follows the graph's width, known once the screen is laid out.
+    mGraphView->changeSumPoint();
+}
+
+void DecibelView::initDialogs() {
+    std::weak_ptr<DecibelView> weakSelf = self();
+    auto call = [weakSelf](void (DecibelView::*operation)()) {
+        return [weakSelf, operation] {
+            if (auto view = weakSelf.lock())
+                ((*view).*operation)();
+        };
+    };
+    mAlertRouter.setActions(
+        {call(&DecibelView::reset), call(&DecibelView::clearMaxValue), call(&DecibelView::resume)});
+    mExportFlow = DecibelExportFlow::create(
+        {[weakSelf] {
+             auto view = weakSelf.lock();
+             return view ? view->getController() : nullptr;
+         },
+         [weakSelf](DecibelAlertRouter::Alert which, const std::string& message,
+                    const std::vector<std::string>& titles) {
+             if (auto view = weakSelf.lock())
+                 view->showConfirmation(which, message, titles);
+         },
+         call(&DecibelView::resume)});
 }
 
 void DecibelView::initNotifications() {
@@ -168,10 +167,8 @@ void DecibelView::initNotifications() {
     mCloseSonoshotObserver = on(kNotifyCloseSonoshot, &DecibelView::closeSono);
 }
 
+// Builds the screen's views; their frames come from layoutSubviews.
 void DecibelView::initSubviews() {
-    const double W = bounds().width(), H = bounds().height();
-    const int s = dimensInt("GENERAL_BUTTON_SPACE");
-    const int v = dimensInt("GENERAL_BUTTON_VMARGIN");
     std::weak_ptr<DecibelView> weakSelf = self();
     auto action = [weakSelf](void (DecibelView::*operation)()) {
         return [weakSelf, operation](ui::Control&) {
@@ -180,15 +177,14 @@ void DecibelView::initSubviews() {
         };
     };
 
-    mLayoutView = ui::View::create(bounds());
+    mLayoutView = ui::View::create();
     mLayoutView->setBackgroundColor(std::nullopt);
     mLayoutView->setClipsToBounds(true);
     addSubview(mLayoutView);
 
     const graphics::Image info = CS_Extensions::imageWithName("button_info.png");
-    const graphics::Size infoSize = info.size();
-    mInfoButton =
-        ui::View::create<ui::Button>(Rect(W - (infoSize.width + s), v, infoSize.width, infoSize.height / 2));
+    mArtwork.info = info.size();
+    mInfoButton = ui::View::create<ui::Button>();
     Extensions::setBackgroundImage(*mInfoButton, info);
     mInfoButton->setTag(ViewTagSettingAnchor);
     mInfoButton->addTarget(ui::ControlEventTouchUpInside, action(&DecibelView::onInfo));
@@ -196,16 +192,14 @@ void DecibelView::initSubviews() {
 
     if (deviceHasCameraSource()) {
         const graphics::Image sono = CS_Extensions::imageWithName("button_sonoshot.png");
-        mSonoButton = ui::View::create<ui::Button>(
-            Rect(W - 2 * (sono.size().width + s), v, sono.size().width, sono.size().height / 2));
+        mArtwork.sono = sono.size();
+        mSonoButton = ui::View::create<ui::Button>();
         Extensions::setBackgroundImage(*mSonoButton, sono);
         mSonoButton->addTarget(ui::ControlEventTouchUpInside, action(&DecibelView::onSono));
         mLayoutView->addSubview(mSonoButton);
     }
 
-    const Rect infoFrame = mInfoButton->frame();
-    mSoundLevelReferenceLabel = ui::View::create<ui::Label>(
-        Rect(dimensInt("DECIBEL_SOUND_LEVEL_LABEL_LEFT_MARGIN"), v, infoFrame.x(), infoFrame.height()));
+    mSoundLevelReferenceLabel = ui::View::create<ui::Label>();
     mSoundLevelReferenceLabel->setFont(
         graphics::Font("EurostileLT", dimensInt("DECIBEL_SOUND_LEVEL_REFERENCE_FONT_SIZE")));
     mSoundLevelReferenceLabel->setBackgroundColor(std::nullopt);
@@ -216,64 +210,39 @@ void DecibelView::initSubviews() {
     mLayoutView->addSubview(mSoundLevelReferenceLabel);
     mLayoutView->sendSubviewToBack(mSoundLevelReferenceLabel.get());
 
-    const double top = 2 * v + infoFrame.height();
-    mFrameView = ui::View::create<NinePatchImageView>(Rect(0, top, W, H - top));
+    mFrameView = ui::View::create<NinePatchImageView>();
     mFrameView->setImageName("tile_base.png");
     mLayoutView->addSubview(mFrameView);
-    const auto content = mFrameView->getContentSizes().value_or(CS_Extensions::SizeList{});
-    const double c0 = content[0], c1 = content[1], c3 = content[3];
-    const Rect frame = mFrameView->frame();
 
-    const graphics::Image hole = CS_Extensions::imageWithName("led_screen_hole_ninepatch.png");
-    const double holeHeight = hole.size().height;
-    mBottomLedScreen = ui::View::create<DotHoleScreenView>(
-        Rect(c0, frame.height() - holeHeight - c3, frame.width() - 2 * c0, holeHeight - 2));
+    mArtwork.holeHeight = CS_Extensions::imageWithName("led_screen_hole_ninepatch.png").size().height;
+    mBottomLedScreen = ui::View::create<DotHoleScreenView>();
     mFrameView->addSubview(mBottomLedScreen);
 
     const graphics::Image gauge = CS_Extensions::imageWithName("decibel_gauge.png");
-    // Where the artwork comes out wider than the screen leaves room for (the larger phones load
-    // the dense artwork at a lower scale), the dial and its needle shrink together to fit.
-    const double gaugeFit =
-        gauge.size().width > 0 ? std::min(1.0, (frame.width() - 2 * c0 - 20) / gauge.size().width) : 1.0;
-    const graphics::Size gaugeSize{gauge.size().width * gaugeFit, gauge.size().height * gaugeFit};
-    const Rect bottom = mBottomLedScreen->frame();
-    mGaugeLedScreen = ui::View::create<DotHoleScreenView>(
-        Rect(c0, bottom.y() - s - gaugeSize.height, frame.width() - 2 * c0, gaugeSize.height));
+    mArtwork.gauge = gauge.size();
+    mGaugeLedScreen = ui::View::create<DotHoleScreenView>();
     mFrameView->addSubview(mGaugeLedScreen);
-    const Rect gaugeScreen = mGaugeLedScreen->frame();
-
     mGaugeView = ui::ImageView::createWithImage(gauge);
-    mGaugeView->setFrame(
-        Rect((gaugeScreen.width() - gaugeSize.width) / 2, 0, gaugeSize.width, gaugeSize.height));
     mGaugeView->setTag(1);
     mGaugeLedScreen->addSubview(mGaugeView);
 
     const graphics::Image hand = CS_Extensions::imageWithName("decibel_hand.png");
-    const graphics::Size handSize{hand.size().width * gaugeFit, hand.size().height * gaugeFit};
+    mArtwork.hand = hand.size();
     mHandView = ui::ImageView::createWithImage(hand);
     mHandView->setAnchorPoint({0.5, 1.0});
-    mHandView->setFrame(Rect((gaugeScreen.width() - handSize.width) / 2,
-                             gaugeScreen.height() - handSize.height, handSize.width, handSize.height));
     mHandView->setTransform(graphics::AffineTransform::rotation(needleRestAngle()));
     mGaugeLedScreen->addSubview(mHandView);
 
     const graphics::Image start = CS_Extensions::imageWithName("decibel_button_start.png");
-    const graphics::Size startSize = start.size();
-    mStartStopButton = ui::View::create<ui::Button>(Rect((frame.width() - startSize.width) / 2,
-                                                         gaugeScreen.maxY() - startSize.height / 4,
-                                                         startSize.width, startSize.height / 2));
+    mArtwork.startStop = start.size();
+    mStartStopButton = ui::View::create<ui::Button>();
     Extensions::setBackgroundImage(*mStartStopButton, start);
     mStartStopButton->addTarget(ui::ControlEventTouchUpInside, action(&DecibelView::startStopDecibel));
     mFrameView->addSubview(mStartStopButton);
 
-    mTopLedScreen =
-        ui::View::create<HoleScreenView>(Rect(c0, c1, frame.width() - 2 * c0, gaugeScreen.y() - s - c1));
+    mTopLedScreen = ui::View::create<HoleScreenView>();
     mFrameView->addSubview(mTopLedScreen);
-    const auto topInsets = mTopLedScreen->getContentSizes();
-    const Rect topBounds = mTopLedScreen->bounds();
-    mGraphView = ui::View::create<DecibelGraphView>(Rect(topInsets[0], topInsets[1],
-                                                         topBounds.width() - 2 * topInsets[0],
-                                                         topBounds.height() - 2 * topInsets[1]));
+    mGraphView = ui::View::create<DecibelGraphView>();
     mTopLedScreen->addSubviewBelowHoleFrame(mGraphView);
 
     mCurrentLabel = DecibelLEDView::create({}, 3, "stopwatch");
@@ -286,11 +255,7 @@ void DecibelView::initSubviews() {
           std::static_pointer_cast<ui::View>(mMaxLabel), std::static_pointer_cast<ui::View>(mPeakView),
           std::static_pointer_cast<ui::View>(mMaxView)})
         mBottomLedScreen->addSubview(view);
-    placeReadouts();
     cacheStillArtwork();
-
-    if (settingOn(kGeneralShowHelp))
-        showHelp();
 }
 
 // The frame, the screens' dots, glass and bezels and the dial never change while the meter runs: they
@@ -331,58 +296,86 @@ void DecibelView::placeReadouts() {
                             maxCaption.width, maxCaption.height));
 }
 
-void DecibelView::relayoutSubviews() {
+void DecibelView::layoutSubviews() {
+    BaseView::layoutSubviews();
+    if (!mFrameView)
+        return;
+    const double W = bounds().width(), H = bounds().height();
     const int s = dimensInt("GENERAL_BUTTON_SPACE");
     const int v = dimensInt("GENERAL_BUTTON_VMARGIN");
-    const auto content = mFrameView->getContentSizes().value_or(CS_Extensions::SizeList{});
-    const double c1 = content[1], c3 = content[3];
     mLayoutView->setFrame(bounds());
-    const double infoHeight = mInfoButton->frame().height();
-    Rect frame = mFrameView->frame();
-    frame.size.height = mLayoutView->bounds().height() - (2 * v + infoHeight);
+
+    // Buttons show the upper half of their two-state images.
+    const graphics::Size info = mArtwork.info;
+    const Rect infoFrame(W - (info.width + s), v, info.width, info.height / 2);
+    mInfoButton->setFrame(infoFrame);
+    if (mSonoButton) {
+        const graphics::Size sono = mArtwork.sono;
+        mSonoButton->setFrame(Rect(W - 2 * (sono.width + s), v, sono.width, sono.height / 2));
+    }
+    mSoundLevelReferenceLabel->setFrame(
+        Rect(dimensInt("DECIBEL_SOUND_LEVEL_LABEL_LEFT_MARGIN"), v, infoFrame.x(), infoFrame.height()));
+
+    const double top = 2 * v + infoFrame.height();
+    const Rect frame(0, top, W, H - top);
     mFrameView->setFrame(frame);
-    Rect bottom = mBottomLedScreen->frame();
-    bottom.origin.y = frame.height() - bottom.height() - c3;
+    const auto content = mFrameView->getContentSizes().value_or(CS_Extensions::SizeList{});
+    const double c0 = content[0], c1 = content[1], c3 = content[3];
+    const double innerWidth = frame.width() - 2 * c0;
+
+    const double hole = mArtwork.holeHeight;
+    const Rect bottom(c0, frame.height() - (hole - 2) - c3, innerWidth, hole - 2);
     mBottomLedScreen->setFrame(bottom);
 
-    Rect gauge = mGaugeLedScreen->frame();
-    const double buttonHeight = mStartStopButton->frame().height();
-    Rect button = mStartStopButton->frame();
+    // Where the artwork comes out wider than the screen leaves room for (the larger phones load
+    // the dense artwork at a lower scale), the dial and its needle shrink together to fit.
+    const graphics::Size gaugeImage = mArtwork.gauge;
+    const double gaugeFit = gaugeImage.width > 0 ? std::min(1.0, (innerWidth - 20) / gaugeImage.width) : 1.0;
+    const graphics::Size gaugeSize{gaugeImage.width * gaugeFit, gaugeImage.height * gaugeFit};
+    Rect gaugeScreen, topScreen;
     if (!UIDeviceHardware::isSmallScreen()) {
-        gauge.size.height = mGaugeView->frame().height();
-        gauge.origin.y = bottom.y() - s - gauge.height();
-        mGaugeLedScreen->setFrame(gauge);
-        button.origin.y = gauge.maxY() - buttonHeight / 2;
-        mStartStopButton->setFrame(button);
-        Rect top = mTopLedScreen->frame();
-        top.origin.y = c1;
-        top.size.height = gauge.y() - s - c1;
-        mTopLedScreen->setFrame(top);
-        const auto topInsets = mTopLedScreen->getContentSizes();
-        Rect graph = mGraphView->frame();
-        graph.size.height = top.height() - 2 * topInsets[1];
-        mGraphView->setFrame(graph);
-        mGraphView->setNeedsDisplay();
+        gaugeScreen = Rect(c0, bottom.y() - s - gaugeSize.height, innerWidth, gaugeSize.height);
+        topScreen = Rect(c0, c1, innerWidth, gaugeScreen.y() - s - c1);
     } else {
-        const Rect top = mTopLedScreen->frame();
-        gauge.origin.y = top.maxY() + s;
-        gauge.size.height = bottom.y() - s - gauge.y();
-        mGaugeLedScreen->setFrame(gauge);
-        Rect g = mGaugeView->frame();
-        g.origin.y = 0;
-        mGaugeView->setFrame(g);
+        // On a small screen the graph keeps the height it has over a bottom screen as tall as its
+        // bezel image, and the dial's screen takes the rest down to the read-outs.
+        const double gaugeY = frame.height() - hole - c3 - s - gaugeSize.height;
+        topScreen = Rect(c0, c1, innerWidth, gaugeY - s - c1);
+        gaugeScreen = Rect(c0, topScreen.maxY() + s, innerWidth, bottom.y() - s - (topScreen.maxY() + s));
+    }
+    mGaugeLedScreen->setFrame(gaugeScreen);
+    const Rect dial((gaugeScreen.width() - gaugeSize.width) / 2, 0, gaugeSize.width, gaugeSize.height);
+    mGaugeView->setFrame(dial);
+    // The needle turns about its bottom, which stands on the dial's bottom.
+    const graphics::Size handSize{mArtwork.hand.width * gaugeFit, mArtwork.hand.height * gaugeFit};
+    mHandView->setFrame(Rect((gaugeScreen.width() - handSize.width) / 2, dial.maxY() - handSize.height,
+                             handSize.width, handSize.height));
+
+    const graphics::Size start = mArtwork.startStop;
+    mStartStopButton->setFrame(Rect((frame.width() - start.width) / 2, gaugeScreen.maxY() - start.height / 4,
+                                    start.width, start.height / 2));
+
+    mTopLedScreen->setFrame(topScreen);
+    const auto topInsets = mTopLedScreen->getContentSizes();
+    mGraphView->setFrame(Rect(topInsets[0], topInsets[1], topScreen.width() - 2 * topInsets[0],
+                              topScreen.height() - 2 * topInsets[1]));
+    placeReadouts();
+    if (mUnsupportedAlertLabel)
+        mUnsupportedAlertLabel->setFrame(microphoneNoticeFrame());
+}
+
+void DecibelView::relayoutSubviews() {
+    setNeedsLayout();
+    layoutIfNeeded();
+    mGraphView->setNeedsDisplay();
+    if (UIDeviceHardware::isSmallScreen()) {
+        // The small screen's needle starts again from upright, and the read-outs, needle and text show
+        // the latest level anew.
         mHandView->setTransform(graphics::AffineTransform());
-        Rect hand = mHandView->frame();
-        hand.origin.y = g.maxY() - hand.height();
-        mHandView->setFrame(hand);
         displayValueDecibel();
         decibelMeterAnalog(mCurrentValue);
         updateSoundLevel(mCurrentValue);
-        button.origin.y = gauge.maxY() - buttonHeight / 2;
-        mStartStopButton->setFrame(button);
     }
-    if (mUnsupportedAlertLabel)
-        mUnsupportedAlertLabel->setFrame(microphoneNoticeFrame());
     if (settingOn(kGeneralShowHelp))
         showHelp();
 }
@@ -407,15 +400,12 @@ void DecibelView::onMicrophoneAccessDenied() {
     showAlert();
 }
 
+void DecibelView::onSessionDataReset() {
+    mGraphView->clearHistory();
+}
+
 void DecibelView::updateValueDecibel() {
-    if (gDecibelGraphCount < kDecibelGraphCapacity)
-        ++gDecibelGraphCount;
-    gDecibelGraphPositions[0] = mGraphView->frame().width() - mGraphView->getGraphOffsetX();
-    for (int i = gDecibelGraphCount - 1; i >= 1; --i) {
-        gDecibelGraphValues[i] = gDecibelGraphValues[i - 1];
-        gDecibelGraphPositions[i] = gDecibelGraphPositions[i - 1] - gDecibelGraphStep;
-    }
-    gDecibelGraphValues[0] = mCurrentValue;
+    mGraphView->appendLevel(mCurrentValue);
     displayValueDecibel();
 }
 
@@ -482,9 +472,8 @@ void DecibelView::resume() {
 
 void DecibelView::reset() {
     mCurrentValue = mPeakValue = mMaxValue = 0;
-    emptyDecibelGraphHistory();
+    // The engine tells its listeners, this screen among them, which then empties its graph.
     DecibelCore::sharedInstance()->resetSessionData();
-    mGraphView->setNeedsDisplay();
 }
 
 // --- controls ---------------------------------------------------------------------------------------------
@@ -531,21 +520,18 @@ std::shared_ptr<ui::View> DecibelView::alertHost() {
     return host;
 }
 
-std::shared_ptr<CustomAlertView> DecibelView::showConfirmation(const std::string& message,
-                                                               const std::vector<std::string>& titles) {
-    auto alert = CustomAlertView::create(message, titles, alertHost());
-    alert->setDelegate(std::static_pointer_cast<CustomAlertViewDelegate>(self()));
-    alert->show();
-    mShownAlert = alert;
-    return alert;
+void DecibelView::showConfirmation(DecibelAlertRouter::Alert which, const std::string& message,
+                                   const std::vector<std::string>& titles) {
+    mAlertRouter.show(which, message, titles, alertHost(),
+                      std::static_pointer_cast<CustomAlertViewDelegate>(self()));
 }
 
 void DecibelView::showResetMaxValueConfirmView() {
     if (settingOn(kGeneralSoundEnable))
         playClickSound(1);
-    mClearMaxAlert =
-        showConfirmation(fill("%@\n\n%@", {tr("This will reset max value."), tr("Do you want to continue?")}),
-                         {tr("OK"), tr("Cancel")});
+    showConfirmation(DecibelAlertRouter::Alert::ClearMax,
+                     fill("%@\n\n%@", {tr("This will reset max value."), tr("Do you want to continue?")}),
+                     {tr("OK"), tr("Cancel")});
     auto engine = DecibelCore::sharedInstance();
     mPreviousState = engine->isRunning();
     if (mPreviousState)
@@ -593,25 +579,20 @@ void DecibelView::actionView(ActionView&, int actionId) {
 }
 
 void DecibelView::showClearGraphConfirmView() {
-    mClearGraphConfirmAlert = showConfirmation(
+    showConfirmation(
+        DecibelAlertRouter::Alert::ClearGraphConfirm,
         fill("%@\n\n%@", {tr("This will clear all the history."), tr("Do you want to continue?")}),
         {tr("OK"), tr("Cancel")});
 }
 
 void DecibelView::alertView(CustomAlertView& alert, int buttonIndex) {
-    if (settingOn(kGeneralSoundEnable))
-        playClickSound(1);
-    auto is = [&alert](const std::weak_ptr<CustomAlertView>& which) { return which.lock().get() == &alert; };
-    if (is(mClearGraphConfirmAlert) && buttonIndex == 0) {
-        reset();
-    } else if (is(mClearMaxAlert) && buttonIndex == 0) {
-        DecibelCore::sharedInstance()->resetMaxValue();
-        mMaxValue = 0;
-        mMaxLabel->setNumber(0);
-    } else if (is(mConfigMailAccountAlert) && buttonIndex == 0) {
-        ui::Application::shared().openURL("mailto:");
-    }
-    resume();
+    mAlertRouter.alertDismissed(alert, buttonIndex);
+}
+
+void DecibelView::clearMaxValue() {
+    DecibelCore::sharedInstance()->resetMaxValue();
+    mMaxValue = 0;
+    mMaxLabel->setNumber(0);
 }
 
 void DecibelView::showAlert() {
@@ -675,54 +656,5 @@ void DecibelView::hideHelp() {
 // ----------------------------------------------------------------------------------------
 
 void DecibelView::sendDataViaEmail() {
-    std::string text;
-    text.reserve(60);
-    if (const auto* rows = DecibelCore::sharedInstance()->decibelData())
-        for (const auto& row : *rows)
-            text += row;
-    std::string error;
-    DataExporter exporter("Decibel");
-    mExportAttachment = exporter.exportCsvText(text, error);
-    if (!mExportAttachment) {
-        // Nothing is offered that does not hold this run's data; the user hears why, and the meter
-        // runs again once the notice is closed.
-        mExportFailedAlert =
-            showConfirmation(fill("%@\n\n%@", {tr("The data could not be exported."), error}), {tr("Close")});
-        return;
-    }
-    showMailComposer();
-}
-
-void DecibelView::showMailComposer() {
-    if (services::MailComposer::canSendMail()) {
-        displayComposerSheet();
-        return;
-    }
-    mConfigMailAccountAlert =
-        showConfirmation(fill("You must setup %@ account on your device to use this feature", {tr("Mail")}),
-                         {fill("%@...", {tr("Settings")}), tr("Close")});
-}
-
-void DecibelView::displayComposerSheet() {
-    auto composer = services::MailComposer::create();
-    std::weak_ptr<DecibelView> weakSelf = self();
-    composer->setFinishHandler(
-        [weakSelf](services::MailComposer& c, services::MailResult result, const std::string& error) {
-            if (auto view = weakSelf.lock())
-                view->mailComposeControllerDidFinishWithResult(c, result, error);
-        });
-    composer->setSubject(fill("%@ data", {kBundleDisplayName}));
-    composer->setMessageBody(fill("Thanks for using %@.\n", {kBundleDisplayName}));
-    if (mExportAttachment)
-        composer->addAttachment(*mExportAttachment);
-    mExportAttachment.reset();
-    if (auto controller = getController())
-        services::presentMailComposer(*controller, composer, true);
-}
-
-void DecibelView::mailComposeControllerDidFinishWithResult(services::MailComposer&, services::MailResult,
-                                                           const std::string&) {
-    resume();
-    if (auto controller = getController())
-        controller->dismissViewController(true);
+    mExportFlow->sendDataViaEmail();
 }

@@ -2,32 +2,30 @@
 // The sound-level meter's screen, the screen a user of the product sees: a needle gauge, LED
 // read-outs of the current, peak and maximum levels, a scrolling level graph, a text naming a
 // familiar noise of the same loudness, the start/stop hub and the info button. It listens to the
-// level engine, keeps the graph's level history, offers the graph menu (export by e-mail, clear,
-// close) and the reset of the maximum, and remembers whether the user stopped the meter: nothing
-// but the user's own start runs it again after that.
+// level engine and feeds each level to the graph, offers the graph menu (export by e-mail through
+// DecibelExportFlow, clear, close) and the reset of the maximum, its message boxes answered through
+// DecibelAlertRouter, and remembers whether the user stopped the meter: nothing but the user's own
+// start runs it again after that.
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/MailMessage.h"
 #include "sources/Common/ActionView.h"
 #include "sources/Common/BaseView.h"
 #include "sources/Common/CustomAlertView.h"
+#include "tools/decibel/DecibelAlertRouter.h"
 #include "tools/decibel/DecibelDelegate.h"
 
-namespace services {
-class MailComposer;
-enum class MailResult;
-} // namespace services
 namespace ui {
 class Button;
 class ImageView;
 class Label;
 } // namespace ui
 
+class DecibelExportFlow;
 class DecibelGraphView;
 class DecibelLEDView;
 class DotHoleScreenView;
@@ -43,17 +41,21 @@ public:
     void initWithFrame(const graphics::Rect& frame) override;
     void initSubviews() override;
     void initNotifications() override;
+    // Every frame of the screen, from its bounds and the sizes of its artwork.
+    void layoutSubviews() override;
 
     // --- the level engine's listener ---------------------------------------------------------------
     void updateWithCurrentValue(float current, float average, float peak, float max) override;
     void onMicrophoneInitSuccessful() override;
     void onMicrophoneAccessDenied() override;
+    void onSessionDataReset() override;
 
     // --- display --------------------------------------------------------------------------------------
     void updateValueDecibel();
     void displayValueDecibel();
     void decibelMeterAnalog(double level);
     void updateSoundLevel(double level);
+    // Lays the screen out now, then shows the latest level and the help afresh.
     void relayoutSubviews();
 
     // --- running --------------------------------------------------------------------------------------
@@ -84,12 +86,8 @@ public:
     void hideHelp();
     void updateSettingsChanged() {}
 
-    // --- export by e-mail ----------------------------------------------------------------------------------
+    // --- export by e-mail (DecibelExportFlow) --------------------------------------------------------------
     void sendDataViaEmail();
-    void showMailComposer();
-    void displayComposerSheet();
-    void mailComposeControllerDidFinishWithResult(services::MailComposer& composer,
-                                                  services::MailResult result, const std::string& error);
 
     // --- the tables of the screen -------------------------------------------------------------------------
     // The needle's turn from upright for a level, radians, not limited to the scale.
@@ -121,19 +119,29 @@ public:
     const std::shared_ptr<DotHoleScreenView>& gaugeLedScreen() const { return mGaugeLedScreen; }
     const std::shared_ptr<ui::ImageView>& maxCaptionView() const { return mMaxView; }
     // The message box on screen, if any.
-    std::shared_ptr<CustomAlertView> alertShown() const { return mShownAlert.lock(); }
+    std::shared_ptr<CustomAlertView> alertShown() const { return mAlertRouter.shown(); }
     double currentValue() const { return mCurrentValue; }
 
 private:
     std::shared_ptr<DecibelView> self();
-    std::shared_ptr<CustomAlertView> showConfirmation(const std::string& message,
-                                                      const std::vector<std::string>& titles);
+    // The message boxes' router and the export, which reach the screen through weak links.
+    void initDialogs();
+    void showConfirmation(DecibelAlertRouter::Alert which, const std::string& message,
+                          const std::vector<std::string>& titles);
+    // The maximum's confirmation: the engine's maximum and the read-out go to 0.
+    void clearMaxValue();
     std::shared_ptr<ui::View> alertHost();
     void cacheStillArtwork();
     void placeReadouts();
     // The microphone notice's place on the graph: clear of the index numbers at its right edge.
     graphics::Rect microphoneNoticeFrame() const;
 
+    // The sizes of the artwork that sets the screen's proportions, read once when it is built.
+    struct ArtworkSizes {
+        graphics::Size info, sono, startStop, gauge, hand;
+        double holeHeight = 0;
+    };
+    ArtworkSizes mArtwork;
     std::shared_ptr<DotHoleScreenView> mBottomLedScreen;
     std::shared_ptr<ui::ImageView> mMaxView;
     std::shared_ptr<ui::ImageView> mPeakView;
@@ -153,11 +161,8 @@ private:
     bool mPreviousState = false;
     // The user stopped the meter with the hub; only the hub starts it again.
     bool mUserStopped = false;
-    std::weak_ptr<CustomAlertView> mClearGraphConfirmAlert;
-    std::weak_ptr<CustomAlertView> mClearMaxAlert;
-    std::weak_ptr<CustomAlertView> mConfigMailAccountAlert;
-    std::weak_ptr<CustomAlertView> mExportFailedAlert;
-    std::weak_ptr<CustomAlertView> mShownAlert;
+    DecibelAlertRouter mAlertRouter;
+    std::shared_ptr<DecibelExportFlow> mExportFlow;
     std::shared_ptr<ActionView> mActionView;
     static constexpr std::int32_t ACTION_ID_SEND_DATA_TO_EMAIL = 0;
     static constexpr std::int32_t ACTION_ID_CLEAR_GRAPH = 1;
@@ -167,8 +172,6 @@ private:
     double mPeakValue = 0;
     double mMaxValue = 0;
     double mSensitiveValue = 0.1;
-    // The archive of the export in progress, attached when the composer is filled.
-    std::optional<services::MailAttachment> mExportAttachment;
     foundation::ObserverToken mShowHelpObserver;
     foundation::ObserverToken mHideHelpObserver;
     foundation::ObserverToken mOpenActionViewObserver;

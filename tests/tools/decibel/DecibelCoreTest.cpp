@@ -38,9 +38,11 @@ public:
     }
     void onMicrophoneInitSuccessful() override { ++successes; }
     void onMicrophoneAccessDenied() override { ++denials; }
+    void onSessionDataReset() override { ++resets; }
     std::vector<Update> updates;
     int successes = 0;
     int denials = 0;
+    int resets = 0;
 };
 
 class DecibelCoreTest : public testing_support::AppEnvironmentTest {
@@ -142,9 +144,12 @@ TEST_F(DecibelCoreTest, TheAverageIsTheIntegerMeanOfTruncatedSums) {
     engine->pauseDecibel();
     engine->startDecibel();
     EXPECT_EQ(engine->totalSampleCount(), 2);
+    EXPECT_EQ(mListener->resets, 0);
     engine->resetSessionData();
     EXPECT_EQ(engine->totalSampleCount(), 0);
     EXPECT_EQ(engine->maxValue(), 0);
+    // The listeners hear of it, to empty what they show of the session.
+    EXPECT_EQ(mListener->resets, 1);
 }
 
 TEST_F(DecibelCoreTest, LevelsAtOrBelowZeroUpdateNothingButThePeakIsStillCleared) {

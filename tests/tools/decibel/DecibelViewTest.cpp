@@ -25,10 +25,10 @@
 #include "tests/support/TestSupport.h"
 #include "tests/tools/decibel/MeterScreenFixture.h"
 #include "tools/decibel/DecibelCore.h"
-#include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelLEDView.h"
 #include "tools/decibel/DecibelNotifications.h"
+#include "tools/decibel/DecibelSettings.h"
 
 namespace {
 
@@ -103,17 +103,20 @@ protected:
 TEST_F(DecibelViewTest, UpdatesMoveTheReadOutsGraphAndReferenceTogether) {
     ASSERT_TRUE(running());
     run(2);
-    EXPECT_GT(gDecibelGraphCount, 10);
+    const auto& graph = *view().graphView();
+    const DecibelGraphHistory& history = graph.history();
+    EXPECT_GT(history.count(), 10);
     const double level = view().currentValue();
-    EXPECT_EQ(gDecibelGraphValues[0], level);
+    EXPECT_EQ(history.value(0), level);
     EXPECT_EQ(view().soundLevelReferenceLabel()->text(), DecibelView::soundLevelReferenceKey(level));
     const auto digits = DecibelLEDView::digitsFor(std::int32_t(std::trunc(level)), 3);
     EXPECT_EQ(view().currentLabel()->shownDigits(), digits);
     EXPECT_NEAR(std::atan2(view().handView()->transform().b, view().handView()->transform().a),
                 DecibelView::needleAngle(level), 1e-6);
-    const double width = view().graphView()->frame().width();
-    EXPECT_DOUBLE_EQ(gDecibelGraphPositions[0], width - view().graphView()->getGraphOffsetX());
-    EXPECT_NEAR(gDecibelGraphPositions[0] - gDecibelGraphPositions[1], gDecibelGraphStep, 1e-9);
+    const double width = graph.frame().width();
+    EXPECT_DOUBLE_EQ(history.position(0), width - graph.getGraphOffsetX());
+    EXPECT_NEAR(history.position(0) - history.position(1), graph.step(), 1e-9);
+    EXPECT_DOUBLE_EQ(graph.step(), DecibelGraphView::stepForInterval(width, decibelUpdateInterval()));
 }
 
 TEST_F(DecibelViewTest, TheUsersStopHoldsAcrossEveryResume) {
@@ -281,12 +284,18 @@ TEST_F(DecibelViewTest, ClearGraphConfirmationEmptiesHistoryAndLog) {
     run(1);
     view().openActionView();
     view().actionView(*view().actionViewShown(), 1);
-    const int before = gDecibelGraphCount;
+    const DecibelGraphHistory& history = view().graphView()->history();
+    const int before = history.count();
     press(0);
     EXPECT_TRUE(running());
     // What is kept now came after the clearing: the log holds its header and one row per level.
-    EXPECT_LT(gDecibelGraphCount, before);
-    EXPECT_EQ(int(DecibelCore::sharedInstance()->decibelData()->size()), gDecibelGraphCount + 1);
+    EXPECT_LT(history.count(), before);
+    EXPECT_EQ(int(DecibelCore::sharedInstance()->decibelData()->size()), history.count() + 1);
+    // Whoever clears the engine's session, the screen's graph goes with it.
+    run(1);
+    ASSERT_GT(history.count(), 0);
+    DecibelCore::sharedInstance()->resetSessionData();
+    EXPECT_EQ(history.count(), 0);
 }
 
 // The screen as shown after a run, where the still artwork comes from kept pictures and the graph
@@ -306,7 +315,7 @@ TEST_F(DecibelViewTest, KeptPicturesAndTheScrolledGraphShowWhatDrawingAfreshShow
              view().updateWithCurrentValue(20, 20, 80, 99);
          },
          0},
-        {[] { emptyDecibelGraphHistory(); }, 4},
+        {[this] { view().graphView()->clearHistory(); }, 4},
     };
     for (std::size_t i = 0; i < std::size(phases); ++i) {
         phases[i].first();

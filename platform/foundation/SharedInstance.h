@@ -35,7 +35,11 @@ protected:
 
 template <class T> class SharedInstance final : public detail::SharedInstanceSlot {
 public:
-    explicit SharedInstance(std::function<std::shared_ptr<T>()> make) : mMake(std::move(make)) {}
+    // release, when given, runs on an instance that is replaced or released (outside the lock): for
+    // an instance that must stop its work before anything of it is freed.
+    explicit SharedInstance(std::function<std::shared_ptr<T>()> make,
+                            std::function<void(T&)> release = nullptr)
+        : mMake(std::move(make)), mRelease(std::move(release)) {}
 
     // The instance, made now if there is none.
     std::shared_ptr<T> get() {
@@ -56,11 +60,14 @@ public:
             std::lock_guard lock(mMutex);
             old = std::exchange(mValue, std::move(value));
         }
+        if (old && mRelease)
+            mRelease(*old);
     }
     void reset() override { set(nullptr); }
 
 private:
     std::function<std::shared_ptr<T>()> mMake;
+    std::function<void(T&)> mRelease;
     mutable std::mutex mMutex;
     std::shared_ptr<T> mValue;
 };

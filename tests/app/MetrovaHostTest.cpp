@@ -46,7 +46,6 @@ protected:
         // The watch socket of the application under test lives in the test's own folder.
         setenv("XDG_RUNTIME_DIR", mHome.path().c_str(), 1);
         freshSharedInstances();
-        gWatchReadings.clear();
         gLaunchedInBackground = false;
         gPauseInBackground = true;
         mOptions.headless = true;

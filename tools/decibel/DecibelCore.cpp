@@ -12,6 +12,7 @@
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/MicrophoneInput.h"
 #include "tools/decibel/DecibelBufferLevel.h"
+#include "platform/foundation/SharedInstance.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
 
@@ -19,8 +20,13 @@ namespace {
 
 constexpr double kPhoneMicrophoneOffset = 7.0;
 
-std::mutex sInstanceMutex;
-std::shared_ptr<DecibelCore> sInstance;
+foundation::SharedInstance<DecibelCore> gSharedEngine{
+    [] {
+        auto engine = std::make_shared<DecibelCore>();
+        engine->init();
+        return engine;
+    },
+    [](DecibelCore& engine) { engine.shutDown(); }};
 std::shared_ptr<DecibelDelegate> sUpdateObserver;
 
 // The one capture stream of the process, and the engine whose callback it calls.
@@ -33,12 +39,7 @@ bool sWasRunningAtInterruption = false;
 } // namespace
 
 std::shared_ptr<DecibelCore> DecibelCore::sharedInstance() {
-    std::lock_guard lock(sInstanceMutex);
-    if (!sInstance) {
-        sInstance = std::make_shared<DecibelCore>();
-        sInstance->init();
-    }
-    return sInstance;
+    return gSharedEngine.get();
 }
 
 void DecibelCore::setUpdateObserver(std::shared_ptr<DecibelDelegate> observer) {
@@ -46,21 +47,18 @@ void DecibelCore::setUpdateObserver(std::shared_ptr<DecibelDelegate> observer) {
 }
 
 void DecibelCore::destroyInstance() {
-    std::shared_ptr<DecibelCore> engine;
-    {
-        std::lock_guard lock(sInstanceMutex);
-        engine = std::move(sInstance);
-    }
-    if (!engine)
-        return;
+    gSharedEngine.reset();
+}
+
+void DecibelCore::shutDown() {
     // The poll timer keeps the engine alive and the capture stream calls into it: both stop here,
     // whether or not the caller paused first, before anything of the engine is freed.
-    engine->disposeAudioUnit();
-    engine->mIsRunning = false;
-    engine->mInterruptionObserver.reset();
-    engine->mCalibrationObserver.reset();
-    engine->mDecibelData.setRecordDataEnabled(false);
-    engine->mDelegateArray.clear();
+    disposeAudioUnit();
+    mIsRunning = false;
+    mInterruptionObserver.reset();
+    mCalibrationObserver.reset();
+    mDecibelData.setRecordDataEnabled(false);
+    mDelegateArray.clear();
 }
 
 DecibelCore::~DecibelCore() {

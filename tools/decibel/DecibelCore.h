@@ -26,8 +26,12 @@ class MicrophoneInput;
 class DecibelCore : public std::enable_shared_from_this<DecibelCore> {
 public:
     static std::shared_ptr<DecibelCore> sharedInstance();
-    // Releases the shared engine; the next sharedInstance() makes a new one.
+    // Releases the shared engine, stopped first; the next sharedInstance() makes a new one. Resetting
+    // every shared instance does the same.
     static void destroyInstance();
+    // Stops everything that calls into the engine (poll timer, capture stream, observers) and lets go
+    // of its listeners: the engine's last step before it is released.
+    void shutDown();
     // Sees every update that the listeners get, whichever engine and listeners there are (the
     // printed levels of a run without a screen). Main thread only.
     static void setUpdateObserver(std::shared_ptr<DecibelDelegate> observer);

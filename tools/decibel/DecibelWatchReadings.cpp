@@ -2,28 +2,33 @@
 
 #include <cmath>
 
+#include "platform/foundation/SharedInstance.h"
+
 using foundation::Dictionary;
 using foundation::Value;
 
-std::vector<int> gWatchReadings;
+namespace {
+foundation::SharedInstance<DecibelWatchReadings> gSharedReadings{
+    [] { return std::make_shared<DecibelWatchReadings>(); }};
+} // namespace
 
 std::shared_ptr<DecibelWatchReadings> DecibelWatchReadings::sharedInstance() {
-    static const auto instance = std::make_shared<DecibelWatchReadings>();
-    return instance;
+    return gSharedReadings.get();
 }
 
 void DecibelWatchReadings::updateWithCurrentValue(float current, float, float, float) {
     int v = int(std::trunc(current));
-    if (gWatchReadings.size() > 2)
-        gWatchReadings.erase(gWatchReadings.begin());
-    gWatchReadings.push_back(v);
+    if (mReadings.size() > 2)
+        mReadings.erase(mReadings.begin());
+    mReadings.push_back(v);
 }
 
 Dictionary DecibelWatchReadings::watchMessage() {
-    if (gWatchReadings.empty())
+    const std::vector<int>& latest = sharedInstance()->readings();
+    if (latest.empty())
         return {};
     foundation::Array readings;
-    for (int v : gWatchReadings)
+    for (int v : latest)
         readings.push_back(Value(v));
     return Dictionary{{"decibelData", Value(std::move(readings))}};
 }

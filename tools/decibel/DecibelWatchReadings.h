@@ -8,9 +8,6 @@
 #include "platform/foundation/Value.h"
 #include "tools/decibel/DecibelDelegate.h"
 
-// The latest current levels (at most three, oldest first) for the watch.
-extern std::vector<int> gWatchReadings;
-
 class DecibelWatchReadings : public DecibelDelegate {
 public:
     static std::shared_ptr<DecibelWatchReadings> sharedInstance();
@@ -18,4 +15,9 @@ public:
     void updateWithCurrentValue(float current, float average, float peak, float max) override;
     // The message for the watch: {"decibelData": [...]} or an empty dictionary before any reading.
     static foundation::Dictionary watchMessage();
+    // The latest current levels (at most three, oldest first).
+    const std::vector<int>& readings() const { return mReadings; }
+
+private:
+    std::vector<int> mReadings;
 };

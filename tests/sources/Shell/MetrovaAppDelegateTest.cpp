@@ -33,7 +33,6 @@ protected:
         ui::Screen::setMain(ui::Screen({375, 667}, 2));
         mAnalytics = std::make_shared<services::UsageAnalytics>();
         freshSharedInstances();
-        gWatchReadings.clear();
         gLaunchedInBackground = false;
         gPauseInBackground = true;
     }
@@ -262,14 +261,14 @@ TEST_F(ShellTest, BackgroundLaunchRecordsTheWatchAndKeepsTheToolRunning) {
 
 TEST_F(ShellTest, WatchReadingsKeepTheLatestThreeTruncated) {
     EXPECT_TRUE(DecibelWatchReadings::watchMessage().empty());
-    auto readings = DecibelWatchReadings::sharedInstance();
     const std::pair<std::vector<float>, std::vector<int>> cases[] = {
         {{61.9f, 62.2f, 63.7f, 64.0f}, {62, 63, 64}},
         {{-0.6f}, {0}},
         {{-1.5f, 70.99f}, {-1, 70}},
     };
     for (const auto& [levels, expected] : cases) {
-        gWatchReadings.clear();
+        freshSharedInstances();
+        auto readings = DecibelWatchReadings::sharedInstance();
         for (float v : levels)
             readings->updateWithCurrentValue(v, 0, 0, 0);
         Array values;

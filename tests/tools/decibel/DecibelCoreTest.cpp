@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/foundation/SharedInstance.h"
 #include "platform/media/AudioBufferList.h"
 #include "platform/media/AudioSession.h"
 #include "platform/media/MicrophoneConfig.h"
@@ -363,15 +364,19 @@ TEST_F(DecibelCoreTest, InterruptionsPauseAndResumeOnlyWhatWasRunning) {
 }
 
 TEST_F(DecibelCoreTest, DestroyingARunningEngineStopsItsTimerAndStreamFirst) {
-    std::weak_ptr<DecibelCore> weak = runningEngine();
-    ASSERT_TRUE(mMicrophone.streaming());
-    DecibelCore::destroyInstance();
-    EXPECT_TRUE(weak.expired());
-    EXPECT_EQ(mMicrophone.state().stops, 1);
-    EXPECT_EQ(media::MicrophoneInput::liveCount(), 0);
-    EXPECT_EQ(media::AudioBufferList::liveCount(), 0);
-    EXPECT_EQ(loop().timerCount(), 0u);
-    EXPECT_NE(DecibelCore::sharedInstance(), nullptr);
+    // Released by the shell, or with every shared instance by a reset.
+    for (auto release : {+[] { DecibelCore::destroyInstance(); }, +[] { foundation::resetSharedInstances(); }}) {
+        std::weak_ptr<DecibelCore> weak = runningEngine();
+        ASSERT_TRUE(mMicrophone.streaming());
+        const int stops = mMicrophone.state().stops;
+        release();
+        EXPECT_TRUE(weak.expired());
+        EXPECT_EQ(mMicrophone.state().stops, stops + 1);
+        EXPECT_EQ(media::MicrophoneInput::liveCount(), 0);
+        EXPECT_EQ(media::AudioBufferList::liveCount(), 0);
+        EXPECT_EQ(loop().timerCount(), 0u);
+        EXPECT_NE(DecibelCore::sharedInstance(), nullptr);
+    }
 }
 
 TEST_F(DecibelCoreTest, ListenersAreKeptOnceInOrderAndMayBeReplaced) {

@@ -294,13 +294,19 @@ void MetrovaAppDelegate::pauseSensorTool(const ToolDescription& tool) {
     pause();
 }
 
+const ToolDescription* MetrovaAppDelegate::makeCurrent(int k) {
+    releaseAllToolsExcept(k);
+    const ToolDescription* tool = toolDescription(k);
+    if (tool)
+        gCurrentToolIndex = k;
+    return tool;
+}
+
 void MetrovaAppDelegate::switchToTool(std::optional<int> n) {
     if (!n)
         return;
     int k = *n;
-    releaseAllToolsExcept(k);
-    if (const ToolDescription* tool = toolDescription(k)) {
-        gCurrentToolIndex = k;
+    if (const ToolDescription* tool = makeCurrent(k)) {
         if (!toolController(k)) {
             createToolView(k);
             recordScreenView(tool->viewClassName);
@@ -317,9 +323,7 @@ void MetrovaAppDelegate::precreateTool(std::optional<int> n) {
     if (!n)
         return;
     int k = *n;
-    releaseAllToolsExcept(k);
-    if (const ToolDescription* tool = toolDescription(k)) {
-        gCurrentToolIndex = k;
+    if (const ToolDescription* tool = makeCurrent(k)) {
         // The menu is never created here, so "below the menu" is the top of the container.
         if (!toolController(k))
             createToolView(k);

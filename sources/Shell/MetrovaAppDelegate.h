@@ -86,6 +86,8 @@ public:
 private:
     void recordScreenView(const std::string& name);
     void createToolView(int index);
+    // Releases every other tool and, for a tool that exists, makes it the current one.
+    const ToolDescription* makeCurrent(int index);
     void pauseSensorTool(const ToolDescription& tool);
     void saveToolSession();
 

@@ -23,9 +23,10 @@
 
 namespace {
 
-// Twenty-four frames a second, as film has: a moving needle stays smooth at a fraction of the
-// drawing and presenting of thirty or sixty.
-constexpr double kFrameInterval = 1.0 / 24;
+// Twenty frames a second: two to each of the meter's fastest updates, so a moving needle shows where
+// it comes from, halfway and where it lands, at a fraction of the drawing and presenting of thirty or
+// sixty.
+constexpr double kFrameInterval = 1.0 / 20;
 
 volatile std::sig_atomic_t gTerminationSignal = 0;
 

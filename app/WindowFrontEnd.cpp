@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/X11SharedImage.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -39,8 +40,10 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(front->mWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(front->mWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
         front->mXDisplay = info.info.x11.display;
+        front->mXWindow = info.info.x11.window;
+    }
     // A display with more pixels than window units (a high-density one) draws finer; on an ordinary
     // X11 display the two are the same.
     const double density = std::max(1.0, double(front->mSurface->w) / width);
@@ -60,6 +63,22 @@ bool WindowFrontEnd::attach(std::string& error) {
     }
     ui::Window& window = mRunner.window();
     const ui::Screen& screen = window.screen();
+    mSharedImage.reset();
+    if (mXDisplay && mSurface->w == screen.pixelWidth() && mSurface->h == screen.pixelHeight())
+        mSharedImage = X11SharedImage::create(mXDisplay, mXWindow, mSurface->w, mSurface->h);
+    if (mSharedImage) {
+        mTarget = cairo_image_surface_create_for_data(mSharedImage->data(), CAIRO_FORMAT_ARGB32,
+                                                      mSharedImage->width(), mSharedImage->height(),
+                                                      mSharedImage->stride());
+        if (cairo_surface_status(mTarget) == CAIRO_STATUS_SUCCESS) {
+            mSharesPixels = true;
+            window.setTargetSurface(mTarget);
+            return true;
+        }
+        cairo_surface_destroy(mTarget);
+        mTarget = nullptr;
+        mSharedImage.reset();
+    }
     // Cairo's ARGB32 is a native-endian 32-bit word, as SDL's ARGB8888 and RGB888 (its alpha byte
     // unused) are: then the application draws into the window's own pixels and nothing is copied.
     const Uint32 format = mSurface->format->format;
@@ -80,6 +99,8 @@ bool WindowFrontEnd::attach(std::string& error) {
     return true;
 }
 
+WindowFrontEnd::WindowFrontEnd(AppRunner& runner) : mRunner(runner) {}
+
 WindowFrontEnd::~WindowFrontEnd() {
     if (mTarget) {
         // The application's window may outlive this one; it must not draw into freed pixels.
@@ -87,6 +108,7 @@ WindowFrontEnd::~WindowFrontEnd() {
             mRunner.window().setTargetSurface(nullptr);
         cairo_surface_destroy(mTarget);
     }
+    mSharedImage.reset();
     if (mWindow)
         SDL_DestroyWindow(mWindow);
     SDL_QuitSubSystem(
@@ -126,7 +148,9 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
         if (x1 <= x0 || y1 <= y0)
             continue;
         rects.push_back({x0, y0, x1 - x0, y1 - y0});
-        if (!mSharesPixels) {
+        if (mSharedImage) {
+            mSharedImage->put(x0, y0, x1 - x0, y1 - y0);
+        } else if (!mSharesPixels) {
             auto* target = static_cast<unsigned char*>(mSurface->pixels) + y0 * mSurface->pitch +
                            x0 * mSurface->format->BytesPerPixel;
             SDL_LockSurface(mSurface);
@@ -135,7 +159,9 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
             SDL_UnlockSurface(mSurface);
         }
     }
-    if (!rects.empty())
+    if (mSharedImage)
+        mSharedImage->flush();
+    else if (!rects.empty())
         SDL_UpdateWindowSurfaceRects(mWindow, rects.data(), int(rects.size()));
 }
 

@@ -15,6 +15,7 @@ struct SDL_Surface;
 union SDL_Event;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _XDisplay Display;
+class X11SharedImage;
 
 class WindowFrontEnd {
 public:
@@ -37,7 +38,7 @@ public:
     void presentRect(ui::Window& window, const graphics::Rect& area);
     void presentRects(ui::Window& window, const std::vector<graphics::Rect>& areas);
 
-    explicit WindowFrontEnd(AppRunner& runner) : mRunner(runner) {}
+    explicit WindowFrontEnd(AppRunner& runner);
 
 private:
     void handle(const SDL_Event& event);
@@ -53,4 +54,7 @@ private:
     bool mMouseDown = false;
     // The X server's connection when the window is on X11, else null.
     Display* mXDisplay = nullptr;
+    unsigned long mXWindow = 0;
+    // On X11 the application draws into memory shared with the server, shown without a copy.
+    std::unique_ptr<X11SharedImage> mSharedImage;
 };

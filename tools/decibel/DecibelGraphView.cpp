@@ -17,6 +17,14 @@
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
 
+namespace {
+
+double lineWidth() {
+    return gIsIpad ? 3 : 2;
+}
+
+} // namespace
+
 void DecibelGraphView::initWithFrame(const graphics::Rect& frame) {
     ui::View::initWithFrame(frame);
     setBackgroundColor(std::nullopt);
@@ -41,9 +49,48 @@ void DecibelGraphView::changeSumPoint() {
 }
 
 void DecibelGraphView::appendLevel(double level) {
+    const DecibelGraphHistory before = mHistory;
     // The newest level stands at the right edge, clear of the index column.
     mHistory.append(level, bounds().width() - mGraphOffsetX, mStep);
-    setNeedsDisplay();
+    // Antialiasing and the whole-pixel scrolling of the kept trace stay within a line width and a
+    // pixel of the line.
+    const double margin = 2 * lineWidth() + 2;
+    for (const graphics::Rect& band : changedBands(before, mHistory, bounds().size, margin, 4))
+        setNeedsDisplayInRect(band);
+}
+
+std::vector<graphics::Rect> DecibelGraphView::changedBands(const DecibelGraphHistory& before,
+                                                           const DecibelGraphHistory& after, graphics::Size size,
+                                                           double margin, int bands) {
+    std::vector<graphics::Rect> rects;
+    if (bands <= 0 || size.width <= 0 || size.height <= 0)
+        return rects;
+    const double width = size.width / bands;
+    for (int b = 0; b < bands; ++b) {
+        const double x0 = b * width, x1 = x0 + width;
+        double top = INFINITY, bottom = -INFINITY;
+        for (const DecibelGraphHistory* history : {&before, &after}) {
+            const int n = history->count();
+            for (int i = 0; i < n; ++i) {
+                // A level counts where it or a segment from it reaches into the band.
+                const double x = history->position(i);
+                const double lo = i + 1 < n ? std::min(x, history->position(i + 1)) : x;
+                const double hi = i > 0 ? std::max(x, history->position(i - 1)) : x;
+                if (hi < x0 - margin || lo > x1 + margin)
+                    continue;
+                const double y = pointY(size.height, history->value(i));
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (top > bottom)
+            continue;
+        graphics::Rect band(x0, top - margin, width, bottom - top + 2 * margin);
+        band = band.intersection({0, 0, size.width, size.height});
+        if (!band.isEmpty())
+            rects.push_back(band);
+    }
+    return rects;
 }
 
 void DecibelGraphView::clearHistory() {
@@ -72,10 +119,6 @@ struct DecibelGraphView::TraceBuffer {
 };
 
 namespace {
-
-double lineWidth() {
-    return gIsIpad ? 3 : 2;
-}
 
 // The history is the one drawn, a few ticks later (more than one when ticks came faster than
 // frames): the same levels that many places further back, all moved left by the same distance, new

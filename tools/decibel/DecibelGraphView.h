@@ -39,6 +39,13 @@ public:
     // first tick after a change of size or a cleared history does from the left edge.
     void drawTrace(graphics::Context& context, double height, double fromX = 0) const;
 
+    // Where the trace of `after` differs from the trace of `before` in a graph of the given size: for
+    // each of `bands` equal columns, the height that either trace passes through there (with `margin`
+    // around it). A tick changes only the pixels along the old and the new line, not the whole panel.
+    static std::vector<graphics::Rect> changedBands(const DecibelGraphHistory& before,
+                                                    const DecibelGraphHistory& after, graphics::Size size,
+                                                    double margin, int bands);
+
 private:
     // The trace is kept in pixels between ticks: a tick moves them left by the step and draws only
     // the newest segment, instead of stroking every kept level again.

@@ -410,7 +410,7 @@ void DecibelView::updateValueDecibel() {
 }
 
 void DecibelView::displayValueDecibel() {
-    mGraphView->setNeedsDisplay();
+    // The graph repaints what its own changes touch (appendLevel, clearHistory, a new frame).
     mCurrentLabel->setNumber(std::int32_t(std::trunc(mCurrentValue)));
     mPeakLabel->setNumber(std::int32_t(std::trunc(mPeakValue)));
     mMaxLabel->setNumber(std::int32_t(std::trunc(mMaxValue)));

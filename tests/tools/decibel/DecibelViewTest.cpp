@@ -4,6 +4,7 @@
 
 #include <minizip/unzip.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/tools/decibel/MeterScreenFixture.h"
 #include "tools/decibel/DecibelCore.h"
+#include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelLEDView.h"
 #include "tools/decibel/DecibelNotifications.h"
@@ -63,6 +65,42 @@ TEST(DecibelTables, GraphMapsLevelsAndStepsAcrossInFifteenSeconds) {
     EXPECT_DOUBLE_EQ(DecibelGraphView::pointY(113, 110), 0);
     EXPECT_DOUBLE_EQ(DecibelGraphView::stepForInterval(300, 0.1), 2);
     EXPECT_DOUBLE_EQ(DecibelGraphView::stepForInterval(300, 0.5), 10);
+}
+
+// A tick repaints only the height the old and the new line pass through, column by column.
+TEST(DecibelTables, ATickRepaintsOnlyWhereTheOldAndTheNewLinePass) {
+    const graphics::Size size{300, 113};
+    const double margin = 2;
+    auto history = [](std::initializer_list<double> levels) {
+        DecibelGraphHistory h;
+        for (double level : levels)
+            h.append(level, 280, 20);
+        return h;
+    };
+    struct Case {
+        const char* what;
+        DecibelGraphHistory before, after;
+        // Each band as {x, top level, bottom level}: its height spans those levels, plus the margin.
+        std::vector<std::array<double, 3>> bands;
+    };
+    const Case cases[] = {
+        {"nothing kept", {}, {}, {}},
+        {"a flat line moves within its own height", history({50, 50, 50}), history({50, 50, 50, 50}),
+         {{150, 50, 50}, {225, 50, 50}}},
+        {"a new peak repaints its band to the peak, and the join", history({50, 50, 50}),
+         history({50, 50, 50, 100}), {{150, 50, 50}, {225, 100, 50}}},
+        {"an old peak leaving a band repaints where it was", history({50, 100, 50}), history({50, 100, 50, 50}),
+         {{150, 100, 50}, {225, 100, 50}}},
+    };
+    for (const Case& c : cases) {
+        const auto rects = DecibelGraphView::changedBands(c.before, c.after, size, margin, 4);
+        ASSERT_EQ(rects.size(), c.bands.size()) << c.what;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const double top = DecibelGraphView::pointY(size.height, c.bands[i][1]) - margin;
+            const double bottom = DecibelGraphView::pointY(size.height, c.bands[i][2]) + margin;
+            EXPECT_EQ(rects[i], graphics::Rect(c.bands[i][0], top, 75, bottom - top)) << c.what << ", band " << i;
+        }
+    }
 }
 
 // A meter screen in a window, with the level engine fed by the built-in recording on a virtual clock.

@@ -1,0 +1,120 @@
+#include "app/X11SharedImage.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+struct X11SharedImage::State {
+    Display* display = nullptr;
+    ::Window window = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+    bool attached = false;
+
+    ~State() {
+        if (attached) {
+            XShmDetach(display, &segment);
+            XSync(display, False);
+        }
+        if (image) {
+            // The pixels are the segment's, not Xlib's to free.
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1))
+            shmdt(segment.shmaddr);
+        if (gc)
+            XFreeGC(display, gc);
+    }
+};
+
+namespace {
+
+// A server on another machine refuses the segment with an error that would otherwise end the program.
+bool gAttachFailed = false;
+int noteAttachError(Display*, XErrorEvent*) {
+    gAttachFailed = true;
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<X11SharedImage> X11SharedImage::create(Display* display, unsigned long window, int width,
+                                                       int height) {
+    if (!display || !window || width <= 0 || height <= 0 || !XShmQueryExtension(display))
+        return nullptr;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return nullptr;
+    const Visual* visual = attributes.visual;
+    if (attributes.depth != 24 || visual->red_mask != 0xff0000 || visual->green_mask != 0x00ff00 ||
+        visual->blue_mask != 0x0000ff)
+        return nullptr;
+    auto state = std::make_unique<State>();
+    state->display = display;
+    state->window = window;
+    state->image = XShmCreateImage(display, attributes.visual, unsigned(attributes.depth), ZPixmap, nullptr,
+                                   &state->segment, unsigned(width), unsigned(height));
+    if (!state->image || state->image->bits_per_pixel != 32 || state->image->byte_order != LSBFirst ||
+        state->image->bytes_per_line < width * 4)
+        return nullptr;
+    state->segment.shmid =
+        shmget(IPC_PRIVATE, std::size_t(state->image->bytes_per_line) * std::size_t(height), IPC_CREAT | 0600);
+    if (state->segment.shmid < 0)
+        return nullptr;
+    state->segment.shmaddr = static_cast<char*>(shmat(state->segment.shmid, nullptr, 0));
+    if (state->segment.shmaddr == reinterpret_cast<char*>(-1)) {
+        shmctl(state->segment.shmid, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    state->image->data = state->segment.shmaddr;
+    state->segment.readOnly = False;
+    gAttachFailed = false;
+    XSync(display, False);
+    auto previous = XSetErrorHandler(noteAttachError);
+    const bool attached = XShmAttach(display, &state->segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    // Both sides hold it now (or the server never will): it goes away with the last of them.
+    shmctl(state->segment.shmid, IPC_RMID, nullptr);
+    if (!attached || gAttachFailed)
+        return nullptr;
+    state->attached = true;
+    state->gc = XCreateGC(display, window, 0, nullptr);
+    if (!state->gc)
+        return nullptr;
+    return std::unique_ptr<X11SharedImage>(new X11SharedImage(std::move(state)));
+}
+
+X11SharedImage::X11SharedImage(std::unique_ptr<State> state) : mState(std::move(state)) {}
+
+X11SharedImage::~X11SharedImage() = default;
+
+unsigned char* X11SharedImage::data() const {
+    return reinterpret_cast<unsigned char*>(mState->image->data);
+}
+
+int X11SharedImage::stride() const {
+    return mState->image->bytes_per_line;
+}
+
+int X11SharedImage::width() const {
+    return mState->image->width;
+}
+
+int X11SharedImage::height() const {
+    return mState->image->height;
+}
+
+void X11SharedImage::put(int x, int y, int width, int height) {
+    XShmPutImage(mState->display, mState->window, mState->gc, mState->image, x, y, x, y, unsigned(width),
+                 unsigned(height), False);
+}
+
+void X11SharedImage::flush() {
+    XFlush(mState->display);
+}

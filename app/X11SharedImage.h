@@ -1,0 +1,34 @@
+#pragma once
+// Pixels shared with the X server through the MIT-SHM extension: the application draws into them and
+// a repainted part is shown by one request, without a copy through the connection and without waiting
+// for the server to answer. Only where the server is on this machine and its window takes the pixels
+// as they are laid out in memory (32-bit, red-green-blue in the low three bytes, as Cairo's ARGB32).
+
+#include <memory>
+
+typedef struct _XDisplay Display;
+
+class X11SharedImage {
+public:
+    // Null when the server has no shared memory for this client or the window's pixels are laid out
+    // otherwise; the caller then shows its pixels another way.
+    static std::unique_ptr<X11SharedImage> create(Display* display, unsigned long window, int width, int height);
+    ~X11SharedImage();
+    X11SharedImage(const X11SharedImage&) = delete;
+    X11SharedImage& operator=(const X11SharedImage&) = delete;
+
+    unsigned char* data() const;
+    int stride() const;
+    int width() const;
+    int height() const;
+    // Asks the server to copy the part (in pixels) to the window.
+    void put(int x, int y, int width, int height);
+    // Sends what was asked; the server's copies are done long before the next frame draws again.
+    void flush();
+
+    struct State;
+
+private:
+    explicit X11SharedImage(std::unique_ptr<State> state);
+    std::unique_ptr<State> mState;
+};

@@ -400,3 +400,20 @@ TEST_F(TableViewTest, AGroupedTableDrawsItsCells) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableViewTest, AScrollStepRepaintsOnlyTheTable) {
+    source->rows = {30};
+    auto table = makeTable(ui::TableViewStyle::Plain, {0, 50, 100, 100});
+    window->layoutTree();
+    window->render();
+    for (double y : {3.0, 30.0, 47.0}) { // rows come in at the bottom and leave at the top
+        table->setContentOffset({0, y});
+        window->layoutTree();
+        EXPECT_EQ(window->dirtyRect(), Rect(0, 50, 100, 100)) << y;
+        window->render();
+    }
+}
+
+} // namespace

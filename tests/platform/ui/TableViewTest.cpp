@@ -262,6 +262,20 @@ TEST_F(TableViewTest, ScrollingToARowPlacesItAndIgnoresRowsThatDoNotExist) {
         table->scrollToRowAtIndexPath(c.row, c.position, false);
         EXPECT_EQ(table->contentOffset().y, c.to) << c.row.row << " " << int(c.position) << " from " << c.from;
     }
+    // Scrolled before it has its size, as a list opened at its chosen row is: the row stays at the
+    // top where the list is long enough, and a short list shows from its start.
+    source->rows = {20};
+    auto early = makeTable(ui::TableViewStyle::Plain, {});
+    early->scrollToRowAtIndexPath({0, 5}, ui::TableViewScrollPosition::Top, false);
+    early->setFrame({0, 0, 100, 200});
+    EXPECT_EQ(early->contentOffset().y, 220);
+    early->scrollToRowAtIndexPath({0, 18}, ui::TableViewScrollPosition::Top, false);
+    EXPECT_EQ(early->contentOffset().y, 20 * 44 - 200);
+    early->setFrame({0, 0, 100, 0});
+    early->scrollToRowAtIndexPath({0, 19}, ui::TableViewScrollPosition::Top, false);
+    early->setFrame({0, 0, 100, 200});
+    EXPECT_EQ(early->contentOffset().y, 20 * 44 - 200);
+    EXPECT_EQ(early->visibleCells().size(), 5u);
 }
 
 TEST_F(TableViewTest, ATapHighlightsThenSelectsAndADragDoesNot) {

@@ -192,6 +192,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
             auto self = std::static_pointer_cast<ScrollView>(weak.lock());
             if (!self)
                 return;
+            self->scrollAnimationDidEnd();
             if (auto d = self->mDelegate.lock())
                 d->scrollViewDidEndScrollingAnimation(*self);
         },
@@ -313,7 +314,10 @@ void ScrollView::settle(Point target, bool fromDrag) {
         kSettleDuration, [&] { setContentOffset(target); },
         [weak](bool finished) {
             auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-            if (!self || !finished)
+            if (!self)
+                return;
+            self->scrollAnimationDidEnd();
+            if (!finished)
                 return;
             self->mDecelerating = false;
             if (auto d = self->mDelegate.lock())

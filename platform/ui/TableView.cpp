@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <algorithm>
@@ -261,7 +262,8 @@ void TableView::layoutVisibleRows() {
     if (!mLoaded)
         return;
     const Rect b = bounds();
-    const double top = b.minY(), bottom = b.maxY(), width = b.width();
+    const Rect shown = mAnimatedSpan.isEmpty() ? b : b.unionWith(mAnimatedSpan);
+    const double top = shown.minY(), bottom = shown.maxY(), width = b.width();
 
     if (mBackgroundView)
         mBackgroundView->setFrame(b);
@@ -452,6 +454,10 @@ void TableView::setBounds(const Rect& newBounds) {
     ScrollView::setBounds(newBounds);
     if (!mLoaded || old == bounds())
         return;
+    if (Animation::isOpen())
+        mAnimatedSpan = (mAnimatedSpan.isEmpty() ? old : mAnimatedSpan.unionWith(old)).unionWith(newBounds);
+    else
+        mAnimatedSpan = {};
     // A new width may change the heights the delegate gives; a scroll only changes what shows.
     if (old.width() != newBounds.width())
         computeGeometry();
@@ -470,6 +476,11 @@ void TableView::setBounds(const Rect& newBounds) {
 void TableView::drawRect(graphics::Context&, const Rect&) {}
 
 // --- touch ------------------------------------------------------------------------------------
+
+void TableView::scrollAnimationDidEnd() {
+    mAnimatedSpan = {};
+    layoutVisibleRows();
+}
 
 void TableView::scrollTouchBegan(const Touch& touch) {
     mCaughtTouchId = isDecelerating() ? touch.id : -1;

@@ -172,6 +172,7 @@ public:
 
 protected:
     void scrollTouchBegan(const Touch& touch) override;
+    void scrollAnimationDidEnd() override;
 
 private:
     struct Section {
@@ -204,6 +205,9 @@ private:
     bool mLoaded = false;
     std::vector<Section> mSections;
     double mTableHeaderHeight = 0;
+    // While the offset animates, the drawn content passes through everything between where it was
+    // and where it goes: the rows of that whole span stay in place until the animation ends.
+    graphics::Rect mAnimatedSpan;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> mVisibleCells;
     std::map<int, std::shared_ptr<View>> mVisibleHeaders;
     std::map<int, std::shared_ptr<View>> mVisibleFooters;

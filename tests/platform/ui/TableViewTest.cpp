@@ -278,6 +278,23 @@ TEST_F(TableViewTest, ScrollingToARowPlacesItAndIgnoresRowsThatDoNotExist) {
     EXPECT_EQ(early->visibleCells().size(), 5u);
 }
 
+TEST_F(TableViewTest, AnAnimatedScrollHasRowsAllTheWay) {
+    source->rows = {100};
+    auto table = makeTable();
+    window->layoutTree();
+    table->scrollToRowAtIndexPath({0, 40}, ui::TableViewScrollPosition::Top, true);
+    stepTo(0);
+    for (int frame = 0; frame < 30; ++frame) {
+        advance(kFrame);
+        // Every row that the drawn part of the list passes over is there.
+        double y = table->presentationBounds().y();
+        for (int row = int(y / 44); row * 44 < y + 200; ++row)
+            EXPECT_NE(table->cellForRowAtIndexPath({0, row}), nullptr) << "row " << row << " at " << y;
+    }
+    EXPECT_EQ(table->presentationBounds().y(), 40 * 44);
+    EXPECT_EQ(shownRows(*table).size(), 5u);
+}
+
 TEST_F(TableViewTest, ATapHighlightsThenSelectsAndADragDoesNot) {
     source->rows = {20};
     auto table = makeTable();
@@ -317,11 +334,19 @@ TEST_F(TableViewTest, ATapHighlightsThenSelectsAndADragDoesNot) {
     touch(5, TouchPhase::Ended, {50, 100});
     EXPECT_EQ(source->selected.size(), 2u);
 
-    // The delegate may refuse a row.
-    source->willSelect = [](IndexPath) { return std::nullopt; };
+    // On a scrolled list a tap finds the row under the finger.
+    advance(1);
+    ASSERT_FALSE(table->isDecelerating());
     touch(6, TouchPhase::Began, {50, 10});
     touch(6, TouchPhase::Ended, {50, 10});
-    EXPECT_EQ(source->selected.size(), 2u);
+    ASSERT_EQ(source->selected.size(), 3u);
+    EXPECT_EQ(source->selected.back().row, int((table->contentOffset().y + 10) / 44));
+
+    // The delegate may refuse a row.
+    source->willSelect = [](IndexPath) { return std::nullopt; };
+    touch(7, TouchPhase::Began, {50, 10});
+    touch(7, TouchPhase::Ended, {50, 10});
+    EXPECT_EQ(source->selected.size(), 3u);
 }
 
 TEST_F(TableViewTest, AnAnimatedDeselectionFadesOnTheClock) {

@@ -125,7 +125,8 @@ private:
         if (!scroll || activeTouchCount() > 0)
             return;
         scroll->mTracking = false;
-        if (!scroll->mDragging && !scroll->mDecelerating && scroll->contentOffset() != scroll->clamped(scroll->contentOffset()))
+        if (!scroll->mDragging && !scroll->mDecelerating &&
+            scroll->contentOffset() != scroll->clamped(scroll->contentOffset()))
             scroll->startDecelerating({});
     }
 

@@ -82,8 +82,8 @@ void TableView::computeGeometry() {
     for (int s = 0; s < count; ++s) {
         Section& section = mSections[s];
         section.top = y;
-        section.headerHeight =
-            orDefault(delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : -1, sectionHeaderHeight());
+        section.headerHeight = orDefault(
+            delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : -1, sectionHeaderHeight());
         y += section.headerHeight;
         section.rowsTop = y;
         int rows = std::max(0, source->tableViewNumberOfRowsInSection(*this, s));
@@ -91,12 +91,12 @@ void TableView::computeGeometry() {
         section.rowTops.resize(rows);
         for (int r = 0; r < rows; ++r) {
             section.rowTops[r] = y;
-            section.rowHeights[r] =
-                orDefault(delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {s, r}) : -1, mRowHeight);
+            section.rowHeights[r] = orDefault(
+                delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {s, r}) : -1, mRowHeight);
             y += section.rowHeights[r];
         }
-        section.footerHeight =
-            orDefault(delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : -1, sectionFooterHeight());
+        section.footerHeight = orDefault(
+            delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : -1, sectionFooterHeight());
         y += section.footerHeight;
     }
     if (mTableFooterView)

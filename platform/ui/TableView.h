@@ -64,7 +64,7 @@ public:
     virtual int numberOfSectionsInTableView(TableView&) { return 1; }
     virtual int tableViewNumberOfRowsInSection(TableView& tableView, int section) = 0;
     virtual std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& tableView,
-                                                                           IndexPath indexPath) = 0;
+                                                                          IndexPath indexPath) = 0;
 };
 
 // Heights below zero mean "the table's default"; a null view means none.
@@ -194,8 +194,8 @@ private:
     // Puts in the cells, headers and footers that the visible part needs and pools the rest.
     void layoutVisibleRows();
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
-    void placeSupplement(std::map<int, std::shared_ptr<View>>& shown, int section, bool header,
-                         double top, double bottom);
+    void placeSupplement(std::map<int, std::shared_ptr<View>>& shown, int section, bool header, double top,
+                         double bottom);
     void cancelPendingHighlight();
     void highlightTouchedRow();
 

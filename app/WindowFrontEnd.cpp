@@ -15,6 +15,11 @@
 // Last: it brings Xlib, whose macros (None, Bool, Status) clash with names in the headers above.
 #include <SDL_syswm.h>
 
+namespace {
+// Points one notch of a mouse wheel scrolls: about three rows of a list.
+constexpr double kWheelNotchPoints = 120;
+} // namespace
+
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double zoom, std::string& error) {
     // The front end ends the run itself on SIGINT and SIGTERM, through the termination path.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -231,5 +236,16 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
             mRunner.touch(0, ui::TouchPhase::Ended, toPoints(event.button.x, event.button.y));
         }
         break;
+    case SDL_MOUSEWHEEL: {
+        // With Ctrl held the wheel is a pinch, which nothing here uses yet.
+        if (SDL_GetModState() & KMOD_CTRL)
+            break;
+        // Touchpads report fractions of a notch; a notch moves about three rows of a list.
+        double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        double dx = -event.wheel.preciseX * flip * kWheelNotchPoints;
+        double dy = event.wheel.preciseY * flip * kWheelNotchPoints;
+        mRunner.window().scrollWheel(toPoints(event.wheel.mouseX, event.wheel.mouseY), dx, dy);
+        break;
+    }
     }
 }

@@ -34,6 +34,18 @@ void Label::setTextColor(const graphics::Color& color) {
     mTextColor = color;
     setNeedsDisplay();
 }
+void Label::setHighlightedTextColor(std::optional<graphics::Color> color) {
+    mHighlightedTextColor = color;
+    if (mHighlighted)
+        setNeedsDisplay();
+}
+void Label::setHighlighted(bool highlighted) {
+    if (mHighlighted == highlighted)
+        return;
+    mHighlighted = highlighted;
+    if (mHighlightedTextColor)
+        setNeedsDisplay();
+}
 void Label::setTextAlignment(graphics::TextAlignment alignment) {
     mAlignment = alignment;
     setNeedsDisplay();
@@ -99,7 +111,7 @@ void Label::drawRect(graphics::Context& context, const Rect&) {
         return;
     graphics::Font f = fittedFont();
     Rect r = textRectForBounds(bounds());
-    context.setFillColor(mTextColor);
+    context.setFillColor(mHighlighted && mHighlightedTextColor ? *mHighlightedTextColor : mTextColor);
     graphics::LineBreakMode mode = mNumberOfLines == 1 ? mLineBreakMode : graphics::LineBreakMode::WordWrap;
     if (mNumberOfLines != 1 && (mLineBreakMode == graphics::LineBreakMode::TruncateTail ||
                                 mLineBreakMode == graphics::LineBreakMode::Clip))

@@ -8,6 +8,7 @@
 #include "platform/graphics/Text.h"
 #include "platform/ui/View.h"
 
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -33,6 +34,11 @@ public:
     void setAdjustsFontSizeToFitWidth(bool adjusts);
     double minimumFontSize() const { return mMinimumFontSize; }
     void setMinimumFontSize(double size);
+    // The colour of the text while highlighted (the row under a finger); none keeps the text colour.
+    const std::optional<graphics::Color>& highlightedTextColor() const { return mHighlightedTextColor; }
+    void setHighlightedTextColor(std::optional<graphics::Color> color);
+    bool isHighlighted() const { return mHighlighted; }
+    void setHighlighted(bool highlighted);
 
     // The font that the text is drawn in: the label's font, shrunk when it adjusts to the width.
     graphics::Font fittedFont() const;
@@ -54,6 +60,8 @@ private:
     graphics::LineBreakMode mLineBreakMode = graphics::LineBreakMode::TruncateTail;
     bool mAdjustsFontSize = false;
     double mMinimumFontSize = 0;
+    std::optional<graphics::Color> mHighlightedTextColor;
+    bool mHighlighted = false;
     // Measuring is the costly part of drawing text: the last answers are kept until something changes.
     mutable double mFittedForWidth = -1;
     mutable graphics::Font mFitted;

@@ -1,6 +1,10 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/LayerContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,22 +15,139 @@ using graphics::Point;
 using graphics::Rect;
 
 namespace {
-// How long a page takes to settle after the finger lifts, and how far a flick carries (seconds of
-// its speed) when not paging.
+// How long a page takes to settle after the finger lifts, and an animated scroll.
 constexpr double kSettleDuration = 0.3;
-constexpr double kFlickCarry = 0.25;
 // A flick faster than this (points per second) turns the page even when it moved less than half.
 constexpr double kPageFlickSpeed = 300;
+// Below this speed (points per second) a thrown list has come to rest.
+constexpr double kRestSpeed = 5;
+// A lift slower than this does not throw the content at all.
+constexpr double kThrowSpeed = 20;
+// The spring that pulls content back inside: critically damped, so it returns without wobbling; at
+// this stiffness a rubber band let go returns in about 0.45 s.
+constexpr double kSpringOmega = 15;
+// Closer than this (points) to its edge, and slower than kRestSpeed, a returning bounce snaps home.
+constexpr double kSpringRest = 0.5;
+// The simulation's own step, independent of the frame rate, so that a run is the same on every clock.
+constexpr double kStep = 0.001;
+constexpr double kFrameInterval = 1.0 / 60;
+
+// Content past an edge follows the finger by half: the offset a finger's unbounded offset gives, and
+// back.
+double band(double raw, double most) {
+    if (raw < 0)
+        return raw / 2;
+    if (raw > most)
+        return most + (raw - most) / 2;
+    return raw;
+}
+double unband(double offset, double most) {
+    if (offset < 0)
+        return offset * 2;
+    if (offset > most)
+        return most + (offset - most) * 2;
+    return offset;
+}
+
+// One axis of a throw: the content slows down by the rate each millisecond inside its range, and a
+// spring pulls it back to the nearest edge outside it. Returns whether the axis still moves.
+bool stepAxis(double& x, double& v, double most, double rate, bool bounces) {
+    if (v == 0 && x >= 0 && x <= most)
+        return false;
+    double edge = x < 0 ? 0 : most;
+    if (x < 0 || x > most) {
+        double a = -kSpringOmega * kSpringOmega * (x - edge) - 2 * kSpringOmega * v;
+        v += a * kStep;
+        x += v * kStep;
+        if (std::abs(x - edge) < kSpringRest && std::abs(v) < kRestSpeed * 10) {
+            x = edge;
+            v = 0;
+            return false;
+        }
+        return true;
+    }
+    v *= rate;
+    x += v * kStep;
+    if (x < 0 || x > most) {
+        if (!bounces) {
+            x = std::clamp(x, 0.0, most);
+            v = 0;
+            return false;
+        }
+        return true;
+    }
+    if (std::abs(v) < kRestSpeed) {
+        v = 0;
+        return false;
+    }
+    return true;
+}
 } // namespace
+
+// The scroll view's own drag: it hears every finger that comes down on the content (so that a throw
+// stops under it) and leaves alone the fingers that come down on controls.
+class ScrollView::Pan : public PanGestureRecognizer {
+public:
+    explicit Pan(std::weak_ptr<ScrollView> scroll) : mScroll(std::move(scroll)) {}
+
+protected:
+    void touchBegan(const Touch& touch) override {
+        auto scroll = mScroll.lock();
+        if (!scroll) {
+            PanGestureRecognizer::touchBegan(touch);
+            return;
+        }
+        if (activeTouchCount() == 1) {
+            for (auto v = touch.view.lock(); v && v.get() != scroll.get(); v = v->superview()) {
+                if (!scroll->touchesShouldCancelInContentView(*v)) {
+                    setState(GestureState::Failed);
+                    return;
+                }
+            }
+            scroll->mTracking = true;
+            scroll->scrollTouchBegan(touch);
+        }
+        PanGestureRecognizer::touchBegan(touch);
+    }
+    void touchEnded(const Touch& touch) override {
+        PanGestureRecognizer::touchEnded(touch);
+        lifted();
+    }
+    void touchCancelled(const Touch& touch) override {
+        PanGestureRecognizer::touchCancelled(touch);
+        lifted();
+    }
+
+private:
+    // The last finger is up without a drag: content that a finger caught past an edge goes back.
+    void lifted() {
+        auto scroll = mScroll.lock();
+        if (!scroll || activeTouchCount() > 0)
+            return;
+        scroll->mTracking = false;
+        if (!scroll->mDragging && !scroll->mDecelerating && scroll->contentOffset() != scroll->clamped(scroll->contentOffset()))
+            scroll->startDecelerating({});
+    }
+
+    std::weak_ptr<ScrollView> mScroll;
+};
+
+ScrollView::ScrollView() = default;
+
+ScrollView::~ScrollView() {
+    if (mDecelerationTimer)
+        mDecelerationTimer->invalidate();
+}
 
 void ScrollView::initWithFrame(const Rect& frame) {
     View::initWithFrame(frame);
     setClipsToBounds(true);
-    mPan = PanGestureRecognizer::create();
-    std::weak_ptr<View> weak = weak_from_this();
+    auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
+    mPan = std::make_shared<Pan>(self);
+    std::weak_ptr<ScrollView> weak = self;
     mPan->addTarget([weak](GestureRecognizer& g) {
-        if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()))
-            self->handlePan(static_cast<PanGestureRecognizer&>(g));
+        if (auto s = weak.lock())
+            s->handlePan(static_cast<PanGestureRecognizer&>(g));
     });
     addGestureRecognizer(mPan);
 }
@@ -41,6 +162,14 @@ Point ScrollView::clamped(Point offset) const {
     return {std::clamp(offset.x, 0.0, most.x), std::clamp(offset.y, 0.0, most.y)};
 }
 
+bool ScrollView::canScrollX() const {
+    return mContentSize.width > bounds().width() || (mBounces && mAlwaysBounceHorizontal);
+}
+
+bool ScrollView::canScrollY() const {
+    return mContentSize.height > bounds().height() || (mBounces && mAlwaysBounceVertical);
+}
+
 void ScrollView::setContentOffset(Point offset) {
     Rect b = bounds();
     if (b.origin == offset)
@@ -51,6 +180,7 @@ void ScrollView::setContentOffset(Point offset) {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
+    stopDecelerating();
     if (!animated) {
         setContentOffset(offset);
         return;
@@ -73,27 +203,48 @@ void ScrollView::setScrollEnabled(bool enabled) {
     mPan->setEnabled(enabled);
 }
 
+bool ScrollView::touchesShouldCancelInContentView(const View& view) const {
+    return dynamic_cast<const Control*>(&view) == nullptr;
+}
+
+void ScrollView::scrollTouchBegan(const Touch&) {
+    // A finger on a moving list holds it where it is; past an edge it stays caught there until the
+    // finger lifts or drags.
+    if (mDecelerating && mDecelerationTimer) {
+        mDecelerationTimer->invalidate();
+        mDecelerationTimer.reset();
+        mDecelerating = false;
+        mVelocity = {};
+        if (auto d = mDelegate.lock())
+            d->scrollViewDidEndDecelerating(*this);
+    }
+}
+
 void ScrollView::handlePan(PanGestureRecognizer& pan) {
     auto delegate = mDelegate.lock();
+    Point most = maximumContentOffset();
     switch (pan.state()) {
     case GestureState::Began:
+        stopDecelerating();
         removeAllAnimations();
         mDragging = true;
-        mDecelerating = false;
-        mDragStart = contentOffset();
+        {
+            Point now = contentOffset();
+            mDragStart = mBounces ? Point{unband(now.x, most.x), unband(now.y, most.y)} : now;
+        }
         if (delegate)
             delegate->scrollViewWillBeginDragging(*this);
         [[fallthrough]];
     case GestureState::Changed: {
         // The translation is read in the window: this view's own coordinates move as it scrolls.
         Point t = pan.translationInView(nullptr);
-        setContentOffset(clamped({mDragStart.x - t.x, mDragStart.y - t.y}));
+        Point raw{mDragStart.x - t.x, mDragStart.y - t.y};
+        setContentOffset(rubberBanded(raw));
         break;
     }
     case GestureState::Ended: {
         mDragging = false;
         Point v = pan.velocityInView(nullptr);
-        Point target;
         if (mPaging && bounds().width() > 0 && bounds().height() > 0) {
             double w = bounds().width(), h = bounds().height();
             auto page = [](double offset, double start, double size, double speed) {
@@ -103,22 +254,50 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
                     nearest = from + (speed < 0 ? 1 : -1);
                 return std::clamp(nearest, from - 1, from + 1) * size;
             };
-            target = {
-                mContentSize.width > w ? page(contentOffset().x, mDragStart.x, w, v.x) : contentOffset().x,
-                mContentSize.height > h ? page(contentOffset().y, mDragStart.y, h, v.y) : contentOffset().y};
-        } else {
-            target = {contentOffset().x - v.x * kFlickCarry, contentOffset().y - v.y * kFlickCarry};
+            Point start = clamped(mDragStart);
+            Point target{
+                mContentSize.width > w ? page(contentOffset().x, start.x, w, v.x) : contentOffset().x,
+                mContentSize.height > h ? page(contentOffset().y, start.y, h, v.y) : contentOffset().y};
+            settle(clamped(target), true);
+            break;
         }
-        settle(clamped(target), true);
+        // The content moves against the finger.
+        Point throwV{canScrollX() ? -v.x : 0, canScrollY() ? -v.y : 0};
+        if (std::hypot(throwV.x, throwV.y) < kThrowSpeed)
+            throwV = {};
+        bool outside = contentOffset() != clamped(contentOffset());
+        bool moves = outside || throwV != Point{};
+        if (delegate)
+            delegate->scrollViewDidEndDragging(*this, moves);
+        if (moves)
+            startDecelerating(throwV);
         break;
     }
-    case GestureState::Cancelled:
+    case GestureState::Cancelled: {
         mDragging = false;
-        settle(clamped(contentOffset()), true);
+        bool outside = contentOffset() != clamped(contentOffset());
+        if (delegate)
+            delegate->scrollViewDidEndDragging(*this, outside);
+        if (outside)
+            startDecelerating({});
         break;
+    }
     default:
         break;
     }
+}
+
+Point ScrollView::rubberBanded(Point raw) const {
+    Point most = maximumContentOffset();
+    Point now = contentOffset();
+    Point out;
+    out.x = !canScrollX() ? std::clamp(now.x, 0.0, most.x)
+            : mBounces    ? band(raw.x, most.x)
+                          : std::clamp(raw.x, 0.0, most.x);
+    out.y = !canScrollY() ? std::clamp(now.y, 0.0, most.y)
+            : mBounces    ? band(raw.y, most.y)
+                          : std::clamp(raw.y, 0.0, most.y);
+    return out;
 }
 
 void ScrollView::settle(Point target, bool fromDrag) {
@@ -141,6 +320,84 @@ void ScrollView::settle(Point target, bool fromDrag) {
                 d->scrollViewDidEndDecelerating(*self);
         },
         AnimationCurve::EaseOut, true);
+}
+
+void ScrollView::startDecelerating(Point velocity) {
+    if (mDecelerationTimer)
+        mDecelerationTimer->invalidate();
+    mVelocity = velocity;
+    mDecelerating = true;
+    auto& loop = foundation::RunLoop::main();
+    mLastStep = loop.now();
+    mSimOffset = contentOffset();
+    if (auto d = mDelegate.lock())
+        d->scrollViewWillBeginDecelerating(*this);
+    std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
+    mDecelerationTimer = foundation::Timer::scheduled(
+        kFrameInterval, true,
+        [weak] {
+            if (auto self = weak.lock())
+                self->stepDeceleration(foundation::RunLoop::main().now());
+        },
+        &loop);
+}
+
+void ScrollView::stepDeceleration(double now) {
+    Point most = maximumContentOffset();
+    // A whole number of simulation steps; the rest of the time waits for the next frame.
+    int steps = std::min(5000, static_cast<int>(std::floor((now - mLastStep) / kStep + 1e-6)));
+    mLastStep += steps * kStep;
+    bool movingX = true, movingY = true;
+    for (int i = 0; i < steps && (movingX || movingY); ++i) {
+        movingX = stepAxis(mSimOffset.x, mVelocity.x, most.x, mDecelerationRate, mBounces);
+        movingY = stepAxis(mSimOffset.y, mVelocity.y, most.y, mDecelerationRate, mBounces);
+    }
+    // Drawn on whole pixels, so that text stays sharp while it moves.
+    double scale = LayerContext::current().screen().scale();
+    auto pixel = [scale](double v) { return std::round(v * scale) / scale; };
+    setContentOffset({pixel(mSimOffset.x), pixel(mSimOffset.y)});
+    if (steps > 0 && !movingX && !movingY)
+        finishDecelerating();
+}
+
+void ScrollView::finishDecelerating() {
+    if (mDecelerationTimer) {
+        mDecelerationTimer->invalidate();
+        mDecelerationTimer.reset();
+    }
+    if (!mDecelerating)
+        return;
+    mDecelerating = false;
+    mVelocity = {};
+    if (auto d = mDelegate.lock())
+        d->scrollViewDidEndDecelerating(*this);
+}
+
+void ScrollView::stopDecelerating() {
+    if (!mDecelerationTimer)
+        return;
+    setContentOffset(clamped(contentOffset()));
+    finishDecelerating();
+}
+
+bool ScrollView::canScrollByWheel(double dx, double dy) const {
+    if (!mScrollEnabled)
+        return false;
+    Point now = contentOffset();
+    Point most = maximumContentOffset();
+    auto can = [](double delta, double at, double top) {
+        return (delta > 0 && at > 0) || (delta < 0 && at < top);
+    };
+    return can(dx, now.x, most.x) || can(dy, now.y, most.y);
+}
+
+bool ScrollView::scrollByWheel(double dx, double dy) {
+    if (!canScrollByWheel(dx, dy))
+        return false;
+    stopDecelerating();
+    Point now = contentOffset();
+    setContentOffset(clamped({now.x - dx, now.y - dy}));
+    return contentOffset() != now;
 }
 
 } // namespace ui

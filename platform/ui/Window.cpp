@@ -4,6 +4,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
 #include <cairo.h>
@@ -156,6 +157,17 @@ void Window::dispatchTouch(const TouchInput& input) {
     case TouchPhase::Began:
         break;
     }
+}
+
+bool Window::scrollWheel(Point windowPoint, double dx, double dy) {
+    if (dx == 0 && dy == 0)
+        return false;
+    // The innermost list that can still move that way takes the wheel; one at its end passes it on
+    // to the list around it.
+    for (auto v = hitTest(windowPoint); v; v = v->superview())
+        if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->canScrollByWheel(dx, dy))
+            return scroll->scrollByWheel(dx, dy);
+    return false;
 }
 
 void Window::cancelAllTouches(double timestamp) {

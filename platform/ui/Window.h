@@ -67,6 +67,10 @@ public:
     // Cancels every finger in progress (a front end losing focus, an alert covering the screen).
     void cancelAllTouches(double timestamp);
     std::size_t activeTouchCount() const;
+    // A mouse wheel turned over a window point, in points (positive dy shows what is above, positive
+    // dx what is to the left): the deepest scroll view under the point that can still move that way
+    // scrolls, clamped to its content. Returns whether one did.
+    bool scrollWheel(graphics::Point windowPoint, double dx, double dy);
 
     // --- the frame step -------------------------------------------------------------------------
     bool runFrame(foundation::RunLoop& loop);

@@ -207,7 +207,8 @@ double TextField::textOriginX() const {
 void TextField::scrollToCaret() {
     const Rect area = textRectForBounds(bounds());
     const double width = graphics::measureText(mEditor->displayText(), mFont).width + detail::kCaretWidth;
-    if (width <= area.width()) {
+    // A field that is not being edited shows the start of its text.
+    if (width <= area.width() || !isFirstResponder()) {
         mScrollX = 0;
         return;
     }

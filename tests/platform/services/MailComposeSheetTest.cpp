@@ -140,6 +140,8 @@ TEST_F(MailComposeSheetTest, SendSendsWhatWasTyped) {
     w.keyDown(ui::Key::Down);
     w.keyDown(ui::Key::End);
     w.insertText("Measured at home.");
+    w.render();
+    ASSERT_TRUE(w.snapshot().writePNG(std::string(METROVA_TEST_BINARY_DIR) + "/mail-sheet-typed.png"));
     tap(*sheet->sendButton());
 
     ASSERT_EQ(mResults, std::vector<MailResult>{MailResult::Sent});

@@ -333,6 +333,8 @@ TEST_F(TextEditingTest, CaretBlinksAndLongTextScrollsToKeepItInView) {
     EXPECT_EQ(field->caretRect(), caret);
     field->resignFirstResponder();
     EXPECT_FALSE(field->isCaretShown());
+    // Not being edited, the field shows the start of its text: the caret's place lies past its end.
+    EXPECT_GT(field->caretRect().minX(), 2 * field->bounds().width());
 }
 
 TEST_F(TextEditingTest, FieldSnapshotShowsTextCaretAndPlaceholder) {
@@ -346,8 +348,8 @@ TEST_F(TextEditingTest, FieldSnapshotShowsTextCaretAndPlaceholder) {
     window->setMarkedText("ü", 1);
     window->render();
     graphics::Image shot = window->snapshot();
-    if (const char* dir = std::getenv("METROVA_SNAPSHOT_DIR"))
-        shot.writePNG(std::string(dir) + "/text-field.png");
+    // For a look by eye.
+    ASSERT_TRUE(shot.writePNG(std::string(METROVA_TEST_BINARY_DIR) + "/text-field.png"));
 
     auto count = [&](const Rect& r, auto&& test) {
         int n = 0;

@@ -126,4 +126,27 @@ TEST_F(SliderTest, ValueImagesShortenTheTrackAndImagesDrawIt) {
     EXPECT_EQ(pixelAt(120, 30), testsupport::kGreen);
 }
 
+TEST_F(SliderTest, DrawsATrackAndARoundThumbOfItsOwnWithoutImages) {
+    window->setBackgroundColor(graphics::Color::white());
+    slider->setValue(0.25);
+    slider->setValue(0.75, true); // the thumb slides there; the value is there at once
+    EXPECT_EQ(slider->value(), 0.75);
+    stepTo(0);
+    stepTo(1);
+    window->render();
+    const graphics::Image shot = window->snapshot();
+    ASSERT_TRUE(shot.writePNG(std::string(METROVA_TEST_BINARY_DIR) + "/slider.png"));
+    const Rect thumb = slider->convertRectToView(slider->thumbView()->frame(), nullptr);
+    EXPECT_NEAR(thumb.midX(), thumbCenterFor(0.75), 1e-9);
+    auto colour = [&](double x) { return graphics::Color::fromPremultipliedARGB(shot.pixel(int(x), 30)); };
+    const graphics::Color before = colour(40), after = colour(thumb.maxX() + 10),
+                          middle = colour(thumb.midX());
+    EXPECT_GT(before.blue, 0.8);
+    EXPECT_LT(before.red, 0.3);
+    EXPECT_LT(after.red, 0.9);
+    EXPECT_NEAR(after.red, after.blue, 0.05);
+    EXPECT_GT(middle.red, 0.95);
+    EXPECT_GT(middle.blue, 0.95);
+}
+
 } // namespace

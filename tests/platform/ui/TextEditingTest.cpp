@@ -246,7 +246,6 @@ TEST_F(TextEditingTest, ReturnEndsEditingThroughTheDelegate) {
     auto delegate = std::make_shared<RecordingDelegate>();
     field->setDelegate(delegate);
     std::vector<std::string> events;
-    field->addTarget(ui::ControlEventAllEditingEvents, [&](ui::Control&) {});
     field->addTarget(ui::ControlEventEditingChanged, [&](ui::Control&) { events.push_back("changed"); });
     field->addTarget(ui::ControlEventEditingDidEndOnExit, [&](ui::Control&) { events.push_back("exit"); });
 

@@ -224,6 +224,11 @@ void View::setClipsToBounds(bool clips) {
     invalidateOnScreen();
 }
 
+void View::setMaskImage(graphics::Image image) {
+    mMaskImage = std::move(image);
+    invalidateOnScreen();
+}
+
 void View::setBackgroundColor(std::optional<graphics::Color> color) {
     if (color && mBackgroundColor && !color->isPattern() && !mBackgroundColor->isPattern())
         engine().propertyChanging(*this, AnimatedProperty::BackgroundColor, *mBackgroundColor, *color);
@@ -238,6 +243,30 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
         if (auto found = sub->viewWithTag(tag))
             return found;
     return nullptr;
+}
+
+// --- focus ----------------------------------------------------------------------------------------
+
+bool View::becomeFirstResponder() {
+    if (isFirstResponder())
+        return true;
+    Window* w = window();
+    if (!w || !canBecomeFirstResponder())
+        return false;
+    w->setFirstResponder(shared_from_this());
+    return isFirstResponder();
+}
+
+bool View::resignFirstResponder() {
+    if (!isFirstResponder())
+        return false;
+    window()->setFirstResponder(nullptr);
+    return true;
+}
+
+bool View::isFirstResponder() const {
+    Window* w = window();
+    return w && w->firstResponder().get() == this;
 }
 
 // --- hierarchy ----------------------------------------------------------------------------------

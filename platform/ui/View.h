@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Forward.h"
 
 #include <functional>
@@ -30,7 +31,7 @@ namespace ui {
 namespace detail {
 struct Presentation;
 struct RasterCache;
-}
+} // namespace detail
 
 class View : public std::enable_shared_from_this<View> {
 public:
@@ -67,6 +68,10 @@ public:
     void setHidden(bool hidden);
     bool clipsToBounds() const { return mClipsToBounds; }
     void setClipsToBounds(bool clips);
+    // A mask: the view and its subviews show only through the image's alpha, the image placed at the
+    // bounds' origin at its own size (outside it nothing shows). No image (the default) masks nothing.
+    const graphics::Image& maskImage() const { return mMaskImage; }
+    void setMaskImage(graphics::Image image);
     // A plain colour or a pattern colour (Color::pattern) painted over the bounds; none by default.
     const std::optional<graphics::Color>& backgroundColor() const { return mBackgroundColor; }
     void setBackgroundColor(std::optional<graphics::Color> color);
@@ -178,6 +183,18 @@ public:
     virtual void touchEnded(const Touch& touch);
     virtual void touchCancelled(const Touch& touch);
 
+    // --- focus (the window's first responder receives typed text and keys) ----------------------------
+    virtual bool canBecomeFirstResponder() const { return false; }
+    // Takes the focus from whichever view holds it; false when this view cannot take it or is in no
+    // window.
+    virtual bool becomeFirstResponder();
+    // Gives the focus up; false when this view did not hold it.
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    // Called by the window once the focus has come or gone.
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
+
     // --- gesture recognisers --------------------------------------------------------------------
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
@@ -233,6 +250,7 @@ private:
     int mTag = 0;
     unsigned mAutoresizingMask = AutoresizingNone;
     std::optional<graphics::Color> mBackgroundColor;
+    graphics::Image mMaskImage;
     std::weak_ptr<View> mSuperview;
     std::vector<std::shared_ptr<View>> mSubviews;
     std::vector<std::shared_ptr<GestureRecognizer>> mGestureRecognizers;

@@ -162,9 +162,10 @@ bool WindowFrontEnd::attach(std::string& error) {
     // Cairo's ARGB32 is a native-endian 32-bit word, as SDL's ARGB8888 and RGB888 (its alpha byte
     // unused) are: then the application draws into the window's own pixels and nothing is copied.
     const Uint32 format = mSurface->format->format;
-    mSharesPixels = mSharedImage || ((format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
-                                     mSurface->w == screen.pixelWidth() && mSurface->h == screen.pixelHeight() &&
-                                     !SDL_MUSTLOCK(mSurface));
+    mSharesPixels =
+        mSharedImage || ((format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
+                         mSurface->w == screen.pixelWidth() && mSurface->h == screen.pixelHeight() &&
+                         !SDL_MUSTLOCK(mSurface));
     if (mSharesPixels && !mSharedImage) {
         mTarget = cairo_image_surface_create_for_data(static_cast<unsigned char*>(mSurface->pixels),
                                                       CAIRO_FORMAT_ARGB32, mSurface->w, mSurface->h,

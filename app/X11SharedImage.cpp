@@ -62,8 +62,8 @@ std::unique_ptr<X11SharedImage> X11SharedImage::create(Display* display, unsigne
     if (!state->image || state->image->bits_per_pixel != 32 || state->image->byte_order != LSBFirst ||
         state->image->bytes_per_line < width * 4)
         return nullptr;
-    state->segment.shmid =
-        shmget(IPC_PRIVATE, std::size_t(state->image->bytes_per_line) * std::size_t(height), IPC_CREAT | 0600);
+    state->segment.shmid = shmget(
+        IPC_PRIVATE, std::size_t(state->image->bytes_per_line) * std::size_t(height), IPC_CREAT | 0600);
     if (state->segment.shmid < 0)
         return nullptr;
     state->segment.shmaddr = static_cast<char*>(shmat(state->segment.shmid, nullptr, 0));

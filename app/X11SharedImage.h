@@ -12,7 +12,8 @@ class X11SharedImage {
 public:
     // Null when the server has no shared memory for this client or the window's pixels are laid out
     // otherwise; the caller then shows its pixels another way.
-    static std::unique_ptr<X11SharedImage> create(Display* display, unsigned long window, int width, int height);
+    static std::unique_ptr<X11SharedImage> create(Display* display, unsigned long window, int width,
+                                                  int height);
     ~X11SharedImage();
     X11SharedImage(const X11SharedImage&) = delete;
     X11SharedImage& operator=(const X11SharedImage&) = delete;

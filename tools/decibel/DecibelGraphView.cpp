@@ -60,8 +60,8 @@ void DecibelGraphView::appendLevel(double level) {
 }
 
 std::vector<graphics::Rect> DecibelGraphView::changedBands(const DecibelGraphHistory& before,
-                                                           const DecibelGraphHistory& after, graphics::Size size,
-                                                           double margin, int bands) {
+                                                           const DecibelGraphHistory& after,
+                                                           graphics::Size size, double margin, int bands) {
     std::vector<graphics::Rect> rects;
     if (bands <= 0 || size.width <= 0 || size.height <= 0)
         return rects;
@@ -171,7 +171,8 @@ void DecibelGraphView::drawTrace(graphics::Context& context, double h, double fr
 
 bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double phaseY) {
     const graphics::Size size = bounds().size;
-    const int w = int(std::ceil(phaseX + size.width * scale)), h = int(std::ceil(phaseY + size.height * scale));
+    const int w = int(std::ceil(phaseX + size.width * scale)),
+              h = int(std::ceil(phaseY + size.height * scale));
     if (w <= 0 || h <= 0)
         return false;
     auto& t = mTrace;
@@ -206,7 +207,8 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
             const int stride = cairo_image_surface_get_stride(t->surface);
             if (shift < w)
                 for (int y = 0; y < h; ++y)
-                    std::memmove(data + y * stride, data + y * stride + shift * 4, std::size_t(w - shift) * 4);
+                    std::memmove(data + y * stride, data + y * stride + shift * 4,
+                                 std::size_t(w - shift) * 4);
             cairo_surface_mark_dirty(t->surface);
         }
         // From a little before the level that was newest: its end is now a join with the new segments.

@@ -7,14 +7,11 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchive.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr double kPollInterval = 0.01;
 const char* const kClassName = "CTimer";
 const char* const kFileStem = "timer_4.0.1b11";
 const char* const kFileExtension = "sav";
@@ -34,11 +31,6 @@ std::shared_ptr<CTimer> CTimer::createWithCoder(const foundation::KeyedArchive& 
     return timer;
 }
 
-CTimer::~CTimer() {
-    if (mPollTimer)
-        mPollTimer->invalidate();
-}
-
 void CTimer::init() {
     mIsCountdown = true;
     mTimeInterval = 0;
@@ -46,26 +38,6 @@ void CTimer::init() {
     mPauseTime.reset();
     mState = kRunStateStopped;
     startPollTimer();
-}
-
-double CTimer::wallNow() {
-    return foundation::RunLoop::main().clock().wallTime();
-}
-
-void CTimer::startPollTimer() {
-    if (mPollTimer)
-        mPollTimer->invalidate();
-    // Held weakly, so a timer its row forgot to preRelease still goes away; held during a tick, so
-    // a row may let it go from inside its report.
-    std::weak_ptr<CTimer> weak = weak_from_this();
-    mPollTimer = foundation::Timer::scheduled(kPollInterval, true, [weak]() {
-        if (auto self = weak.lock())
-            self->pollMethod();
-    });
-}
-
-bool CTimer::isPolling() const {
-    return mPollTimer && mPollTimer->isValid();
 }
 
 void CTimer::setTimeData(const CTimeData& data) {
@@ -86,7 +58,8 @@ void CTimer::pause() {
     if (mIsCountdown)
         delegate->timerRemainedSeconds(*this, std::max(0.0, mTimeInterval - lastElapsedSeconds()));
     else
-        delegate->timerElapsedSeconds(*this, std::clamp(lastElapsedSeconds(), 0.0, std::max(0.0, mTimeInterval)));
+        delegate->timerElapsedSeconds(*this,
+                                      std::clamp(lastElapsedSeconds(), 0.0, std::max(0.0, mTimeInterval)));
 }
 
 void CTimer::resume() {
@@ -155,10 +128,7 @@ void CTimer::pollMethod() {
 
 void CTimer::preRelease() {
     reset();
-    if (mPollTimer) {
-        mPollTimer->invalidate();
-        mPollTimer.reset();
-    }
+    stopPollTimer();
 }
 
 // Saved sessions
@@ -197,7 +167,8 @@ bool CTimer::initWithCoder(const foundation::KeyedArchive& coder) {
 }
 
 std::string CTimer::sessionPathWithID(std::int32_t identifier) {
-    return foundation::Paths::documents() + "/" + kFileStem + "_" + std::to_string(identifier) + "." + kFileExtension;
+    return foundation::Paths::documents() + "/" + kFileStem + "_" + std::to_string(identifier) + "." +
+           kFileExtension;
 }
 
 void CTimer::saveLastSessionWithID(std::int32_t identifier) {

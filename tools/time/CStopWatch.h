@@ -47,7 +47,8 @@ public:
     const std::optional<foundation::Date>& pauseTime() const { return mPauseTime; }
     const std::optional<foundation::Date>& lastLapTime() const { return mLastLap; }
     std::shared_ptr<CStopWatchDelegate> delegate() const { return mDelegate.lock(); }
-    void setDelegate(std::weak_ptr<CStopWatchDelegate> delegate) { mDelegate = std::move(delegate); }
+    // Held weakly; nullptr detaches.
+    void setDelegate(const std::shared_ptr<CStopWatchDelegate>& delegate) { mDelegate = delegate; }
 
     // The screen sends start only while stopped, pause only while running and resume while paused
     // (or once to a restored running model); these do not test the state themselves.

@@ -48,8 +48,9 @@ public:
     const std::optional<foundation::Date>& startTime() const { return mStartTime; }
     const std::optional<foundation::Date>& pauseTime() const { return mPauseTime; }
     std::shared_ptr<CTimerDelegate> delegate() const { return mDelegate.lock(); }
-    // A timer without a delegate neither reports nor finishes, though its time keeps passing.
-    void setDelegate(std::weak_ptr<CTimerDelegate> delegate) { mDelegate = std::move(delegate); }
+    // Held weakly; nullptr detaches. A timer without a delegate neither reports nor finishes,
+    // though its time keeps passing.
+    void setDelegate(const std::shared_ptr<CTimerDelegate>& delegate) { mDelegate = delegate; }
 
     // The row sends these only in the matching state; they do not test it themselves.
     void start();

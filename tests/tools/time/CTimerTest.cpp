@@ -78,7 +78,7 @@ TEST_F(CTimerTest, CountUpFoundLongPastItsEndReportsOnlyTheDuration) {
     mTimer->setCountdownMode(false);
     mTimer->setTimeInterval(10);
     mTimer->start();
-    mTimer->setDelegate(std::weak_ptr<CTimerDelegate>());
+    mTimer->setDelegate(nullptr);
     wait(3 * 86400);
     mTimer->setDelegate(mDelegate);
     wait(0.01);
@@ -90,7 +90,7 @@ TEST_F(CTimerTest, ADetachedTimerNeitherReportsNorFinishesUntilReattached) {
     mTimer->setTimeInterval(30);
     mTimer->start();
     wait(10);
-    mTimer->setDelegate(std::weak_ptr<CTimerDelegate>());
+    mTimer->setDelegate(nullptr);
     const auto reports = mDelegate->remained.size();
     wait(20);
     wait(60);
@@ -120,7 +120,7 @@ TEST_F(CTimerTest, ResetClearsTheDurationSoTheNextStartEndsAtOnce) {
 TEST_F(CTimerTest, RemainedSecondsIsNotClampedButReportsAre) {
     mTimer->setTimeInterval(1);
     mTimer->start();
-    mTimer->setDelegate(std::weak_ptr<CTimerDelegate>());
+    mTimer->setDelegate(nullptr);
     wait(3);
     EXPECT_NEAR(mTimer->remainedSeconds(), -2, time_models::kInstantPrecision);
     EXPECT_NEAR(mTimer->elapsedSeconds(), 3, time_models::kInstantPrecision);

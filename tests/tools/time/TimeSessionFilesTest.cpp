@@ -77,6 +77,22 @@ TEST_F(TimeSessionFilesTest, ARunningStopWatchCountsOnWhileClosed) {
         << "resume without a pause only confirms";
 }
 
+TEST_F(TimeSessionFilesTest, AStopWatchClosedForOverOneHundredHoursRestartsOnItsFirstTick) {
+    auto sw = stopWatchWithTwoLaps();
+    sw->saveLastSession();
+    sw->preRelease();
+    wait(101 * 3600);
+    auto restored = keep(CStopWatch::loadLastSession());
+    ASSERT_TRUE(restored);
+    auto delegate = std::make_shared<time_models::RecordingStopWatchDelegate>();
+    restored->setDelegate(delegate);
+    wait(0.01);
+    ASSERT_FALSE(delegate->reports.empty());
+    EXPECT_EQ(delegate->reports.front(), 0);
+    EXPECT_TRUE(restored->isRunning());
+    EXPECT_EQ(restored->getLapCount(), 2);
+}
+
 TEST_F(TimeSessionFilesTest, APausedStopWatchStaysAtItsTotal) {
     auto sw = stopWatchWithTwoLaps();
     sw->pause();

@@ -6,7 +6,19 @@
 namespace {
 foundation::SharedInstance<LocalNotificationManager> gShared{
     [] { return std::make_shared<LocalNotificationManager>(); }};
+
+// The row an alarm belongs to: an integer under "notificationID" (a whole real number counts, as a
+// property list may hold one); none for anything else.
+std::optional<int> notificationID(const foundation::Dictionary& info) {
+    const foundation::Value* id = info.find("notificationID");
+    if (!id)
+        return std::nullopt;
+    if (id->kind() == foundation::Value::Kind::Integer ||
+        (id->kind() == foundation::Value::Kind::Real && id->doubleValue() == double(id->intValue())))
+        return id->intValue();
+    return std::nullopt;
 }
+} // namespace
 
 std::shared_ptr<LocalNotificationManager> LocalNotificationManager::sharedInstance() {
     return gShared.get();
@@ -26,10 +38,17 @@ void LocalNotificationManager::scheduleNotificationOn(foundation::Date fireDate,
                                                       const std::optional<std::string>& launchImage,
                                                       const foundation::Dictionary& info) {
     services::LocalNotification notification;
+    // An alarm of a row is one per row: scheduling it again replaces the pending one (and its timer
+    // with the systemd manager) instead of ringing twice.
+    if (auto id = notificationID(info))
+        notification.identifier = "notificationID-" + std::to_string(*id);
     notification.fireDate = fireDate;
     notification.body = text;
     notification.action = action;
-    notification.soundName = sound.value_or(services::LocalNotifications::kDefaultSoundName);
+    // A sound setting never made, or one whose file name was lost, leaves a folder and no name: the
+    // usual sound rings instead of nothing.
+    const bool named = sound && !sound->empty() && sound->back() != '/';
+    notification.soundName = named ? *sound : services::LocalNotifications::kDefaultSoundName;
     notification.launchImage = launchImage.value_or("");
     mBadgeCount += 1;
     notification.badge = mBadgeCount;

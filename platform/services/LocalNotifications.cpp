@@ -224,9 +224,13 @@ std::string LocalNotifications::schedule(LocalNotification notification) {
     return identifier;
 }
 
-void LocalNotifications::cancel(const std::string& identifier) {
+void LocalNotifications::dismiss(const std::string& identifier) {
     if (mShown.erase(identifier) && mDelivery.desktop)
         mDelivery.desktop->close(identifier);
+}
+
+void LocalNotifications::cancel(const std::string& identifier) {
+    dismiss(identifier);
     auto it = std::find_if(mPending.begin(), mPending.end(),
                            [&](const auto& p) { return p.identifier == identifier; });
     if (it == mPending.end())

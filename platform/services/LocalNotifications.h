@@ -99,6 +99,8 @@ public:
     std::string schedule(LocalNotification notification);
     // Removes the pending notification, its systemd timer and its desktop notice.
     void cancel(const std::string& identifier);
+    // Takes the desktop notice of a delivered notification off the desktop.
+    void dismiss(const std::string& identifier);
     void cancelAll();
     // In the order they were scheduled.
     const std::vector<LocalNotification>& pending() const { return mPending; }

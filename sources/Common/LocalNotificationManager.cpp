@@ -18,6 +18,10 @@ std::optional<int> notificationID(const foundation::Dictionary& info) {
         return id->intValue();
     return std::nullopt;
 }
+std::string rowIdentifier(int id) {
+    return "notificationID-" + std::to_string(id);
+}
+
 } // namespace
 
 std::shared_ptr<LocalNotificationManager> LocalNotificationManager::sharedInstance() {
@@ -41,7 +45,7 @@ void LocalNotificationManager::scheduleNotificationOn(foundation::Date fireDate,
     // An alarm of a row is one per row: scheduling it again replaces the pending one (and its timer
     // with the systemd manager) instead of ringing twice.
     if (auto id = notificationID(info))
-        notification.identifier = "notificationID-" + std::to_string(*id);
+        notification.identifier = rowIdentifier(*id);
     notification.fireDate = fireDate;
     notification.body = text;
     notification.action = action;
@@ -58,6 +62,9 @@ void LocalNotificationManager::scheduleNotificationOn(foundation::Date fireDate,
 
 void LocalNotificationManager::removeNotificationWithID(int identifier) {
     auto& notifications = service();
+    // The row's alarm that already rang goes off the desktop as well: it is stale once the row is
+    // paused, reset, edited or dismissed.
+    notifications.dismiss(rowIdentifier(identifier));
     for (const auto& pending : notifications.pending()) {
         const foundation::Value* id = pending.userInfo.find("notificationID");
         if (id && id->intValue() == identifier) {

@@ -29,7 +29,7 @@ public:
                                 const std::optional<std::string>& launchImage,
                                 const foundation::Dictionary& info);
     // Cancels the first pending notification, in scheduling order, whose user info holds
-    // "notificationID" with this value.
+    // "notificationID" with this value, and takes that row's delivered notice off the desktop.
     void removeNotificationWithID(int identifier);
     void removeAllNotifications();
     // Any notification delivered while the application runs lowers the counter by one.

@@ -8,6 +8,7 @@
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/Application.h"
 #include "sources/Common/LocalNotificationManager.h"
+#include "tests/support/FakeNotificationBackends.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TestSupport.h"
 
@@ -90,6 +91,21 @@ TEST_F(LocalNotificationManagerTest, ARowHasOneAlarmAndRemovingByIdCancelsIt) {
     EXPECT_EQ(service->pending()[2].fireDate.secondsSince1970, mClock->wallTime() + 50);
     manager->removeAllNotifications();
     EXPECT_TRUE(service->pending().empty());
+}
+
+TEST_F(LocalNotificationManagerTest, RemovingARowsAlarmTakesItsRungNoticeOffTheDesktop) {
+    auto desktop = std::make_shared<testing_support::FakeDesktopNotifier>();
+    services::LocalNotifications::Delivery delivery;
+    delivery.desktop = desktop;
+    service->setDelivery(delivery);
+    service->start([](const services::LocalNotification&) {});
+    schedule(3, 1);
+    schedule(4, 1);
+    loop().runFor(2);
+    ASSERT_EQ(desktop->shown.size(), 2u);
+    manager->removeNotificationWithID(3);
+    EXPECT_EQ(desktop->closed, std::vector<std::string>{"notificationID-3"});
+    EXPECT_EQ(desktop->shown.size(), 1u);
 }
 
 TEST_F(LocalNotificationManagerTest, AMissingSoundMeansTheUsualOne) {

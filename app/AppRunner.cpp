@@ -8,12 +8,15 @@
 #include "app/DeviceScreen.h"
 #include "app/Options.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Value.h"
-#include "platform/media/SoundPlayer.h"
 #include "platform/graphics/Context.h"
+#include "platform/media/SoundPlayer.h"
+#include "platform/services/LibnotifyNotifier.h"
 #include "platform/services/LocalNotifications.h"
+#include "platform/services/UserTimers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/LayerContext.h"
@@ -84,6 +87,15 @@ bool AppRunner::start(std::string& error) {
     // was not running is the one that opens it.
     mNotifications = services::LocalNotifications::create(services::LocalNotifications::defaultFile(), mLoop);
     services::LocalNotifications::setShared(mNotifications);
+    if (mDesktopNotifications) {
+        services::LocalNotifications::Delivery delivery;
+        delivery.desktop = std::make_shared<services::LibnotifyNotifier>("Metrova");
+        delivery.userTimers = services::UserTimers::createReal("metrova-alarm-");
+        delivery.title = "Metrova";
+        delivery.soundFolder = foundation::Paths::bundle();
+        delivery.defaultSound = foundation::Paths::bundleResource("soundfx/notification.wav");
+        mNotifications->setDelivery(std::move(delivery));
+    }
     if (auto opening = mNotifications->takeEarliestDue())
         launchOptions.set(ui::kLaunchOptionsLocalNotificationKey, opening->userInfo);
     mStarted = true;

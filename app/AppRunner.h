@@ -57,6 +57,11 @@ public:
     // The screen in points.
     graphics::Size screenSize() const;
     void setPresenter(Presenter presenter) { mPresenter = std::move(presenter); }
+    // Before start: alarms also reach the desktop (notices, sounds, the systemd manager's timers).
+    // Only a window on the real clock asks for it; headless and scripted runs stay inside.
+    void setDesktopNotifications(bool enabled) { mDesktopNotifications = enabled; }
+    // The run's notification service, once started.
+    services::LocalNotifications* notifications() const { return mNotifications.get(); }
 
     // The frame step; presents when the surface was repainted. Returns whether it was.
     bool step();
@@ -108,6 +113,7 @@ private:
     std::shared_ptr<services::LocalNotifications> mNotifications;
     Presenter mPresenter;
     double mRenderScale = 0;
+    bool mDesktopNotifications = false;
     bool mStarted = false;
     bool mInBackground = false;
     bool mTerminationRequested = false;

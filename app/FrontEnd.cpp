@@ -71,6 +71,8 @@ int runFrontEnd(const Options& options, AppHost& host) {
             headless = true;
         } else {
             runner.setRenderScale(window->pixelScale());
+            // A virtual clock's alarms are a test's: they never reach the desktop.
+            runner.setDesktopNotifications(!options.virtualClock);
         }
     }
     if (!runner.start(error)) {

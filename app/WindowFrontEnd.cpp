@@ -11,6 +11,7 @@
 
 #include "app/X11SharedImage.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
@@ -177,6 +178,9 @@ bool WindowFrontEnd::attach(std::string& error) {
         }
     }
     window.setTargetSurface(mTarget);
+    if (auto* notifications = mRunner.notifications())
+        notifications->setBadgeObserver(
+            [this](int badge) { SDL_SetWindowTitle(mWindow, titleForBadge(badge).c_str()); });
     window.setTextInputObserver(
         [this](bool wanted, const graphics::Rect& caret) { setTextInput(wanted, caret); });
     setTextInput(window.isTextInputWanted(), window.textInputRect());
@@ -184,6 +188,14 @@ bool WindowFrontEnd::attach(std::string& error) {
 }
 
 WindowFrontEnd::WindowFrontEnd(AppRunner& runner) : mRunner(runner) {}
+
+std::string WindowFrontEnd::titleForBadge(int badge) {
+    return badge > 0 ? "Metrova (" + std::to_string(badge) + ")" : "Metrova";
+}
+
+std::string WindowFrontEnd::title() const {
+    return mWindow ? SDL_GetWindowTitle(mWindow) : "";
+}
 
 void WindowFrontEnd::setTextInput(bool wanted, const graphics::Rect& caret) {
     if (!wanted) {
@@ -208,6 +220,8 @@ WindowFrontEnd::~WindowFrontEnd() {
     ui::Application::shared().setIdleTimerBackend(nullptr);
     if (mRunner.hasWindow())
         mRunner.window().setTextInputObserver(nullptr);
+    if (auto* notifications = mRunner.notifications())
+        notifications->setBadgeObserver(nullptr);
     if (mTarget) {
         // The application's window may outlive this one; it must not draw into freed pixels.
         if (mRunner.hasWindow())

@@ -4,6 +4,7 @@
 // part as it is repainted; the mouse is one finger, minimising sends the application to the background
 // and restoring brings it back, and closing the window ends the run. Typing reaches the field that has
 // the focus, the clipboard is the desktop's, and the screen saver follows the application's idle timer.
+// The title carries the application's badge number.
 
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ public:
     // Shows the given part of the window (window points); an empty rectangle shows all of it.
     void presentRect(ui::Window& window, const graphics::Rect& area);
     void presentRects(ui::Window& window, const std::vector<graphics::Rect>& areas);
+    std::string title() const;
+    // "Metrova", and the badge number beside it while there is one: a desktop has no launcher badge
+    // the application could rely on.
+    static std::string titleForBadge(int badge);
 
     explicit WindowFrontEnd(AppRunner& runner);
 

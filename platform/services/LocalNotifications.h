@@ -6,18 +6,26 @@
 // process; a missing or corrupt file reads as none pending. While the application runs, a
 // notification that comes due is removed from the pending list and handed to the delivery handler
 // on the run loop; one that came due while the application was not running is delivered at the
-// first turn of the run loop after start(). Nothing shows them outside the application: this
-// machine has no notification centre that the application relies on.
+// first turn of the run loop after start().
+//
+// With a Delivery set (the application's window does that), a notification that comes due while the
+// application runs is also shown on the desktop and its sound played; without a notification server
+// the handler alone delivers it (said once on standard error). Each pending notification is also
+// handed to the user's systemd manager, which shows it when the application is closed; shortly
+// before its instant the running application takes it back and shows it itself, so it appears once.
+// Fire dates are absolute instants: a change of the time zone never moves them.
 //
 // All operations run on the run loop's thread (the main thread).
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/services/DesktopNotifier.h"
 
 namespace foundation {
 class RunLoop;
@@ -25,6 +33,8 @@ class Timer;
 } // namespace foundation
 
 namespace services {
+
+class UserTimers;
 
 struct LocalNotification {
     // Unique among the pending ones; schedule() makes one up when empty.
@@ -45,6 +55,20 @@ struct LocalNotification {
 class LocalNotifications : public std::enable_shared_from_this<LocalNotifications> {
 public:
     using Handler = std::function<void(const LocalNotification&)>;
+    // How notifications reach the user beside the handler. Every part may be absent.
+    struct Delivery {
+        std::shared_ptr<DesktopNotifier> desktop;
+        std::shared_ptr<UserTimers> userTimers;
+        // The summary of desktop notices (the application's name).
+        std::string title;
+        // Where sound names are looked up ("/timer_alarm/bell.wav" is a file below it), and the file
+        // played for the default sound, a missing name or a file that is not there.
+        std::string soundFolder;
+        std::string defaultSound;
+    };
+    // How long before its instant the running application takes a notification back from the
+    // systemd manager, so that the two never both show it.
+    static constexpr double kTakeBackLead = 2.0;
     // The sound name that stands for the system's usual notification sound.
     static constexpr const char* kDefaultSoundName = "default";
 
@@ -58,23 +82,38 @@ public:
     static void setShared(std::shared_ptr<LocalNotifications> notifications);
     static std::string defaultFile();
 
-    // From now on, due notifications go to handler (those already due at the next turn).
+    // Also hands the pending notifications to the systemd manager when it has one.
+    void setDelivery(Delivery delivery);
+
+    // From now on, due notifications go to handler (those already due at the next turn, to the
+    // handler only: they came due while the application was not running).
     void start(Handler handler);
-    // Delivers nothing more; the pending ones stay pending.
+    // Delivers nothing more; the pending ones stay pending, and with the systemd manager.
     void stop();
     // Removes and returns the earliest of the pending notifications that are due (at launch: the one
     // that came due while the application was not running, which opens it); none when none is due.
     std::optional<LocalNotification> takeEarliestDue();
 
     // Returns the identifier. A notification with the identifier of a pending one replaces it.
+    // A desktop notice still shown for the identifier goes too.
     std::string schedule(LocalNotification notification);
+    // Removes the pending notification, its systemd timer and its desktop notice.
     void cancel(const std::string& identifier);
+    // Takes the desktop notice of a delivered notification off the desktop.
+    void dismiss(const std::string& identifier);
     void cancelAll();
     // In the order they were scheduled.
     const std::vector<LocalNotification>& pending() const { return mPending; }
 
     int badgeNumber() const { return mBadgeNumber; }
     void setBadgeNumber(int number);
+    // Called with the badge number now and at each change (the window shows it in its title).
+    using BadgeObserver = std::function<void(int)>;
+    void setBadgeObserver(BadgeObserver observer);
+
+    // The file played for a sound name: below the sound folder, or the default sound for an empty
+    // name, the default name, a name that leaves the folder, or a file that is not there.
+    std::string soundFile(const std::string& soundName) const;
 
 private:
     LocalNotifications(std::string file, std::shared_ptr<foundation::RunLoop> loop);
@@ -83,6 +122,14 @@ private:
     void arm();
     void deliverDue();
     std::optional<LocalNotification> removeEarliestDue();
+    double wallNow() const;
+    DesktopNotice noticeFor(const LocalNotification& notification) const;
+    // Hands the notification to the systemd manager unless the running application shows it itself.
+    void handOver(const LocalNotification& notification);
+    void takeBack(const std::string& identifier);
+    void takeBackImminent();
+    // Shows the notification on the desktop and plays its sound.
+    void present(const LocalNotification& notification);
 
     std::string mFile;
     std::weak_ptr<foundation::RunLoop> mLoop;
@@ -91,6 +138,15 @@ private:
     std::uint64_t mNextIdentifier = 1;
     Handler mHandler;
     std::shared_ptr<foundation::Timer> mTimer;
+    Delivery mDelivery;
+    // Identifiers that have a systemd timer of this run.
+    std::set<std::string> mHandedOver;
+    // Identifiers with a notice on the desktop.
+    std::set<std::string> mShown;
+    // Wall time of start(): what was due by then came due while the application was not running.
+    double mStartedAt = 0;
+    bool mSaidNoDesktop = false;
+    BadgeObserver mBadgeObserver;
 };
 
 } // namespace services

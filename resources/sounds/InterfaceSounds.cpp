@@ -70,6 +70,24 @@ Signal beep() {
     });
 }
 
+// The usual sound of a notification: a bell-like chime struck three times, long enough to be heard
+// across a room when an alarm has no sound of its own.
+Signal notification() {
+    const double length = 1.6;
+    return render(length, [&](double t, double) {
+        double sum = 0;
+        for (double strike : {0.0, 0.45, 0.9}) {
+            double u = t - strike;
+            if (u < 0)
+                continue;
+            double decay = std::exp(-u / 0.25);
+            sum += decay * (std::sin(kTwoPi * 1046.5 * u) + 0.5 * std::sin(kTwoPi * 1568 * u) +
+                            0.2 * std::sin(kTwoPi * 2637 * u) * std::exp(-u / 0.08));
+        }
+        return 0.3 * edges(t, length, 0.005) * sum;
+    });
+}
+
 // A short dry tick, as of a detent.
 Signal click() {
     const double length = 0.045;
@@ -159,6 +177,7 @@ bool writeInterfaceSounds(const bundle::Paths& paths) {
         {"menu_ok_button_clicked", ok()},
         {"menu_shutter_move", shutter()},
         {"menu_slided", slide()},
+        {"notification", notification()},
     };
     for (const auto& [name, signal] : sounds) {
         std::string path = folder + "/" + name + ".wav";

@@ -21,13 +21,15 @@ public:
     explicit LocalNotificationManager(std::shared_ptr<services::LocalNotifications> service = nullptr);
 
     // Schedules one notification; each raises the badge counter by one and carries the new count.
-    // A missing sound means the usual notification sound.
+    // One whose info holds an integer "notificationID" replaces a pending one of the same value.
+    // A missing sound, or one that names a folder but no file, means the usual notification sound.
+    // The fire date is an instant: a change of the time zone does not move it.
     void scheduleNotificationOn(foundation::Date fireDate, const std::string& text, const std::string& action,
                                 const std::optional<std::string>& sound,
                                 const std::optional<std::string>& launchImage,
                                 const foundation::Dictionary& info);
     // Cancels the first pending notification, in scheduling order, whose user info holds
-    // "notificationID" with this value.
+    // "notificationID" with this value, and takes that row's delivered notice off the desktop.
     void removeNotificationWithID(int identifier);
     void removeAllNotifications();
     // Any notification delivered while the application runs lowers the counter by one.

@@ -1,6 +1,6 @@
 // The SDL window's keyboard, clipboard and screen saver, in this process on SDL's dummy driver:
 // text input is off until a field takes the focus, typed and composed text reach the field, and the
-// clipboard and the screen saver are the desktop's.
+// clipboard and the screen saver are the desktop's; the title carries the badge number.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,13 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "sources/Common/LocalNotificationManager.h"
 #include "tests/support/PlaceholderHost.h"
 #include "tests/support/TestSupport.h"
 
@@ -128,6 +130,22 @@ TEST_F(WindowFrontEndTest, IdleTimerReachesTheScreenSaver) {
     EXPECT_FALSE(SDL_IsScreenSaverEnabled());
     app.setIdleTimerDisabled(false);
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowFrontEndTest, TheTitleShowsTheBadgeNumber) {
+    auto* notifications = mRunner->notifications();
+    ASSERT_NE(notifications, nullptr);
+    EXPECT_EQ(mFront->title(), "Metrova");
+    notifications->setBadgeNumber(2);
+    EXPECT_EQ(mFront->title(), "Metrova (2)");
+    // The application's own counter reaches the title through the service, as the delegate clears it
+    // when the application comes forward.
+    LocalNotificationManager::sharedInstance()->clearBadgeCount();
+    EXPECT_EQ(mFront->title(), "Metrova");
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/Application.h"
 #include "sources/Common/LocalNotificationManager.h"
+#include "tests/support/FakeNotificationBackends.h"
+#include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TestSupport.h"
 
 using namespace foundation;
@@ -61,27 +63,82 @@ TEST_F(LocalNotificationManagerTest, TheCounterNeverGoesBelowZero) {
     EXPECT_EQ(service->badgeNumber(), 3);
 }
 
-TEST_F(LocalNotificationManagerTest, RemovingByIdCancelsOnlyTheFirstMatch) {
+TEST_F(LocalNotificationManagerTest, ARowHasOneAlarmAndRemovingByIdCancelsIt) {
     manager->scheduleNotificationOn(Date{mClock->wallTime() + 5}, "no info", "", std::nullopt, std::nullopt,
                                     {});
     schedule(4, 10);
     schedule(4, 20);
     schedule(5, 30);
-    manager->removeNotificationWithID(4);
+    // The second alarm of row 4 replaced the first: a row never rings twice.
     ASSERT_EQ(service->pending().size(), 3u);
-    EXPECT_EQ(service->pending()[0].body, "no info");
     EXPECT_EQ(service->pending()[1].fireDate.secondsSince1970, mClock->wallTime() + 20);
+    manager->removeNotificationWithID(4);
+    ASSERT_EQ(service->pending().size(), 2u);
+    EXPECT_EQ(service->pending()[0].body, "no info");
+    EXPECT_EQ(service->pending()[1].userInfo["notificationID"].intValue(), 5);
     manager->removeNotificationWithID(9);
-    EXPECT_EQ(service->pending().size(), 3u);
+    EXPECT_EQ(service->pending().size(), 2u);
+
+    // Entries of an earlier run (identifiers of their own) that share an id: the first one goes.
+    for (double in : {40.0, 50.0}) {
+        services::LocalNotification old;
+        old.fireDate = Date{mClock->wallTime() + in};
+        old.userInfo = {{"notificationID", 6}};
+        service->schedule(old);
+    }
+    manager->removeNotificationWithID(6);
+    ASSERT_EQ(service->pending().size(), 3u);
+    EXPECT_EQ(service->pending()[2].fireDate.secondsSince1970, mClock->wallTime() + 50);
     manager->removeAllNotifications();
     EXPECT_TRUE(service->pending().empty());
 }
 
+TEST_F(LocalNotificationManagerTest, RemovingARowsAlarmTakesItsRungNoticeOffTheDesktop) {
+    auto desktop = std::make_shared<testing_support::FakeDesktopNotifier>();
+    services::LocalNotifications::Delivery delivery;
+    delivery.desktop = desktop;
+    service->setDelivery(delivery);
+    service->start([](const services::LocalNotification&) {});
+    schedule(3, 1);
+    schedule(4, 1);
+    loop().runFor(2);
+    ASSERT_EQ(desktop->shown.size(), 2u);
+    manager->removeNotificationWithID(3);
+    EXPECT_EQ(desktop->closed, std::vector<std::string>{"notificationID-3"});
+    EXPECT_EQ(desktop->shown.size(), 1u);
+}
+
 TEST_F(LocalNotificationManagerTest, AMissingSoundMeansTheUsualOne) {
-    schedule(0, 60);
-    schedule(1, 60, "/timer_alarm/bell.caf");
-    EXPECT_EQ(service->pending()[0].soundName, services::LocalNotifications::kDefaultSoundName);
-    EXPECT_EQ(service->pending()[1].soundName, "/timer_alarm/bell.caf");
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {std::nullopt, services::LocalNotifications::kDefaultSoundName},
+        {"", services::LocalNotifications::kDefaultSoundName},
+        // A sound setting with no file name.
+        {"/timer_alarm/", services::LocalNotifications::kDefaultSoundName},
+        {"/timer_alarm/bell.caf", "/timer_alarm/bell.caf"},
+    };
+    int id = 0;
+    for (const auto& [sound, expected] : cases) {
+        schedule(id++, 60, sound);
+        EXPECT_EQ(service->pending().back().soundName, expected) << sound.value_or("(none)");
+    }
+}
+
+TEST_F(LocalNotificationManagerTest, AChangeOfTimeZoneDoesNotMoveAnAlarm) {
+    const double fire = mClock->wallTime() + 3600;
+    {
+        testing_support::ScopedTimeZone tz("America/Los_Angeles");
+        schedule(2, 3600);
+    }
+    std::vector<int> delivered;
+    service->start([&](const services::LocalNotification& n) {
+        delivered.push_back(n.userInfo["notificationID"].intValue());
+    });
+    testing_support::ScopedTimeZone tz("Australia/Sydney");
+    EXPECT_EQ(service->pending().at(0).fireDate.secondsSince1970, fire);
+    loop().runFor(3599.9);
+    EXPECT_TRUE(delivered.empty());
+    loop().runFor(0.2);
+    EXPECT_EQ(delivered, std::vector<int>{2});
 }
 
 TEST_F(LocalNotificationManagerTest, ADeliveredNotificationLowersTheCounter) {

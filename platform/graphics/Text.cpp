@@ -227,4 +227,39 @@ Size drawText(Context& context, std::string_view text, const Font& font, const R
     return {std::min(width, rect.width()), used};
 }
 
+namespace {
+const Laid& caretLayout(std::string_view text, const Font& font, double width) {
+    if (width < 0)
+        return layoutFor({std::string(text), font, Shape::Line});
+    return layoutFor({std::string(text), font, Shape::Wrapped, width, -1, LineBreakMode::WordWrap});
+}
+} // namespace
+
+Rect caretRectInText(std::string_view text, const Font& font, double width, std::size_t byteOffset) {
+    const Laid& laid = caretLayout(text, font, width);
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(laid.layout.get(), int(std::min(byteOffset, text.size())), &strong, nullptr);
+    double height = double(strong.height) / PANGO_SCALE;
+    if (height <= 0)
+        height = font.lineHeight();
+    return {double(strong.x) / PANGO_SCALE, double(strong.y) / PANGO_SCALE, 0, height};
+}
+
+std::size_t textOffsetAtPoint(std::string_view text, const Font& font, double width, Point point) {
+    if (text.empty())
+        return 0;
+    const Laid& laid = caretLayout(text, font, width);
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(laid.layout.get(), toPango(std::max(0.0, point.x)),
+                             toPango(std::clamp(point.y, 0.0, std::max(0.0, laid.logical.height - 0.01))),
+                             &index, &trailing);
+    // trailing counts characters past the one hit: the caret goes after it.
+    const char* start = text.data();
+    const char* at = start + std::clamp(index, 0, int(text.size()));
+    for (; trailing > 0 && at < start + text.size(); --trailing)
+        at = g_utf8_find_next_char(at, start + text.size()) ? g_utf8_find_next_char(at, start + text.size())
+                                                            : start + text.size();
+    return std::size_t(at - start);
+}
+
 } // namespace graphics

@@ -30,4 +30,13 @@ Size drawText(Context& context, std::string_view text, const Font& font, Point a
 Size drawText(Context& context, std::string_view text, const Font& font, const Rect& rect,
               LineBreakMode mode = LineBreakMode::WordWrap, TextAlignment alignment = TextAlignment::Left);
 
+// Caret positions in a text laid out as one line (a negative width, as measureText and the drawing at
+// a point lay it out) or wrapped to a width (as measureWrappedText and the drawing into a rectangle
+// aligned left lay it out). Offsets are in bytes of the UTF-8 text.
+// The caret before the byte at the offset: its x, the top of its line, no width, the line's height.
+Rect caretRectInText(std::string_view text, const Font& font, double width, std::size_t byteOffset);
+// The offset of the character boundary nearest the point (points above the text fall on the first
+// line, below it on the last).
+std::size_t textOffsetAtPoint(std::string_view text, const Font& font, double width, Point point);
+
 } // namespace graphics

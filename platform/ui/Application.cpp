@@ -129,4 +129,16 @@ bool Application::openURL(const std::string& url) {
     return mUrlOpener->openURL(url);
 }
 
+void Application::setIdleTimerDisabled(bool disabled) {
+    mIdleTimerDisabled = disabled;
+    if (mIdleTimerBackend)
+        mIdleTimerBackend->setIdleTimerDisabled(disabled);
+}
+
+void Application::setIdleTimerBackend(std::shared_ptr<IdleTimerBackend> backend) {
+    mIdleTimerBackend = std::move(backend);
+    if (mIdleTimerBackend)
+        mIdleTimerBackend->setIdleTimerDisabled(mIdleTimerDisabled);
+}
+
 } // namespace ui

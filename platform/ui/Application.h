@@ -48,6 +48,14 @@ public:
     bool openURL(const std::string& url) override;
 };
 
+// Keeps the display awake, or lets it sleep and lock again when the user is idle. The front end
+// installs one; without one the wish is only recorded.
+class IdleTimerBackend {
+public:
+    virtual ~IdleTimerBackend() = default;
+    virtual void setIdleTimerDisabled(bool disabled) = 0;
+};
+
 class Application {
 public:
     // Made on first use; foundation::resetSharedInstances() gives tests a fresh one.
@@ -71,10 +79,18 @@ public:
     bool openURL(const std::string& url);
     void setUrlOpener(std::shared_ptr<UrlOpener> opener) { mUrlOpener = std::move(opener); }
 
+    // Whether the screen is kept from dimming and locking while the application runs.
+    bool isIdleTimerDisabled() const { return mIdleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled);
+    // A backend installed later is told the current wish at once.
+    void setIdleTimerBackend(std::shared_ptr<IdleTimerBackend> backend);
+
 private:
     ApplicationState mState = ApplicationState::Inactive;
     std::shared_ptr<ApplicationDelegate> mDelegate;
     std::shared_ptr<UrlOpener> mUrlOpener;
+    std::shared_ptr<IdleTimerBackend> mIdleTimerBackend;
+    bool mIdleTimerDisabled = false;
     bool mLaunched = false;
     bool mTerminated = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/ui/detail/ControlStateLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,21 +23,13 @@ void Button::initWithFrame(const Rect& frame) {
     mTitleColors[ControlStateNormal] = graphics::Color::white();
 }
 
-template <class T> T Button::lookup(const std::map<unsigned, T>& map, unsigned state) {
-    // The exact state, then the most telling single state in it, then normal.
-    for (unsigned s : {state, state & ControlStateDisabled, state & ControlStateHighlighted,
-                       state & ControlStateSelected, unsigned(ControlStateNormal)})
-        if (auto it = map.find(s); it != map.end())
-            return it->second;
-    return T();
-}
 
 void Button::setTitle(const std::string& title, unsigned state) {
     mTitles[state] = title;
     refresh();
 }
 std::string Button::titleForState(unsigned state) const {
-    return lookup(mTitles, state);
+    return detail::valueForState(mTitles, state);
 }
 
 void Button::setTitleColor(const graphics::Color& color, unsigned state) {
@@ -44,7 +37,7 @@ void Button::setTitleColor(const graphics::Color& color, unsigned state) {
     refresh();
 }
 graphics::Color Button::titleColorForState(unsigned state) const {
-    return lookup(mTitleColors, state);
+    return detail::valueForState(mTitleColors, state);
 }
 
 void Button::setImage(const ResizableImage& image, unsigned state) {
@@ -52,7 +45,7 @@ void Button::setImage(const ResizableImage& image, unsigned state) {
     refresh();
 }
 ResizableImage Button::imageForState(unsigned state) const {
-    return lookup(mImages, state);
+    return detail::valueForState(mImages, state);
 }
 
 void Button::setBackgroundImage(const ResizableImage& image, unsigned state) {
@@ -60,7 +53,7 @@ void Button::setBackgroundImage(const ResizableImage& image, unsigned state) {
     refresh();
 }
 ResizableImage Button::backgroundImageForState(unsigned state) const {
-    return lookup(mBackgrounds, state);
+    return detail::valueForState(mBackgrounds, state);
 }
 
 void Button::setContentEdgeInsets(const graphics::EdgeInsets& insets) {

@@ -49,7 +49,6 @@ protected:
     void stateDidChange() override;
 
 private:
-    template <class T> static T lookup(const std::map<unsigned, T>& map, unsigned state);
     void refresh();
 
     std::map<unsigned, std::string> mTitles;

@@ -229,6 +229,30 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
     return nullptr;
 }
 
+// --- focus ----------------------------------------------------------------------------------------
+
+bool View::becomeFirstResponder() {
+    if (isFirstResponder())
+        return true;
+    Window* w = window();
+    if (!w || !canBecomeFirstResponder())
+        return false;
+    w->setFirstResponder(shared_from_this());
+    return isFirstResponder();
+}
+
+bool View::resignFirstResponder() {
+    if (!isFirstResponder())
+        return false;
+    window()->setFirstResponder(nullptr);
+    return true;
+}
+
+bool View::isFirstResponder() const {
+    Window* w = window();
+    return w && w->firstResponder().get() == this;
+}
+
 // --- hierarchy ----------------------------------------------------------------------------------
 
 Window* View::window() const {

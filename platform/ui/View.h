@@ -178,6 +178,18 @@ public:
     virtual void touchEnded(const Touch& touch);
     virtual void touchCancelled(const Touch& touch);
 
+    // --- focus (the window's first responder receives typed text and keys) ----------------------------
+    virtual bool canBecomeFirstResponder() const { return false; }
+    // Takes the focus from whichever view holds it; false when this view cannot take it or is in no
+    // window.
+    virtual bool becomeFirstResponder();
+    // Gives the focus up; false when this view did not hold it.
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    // Called by the window once the focus has come or gone.
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
+
     // --- gesture recognisers --------------------------------------------------------------------
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);

@@ -66,6 +66,79 @@ void Window::sendTouch(const TouchInput& input) {
     mPendingTouches.push_back(input);
 }
 
+// --- keyboard -------------------------------------------------------------------------------------
+
+std::shared_ptr<View> Window::firstResponder() const {
+    auto view = mFirstResponder.lock();
+    return view && view->window() == this ? view : nullptr;
+}
+
+void Window::setFirstResponder(const std::shared_ptr<View>& view) {
+    auto old = mFirstResponder.lock();
+    if (old == view)
+        return;
+    mFirstResponder.reset();
+    if (old)
+        old->didResignFirstResponder();
+    // The one losing the focus may have handed it on already.
+    if (view && mFirstResponder.expired() && view->window() == this) {
+        mFirstResponder = view;
+        view->didBecomeFirstResponder();
+    }
+    updateTextInputWanted();
+}
+
+void Window::checkFirstResponder() {
+    auto view = mFirstResponder.lock();
+    if (view && view->window() == this)
+        return;
+    // Removed from the window, or gone: the focus goes with it.
+    mFirstResponder.reset();
+    if (view)
+        view->didResignFirstResponder();
+    updateTextInputWanted();
+}
+
+TextInput* Window::textInput() const {
+    return dynamic_cast<TextInput*>(firstResponder().get());
+}
+
+bool Window::isTextInputWanted() const {
+    return textInput() != nullptr;
+}
+
+graphics::Rect Window::textInputRect() const {
+    auto* input = textInput();
+    return input ? input->caretRectInWindow() : graphics::Rect();
+}
+
+void Window::updateTextInputWanted() {
+    const bool wanted = isTextInputWanted();
+    if (wanted == mTextInputWanted && !wanted)
+        return;
+    mTextInputWanted = wanted;
+    if (mTextInputObserver)
+        mTextInputObserver(wanted, textInputRect());
+}
+
+void Window::insertText(const std::string& utf8) {
+    checkFirstResponder();
+    if (auto* input = textInput())
+        input->insertText(utf8);
+}
+
+void Window::setMarkedText(const std::string& utf8, int cursor) {
+    checkFirstResponder();
+    if (auto* input = textInput())
+        input->setMarkedText(utf8, cursor);
+}
+
+bool Window::keyDown(Key key, unsigned modifiers) {
+    checkFirstResponder();
+    auto* input = textInput();
+    return input && input->keyDown(key, modifiers);
+}
+
 void Window::deliverPendingTouches() {
     while (!mPendingTouches.empty()) {
         TouchInput input = mPendingTouches.front();
@@ -98,6 +171,9 @@ void Window::dispatchTouch(const TouchInput& input) {
         t.timestamp = t.startTimestamp = input.timestamp;
         auto hit = hitTest(input.location);
         t.view = hit;
+        // A finger outside the view with the focus takes the focus away; one inside leaves it.
+        if (auto focused = firstResponder(); focused && !(hit && hit->isDescendantOfView(focused.get())))
+            focused->resignFirstResponder();
         for (View* v = hit.get(); v; v = v->superview().get())
             for (auto& r : v->gestureRecognizers())
                 if (r->isEnabled())
@@ -182,6 +258,7 @@ void Window::cancelAllTouches(double timestamp) {
 
 void Window::runEvents(foundation::RunLoop& loop) {
     deliverPendingTouches();
+    checkFirstResponder();
     loop.runOnce(0);
 }
 

@@ -26,11 +26,14 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -71,6 +74,26 @@ public:
     // dx what is to the left): the deepest scroll view under the point that can still move that way
     // scrolls, clamped to its content. Returns whether one did.
     bool scrollWheel(graphics::Point windowPoint, double dx, double dy);
+
+    // --- keyboard -------------------------------------------------------------------------------
+    // The view that receives typed text and keys; held weakly. A finger coming down outside it
+    // takes the focus away.
+    std::shared_ptr<View> firstResponder() const;
+    // Moves the focus (null clears it): the view losing it hears didResignFirstResponder, then the
+    // one gaining it didBecomeFirstResponder. Views call it through becomeFirstResponder().
+    void setFirstResponder(const std::shared_ptr<View>& view);
+    // Delivered at once to the first responder when it takes text; nothing happens otherwise.
+    void insertText(const std::string& utf8);
+    void setMarkedText(const std::string& utf8, int cursor);
+    // Returns whether the first responder used the key.
+    bool keyDown(Key key, unsigned modifiers = KeyModifierNone);
+    // Whether a view that takes text has the focus: the front end then turns its text input on.
+    bool isTextInputWanted() const;
+    // The first responder's caret in window points; empty without one.
+    graphics::Rect textInputRect() const;
+    // Told each time text input becomes wanted or not, with the caret's place when it is.
+    using TextInputObserver = std::function<void(bool wanted, const graphics::Rect& caret)>;
+    void setTextInputObserver(TextInputObserver observer) { mTextInputObserver = std::move(observer); }
 
     // --- the frame step -------------------------------------------------------------------------
     bool runFrame(foundation::RunLoop& loop);
@@ -114,6 +137,13 @@ private:
     std::shared_ptr<ViewController> mRootViewController;
     bool mVisible = false;
     std::deque<TouchInput> mPendingTouches;
+    std::weak_ptr<View> mFirstResponder;
+    TextInputObserver mTextInputObserver;
+    bool mTextInputWanted = false;
+    void updateTextInputWanted();
+    // Drops a first responder that has left the window.
+    void checkFirstResponder();
+    TextInput* textInput() const;
     cairo_surface_t* mSurface = nullptr;
     int mFrameCount = 0;
 };

@@ -1,0 +1,26 @@
+#include "platform/ui/Pasteboard.h"
+
+#include "platform/foundation/SharedInstance.h"
+
+namespace ui {
+
+namespace {
+foundation::SharedInstance<Pasteboard> gGeneral{[] { return std::make_shared<Pasteboard>(); }};
+} // namespace
+
+Pasteboard& Pasteboard::general() {
+    return *gGeneral.get();
+}
+
+std::string Pasteboard::string() const {
+    return mBackend ? mBackend->string() : mString;
+}
+
+void Pasteboard::setString(const std::string& utf8) {
+    if (mBackend)
+        mBackend->setString(utf8);
+    else
+        mString = utf8;
+}
+
+} // namespace ui

@@ -186,6 +186,8 @@ private:
 
     std::shared_ptr<TableViewDataSource> dataSource() const { return mDataSource.lock(); }
     std::shared_ptr<TableViewDelegate> tableDelegate() const { return mTableDelegate.lock(); }
+    bool rowExists(IndexPath indexPath) const;
+    void replaceTableEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     // Reads the counts and heights and recomputes positions and the content size.
     void computeGeometry();
     // Puts in the cells, headers and footers that the visible part needs and pools the rest.

@@ -255,6 +255,22 @@ void TableViewCell::updateSelectionLook(bool animated) {
         AnimationCurve::EaseInOut, true);
 }
 
+void TableViewCell::setSeparatorColor(std::optional<graphics::Color> color) {
+    if (!color) {
+        if (mSeparator)
+            mSeparator->removeFromSuperview();
+        mSeparator.reset();
+        return;
+    }
+    if (!mSeparator) {
+        mSeparator = View::create();
+        mSeparator->setUserInteractionEnabled(false);
+        addSubview(mSeparator);
+        setNeedsLayout();
+    }
+    mSeparator->setBackgroundColor(color);
+}
+
 void TableViewCell::layoutSubviews() {
     View::layoutSubviews();
     const Rect b = bounds();
@@ -279,6 +295,10 @@ void TableViewCell::layoutSubviews() {
     mContentView->setFrame({0, 0, std::max(0.0, contentRight), b.height()});
     if (accessory)
         bringSubviewToFront(accessory);
+    if (mSeparator) {
+        mSeparator->setFrame({0, b.height() - 1, b.width(), 1});
+        bringSubviewToFront(mSeparator.get());
+    }
 
     const double w = mContentView->bounds().width(), h = b.height();
     double x = kMargin;
@@ -327,6 +347,3 @@ void TableViewCell::layoutSubviews() {
 }
 
 } // namespace ui
-namespace ui {
-void TableViewCell::setSeparatorColor(std::optional<graphics::Color>) {}
-}

@@ -70,6 +70,23 @@ void drawFlip(graphics::Context& context, View& view, const detail::FlipState& f
     drawTurnedImage(context, after, bounds, theta - M_PI, direction);
 }
 
+// Paints the current source through the image's alpha, the image's displayed points placed at the
+// origin of the view's bounds.
+void paintThroughMask(cairo_t* cr, const graphics::Image& mask, Point origin) {
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(mask.surface());
+    const AffineTransform toUser = mask.orientationTransform()
+                                       .concat(AffineTransform::scaling(1 / mask.scale(), 1 / mask.scale()))
+                                       .concat(AffineTransform::translation(origin.x, origin.y));
+    const AffineTransform inverse = toUser.inverted();
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, inverse.a, inverse.b, inverse.c, inverse.d, inverse.tx, inverse.ty);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+    cairo_mask(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
 // While a rasterizing view draws one of its pictures: which layer is wanted and which one the walk
 // through its subtree has reached (each live view passed starts the next).
 struct RasterPass {
@@ -157,7 +174,8 @@ const View* gSkipUntil = nullptr;
 // placed now: nothing needs drawing beneath it there.
 const View* coveringView(View& view, const AffineTransform& toDevice, const Rect& area, Rect clip,
                          bool inPicture) {
-    if (view.isHidden() || view.presentationAlpha() < 1)
+    // A mask lets what lies beneath show through wherever it is not opaque.
+    if (view.isHidden() || view.presentationAlpha() < 1 || view.maskImage())
         return nullptr;
     // Inside an ancestor's picture a view is not drawn by itself, so drawing cannot start at it.
     if (view.drawsLiveInRasterizedAncestor())
@@ -343,11 +361,18 @@ void Renderer::drawView(graphics::Context& context, View& view) {
     bool group = alpha < 1;
     if (group)
         cairo_push_group(cr);
+    const graphics::Image& mask = view.maskImage();
+    if (mask)
+        cairo_push_group(cr);
     auto* p = view.presentation();
     if (p && p->flip)
         drawFlip(context, view, *p->flip, bounds);
     else if (!view.shouldRasterize() || !drawRasterized(context, view))
         drawContent(context, view);
+    if (mask) {
+        cairo_pop_group_to_source(cr);
+        paintThroughMask(cr, mask, bounds.origin);
+    }
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);

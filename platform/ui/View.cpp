@@ -213,6 +213,11 @@ void View::setClipsToBounds(bool clips) {
     invalidateOnScreen();
 }
 
+void View::setMaskImage(graphics::Image image) {
+    mMaskImage = std::move(image);
+    invalidateOnScreen();
+}
+
 void View::setBackgroundColor(std::optional<graphics::Color> color) {
     if (color && mBackgroundColor && !color->isPattern() && !mBackgroundColor->isPattern())
         engine().propertyChanging(*this, AnimatedProperty::BackgroundColor, *mBackgroundColor, *color);

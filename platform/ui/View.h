@@ -13,6 +13,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Forward.h"
 
 #include <functional>
@@ -67,6 +68,10 @@ public:
     void setHidden(bool hidden);
     bool clipsToBounds() const { return mClipsToBounds; }
     void setClipsToBounds(bool clips);
+    // A mask: the view and its subviews show only through the image's alpha, the image placed at the
+    // bounds' origin at its own size (outside it nothing shows). No image (the default) masks nothing.
+    const graphics::Image& maskImage() const { return mMaskImage; }
+    void setMaskImage(graphics::Image image);
     // A plain colour or a pattern colour (Color::pattern) painted over the bounds; none by default.
     const std::optional<graphics::Color>& backgroundColor() const { return mBackgroundColor; }
     void setBackgroundColor(std::optional<graphics::Color> color);
@@ -245,6 +250,7 @@ private:
     int mTag = 0;
     unsigned mAutoresizingMask = AutoresizingNone;
     std::optional<graphics::Color> mBackgroundColor;
+    graphics::Image mMaskImage;
     std::weak_ptr<View> mSuperview;
     std::vector<std::shared_ptr<View>> mSubviews;
     std::vector<std::shared_ptr<GestureRecognizer>> mGestureRecognizers;

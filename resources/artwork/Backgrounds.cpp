@@ -1,4 +1,4 @@
-// Backgrounds of the tool screens and of the settings pages.
+// Backgrounds of the tool screens (the settings pages' backdrop is with their artwork).
 #include "resources/generator/Artwork.h"
 
 using graphics::Color;
@@ -14,13 +14,5 @@ artwork::Registration sBackground({"background", {414, 736}, [](Context& c, Size
                                            {{0, Color::fromHex("3a3e44")}, {1, Color::fromHex("15171a")}},
                                            {0, 0}, {0, s.height}, graphics::GradientExtend::Both);
                                    }});
-
-// The repeating backdrop behind the settings pages: light grey with fine vertical pinstripes.
-artwork::Registration sSettingsBackground({"settings_background", {8, 8}, [](Context& c, Size s) {
-                                               c.setFillColor(Color::fromHex("d9dce1"));
-                                               c.fillRect({0, 0, s.width, s.height});
-                                               c.setFillColor(Color::fromHex("cfd2d8"));
-                                               c.fillRect({0, 0, 3, s.height});
-                                           }});
 
 } // namespace

@@ -91,4 +91,30 @@ artwork::Registration sTileBase({"tile_base",
                                  },
                                  artwork::NinePatch{{16, 16, 16, 16}, {12, 12, 12, 12}}});
 
+// A key of the numeric keypad: smoked glass over the keypad's dark panel, lit along its top edge. The
+// light and the rounding stay inside the caps; the middle, which is repeated, is flat.
+artwork::Registration sButtonKeyboard({"button_keyboard_ninepatch",
+                                       {64, 46},
+                                       [](Context& c, Size s) {
+                                           const Rect r = bounds(s).insetBy(0.5, 0.5);
+                                           c.beginPath();
+                                           c.addRoundedRect(r, 8);
+                                           c.setFillColor(Color::white(0.13));
+                                           c.fillPath();
+                                           c.saveState();
+                                           c.clipToRect({0, 0, s.width, 10});
+                                           c.beginPath();
+                                           c.addRoundedRect(r.insetBy(1, 1), 7);
+                                           c.setLineWidth(1);
+                                           c.setStrokeColor(Color::white(0.35));
+                                           c.strokePath();
+                                           c.restoreState();
+                                           c.beginPath();
+                                           c.addRoundedRect(r, 8);
+                                           c.setLineWidth(1);
+                                           c.setStrokeColor(Color::black(0.7));
+                                           c.strokePath();
+                                       },
+                                       artwork::NinePatch{{12, 12, 12, 12}, {6, 8, 6, 8}}});
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "settings/PickerView.h"
 #include "settings/SettingsPageRegistry.h"
 #include "settings/UINavigationBar_CustomBackground.h"
+#include "settings/UITableViewCellCustom.h"
 #include "sources/Common/NotificationNames.h"
 #include "sources/Common/UIViewStackManager.h"
 #include "tools/decibel/DecibelSettingsView.h"
@@ -85,6 +86,26 @@ TEST_F(SettingsViewControllerTest, TitlesFollowPushesPopsAndRefusals) {
     settle();
     expectInStep({"Settings"});
     // Back on the first page does nothing.
+    controller->onBack();
+    settle();
+    expectInStep({"Settings"});
+}
+
+TEST_F(SettingsViewControllerTest, AChoiceWhoseCloseIsRefusedStillMovesTheCheckMark) {
+    gSettings->set(kSettingBarometerUnit, Value(1));
+    post(kNotifyOpenUnitPicker, request({{"pickerType", 32}, {"title", "Unit"}}));
+    auto picker = top<PickerView>();
+    ASSERT_TRUE(picker);
+    // Chosen while the list still slides in: the screen cannot pop it yet.
+    picker->performWhenSelectUnit({0, 4});
+    frame();
+    expectInStep({"Settings", "Unit"});
+    EXPECT_EQ((*gSettings)[kSettingBarometerUnit].intValue(), 4);
+    auto cell = std::dynamic_pointer_cast<UITableViewCellCustom>(
+        picker->settingsTable()->cellForRowAtIndexPath({0, 4}));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->hasCheckmark());
+    settle();
     controller->onBack();
     settle();
     expectInStep({"Settings"});

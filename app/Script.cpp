@@ -54,10 +54,43 @@ const Syntax kSyntax[] = {
     {"tap", ScriptCommand::Kind::Tap, "tap X Y"},
     {"drag", ScriptCommand::Kind::Drag, "drag X1 Y1 X2 Y2 SECONDS"},
     {"snapshot", ScriptCommand::Kind::Snapshot, "snapshot PATH"},
+    {"type", ScriptCommand::Kind::Type, "type TEXT"},
+    {"key", ScriptCommand::Kind::Key, "key NAME"},
     {"background", ScriptCommand::Kind::Background, "background"},
     {"foreground", ScriptCommand::Kind::Foreground, "foreground"},
     {"terminate", ScriptCommand::Kind::Terminate, "terminate"},
 };
+
+struct KeyName {
+    const char* name;
+    ui::Key key;
+    bool needsCtrl;
+};
+
+const KeyName kKeys[] = {
+    {"Return", ui::Key::Return, false},
+    {"BackSpace", ui::Key::BackSpace, false},
+    {"Delete", ui::Key::Delete, false},
+    {"Escape", ui::Key::Escape, false},
+    {"Tab", ui::Key::Tab, false},
+    {"Left", ui::Key::Left, false},
+    {"Right", ui::Key::Right, false},
+    {"Up", ui::Key::Up, false},
+    {"Down", ui::Key::Down, false},
+    {"Home", ui::Key::Home, false},
+    {"End", ui::Key::End, false},
+    {"A", ui::Key::A, true},
+    {"C", ui::Key::C, true},
+    {"V", ui::Key::V, true},
+    {"X", ui::Key::X, true},
+};
+
+std::string knownKeys() {
+    std::string list;
+    for (const auto& k : kKeys)
+        list += std::string(list.empty() ? "" : ", ") + (k.needsCtrl ? "Ctrl+" : "") + k.name;
+    return list;
+}
 
 // Parses one line that is not blank; returns an error text without the line number.
 std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out) {
@@ -68,7 +101,7 @@ std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out
             syntax = &s;
     if (!syntax)
         return "unknown command " + foundation::quotedForMessage(words[0]) +
-               " (known: wait, tap, drag, snapshot, background, foreground, terminate)";
+               " (known: wait, tap, drag, snapshot, type, key, background, foreground, terminate)";
     out.kind = syntax->kind;
     auto usage = [&](const std::string& what) { return what + " (usage: " + syntax->usage + ")"; };
 
@@ -78,6 +111,34 @@ std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out
             return usage("snapshot needs a file path");
         out.path = path;
         return std::nullopt;
+    }
+
+    if (out.kind == ScriptCommand::Kind::Type) {
+        // One blank separates the command from the text; the text keeps the rest as it stands.
+        std::string text = line.substr(line.find("type") + 4);
+        if (!text.empty() && (text[0] == ' ' || text[0] == '\t'))
+            text.erase(0, 1);
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+            text.pop_back();
+        if (trim(text).empty())
+            return usage("type needs the text to type");
+        out.text = text;
+        return std::nullopt;
+    }
+    if (out.kind == ScriptCommand::Kind::Key) {
+        if (words.size() != 2)
+            return usage("key takes 1 key name, not " + std::to_string(words.size() - 1));
+        std::string name = words[1];
+        if (name.rfind("Ctrl+", 0) == 0) {
+            out.modifiers = ui::KeyModifierCtrl;
+            name.erase(0, 5);
+        }
+        for (const auto& k : kKeys)
+            if (name == k.name && (out.modifiers == ui::KeyModifierNone) == !k.needsCtrl) {
+                out.key = k.key;
+                return std::nullopt;
+            }
+        return "unknown key " + foundation::quotedForMessage(words[1]) + " (known: " + knownKeys() + ")";
     }
 
     std::size_t wanted = out.kind == ScriptCommand::Kind::Wait   ? 1
@@ -148,7 +209,10 @@ ScriptParseResult parseScript(const std::string& text) {
         }
         std::string line = text.substr(start, end - start);
         start = end + 1;
-        if (auto hash = line.find('#'); hash != std::string::npos)
+        // The text that type types may hold "#" like any other character.
+        const auto words = splitWords(line);
+        const bool typesText = !words.empty() && words[0] == "type";
+        if (auto hash = line.find('#'); hash != std::string::npos && !typesText)
             line.erase(hash);
         if (trim(line).empty())
             continue;

@@ -6,6 +6,9 @@
 //   tap X Y
 //   drag X1 Y1 X2 Y2 SECONDS
 //   snapshot PATH
+//   type TEXT          (the rest of the line, "#" included, typed into the field that has the focus)
+//   key NAME           (Return, BackSpace, Delete, Escape, Tab, Left, Right, Up, Down, Home, End,
+//                       or Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X)
 //   background | foreground | terminate
 
 #include <optional>
@@ -13,9 +16,10 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/TextInput.h"
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Drag, Snapshot, Background, Foreground, Terminate };
+    enum class Kind { Wait, Tap, Drag, Snapshot, Type, Key, Background, Foreground, Terminate };
     Kind kind = Kind::Wait;
     // 1-based line of the script, for messages about the command.
     int line = 0;
@@ -23,6 +27,10 @@ struct ScriptCommand {
     graphics::Point from;
     graphics::Point to;
     std::string path;
+    // What type types.
+    std::string text;
+    ui::Key key = ui::Key::Return;
+    unsigned modifiers = ui::KeyModifierNone;
 };
 
 struct ScriptParseResult {

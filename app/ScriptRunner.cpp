@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/ui/Window.h"
+
 namespace {
 
 // How long a scripted finger rests on the screen for a tap, and how often a drag moves it.
@@ -73,6 +75,18 @@ std::optional<std::string> ScriptRunner::runCommand(const ScriptCommand& command
         std::string error;
         if (!mRunner.writeSnapshot(command.path, error))
             return error;
+        return std::nullopt;
+    }
+    case Kind::Type:
+    case Kind::Key: {
+        ui::Window& window = mRunner.window();
+        if (!window.isTextInputWanted())
+            return std::string("nothing takes typing: no text field has the focus (tap one first)");
+        if (command.kind == Kind::Type)
+            window.insertText(command.text);
+        else
+            window.keyDown(command.key, command.modifiers);
+        mRunner.runFor(0, mPump);
         return std::nullopt;
     }
     case Kind::Background:

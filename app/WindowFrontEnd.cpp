@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/device/DeviceProfile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -18,6 +21,76 @@
 namespace {
 // Points one notch of a mouse wheel scrolls: about three rows of a list.
 constexpr double kWheelNotchPoints = 120;
+
+// The desktop's clipboard, for copy and paste between this application and others.
+class SdlPasteboard : public ui::PasteboardBackend {
+public:
+    std::string string() const override {
+        char* text = SDL_GetClipboardText();
+        std::string result = text ? text : "";
+        SDL_free(text);
+        return result;
+    }
+    void setString(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+};
+
+// Keeps the display from blanking and locking while the user wants it so.
+class SdlIdleTimer : public ui::IdleTimerBackend {
+public:
+    void setIdleTimerDisabled(bool disabled) override {
+        if (disabled)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+};
+
+std::optional<ui::Key> editingKey(SDL_Keycode code, bool ctrl) {
+    switch (code) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return ui::Key::Return;
+    case SDLK_BACKSPACE:
+        return ui::Key::BackSpace;
+    case SDLK_DELETE:
+        return ui::Key::Delete;
+    case SDLK_ESCAPE:
+        return ui::Key::Escape;
+    case SDLK_TAB:
+        return ui::Key::Tab;
+    case SDLK_LEFT:
+        return ui::Key::Left;
+    case SDLK_RIGHT:
+        return ui::Key::Right;
+    case SDLK_UP:
+        return ui::Key::Up;
+    case SDLK_DOWN:
+        return ui::Key::Down;
+    case SDLK_HOME:
+        return ui::Key::Home;
+    case SDLK_END:
+        return ui::Key::End;
+    default:
+        break;
+    }
+    // Letters count only with Ctrl; without it they arrive as text.
+    if (ctrl) {
+        switch (code) {
+        case SDLK_a:
+            return ui::Key::A;
+        case SDLK_c:
+            return ui::Key::C;
+        case SDLK_v:
+            return ui::Key::V;
+        case SDLK_x:
+            return ui::Key::X;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double zoom, std::string& error) {
@@ -50,6 +123,11 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     // X11 display the two are the same.
     const double density = std::max(1.0, double(front->mSurface->w) / width);
     front->mPixelScale = zoom * density;
+    // Some versions of SDL start text input with the video; it stays off until a field takes the focus,
+    // or an input method would show itself over a screen with nothing to type into.
+    SDL_StopTextInput();
+    ui::Pasteboard::general().setBackend(std::make_shared<SdlPasteboard>());
+    ui::Application::shared().setIdleTimerBackend(std::make_shared<SdlIdleTimer>());
     return front;
 }
 
@@ -82,10 +160,35 @@ bool WindowFrontEnd::attach(std::string& error) {
         }
     }
     window.setTargetSurface(mTarget);
+    window.setTextInputObserver(
+        [this](bool wanted, const graphics::Rect& caret) { setTextInput(wanted, caret); });
+    setTextInput(window.isTextInputWanted(), window.textInputRect());
     return true;
 }
 
+void WindowFrontEnd::setTextInput(bool wanted, const graphics::Rect& caret) {
+    if (!wanted) {
+        SDL_StopTextInput();
+        return;
+    }
+    // The input method shows its candidates beside the caret, in window units.
+    int width = 1, height = 1;
+    SDL_GetWindowSize(mWindow, &width, &height);
+    const graphics::Size points = mRunner.screenSize();
+    const double sx = width / std::max(1.0, points.width), sy = height / std::max(1.0, points.height);
+    SDL_Rect rect{int(std::lround(caret.x() * sx)), int(std::lround(caret.y() * sy)),
+                  std::max(1, int(std::lround(caret.width() * sx))),
+                  std::max(1, int(std::lround(caret.height() * sy)))};
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+}
+
 WindowFrontEnd::~WindowFrontEnd() {
+    // The clipboard and the screen saver go back to the application's own keeping with the window.
+    ui::Pasteboard::general().setBackend(nullptr);
+    ui::Application::shared().setIdleTimerBackend(nullptr);
+    if (mRunner.hasWindow())
+        mRunner.window().setTextInputObserver(nullptr);
     if (mTarget) {
         // The application's window may outlive this one; it must not draw into freed pixels.
         if (mRunner.hasWindow())
@@ -217,6 +320,22 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         }
         }
         break;
+    case SDL_TEXTINPUT:
+        mRunner.window().insertText(event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        mRunner.window().setMarkedText(event.edit.text, event.edit.start);
+        break;
+    case SDL_KEYDOWN: {
+        const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        if (auto key = editingKey(event.key.keysym.sym, ctrl)) {
+            unsigned modifiers = ctrl ? ui::KeyModifierCtrl : ui::KeyModifierNone;
+            if (event.key.keysym.mod & KMOD_SHIFT)
+                modifiers |= ui::KeyModifierShift;
+            mRunner.window().keyDown(*key, modifiers);
+        }
+        break;
+    }
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && !mMouseDown) {
             mMouseDown = true;

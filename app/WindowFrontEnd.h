@@ -2,7 +2,8 @@
 // The SDL2 window that shows the device's screen: the application draws at the window's own pixel
 // density (zoom times the display's scale) straight into the window's surface, which is shown part by
 // part as it is repainted; the mouse is one finger, minimising sends the application to the background
-// and restoring brings it back, and closing the window ends the run.
+// and restoring brings it back, and closing the window ends the run. Typing reaches the field that has
+// the focus, the clipboard is the desktop's, and the screen saver follows the application's idle timer.
 
 #include <memory>
 #include <string>
@@ -41,6 +42,8 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // Turns the system's text input (keyboard layouts, compose keys, input methods) on or off.
+    void setTextInput(bool wanted, const graphics::Rect& caret);
     graphics::Point toPoints(int x, int y) const;
 
     AppRunner& mRunner;

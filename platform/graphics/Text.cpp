@@ -237,12 +237,24 @@ const Laid& caretLayout(std::string_view text, const Font& font, double width) {
 
 Rect caretRectInText(std::string_view text, const Font& font, double width, std::size_t byteOffset) {
     const Laid& laid = caretLayout(text, font, width);
+    PangoLayout* layout = laid.layout.get();
+    const int index = int(std::min(byteOffset, text.size()));
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(laid.layout.get(), int(std::min(byteOffset, text.size())), &strong, nullptr);
-    double height = double(strong.height) / PANGO_SCALE;
+    pango_layout_get_cursor_pos(layout, index, &strong, nullptr);
+    // The caret spans its whole line: the cursor's own box is that of the glyph run it stands in,
+    // which a fallback face (an emoji's) makes taller or lower than the rest.
+    int line = 0, lineX = 0;
+    pango_layout_index_to_line_x(layout, index, FALSE, &line, &lineX);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int i = 0; i < line && pango_layout_iter_next_line(iter); ++i) {
+    }
+    int top = 0, bottom = 0;
+    pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+    pango_layout_iter_free(iter);
+    double height = double(bottom - top) / PANGO_SCALE;
     if (height <= 0)
         height = font.lineHeight();
-    return {double(strong.x) / PANGO_SCALE, double(strong.y) / PANGO_SCALE, 0, height};
+    return {double(strong.x) / PANGO_SCALE, double(top) / PANGO_SCALE, 0, height};
 }
 
 std::size_t textOffsetAtPoint(std::string_view text, const Font& font, double width, Point point) {
@@ -253,12 +265,14 @@ std::size_t textOffsetAtPoint(std::string_view text, const Font& font, double wi
     pango_layout_xy_to_index(laid.layout.get(), toPango(std::max(0.0, point.x)),
                              toPango(std::clamp(point.y, 0.0, std::max(0.0, laid.logical.height - 0.01))),
                              &index, &trailing);
-    // trailing counts characters past the one hit: the caret goes after it.
+    // trailing counts characters past the one hit: the caret goes after them.
     const char* start = text.data();
+    const char* end = start + text.size();
     const char* at = start + std::clamp(index, 0, int(text.size()));
-    for (; trailing > 0 && at < start + text.size(); --trailing)
-        at = g_utf8_find_next_char(at, start + text.size()) ? g_utf8_find_next_char(at, start + text.size())
-                                                            : start + text.size();
+    for (; trailing > 0 && at < end; --trailing) {
+        const char* next = g_utf8_find_next_char(at, end);
+        at = next ? next : end;
+    }
     return std::size_t(at - start);
 }
 

@@ -8,6 +8,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 namespace services {
 
@@ -55,19 +57,26 @@ std::shared_ptr<ui::Button> makeBarButton(const std::string& title, const Font& 
     return button;
 }
 
+std::shared_ptr<ui::TextField> makeField(const std::string& text) {
+    auto field = ui::View::create<ui::TextField>();
+    field->setFont(Font::systemFont(kFontSize));
+    field->setTextColor(kTextColor);
+    field->setText(text);
+    return field;
+}
+
 // Lays the sheet out from top to bottom whenever its size changes: the bar, one row per header line
 // and per attachment, each under a rule, and the body in what is left.
 class SheetView : public ui::View {
 public:
     struct Row {
         std::shared_ptr<ui::Label> caption;
-        std::shared_ptr<ui::Label> value;
+        std::shared_ptr<ui::View> value;
         std::shared_ptr<ui::View> rule;
     };
 
-    void addRow(const std::string& caption, const std::string& value) {
-        Row row{makeLabel(caption, Font::systemFont(kFontSize), kCaptionColor),
-                makeLabel(value, Font::systemFont(kFontSize), kTextColor), makeRule()};
+    void addRow(const std::string& caption, const std::shared_ptr<ui::View>& value) {
+        Row row{makeLabel(caption, Font::systemFont(kFontSize), kCaptionColor), value, makeRule()};
         addSubview(row.caption);
         addSubview(row.value);
         addSubview(row.rule);
@@ -95,18 +104,17 @@ public:
             y += kRowHeight;
             row.rule->setFrame({kMargin, y - 1, width - kMargin, 1});
         }
-        // The body's text starts under the last row, however short it is.
-        const double bodyWidth = std::max(0.0, width - 2 * kMargin);
-        const double room = std::max(0.0, bounds().height() - y - 2 * kMargin);
-        mBody->setFrame(
-            {kMargin, y + kMargin, bodyWidth, std::min(room, mBody->sizeThatFits({bodyWidth, 0}).height)});
+        // The body takes what is left under the last row; it scrolls when its text is longer.
+        mBody->setFrame({kMargin - ui::TextView::kTextInsetX, y + kMargin - ui::TextView::kTextInsetY,
+                         std::max(0.0, width - 2 * kMargin + 2 * ui::TextView::kTextInsetX),
+                         std::max(0.0, bounds().height() - y - kMargin + ui::TextView::kTextInsetY)});
     }
 
     std::shared_ptr<ui::View> mBar;
     std::shared_ptr<ui::Label> mTitle;
     std::shared_ptr<ui::Button> mCancel;
     std::shared_ptr<ui::Button> mSend;
-    std::shared_ptr<ui::Label> mBody;
+    std::shared_ptr<ui::TextView> mBody;
     std::shared_ptr<ui::View> mBarRule;
     std::vector<Row> mRows;
 };
@@ -159,16 +167,27 @@ void MailComposeSheet::loadView() {
     std::string recipients;
     for (const std::string& recipient : message.recipients)
         recipients += (recipients.empty() ? "" : ", ") + recipient;
-    view->addRow(foundation::localizedString("To:"), recipients);
-    view->addRow(foundation::localizedString("Subject:"), message.subject);
+    mToField = makeField(recipients);
+    mSubjectField = makeField(message.subject);
+    view->addRow(foundation::localizedString("To:"), mToField);
+    view->addRow(foundation::localizedString("Subject:"), mSubjectField);
     for (const MailAttachment& attachment : message.attachments)
         view->addRow(foundation::localizedString("Attached:"),
-                     attachment.fileName + " (" + sizeText(attachment.bytes.size()) + ")");
+                     makeLabel(attachment.fileName + " (" + sizeText(attachment.bytes.size()) + ")",
+                               Font::systemFont(kFontSize), kTextColor));
 
-    view->mBody = makeLabel(message.body, Font::systemFont(kFontSize), kTextColor);
-    view->mBody->setNumberOfLines(0);
-    view->mBody->setLineBreakMode(graphics::LineBreakMode::WordWrap);
-    view->addSubview(view->mBody);
+    mBodyView = ui::View::create<ui::TextView>();
+    mBodyView->setFont(Font::systemFont(kFontSize));
+    mBodyView->setTextColor(kTextColor);
+    mBodyView->setText(message.body);
+    view->mBody = mBodyView;
+    view->addSubview(mBodyView);
+    // The bar's title follows the subject as it is typed.
+    std::weak_ptr<ui::Label> title = view->mTitle;
+    mSubjectField->addTarget(ui::ControlEventEditingChanged, [title](ui::Control& field) {
+        if (auto t = title.lock())
+            t->setText(static_cast<ui::TextField&>(field).text());
+    });
 
     auto self = std::static_pointer_cast<MailComposeSheet>(shared_from_this());
     mCancelButton->addTarget(self, &MailComposeSheet::onCancel, ui::ControlEventTouchUpInside);
@@ -183,7 +202,26 @@ void MailComposeSheet::onCancel(ui::Control&) {
 
 void MailComposeSheet::onSend(ui::Control&) {
     disableButtons();
+    mComposer->setToRecipients(splitRecipients(mToField->text()));
+    mComposer->setSubject(mSubjectField->text());
+    mComposer->setMessageBody(mBodyView->text());
     mComposer->send();
+}
+
+std::vector<std::string> MailComposeSheet::splitRecipients(const std::string& line) {
+    std::vector<std::string> recipients;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        std::size_t end = line.find_first_of(",;", start);
+        if (end == std::string::npos)
+            end = line.size();
+        const std::string part = line.substr(start, end - start);
+        const auto first = part.find_first_not_of(" \t");
+        if (first != std::string::npos)
+            recipients.push_back(part.substr(first, part.find_last_not_of(" \t") - first + 1));
+        start = end + 1;
+    }
+    return recipients;
 }
 
 // The sheet stays on screen while it slides away; a second tap must not finish the composer again.

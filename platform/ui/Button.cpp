@@ -23,7 +23,6 @@ void Button::initWithFrame(const Rect& frame) {
     mTitleColors[ControlStateNormal] = graphics::Color::white();
 }
 
-
 void Button::setTitle(const std::string& title, unsigned state) {
     mTitles[state] = title;
     refresh();

@@ -73,7 +73,8 @@ void Slider::setValue(double value, bool animated) {
     mValue = value;
     setNeedsDisplay();
     if (animated)
-        Animation::animate(kAnimationDuration, [this] { placeThumb(); }, {}, AnimationCurve::EaseInOut, true);
+        Animation::animate(
+            kAnimationDuration, [this] { placeThumb(); }, {}, AnimationCurve::EaseInOut, true);
     else
         placeThumb();
 }

@@ -1,10 +1,9 @@
 #include "platform/ui/TextField.h"
 
-#include "platform/foundation/Timer.h"
 #include "platform/graphics/Context.h"
-#include "platform/ui/Pasteboard.h"
-#include "platform/ui/detail/TextEditor.h"
+#include "platform/ui/detail/CaretBlinker.h"
 #include "platform/ui/detail/TextDrawing.h"
+#include "platform/ui/detail/TextEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +18,13 @@ namespace {
 constexpr double kTextInsetX = 2;
 } // namespace
 
-TextField::TextField() : mEditor(std::make_unique<detail::TextEditor>(true)) {}
-TextField::~TextField() {
-    if (mBlinkTimer)
-        mBlinkTimer->invalidate();
+TextField::TextField()
+    : mEditor(std::make_unique<detail::TextEditor>(true)),
+      mBlinker(std::make_unique<detail::CaretBlinker>()) {}
+TextField::~TextField() = default;
+
+bool TextField::caretOn() const {
+    return mBlinker->isOn();
 }
 
 void TextField::initWithFrame(const Rect& frame) {
@@ -85,17 +87,7 @@ const std::string& TextField::markedText() const {
 }
 
 bool TextField::canPerformAction(EditAction action) const {
-    switch (action) {
-    case EditAction::Cut:
-    case EditAction::Copy:
-        return mEditor->hasSelection();
-    case EditAction::Paste:
-        return Pasteboard::general().hasString();
-    case EditAction::Select:
-    case EditAction::SelectAll:
-        return !text().empty();
-    }
-    return false;
+    return mEditor->canPerform(action, true);
 }
 
 Rect TextField::textRectForBounds(const Rect& bounds) const {
@@ -117,7 +109,7 @@ bool TextField::becomeFirstResponder() {
 }
 
 void TextField::didBecomeFirstResponder() {
-    startBlinking();
+    mBlinker->start(weak_from_this());
     edited(false);
     if (auto d = delegate())
         d->textFieldDidBeginEditing(*this);
@@ -125,7 +117,7 @@ void TextField::didBecomeFirstResponder() {
 }
 
 void TextField::didResignFirstResponder() {
-    stopBlinking();
+    mBlinker->stop();
     // A preview that was never committed is dropped, as the input method drops it too.
     mEditor->setMarkedText({}, 0);
     mEditor->setCaret(mEditor->caret());
@@ -133,25 +125,6 @@ void TextField::didResignFirstResponder() {
     if (auto d = delegate())
         d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
-}
-
-void TextField::startBlinking() {
-    stopBlinking();
-    mCaretOn = true;
-    std::weak_ptr<View> weak = weak_from_this();
-    mBlinkTimer = foundation::Timer::scheduled(detail::kCaretBlinkInterval, true, [weak] {
-        if (auto self = std::static_pointer_cast<TextField>(weak.lock())) {
-            self->mCaretOn = !self->mCaretOn;
-            self->setNeedsDisplay();
-        }
-    });
-}
-
-void TextField::stopBlinking() {
-    if (mBlinkTimer)
-        mBlinkTimer->invalidate();
-    mBlinkTimer.reset();
-    mCaretOn = false;
 }
 
 // --- input ----------------------------------------------------------------------------------------
@@ -203,9 +176,7 @@ void TextField::edited(bool textChanged) {
     scrollToCaret();
     if (isFirstResponder()) {
         // The caret shows at once after any change, and blinks again from there.
-        mCaretOn = true;
-        if (mBlinkTimer)
-            startBlinking();
+        mBlinker->restart();
     }
     setNeedsDisplay();
     if (textChanged)
@@ -236,7 +207,8 @@ double TextField::textOriginX() const {
 void TextField::scrollToCaret() {
     const Rect area = textRectForBounds(bounds());
     const double width = graphics::measureText(mEditor->displayText(), mFont).width + detail::kCaretWidth;
-    if (width <= area.width()) {
+    // A field that is not being edited shows the start of its text.
+    if (width <= area.width() || !isFirstResponder()) {
         mScrollX = 0;
         return;
     }
@@ -276,8 +248,7 @@ void TextField::drawRect(graphics::Context& context, const Rect&) {
     if (shown.empty()) {
         if (!mPlaceholder.empty()) {
             context.setFillColor(detail::kPlaceholderColor);
-            graphics::drawText(context, mPlaceholder, mFont,
-                               Rect(area.minX(), top, area.width(), lineHeight),
+            graphics::drawText(context, mPlaceholder, mFont, Rect(area.minX(), top, area.width(), lineHeight),
                                graphics::LineBreakMode::TruncateTail, mAlignment);
         }
     } else {

@@ -18,15 +18,12 @@
 #include <memory>
 #include <string>
 
-namespace foundation {
-class Timer;
-}
-
 namespace ui {
 
 namespace detail {
+class CaretBlinker;
 class TextEditor;
-}
+} // namespace detail
 
 class TextField;
 
@@ -77,7 +74,7 @@ public:
 
     bool isEditing() const { return isFirstResponder(); }
     // Whether the caret is drawn now (it blinks while editing).
-    bool isCaretShown() const { return isFirstResponder() && mCaretOn; }
+    bool isCaretShown() const { return isFirstResponder() && caretOn(); }
 
     // What the edit menu would offer. This application shows no edit menu; subclasses answer false to
     // keep it so wherever one might appear. The keyboard shortcuts work regardless.
@@ -105,8 +102,7 @@ public:
 private:
     // After the text, the caret or the marked text changed: scrolls, restarts the blink, redraws.
     void edited(bool textChanged);
-    void startBlinking();
-    void stopBlinking();
+    bool caretOn() const;
     // The x of a byte offset of the shown text, from the text rectangle's left edge, unscrolled.
     double offsetX(std::size_t byte) const;
     // The shown text's x origin within the bounds (alignment and scrolling).
@@ -119,8 +115,7 @@ private:
     graphics::Color mTextColor = graphics::Color::black();
     graphics::TextAlignment mAlignment = graphics::TextAlignment::Left;
     std::weak_ptr<TextFieldDelegate> mDelegate;
-    std::shared_ptr<foundation::Timer> mBlinkTimer;
-    bool mCaretOn = true;
+    std::unique_ptr<detail::CaretBlinker> mBlinker;
     // How far the text is scrolled to the left, in points.
     double mScrollX = 0;
 };

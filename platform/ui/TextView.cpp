@@ -1,9 +1,8 @@
 #include "platform/ui/TextView.h"
 
-#include "platform/foundation/Timer.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
-#include "platform/ui/Pasteboard.h"
+#include "platform/ui/detail/CaretBlinker.h"
 #include "platform/ui/detail/TextDrawing.h"
 #include "platform/ui/detail/TextEditor.h"
 
@@ -15,10 +14,13 @@ namespace ui {
 using graphics::Point;
 using graphics::Rect;
 
-TextView::TextView() : mEditor(std::make_unique<detail::TextEditor>(false)) {}
-TextView::~TextView() {
-    if (mBlinkTimer)
-        mBlinkTimer->invalidate();
+TextView::TextView()
+    : mEditor(std::make_unique<detail::TextEditor>(false)),
+      mBlinker(std::make_unique<detail::CaretBlinker>()) {}
+TextView::~TextView() = default;
+
+bool TextView::caretOn() const {
+    return mBlinker->isOn();
 }
 
 void TextView::initWithFrame(const Rect& frame) {
@@ -68,18 +70,7 @@ const std::string& TextView::markedText() const {
 }
 
 bool TextView::canPerformAction(EditAction action) const {
-    switch (action) {
-    case EditAction::Cut:
-        return mEditable && mEditor->hasSelection();
-    case EditAction::Copy:
-        return mEditor->hasSelection();
-    case EditAction::Paste:
-        return mEditable && Pasteboard::general().hasString();
-    case EditAction::Select:
-    case EditAction::SelectAll:
-        return !text().empty();
-    }
-    return false;
+    return mEditor->canPerform(action, mEditable);
 }
 
 // --- focus ----------------------------------------------------------------------------------------
@@ -97,38 +88,19 @@ bool TextView::becomeFirstResponder() {
 }
 
 void TextView::didBecomeFirstResponder() {
-    startBlinking();
+    mBlinker->start(weak_from_this());
     edited(false);
     if (auto d = delegate())
         d->textViewDidBeginEditing(*this);
 }
 
 void TextView::didResignFirstResponder() {
-    stopBlinking();
+    mBlinker->stop();
     mEditor->setMarkedText({}, 0);
     mEditor->setCaret(mEditor->caret());
     edited(false);
     if (auto d = delegate())
         d->textViewDidEndEditing(*this);
-}
-
-void TextView::startBlinking() {
-    stopBlinking();
-    mCaretOn = true;
-    std::weak_ptr<View> weak = weak_from_this();
-    mBlinkTimer = foundation::Timer::scheduled(detail::kCaretBlinkInterval, true, [weak] {
-        if (auto self = std::static_pointer_cast<TextView>(weak.lock())) {
-            self->mCaretOn = !self->mCaretOn;
-            self->setNeedsDisplay();
-        }
-    });
-}
-
-void TextView::stopBlinking() {
-    if (mBlinkTimer)
-        mBlinkTimer->invalidate();
-    mBlinkTimer.reset();
-    mCaretOn = false;
 }
 
 // --- input ----------------------------------------------------------------------------------------
@@ -177,9 +149,7 @@ void TextView::edited(bool textChanged) {
     updateContentSize();
     scrollToCaret();
     if (isFirstResponder()) {
-        mCaretOn = true;
-        if (mBlinkTimer)
-            startBlinking();
+        mBlinker->restart();
     }
     setNeedsDisplay();
     if (textChanged)
@@ -195,9 +165,8 @@ double TextView::wrapWidth() const {
 
 void TextView::updateContentSize() {
     mLaidOutWidth = bounds().width();
-    const double height =
-        std::max(graphics::measureWrappedText(mEditor->displayText(), mFont, wrapWidth()).height,
-                 mFont.lineHeight());
+    const double height = std::max(
+        graphics::measureWrappedText(mEditor->displayText(), mFont, wrapWidth()).height, mFont.lineHeight());
     setContentSize({bounds().width(), std::ceil(height + 2 * kTextInsetY)});
     const Point most = maximumContentOffset();
     const Point offset = contentOffset();
@@ -309,8 +278,8 @@ void TextView::touchEnded(const Touch& touch) {
     if (wasEditing && !mEditor->markedText().empty())
         return;
     const Point p = touch.locationInView(this);
-    mEditor->setCaret(
-        graphics::textOffsetAtPoint(mEditor->text(), mFont, wrapWidth(), {p.x - kTextInsetX, p.y - kTextInsetY}));
+    mEditor->setCaret(graphics::textOffsetAtPoint(mEditor->text(), mFont, wrapWidth(),
+                                                  {p.x - kTextInsetX, p.y - kTextInsetY}));
     edited(false);
 }
 

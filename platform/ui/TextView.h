@@ -11,15 +11,12 @@
 #include <memory>
 #include <string>
 
-namespace foundation {
-class Timer;
-}
-
 namespace ui {
 
 namespace detail {
+class CaretBlinker;
 class TextEditor;
-}
+} // namespace detail
 
 class TextView;
 
@@ -30,7 +27,8 @@ public:
     virtual void textViewDidBeginEditing(TextView&) {}
     virtual void textViewDidEndEditing(TextView&) {}
     // range is in bytes of the current text; answering false leaves the text as it is.
-    virtual bool textViewShouldChangeTextInRange(TextView&, TextRange /*range*/, const std::string& /*text*/) {
+    virtual bool textViewShouldChangeTextInRange(TextView&, TextRange /*range*/,
+                                                 const std::string& /*text*/) {
         return true;
     }
     // After every change the user made (not after setText).
@@ -61,7 +59,7 @@ public:
     void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { mDelegate = std::move(delegate); }
     std::shared_ptr<TextViewDelegate> delegate() const { return mDelegate.lock(); }
 
-    bool isCaretShown() const { return isFirstResponder() && mCaretOn; }
+    bool isCaretShown() const { return isFirstResponder() && caretOn(); }
     // See TextField::canPerformAction.
     virtual bool canPerformAction(EditAction action) const;
 
@@ -90,8 +88,7 @@ public:
 
 private:
     void edited(bool textChanged);
-    void startBlinking();
-    void stopBlinking();
+    bool caretOn() const;
     double wrapWidth() const;
     void updateContentSize();
     void scrollToCaret();
@@ -104,8 +101,7 @@ private:
     graphics::Color mTextColor = graphics::Color::black();
     bool mEditable = true;
     std::weak_ptr<TextViewDelegate> mDelegate;
-    std::shared_ptr<foundation::Timer> mBlinkTimer;
-    bool mCaretOn = true;
+    std::unique_ptr<detail::CaretBlinker> mBlinker;
     double mLaidOutWidth = -1;
 };
 

@@ -31,7 +31,7 @@ namespace ui {
 namespace detail {
 struct Presentation;
 struct RasterCache;
-}
+} // namespace detail
 
 class View : public std::enable_shared_from_this<View> {
 public:

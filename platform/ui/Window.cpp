@@ -171,9 +171,15 @@ void Window::dispatchTouch(const TouchInput& input) {
         t.timestamp = t.startTimestamp = input.timestamp;
         auto hit = hitTest(input.location);
         t.view = hit;
-        // A finger outside the view with the focus takes the focus away; one inside leaves it.
-        if (auto focused = firstResponder(); focused && !(hit && hit->isDescendantOfView(focused.get())))
-            focused->resignFirstResponder();
+        // A finger outside the view with the focus takes the focus away, unless it lands on another
+        // view that takes the focus itself when tapped (text input then stays on).
+        if (auto focused = firstResponder(); focused && !(hit && hit->isDescendantOfView(focused.get()))) {
+            bool handsOn = false;
+            for (View* v = hit.get(); v && !handsOn; v = v->superview().get())
+                handsOn = v->canBecomeFirstResponder();
+            if (!handsOn)
+                focused->resignFirstResponder();
+        }
         for (View* v = hit.get(); v; v = v->superview().get())
             for (auto& r : v->gestureRecognizers())
                 if (r->isEnabled())

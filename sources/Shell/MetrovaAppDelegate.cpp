@@ -140,6 +140,8 @@ int MetrovaAppDelegate::launchHourValue(int hour, int minute) {
 void MetrovaAppDelegate::initGlobalInfo() {
     loadSettingsStore();
     gCurrentToolIndex = (*gSettings)[kGeneralLastUsedTool].intValue();
+    // The general page changes this as the switch moves; a stored choice holds from the start.
+    ui::Application::shared().setIdleTimerDisabled((*gSettings)[kGeneralAutoLockScreenDisable].boolValue());
 }
 
 int MetrovaAppDelegate::getDefaultLastTool() {

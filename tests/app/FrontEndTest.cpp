@@ -27,6 +27,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 #include "sources/Common/SettingsKeys.h"
 #include "tests/support/PlaceholderHost.h"
 #include "tests/support/TestSupport.h"
@@ -103,6 +105,32 @@ protected:
     std::unique_ptr<AppRunner> mRunner;
     TempDir mDir;
 };
+
+TEST_F(FrontEndTest, ScriptedTypingFillsTheFieldWithTheFocus) {
+    start();
+    auto field = ui::View::create<ui::TextField>({20, 20, 200, 30});
+    mRunner->window().addSubview(field);
+    // Typing before a field has the focus is a fault of the script, and says so.
+    auto early = play("type lost\n");
+    ASSERT_TRUE(early);
+    EXPECT_NE(early->find("line 1: nothing takes typing"), std::string::npos) << *early;
+    auto failure = play("tap 60 35\n"
+                        "type Grüße # und mehr\n"
+                        "key BackSpace\n"
+                        "key Home\n"
+                        "type >\n"
+                        "key Ctrl+A\n"
+                        "key Ctrl+C\n"
+                        "key End\n"
+                        "key Ctrl+V\n"
+                        "key Return\n"
+                        "key Left\n");
+    ASSERT_TRUE(failure);
+    // Return ended the editing, so the last key found nothing to go to.
+    EXPECT_NE(failure->find("line 11: nothing takes typing"), std::string::npos) << *failure;
+    EXPECT_EQ(field->text(), ">Grüße # und meh>Grüße # und meh");
+    EXPECT_FALSE(field->isFirstResponder());
+}
 
 TEST_F(FrontEndTest, ScriptedTapsAndDragsReachTheButton) {
     start();

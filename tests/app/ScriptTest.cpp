@@ -43,6 +43,26 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(c[6].line, 9);
 }
 
+TEST(Script, TypeTakesTheRestOfTheLineAndKeyAName) {
+    auto r = parseScript("type  two  words # and a hash\r\n"
+                         "type é\n"
+                         "key BackSpace # a comment\n"
+                         "  key Ctrl+V\n"
+                         "key End\n");
+    ASSERT_FALSE(r.error) << *r.error;
+    ASSERT_EQ(r.commands.size(), 5u);
+    const auto& c = r.commands;
+    EXPECT_EQ(c[0].kind, Kind::Type);
+    EXPECT_EQ(c[0].text, " two  words # and a hash");
+    EXPECT_EQ(c[1].text, "é");
+    EXPECT_EQ(c[2].kind, Kind::Key);
+    EXPECT_EQ(c[2].key, ui::Key::BackSpace);
+    EXPECT_EQ(c[2].modifiers, ui::KeyModifierNone);
+    EXPECT_EQ(c[3].key, ui::Key::V);
+    EXPECT_EQ(c[3].modifiers, ui::KeyModifierCtrl);
+    EXPECT_EQ(c[4].key, ui::Key::End);
+}
+
 TEST(Script, LinesOfOtherBlanksAreBlank) {
     auto r = parseScript("\v\n \f \t\r\nwait 1\v\n");
     ASSERT_FALSE(r.error) << *r.error;
@@ -69,6 +89,16 @@ TEST(Script, BadLinesNameTheLineAndTheFault) {
         {"snapshot   # no path\n", "line 1: snapshot needs a file path"},
         {"terminate now\n", "line 1: terminate takes 0 values, not 1"},
         {"TAP 1 2\n", "line 1: unknown command 'TAP'"},
+        {"type\n", "line 1: type needs the text to type (usage: type TEXT)"},
+        {"type   \t \n", "line 1: type needs the text to type"},
+        {"key\n", "line 1: key takes 1 key name, not 0 (usage: key NAME)"},
+        {"key Home End\n", "line 1: key takes 1 key name, not 2"},
+        {"key Enter\n",
+         "line 1: unknown key 'Enter' (known: Return, BackSpace, Delete, Escape, Tab, Left, Right, "
+         "Up, Down, Home, End, Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X)"},
+        {"key home\n", "line 1: unknown key 'home'"},
+        {"key A\n", "line 1: unknown key 'A'"},
+        {"key Ctrl+Home\n", "line 1: unknown key 'Ctrl+Home'"},
         {"wait 1\nwait 2\nwait 3\nbackground x\n", "line 4: background takes 0 values"},
         // Bytes from the file are never echoed raw: escapes, and a cut after 80 bytes.
         {"wait \x1b[2J\n", "line 1: '\\x1b[2J' is not a number"},

@@ -193,7 +193,8 @@ TextRange TextEditor::displaySelection() const {
 
 bool TextEditor::replace(TextRange range, std::string replacement) {
     if (mMaximumLength > 0) {
-        const std::size_t kept = characterCount(mText) - characterCount(mText.substr(range.location, range.length));
+        const std::size_t kept =
+            characterCount(mText) - characterCount(mText.substr(range.location, range.length));
         const std::size_t room = mMaximumLength > kept ? mMaximumLength - kept : 0;
         replacement.resize(offsetOfCharacter(replacement, room));
     }
@@ -210,6 +211,21 @@ bool TextEditor::insert(std::string_view text) {
     mMarked.clear();
     mMarkedCaret = 0;
     return replace(selection(), clean(text));
+}
+
+bool TextEditor::canPerform(EditAction action, bool editable) const {
+    switch (action) {
+    case EditAction::Cut:
+        return editable && hasSelection();
+    case EditAction::Copy:
+        return hasSelection();
+    case EditAction::Paste:
+        return editable && Pasteboard::general().hasString();
+    case EditAction::Select:
+    case EditAction::SelectAll:
+        return !mText.empty();
+    }
+    return false;
 }
 
 bool TextEditor::handleKey(Key key, unsigned modifiers, bool& changed) {

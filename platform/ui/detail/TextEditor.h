@@ -51,6 +51,9 @@ public:
     TextRange displayMarkedRange() const;
     TextRange displaySelection() const;
 
+    // What an edit menu could offer now.
+    bool canPerform(EditAction action, bool editable) const;
+
     // Replaces the selection (and ends any preview); returns whether the text changed.
     bool insert(std::string_view text);
     // Handles BackSpace, Delete, Left, Right, Home, End and Ctrl+A, C, X, V. Returns whether the key

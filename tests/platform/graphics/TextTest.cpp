@@ -28,7 +28,7 @@ std::pair<int, int> inkColumns(const Image& image) {
 
 struct Ink {
     int left = -1, top = -1, right = -1, bottom = -1; // pixels with clearly visible ink
-    double total = 0;                                  // the sum of all alpha, in whole pixels
+    double total = 0;                                 // the sum of all alpha, in whole pixels
 };
 
 Ink inkOf(const Image& image) {
@@ -139,6 +139,36 @@ TEST(Text, WrappedTextIsWholeLinesWithinTheWidth) {
     EXPECT_LE(measureWrappedText(text, font, 2 * width).height, wrapped.height);
     // A word longer than the width is broken rather than left sticking out.
     EXPECT_LE(measureWrappedText("Supercalifragilisticexpialidocious", font, 50).width, 50);
+}
+
+TEST(Text, CaretPositionsAndHitsAgreeOnEveryCharacterBoundary) {
+    const Font font = Font::systemFont(15);
+    // Characters of one to four bytes, a forced break and words that wrap at 60 points.
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 level\nmeter reading";
+    for (double width : {-1.0, 60.0}) {
+        SCOPED_TRACE(width < 0 ? "one line" : "wrapped");
+        double lastX = -1, lastY = 0;
+        for (std::size_t offset = 0; offset <= text.size(); ++offset) {
+            if (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xc0) == 0x80)
+                continue; // inside a character
+            const Rect caret = caretRectInText(text, font, width, offset);
+            // A line as high as the font's, or a little more where a fallback face (the emoji's) stands.
+            EXPECT_GE(caret.height(), font.lineHeight() - 0.01) << offset;
+            EXPECT_LE(caret.height(), font.lineHeight() * 1.2) << offset;
+            // Along a line the caret moves right; a new line starts further down.
+            if (caret.y() == lastY)
+                EXPECT_GT(caret.x(), lastX) << offset;
+            else
+                EXPECT_GT(caret.y(), lastY) << offset;
+            lastX = caret.x();
+            lastY = caret.y();
+            // A point just beside the caret finds the same boundary.
+            EXPECT_EQ(textOffsetAtPoint(text, font, width, {caret.x() + 0.1, caret.midY()}), offset);
+        }
+        EXPECT_EQ(textOffsetAtPoint(text, font, width, {1000, 1000}), text.size());
+        EXPECT_EQ(textOffsetAtPoint(text, font, width, {-5, -5}), 0u);
+    }
+    EXPECT_NEAR(caretRectInText("", font, -1, 0).height(), font.lineHeight(), 0.5);
 }
 
 TEST(Text, MeasuresTheSameAtEveryScale) {

@@ -7,9 +7,11 @@
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "tests/support/TestSupport.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/TestSupport.h"
 
 using namespace services;
 
@@ -58,6 +60,10 @@ protected:
     static void collectTexts(const ui::View& view, std::vector<std::string>& texts) {
         if (auto label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
             texts.push_back(label->text());
+        if (auto field = dynamic_cast<const ui::TextField*>(&view); field && !field->text().empty())
+            texts.push_back(field->text());
+        if (auto body = dynamic_cast<const ui::TextView*>(&view); body && !body->text().empty())
+            texts.push_back(body->text());
         for (const auto& subview : view.subviews())
             collectTexts(*subview, texts);
     }
@@ -115,4 +121,51 @@ TEST_F(MailComposeSheetTest, CancelAndSendFinishOnceAndCloseTheSheet) {
         EXPECT_EQ(sheet->view()->superview(), nullptr);
         EXPECT_EQ(foundation::listFolder(mHome.path() + "/Outbox").size(), c.files);
     }
+}
+
+TEST_F(MailComposeSheetTest, SendSendsWhatWasTyped) {
+    auto sheet = present();
+    ui::Window& w = *window;
+    // Into the recipients: tap, go to the end, add two more however they are separated.
+    tap(*sheet->toField());
+    ASSERT_TRUE(sheet->toField()->isFirstResponder());
+    w.keyDown(ui::Key::End);
+    w.insertText(" ;second@example.com,  third@example.org ; ,");
+    // The subject is replaced; the body gets a line at its end.
+    tap(*sheet->subjectField());
+    w.keyDown(ui::Key::A, ui::KeyModifierCtrl);
+    w.insertText("Levels of the night");
+    tap(*sheet->bodyView());
+    ASSERT_TRUE(sheet->bodyView()->isFirstResponder());
+    w.keyDown(ui::Key::Down);
+    w.keyDown(ui::Key::End);
+    w.insertText("Measured at home.");
+    w.render();
+    ASSERT_TRUE(w.snapshot().writePNG(std::string(METROVA_TEST_BINARY_DIR) + "/mail-sheet-typed.png"));
+    tap(*sheet->sendButton());
+
+    ASSERT_EQ(mResults, std::vector<MailResult>{MailResult::Sent});
+    const MailMessage& sent = sheet->composer()->message();
+    EXPECT_EQ(sent.recipients,
+              (std::vector<std::string>{"someone@example.com", "second@example.com", "third@example.org"}));
+    EXPECT_EQ(sent.subject, "Levels of the night");
+    EXPECT_EQ(sent.body, "Thanks for using Metrova.\nMeasured at home.");
+    auto outbox = foundation::listFolder(mHome.path() + "/Outbox");
+    ASSERT_EQ(outbox.size(), 1u);
+    auto written = foundation::readTextFile(mHome.path() + "/Outbox/" + outbox[0], 1 << 20);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find("third@example.org"), std::string::npos);
+}
+
+TEST_F(MailComposeSheetTest, RecipientsSplitAtCommasAndSemicolons) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"", {}},
+        {"  ", {}},
+        {"a@x.org", {"a@x.org"}},
+        {" a@x.org ,b@y.org;c@z.org ", {"a@x.org", "b@y.org", "c@z.org"}},
+        {";;a@x.org,,", {"a@x.org"}},
+        {"Ann <a@x.org>; b@y.org", {"Ann <a@x.org>", "b@y.org"}},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(MailComposeSheet::splitRecipients(line), expected) << line;
 }

@@ -105,6 +105,29 @@ TEST_F(ShellTest, FirstLaunchOpensTheMeterAndWritesNothingUntilTheBackground) {
     EXPECT_EQ((*saved)[kGeneralLastUsedTool], Value(ToolDecibel));
 }
 
+TEST_F(ShellTest, StoredAutoLockChoiceAppliesFromLaunch) {
+    // What the window's front end would pass on to the display.
+    struct Recorder : ui::IdleTimerBackend {
+        std::vector<bool> calls;
+        void setIdleTimerDisabled(bool disabled) override { calls.push_back(disabled); }
+    };
+    const std::pair<std::optional<bool>, bool> cases[] = {{std::nullopt, true}, {true, true}, {false, false}};
+    for (const auto& [stored, disabled] : cases) {
+        SCOPED_TRACE(stored ? (*stored ? "stored YES" : "stored NO") : "new settings file");
+        if (stored)
+            storeSettings(Dictionary{{kGeneralAutoLockScreenDisable, Value(*stored)}});
+        auto recorder = std::make_shared<Recorder>();
+        ui::Application::shared().setIdleTimerBackend(recorder);
+        launch();
+        EXPECT_EQ(ui::Application::shared().isIdleTimerDisabled(), disabled);
+        ASSERT_FALSE(recorder->calls.empty());
+        EXPECT_EQ(recorder->calls.back(), disabled);
+        mDelegate->willTerminate();
+        freshSharedInstances();
+        removeFile(settingsFilePath());
+    }
+}
+
 TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
     const std::pair<Value, int> cases[] = {
         {Value(12), 12},  {Value(0), 0},       {Value(14), 14},          {Value(15), 9},

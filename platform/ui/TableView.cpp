@@ -455,6 +455,15 @@ void TableView::setBounds(const Rect& newBounds) {
     // A new width may change the heights the delegate gives; a scroll only changes what shows.
     if (old.width() != newBounds.width())
         computeGeometry();
+    // A table scrolled to a row before it had its size (a list opened at its chosen row) keeps that
+    // row at the top where it can, but never shows space past its end.
+    if (old.size != newBounds.size && !isDragging() && !isDecelerating()) {
+        double most = maximumContentOffset().y;
+        if (contentOffset().y > most) {
+            setContentOffset({contentOffset().x, most}); // lays the rows out again
+            return;
+        }
+    }
     layoutVisibleRows();
 }
 

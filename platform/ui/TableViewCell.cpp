@@ -159,8 +159,10 @@ void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
     if (mBackgroundView && mBackgroundView->superview().get() == this)
         mBackgroundView->removeFromSuperview();
     mBackgroundView = std::move(view);
-    if (mBackgroundView)
+    if (mBackgroundView) {
+        mBackgroundView->setFrame(bounds());
         insertSubviewAtIndex(mBackgroundView, 0);
+    }
     setNeedsLayout();
 }
 

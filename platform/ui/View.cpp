@@ -78,6 +78,17 @@ const View* rootOf(const View* view) {
     return v;
 }
 
+// Marks a rectangle of the view for repainting, less what clipping ancestors hide: a row half
+// outside a scrolling list repaints only the part inside it.
+void markDirtyInWindow(const View& view, const Rect& rect) {
+    Rect dirty = view.convertRectToView(rect, nullptr);
+    for (auto a = view.superview(); a && !dirty.isEmpty(); a = a->superview())
+        if (a->clipsToBounds())
+            dirty = dirty.intersection(a->convertRectToView(a->bounds(), nullptr));
+    if (!dirty.isEmpty())
+        LayerContext::current().markDirty(dirty);
+}
+
 } // namespace
 
 View::View() = default;
@@ -478,7 +489,7 @@ void View::setNeedsDisplayInRect(const Rect& rect) {
     mNeedsDisplay = true;
     invalidateRasterizedAncestors();
     if (window())
-        LayerContext::current().markDirty(convertRectToView(rect.intersection(mBounds), nullptr));
+        markDirtyInWindow(*this, rect.intersection(mBounds));
 }
 
 void View::setShouldRasterize(bool rasterize) {
@@ -508,7 +519,7 @@ void View::invalidateRasterizedAncestors() {
 void View::invalidateOnScreen() {
     invalidateRasterizedAncestors();
     if (!mHidden && window())
-        LayerContext::current().markDirty(convertRectToView(mBounds, nullptr));
+        markDirtyInWindow(*this, mBounds);
 }
 
 Rect View::drawnRectInWindow() const {

@@ -323,17 +323,18 @@ artwork::Registration sSlider({"settings_slider", {9 * kSliderColumn, kSliderHei
                                    c.strokeEllipseInRect(k.insetBy(1.5, 1.5));
                                }});
 
-// The small speaker at either end of the sensitivity slider: quiet with one wave, loud with three.
-void drawSpeaker(Context& c, Size s, int waves) {
+// The small speaker at either end of the sensitivity slider: quiet with one wave, loud with three. Each
+// keeps a margin on its outer side, so that it stays clear of the rounded ends of the row it sits in.
+void drawSpeaker(Context& c, Size s, double x, int waves) {
     const Color ink = Color::fromHex("b9bfc8");
     const double cy = s.height / 2;
     c.beginPath();
-    c.moveTo({2, cy - 3.5});
-    c.lineTo({5.5, cy - 3.5});
-    c.lineTo({10, cy - 7.5});
-    c.lineTo({10, cy + 7.5});
-    c.lineTo({5.5, cy + 3.5});
-    c.lineTo({2, cy + 3.5});
+    c.moveTo({x, cy - 3.5});
+    c.lineTo({x + 3.5, cy - 3.5});
+    c.lineTo({x + 8, cy - 7.5});
+    c.lineTo({x + 8, cy + 7.5});
+    c.lineTo({x + 3.5, cy + 3.5});
+    c.lineTo({x, cy + 3.5});
     c.closePath();
     c.setFillColor(ink);
     c.fillPath();
@@ -341,16 +342,15 @@ void drawSpeaker(Context& c, Size s, int waves) {
     c.setLineCap(graphics::LineCap::Round);
     c.setStrokeColor(ink);
     for (int i = 0; i < waves; ++i) {
-        const double radius = 4 + 3.6 * i;
         c.beginPath();
-        c.addArc({9, cy}, radius, -0.85, 0.85, true);
+        c.addArc({x + 7, cy}, 4 + 3.6 * i, -0.85, 0.85, true);
         c.strokePath();
     }
 }
 
-artwork::Registration sSliderMin({"settings_slider_min_sensitivity", {22, 22},
-                                  [](Context& c, Size s) { drawSpeaker(c, s, 1); }});
-artwork::Registration sSliderMax({"settings_slider_max_sensitivity", {22, 22},
-                                  [](Context& c, Size s) { drawSpeaker(c, s, 3); }});
+artwork::Registration sSliderMin({"settings_slider_min_sensitivity", {26, 22},
+                                  [](Context& c, Size s) { drawSpeaker(c, s, 8, 1); }});
+artwork::Registration sSliderMax({"settings_slider_max_sensitivity", {28, 22},
+                                  [](Context& c, Size s) { drawSpeaker(c, s, 2, 3); }});
 
 } // namespace

@@ -1,5 +1,5 @@
 // The settings artwork put together as the settings screen uses it — bar, buttons, section title,
-// rows of every position, switches, arrow, check mark, icons and the keypad — on a phone and on the
+// rows of every position, switches, sliders, arrow, check mark, icons and the keypad — on a phone and on the
 // tablet. The pictures are written to the build folder (settings-artwork-<device>.png) for a person
 // to look at; the test checks that the pieces fit together where a mistake would show: rows of one
 // section join without a seam, white text reads on the rows, the switch shows its ON or OFF end.
@@ -13,6 +13,7 @@
 #include "sources/Common/CommonFunctions.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/NumpadView.h"
+#include "sources/Common/UICustomSlider.h"
 #include "sources/Common/UICustomSwitch.h"
 #include "tests/sources/Common/PopupKitFixture.h"
 #include "tests/support/Pixels.h"
@@ -164,6 +165,28 @@ TEST_F(SettingsArtworkTest, TheScreenComesTogetherOnAPhoneAndTheTablet) {
         addRow(y, 0, "Enable", makeSwitch(true));
         const double onRowY = y;
         y += rowHeight() + dimensInt("TABLEVIEW_SECTION_FOOTER_HEIGHT") / 2.0;
+        y = addSectionTitle(y, "Calibration");
+        {
+            auto row = addRow(y, 0, "-2.5 dB", nullptr);
+            const double left = dimensInt("SLIDER_ROW_WITH_LEFT_LABEL_LEFT_MARGIN");
+            auto slider = UICustomSlider::create(
+                {left, 2, row->bounds().width() - left - dimensInt("SLIDER_ROW_WITH_LEFT_LABEL_RIGHT_MARGIN"),
+                 rowHeight() - 4},
+                true);
+            slider->setMinimumValue(-10);
+            slider->setMaximumValue(10);
+            slider->setValue(-2.5);
+            row->addSubview(slider);
+            y += rowHeight();
+        }
+        y = addSectionTitle(y, "Sensitivity");
+        {
+            auto row = addRow(y, 0, "", nullptr);
+            auto slider = UICustomSlider::create({0, 2, row->bounds().width(), rowHeight() - 4}, false);
+            slider->setValue(0.7);
+            row->addSubview(slider);
+            y += rowHeight();
+        }
         y = addSectionTitle(y, "Help");
         addRow(y, 0, "Show Tooltip", makeSwitch(false));
         const double offRowY = y;
@@ -205,10 +228,10 @@ TEST_F(SettingsArtworkTest, TheScreenComesTogetherOnAPhoneAndTheTablet) {
         EXPECT_LT(luma(offEnd), 70) << testsupport::hex(offEnd);
         // The rows of a section join without a gap: down the middle of the section every pixel is
         // a row's fill or the line between two rows, never the page.
-        for (double at = sectionTop + 3; at < y - 3; at += 0.5)
+        for (double at = sectionTop + 3; at < std::min(y - 3, root->bounds().height()); at += 0.5)
             EXPECT_GT(luma(pixelAt({width / 2, at})), luma(page)) << at;
 
-        auto keypad = NumpadView::create(1, Rect(0, 0, width, std::round(root->bounds().height() * 0.42)), 10, 0);
+        auto keypad = NumpadView::create(1, Rect(0, 0, width, std::round(root->bounds().height() * 0.36)), 10, 0);
         root->addSubview(keypad);
         frame();
         keypad->show();

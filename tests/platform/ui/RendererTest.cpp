@@ -301,3 +301,57 @@ TEST_F(RasterCacheTest, AMovingLiveViewDrawsOnlyItselfAndChangesBelowItDrawTheSt
 }
 
 } // namespace
+
+namespace {
+
+// A view and its subviews seen through an image's alpha: a mask of 10 x 10 points whose left half is
+// opaque (at 2 pixels a point), over a backdrop of blue.
+class MaskTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        backdrop = View::create<Probe>({0, 0, 40, 30});
+        backdrop->colour = Color(0, 0, 1);
+        window->addSubview(backdrop);
+        masked = View::create({10, 10, 20, 10});
+        masked->setBackgroundColor(Color(1, 0, 0));
+        child = View::create({0, 0, 20, 10});
+        child->setBackgroundColor(Color(0, 1, 0));
+        masked->addSubview(child);
+        std::vector<std::vector<uint32_t>> rows(20, std::vector<uint32_t>(20, testsupport::kClear));
+        for (auto& row : rows)
+            std::fill(row.begin(), row.begin() + 10, testsupport::kWhite);
+        masked->setMaskImage(testsupport::imageFromPixels(rows, 2));
+        window->addSubview(masked);
+    }
+    std::shared_ptr<Probe> backdrop;
+    std::shared_ptr<View> masked, child;
+};
+
+TEST_F(MaskTest, TheViewAndItsSubviewsShowOnlyWhereTheMaskIsOpaque) {
+    EXPECT_EQ(pixelAt(12, 15), testsupport::kGreen); // opaque half: the child over the view
+    EXPECT_EQ(pixelAt(17, 15), testsupport::kBlue);  // clear half: the backdrop
+    EXPECT_EQ(pixelAt(25, 15), testsupport::kBlue);  // beyond the mask's size: nothing of the view
+    // Moving the child moves what shows through the fixed mask.
+    child->setFrame({3, 0, 20, 10});
+    EXPECT_EQ(pixelAt(11, 15), testsupport::kRed);
+    masked->setMaskImage({});
+    EXPECT_EQ(pixelAt(25, 15), testsupport::kGreen);
+}
+
+TEST_F(MaskTest, AnOpaquePictureInsideAMaskedViewDoesNotHideWhatIsBehindIt) {
+    // The child keeps an opaque picture of itself. A repaint of a small area inside it must draw the
+    // backdrop there as it is now, for the backdrop shows through the mask's clear half.
+    child->setShouldRasterize(true);
+    window->render();
+    backdrop->colour = Color(1, 1, 0);
+    auto spot = View::create({6, 2, 2, 2});
+    spot->setBackgroundColor(Color(0, 1, 0));
+    masked->addSubview(spot);
+    window->render();
+    const graphics::Image shown = window->snapshot();
+    EXPECT_EQ(shown.pixel(17, 13), 0xffffff00u);
+    EXPECT_EQ(shown.pixel(12, 13), testsupport::kGreen);
+}
+
+} // namespace

@@ -262,6 +262,20 @@ TEST_F(TableViewTest, ScrollingToARowPlacesItAndIgnoresRowsThatDoNotExist) {
         table->scrollToRowAtIndexPath(c.row, c.position, false);
         EXPECT_EQ(table->contentOffset().y, c.to) << c.row.row << " " << int(c.position) << " from " << c.from;
     }
+    // Scrolled before it has its size, as a list opened at its chosen row is: the row stays at the
+    // top where the list is long enough, and a short list shows from its start.
+    source->rows = {20};
+    auto early = makeTable(ui::TableViewStyle::Plain, {});
+    early->scrollToRowAtIndexPath({0, 5}, ui::TableViewScrollPosition::Top, false);
+    early->setFrame({0, 0, 100, 200});
+    EXPECT_EQ(early->contentOffset().y, 220);
+    early->scrollToRowAtIndexPath({0, 18}, ui::TableViewScrollPosition::Top, false);
+    EXPECT_EQ(early->contentOffset().y, 20 * 44 - 200);
+    early->setFrame({0, 0, 100, 0});
+    early->scrollToRowAtIndexPath({0, 19}, ui::TableViewScrollPosition::Top, false);
+    early->setFrame({0, 0, 100, 200});
+    EXPECT_EQ(early->contentOffset().y, 20 * 44 - 200);
+    EXPECT_EQ(early->visibleCells().size(), 5u);
 }
 
 TEST_F(TableViewTest, ATapHighlightsThenSelectsAndADragDoesNot) {
@@ -397,6 +411,23 @@ TEST_F(TableViewTest, AGroupedTableDrawsItsCells) {
     EXPECT_EQ(at(300, 40), graphics::Color::rgb255(60, 60, 70)) << "a cell's own background";
     EXPECT_EQ(at(300, 30 + 44 + 20), graphics::Color::rgb255(5, 140, 245)) << "the selected row";
     EXPECT_EQ(at(300, 30 + 44 - 0.5), graphics::Color::rgb255(90, 90, 100)) << "the separator under a row";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableViewTest, AScrollStepRepaintsOnlyTheTable) {
+    source->rows = {30};
+    auto table = makeTable(ui::TableViewStyle::Plain, {0, 50, 100, 100});
+    window->layoutTree();
+    window->render();
+    for (double y : {3.0, 30.0, 47.0}) { // rows come in at the bottom and leave at the top
+        table->setContentOffset({0, y});
+        window->layoutTree();
+        EXPECT_EQ(window->dirtyRect(), Rect(0, 50, 100, 100)) << y;
+        window->render();
+    }
 }
 
 } // namespace

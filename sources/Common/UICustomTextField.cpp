@@ -1,0 +1,5 @@
+#include "sources/Common/UICustomTextField.h"
+
+bool UICustomTextField::canPerformAction(ui::EditAction) const {
+    return false;
+}

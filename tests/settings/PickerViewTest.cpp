@@ -174,7 +174,11 @@ TEST_F(PickerViewTest, SoundListsComeFromTheirFolders) {
     beats->performWhenSelectUnit({0, 2});
     EXPECT_EQ((*gSettings)[kSettingMetronomeSoundFirstBeat].stringValue(), "Wood 6.mp3");
     EXPECT_EQ(beats->getCurrentValue(), 2);
-    beats->performWhenSelectUnit({0, 0});
+    // A tap on a sound is applied a tenth of a second later.
+    beats->tableViewDidSelectRowAtIndexPath(*beats->settingsTable(), {0, 0});
+    advance(0.05);
+    EXPECT_EQ((*gSettings)[kSettingMetronomeSoundFirstBeat].stringValue(), "Wood 6.mp3");
+    advance(0.1);
     EXPECT_EQ((*gSettings)[kSettingMetronomeSoundFirstBeat].stringValue(), "No sound");
     // Sound lists stay open.
     EXPECT_EQ(log.names, (Names{kUpdateAxisSetting, kUpdateAxisSetting}));

@@ -111,6 +111,35 @@ TEST_F(SettingsViewControllerTest, AChoiceWhoseCloseIsRefusedStillMovesTheCheckM
     expectInStep({"Settings"});
 }
 
+TEST_F(SettingsViewControllerTest, TapsOpenPagesChooseOptionsAndGoBack) {
+    auto centreOf = [&](const std::shared_ptr<ui::View>& view) {
+        return view->convertRectToView(view->bounds(), nullptr).center();
+    };
+    auto rowCentre = [&](const std::shared_ptr<UIView_Settings>& page, ui::IndexPath path) {
+        return centreOf(page->settingsTable()->cellForRowAtIndexPath(path));
+    };
+    post(kNotifyOpenSettings,
+         request({{"class", "SettingsView"}, {"title", "Settings"}, {"noAnimation", true}}));
+    auto list = top<UIView_Settings>();
+    ASSERT_TRUE(list);
+    tap(rowCentre(list, {0, 0}));
+    settle();
+    expectInStep({"Settings", "Settings", "General"});
+    tap(centreOf(backButton()));
+    settle();
+    expectInStep({"Settings", "Settings"});
+
+    gSettings->set(kSettingBarometerUnit, Value(1));
+    post(kNotifyOpenUnitPicker, request({{"pickerType", 32}, {"title", "Unit"}}));
+    settle();
+    auto picker = top<PickerView>();
+    ASSERT_TRUE(picker);
+    tap(rowCentre(picker, {0, 4}));
+    settle();
+    EXPECT_EQ((*gSettings)[kSettingBarometerUnit].intValue(), 4);
+    expectInStep({"Settings", "Settings"});
+}
+
 TEST_F(SettingsViewControllerTest, RequestsThatOpenNothing) {
     post(kNotifyOpenSettings);
     post(kNotifyOpenSettings, request({{"title", "No class"}}));

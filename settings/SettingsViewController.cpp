@@ -166,6 +166,12 @@ void SettingsViewController::pushNavigationItem(const std::string& title) {
     mNavigationBar->pushNavigationItem(item, true);
 }
 
+bool SettingsViewController::canPush() const {
+    // Pages are made only when the stack can take them: a request that comes while a page slides
+    // makes none, so nothing is left behind observing.
+    return mViewStack && !mViewStack->transitioning() && !mClosing;
+}
+
 bool SettingsViewController::pushPage(const std::shared_ptr<ui::View>& page, int direction, float duration,
                                       const std::string& title) {
     if (!page || !mViewStack || mClosing)
@@ -182,8 +188,7 @@ void SettingsViewController::openSettings(const Notification& notification) {
     if (!className || className->kind() != foundation::Value::Kind::String)
         return;
     const std::string name = className->stringValue();
-    // A page that is not refused is made only when it can be pushed, so a refusal never makes one.
-    if (!mViewStack || mViewStack->transitioning() || mClosing)
+    if (!canPush())
         return;
     const graphics::Size size = getSettingsViewSize();
     auto page = createSettingsPage(name, {0, 0, size.width, size.height});
@@ -199,11 +204,9 @@ void SettingsViewController::openSettings(const Notification& notification) {
 }
 
 void SettingsViewController::openUnitPicker(const Notification& notification) {
+    if (notification.object.kind() != foundation::Value::Kind::Dictionary || !canPush())
+        return;
     const foundation::Dictionary& request = notification.object.dictionaryValue();
-    if (notification.object.kind() != foundation::Value::Kind::Dictionary)
-        return;
-    if (!mViewStack || mViewStack->transitioning() || mClosing)
-        return;
     const graphics::Size size = getSettingsViewSize();
     auto picker = PickerView::create({0, 0, size.width, size.height}, request["pickerType"].intValue());
     const foundation::Value* title = request.find("title");
@@ -215,9 +218,7 @@ void SettingsViewController::openTimerCellSetting(const Notification& notificati
         return;
     const int index = notification.object.intValue();
     // The index comes with the request: one outside the timers opens nothing.
-    if (index < 0 || index >= kTimerSettingsCount)
-        return;
-    if (!mViewStack || mViewStack->transitioning() || mClosing)
+    if (index < 0 || index >= kTimerSettingsCount || !canPush())
         return;
     gSelectedTimerIndex = index;
     const graphics::Size size = getSettingsViewSize();

@@ -55,6 +55,7 @@ public:
 private:
     // Pushes a page made for a request; a refused page is dropped at once (and with it its observers),
     // an accepted one gets its item on the bar.
+    bool canPush() const;
     bool pushPage(const std::shared_ptr<ui::View>& page, int direction, float duration,
                   const std::string& title);
     std::shared_ptr<ui::Button> makeDoneButton();

@@ -53,9 +53,10 @@ public:
     const std::shared_ptr<ui::View>& settingsView() const { return mSettingsView; }
 
 private:
+    // Whether a page can be pushed now (no page slides, no flip back under way).
+    bool canPush() const;
     // Pushes a page made for a request; a refused page is dropped at once (and with it its observers),
     // an accepted one gets its item on the bar.
-    bool canPush() const;
     bool pushPage(const std::shared_ptr<ui::View>& page, int direction, float duration,
                   const std::string& title);
     std::shared_ptr<ui::Button> makeDoneButton();

@@ -20,7 +20,9 @@ struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
     static constexpr int kSections = 5, kRowsPerSection = 8;
     int numberOfSectionsInTableView(ui::TableView&) override { return kSections; }
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return kRowsPerSection; }
-    double tableViewHeightForHeaderInSection(ui::TableView&, int section) override { return section ? 30 : 40; }
+    double tableViewHeightForHeaderInSection(ui::TableView&, int section) override {
+        return section ? 30 : 40;
+    }
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                       ui::IndexPath p) override {
         auto cell = table.dequeueReusableCellWithIdentifier("row");

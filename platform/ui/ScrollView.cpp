@@ -125,7 +125,8 @@ private:
         if (!scroll || activeTouchCount() > 0)
             return;
         scroll->mTracking = false;
-        if (!scroll->mDragging && !scroll->mDecelerating && scroll->contentOffset() != scroll->clamped(scroll->contentOffset()))
+        if (!scroll->mDragging && !scroll->mDecelerating &&
+            scroll->contentOffset() != scroll->clamped(scroll->contentOffset()))
             scroll->startDecelerating({});
     }
 
@@ -192,6 +193,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
             auto self = std::static_pointer_cast<ScrollView>(weak.lock());
             if (!self)
                 return;
+            self->scrollAnimationDidEnd();
             if (auto d = self->mDelegate.lock())
                 d->scrollViewDidEndScrollingAnimation(*self);
         },
@@ -313,7 +315,10 @@ void ScrollView::settle(Point target, bool fromDrag) {
         kSettleDuration, [&] { setContentOffset(target); },
         [weak](bool finished) {
             auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-            if (!self || !finished)
+            if (!self)
+                return;
+            self->scrollAnimationDidEnd();
+            if (!finished)
                 return;
             self->mDecelerating = false;
             if (auto d = self->mDelegate.lock())

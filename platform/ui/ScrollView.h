@@ -91,6 +91,8 @@ protected:
     std::weak_ptr<ScrollViewDelegate> scrollDelegate() const { return mDelegate; }
     // A finger came down on the content (a drag may follow); a carrying on stops there.
     virtual void scrollTouchBegan(const Touch& touch);
+    // An animated change of the offset (a scroll to a place, a page settling) has ended.
+    virtual void scrollAnimationDidEnd() {}
 
 private:
     class Pan;

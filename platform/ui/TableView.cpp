@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <algorithm>
@@ -81,8 +82,8 @@ void TableView::computeGeometry() {
     for (int s = 0; s < count; ++s) {
         Section& section = mSections[s];
         section.top = y;
-        section.headerHeight =
-            orDefault(delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : -1, sectionHeaderHeight());
+        section.headerHeight = orDefault(
+            delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : -1, sectionHeaderHeight());
         y += section.headerHeight;
         section.rowsTop = y;
         int rows = std::max(0, source->tableViewNumberOfRowsInSection(*this, s));
@@ -90,12 +91,12 @@ void TableView::computeGeometry() {
         section.rowTops.resize(rows);
         for (int r = 0; r < rows; ++r) {
             section.rowTops[r] = y;
-            section.rowHeights[r] =
-                orDefault(delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {s, r}) : -1, mRowHeight);
+            section.rowHeights[r] = orDefault(
+                delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, {s, r}) : -1, mRowHeight);
             y += section.rowHeights[r];
         }
-        section.footerHeight =
-            orDefault(delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : -1, sectionFooterHeight());
+        section.footerHeight = orDefault(
+            delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : -1, sectionFooterHeight());
         y += section.footerHeight;
     }
     if (mTableFooterView)
@@ -261,7 +262,8 @@ void TableView::layoutVisibleRows() {
     if (!mLoaded)
         return;
     const Rect b = bounds();
-    const double top = b.minY(), bottom = b.maxY(), width = b.width();
+    const Rect shown = mAnimatedSpan.isEmpty() ? b : b.unionWith(mAnimatedSpan);
+    const double top = shown.minY(), bottom = shown.maxY(), width = b.width();
 
     if (mBackgroundView)
         mBackgroundView->setFrame(b);
@@ -452,6 +454,10 @@ void TableView::setBounds(const Rect& newBounds) {
     ScrollView::setBounds(newBounds);
     if (!mLoaded || old == bounds())
         return;
+    if (Animation::isOpen())
+        mAnimatedSpan = (mAnimatedSpan.isEmpty() ? old : mAnimatedSpan.unionWith(old)).unionWith(newBounds);
+    else
+        mAnimatedSpan = {};
     // A new width may change the heights the delegate gives; a scroll only changes what shows.
     if (old.width() != newBounds.width())
         computeGeometry();
@@ -470,6 +476,11 @@ void TableView::setBounds(const Rect& newBounds) {
 void TableView::drawRect(graphics::Context&, const Rect&) {}
 
 // --- touch ------------------------------------------------------------------------------------
+
+void TableView::scrollAnimationDidEnd() {
+    mAnimatedSpan = {};
+    layoutVisibleRows();
+}
 
 void TableView::scrollTouchBegan(const Touch& touch) {
     mCaughtTouchId = isDecelerating() ? touch.id : -1;

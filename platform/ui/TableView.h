@@ -64,7 +64,7 @@ public:
     virtual int numberOfSectionsInTableView(TableView&) { return 1; }
     virtual int tableViewNumberOfRowsInSection(TableView& tableView, int section) = 0;
     virtual std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& tableView,
-                                                                           IndexPath indexPath) = 0;
+                                                                          IndexPath indexPath) = 0;
 };
 
 // Heights below zero mean "the table's default"; a null view means none.
@@ -172,6 +172,7 @@ public:
 
 protected:
     void scrollTouchBegan(const Touch& touch) override;
+    void scrollAnimationDidEnd() override;
 
 private:
     struct Section {
@@ -193,8 +194,8 @@ private:
     // Puts in the cells, headers and footers that the visible part needs and pools the rest.
     void layoutVisibleRows();
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
-    void placeSupplement(std::map<int, std::shared_ptr<View>>& shown, int section, bool header,
-                         double top, double bottom);
+    void placeSupplement(std::map<int, std::shared_ptr<View>>& shown, int section, bool header, double top,
+                         double bottom);
     void cancelPendingHighlight();
     void highlightTouchedRow();
 
@@ -204,6 +205,9 @@ private:
     bool mLoaded = false;
     std::vector<Section> mSections;
     double mTableHeaderHeight = 0;
+    // While the offset animates, the drawn content passes through everything between where it was
+    // and where it goes: the rows of that whole span stay in place until the animation ends.
+    graphics::Rect mAnimatedSpan;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> mVisibleCells;
     std::map<int, std::shared_ptr<View>> mVisibleHeaders;
     std::map<int, std::shared_ptr<View>> mVisibleFooters;

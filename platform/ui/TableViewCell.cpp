@@ -37,10 +37,9 @@ public:
     }
     void drawRect(graphics::Context& context, const Rect&) override {
         const Rect& b = bounds();
-        context.setStrokeColor(mHighlighted ? Color::white()
-                               : mType == TableViewCellAccessoryType::Checkmark
-                                   ? Color::rgb255(50, 79, 133)
-                                   : Color::gray(0.5));
+        context.setStrokeColor(mHighlighted                                     ? Color::white()
+                               : mType == TableViewCellAccessoryType::Checkmark ? Color::rgb255(50, 79, 133)
+                                                                                : Color::gray(0.5));
         context.setLineWidth(mType == TableViewCellAccessoryType::Checkmark ? 2.5 : 3);
         context.setLineCap(graphics::LineCap::Square);
         context.setLineJoin(graphics::LineJoin::Miter);
@@ -216,8 +215,8 @@ void TableViewCell::updateSelectionLook(bool animated) {
     // Only one selected background is ever in the cell: the given one, or else the plain fill.
     if (mDefaultSelectedBackground && mSelectedBackgroundView)
         mDefaultSelectedBackground->removeFromSuperview();
-    auto selected = show ? ensureSelectedBackground() : (mSelectedBackgroundView ? mSelectedBackgroundView
-                                                                                  : mDefaultSelectedBackground);
+    auto selected = show ? ensureSelectedBackground()
+                         : (mSelectedBackgroundView ? mSelectedBackgroundView : mDefaultSelectedBackground);
     if (!selected)
         return;
     selected->removeAllAnimations();

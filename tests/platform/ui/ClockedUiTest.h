@@ -39,7 +39,8 @@ protected:
     }
     // A finger moved in even steps from one point to another over the given time, then lifted
     // there (or kept down).
-    void drag(int id, graphics::Point from, graphics::Point to, double seconds, bool lift = true, int steps = 6) {
+    void drag(int id, graphics::Point from, graphics::Point to, double seconds, bool lift = true,
+              int steps = 6) {
         touch(id, ui::TouchPhase::Began, from);
         for (int i = 1; i <= steps; ++i) {
             advance(seconds / steps);

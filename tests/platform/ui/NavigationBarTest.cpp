@@ -58,9 +58,9 @@ TEST_F(NavigationBarTest, TheTitleIsCentredClearOfTheSideViews) {
         Rect leftFrame, titleFrame, rightFrame;
     } cases[] = {
         {"room for all: centred", 60, 100, 50, {5, 7, 60, 30}, {110, 12, 100, 20}, {265, 7, 50, 30}},
-        {"a wide left view pushes it right", 150, 100, 50, {5, 7, 150, 30}, {160, 12, 100, 20}, {265, 7, 50, 30}},
-        {"a wide right view pushes it left", 0, 100, 150, {}, {60, 12, 100, 20}, {165, 7, 150, 30}},
-        {"too wide between them: narrowed", 100, 200, 100, {5, 7, 100, 30}, {110, 12, 100, 20}, {215, 7, 100, 30}},
+        {"wide left: moved right", 150, 100, 50, {5, 7, 150, 30}, {160, 12, 100, 20}, {265, 7, 50, 30}},
+        {"wide right: moved left", 0, 100, 150, {}, {60, 12, 100, 20}, {165, 7, 150, 30}},
+        {"too wide: narrowed", 100, 200, 100, {5, 7, 100, 30}, {110, 12, 100, 20}, {215, 7, 100, 30}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

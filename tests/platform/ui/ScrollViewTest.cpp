@@ -65,7 +65,7 @@ TEST_F(ScrollViewTest, AThrowPastTheEndBouncesBackToIt) {
     scroll->setContentOffset({0, 1700});
     drag(1, {50, 190}, {50, 10}, 0.06); // about 3000 points per second towards the end
     runUntilRest();
-    EXPECT_GT(highest, 1800.5);  // it went past the end ...
+    EXPECT_GT(highest, 1800.5);     // it went past the end ...
     EXPECT_LT(highest, 1800 + 200); // ... by less than a screen
     EXPECT_EQ(scroll->contentOffset().y, 1800);
 }

@@ -25,16 +25,17 @@ TEST_F(TableViewCellTest, LabelsImageAndAccessoryFindTheirPlaces) {
     struct Case {
         const char* name;
         TableViewCellStyle style;
-        bool image;     // a 24 x 20 image on the left
-        bool accessory; // a 30 x 20 accessory view
-        double textX;   // where the title begins
+        bool image;         // a 24 x 20 image on the left
+        bool accessory;     // a 30 x 20 accessory view
+        double textX;       // where the title begins
         double detailRight; // where the detail ends (Value1 only)
     };
     const Case cases[] = {
         {"default: the title from the margin", TableViewCellStyle::Default, false, false, 10, 0},
         {"an image moves the title right of it", TableViewCellStyle::Default, true, false, 44, 0},
         {"value 1: the detail ends at the right margin", TableViewCellStyle::Value1, false, false, 10, 310},
-        {"value 1 with an accessory: the detail ends before it", TableViewCellStyle::Value1, true, true, 44, 270},
+        {"value 1 with an accessory: the detail ends before it", TableViewCellStyle::Value1, true, true, 44,
+         270},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,7 +35,8 @@ struct Source : ui::TableViewDataSource, ui::TableViewDelegate {
 
     int numberOfSectionsInTableView(ui::TableView&) override { return int(rows.size()); }
     int tableViewNumberOfRowsInSection(ui::TableView&, int s) override { return rows[size_t(s)]; }
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, IndexPath p) override {
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                      IndexPath p) override {
         auto cell = table.dequeueReusableCellWithIdentifier("row");
         if (!cell) {
             cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, "row");
@@ -138,7 +139,9 @@ TEST_F(TableViewTest, RowsHeadersAndFootersAddUp) {
          ui::TableViewStyle::Grouped,
          {2, 0, 2},
          [](Source& s, ui::TableView& t) {
-             s.rowHeight = [](IndexPath p) { return p.section == 2 && p.row == 1 ? -1.0 : 20.0 + 10 * p.row; };
+             s.rowHeight = [](IndexPath p) {
+                 return p.section == 2 && p.row == 1 ? -1.0 : 20.0 + 10 * p.row;
+             };
              s.headerHeight = [](int section) { return section == 0 ? 30.0 : 5.0; };
              s.footerHeight = [](int section) { return section == 2 ? 15.0 : 0.0; };
              t.setRowHeight(25);
@@ -157,7 +160,10 @@ TEST_F(TableViewTest, RowsHeadersAndFootersAddUp) {
           {2, {0, 135, 100, 5}, {0, 185, 100, 15}},
           {3, {}, {}}},
          225,
-         {{{5, 25}, std::nullopt}, {{5, 132}, std::nullopt}, {{5, 150}, IndexPath{2, 0}}, {{5, 210}, std::nullopt}}},
+         {{{5, 25}, std::nullopt},
+          {{5, 132}, std::nullopt},
+          {{5, 150}, IndexPath{2, 0}},
+          {{5, 210}, std::nullopt}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,8 +196,7 @@ TEST_F(TableViewTest, OnlyRowsInViewExistAndCellsAreReused) {
     EXPECT_EQ(table->contentSize().height, 4400);
 
     table->setContentOffset({0, 44 * 10 + 20});
-    EXPECT_EQ(shownRows(*table),
-              (std::set<IndexPath>{{0, 10}, {0, 11}, {0, 12}, {0, 13}, {0, 14}}));
+    EXPECT_EQ(shownRows(*table), (std::set<IndexPath>{{0, 10}, {0, 11}, {0, 12}, {0, 13}, {0, 14}}));
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 12})->textLabel()->text(), "Row 0.12");
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 2}), nullptr);
     EXPECT_EQ(source->made, 5); // all five came back from the pool
@@ -250,17 +255,18 @@ TEST_F(TableViewTest, ScrollingToARowPlacesItAndIgnoresRowsThatDoNotExist) {
         {{0, 10}, ui::TableViewScrollPosition::Top, 0, 440},
         {{0, 10}, ui::TableViewScrollPosition::Middle, 0, 440 + 22 - 100},
         {{0, 10}, ui::TableViewScrollPosition::Bottom, 0, 484 - 200},
-        {{0, 10}, ui::TableViewScrollPosition::None, 0, 484 - 200},   // below: brought to the bottom
-        {{0, 10}, ui::TableViewScrollPosition::None, 1000, 440},      // above: to the top
-        {{0, 10}, ui::TableViewScrollPosition::None, 400, 400},       // in view: stays
-        {{0, 49}, ui::TableViewScrollPosition::Top, 0, 2200 - 200},   // never past the end
+        {{0, 10}, ui::TableViewScrollPosition::None, 0, 484 - 200}, // below: brought to the bottom
+        {{0, 10}, ui::TableViewScrollPosition::None, 1000, 440},    // above: to the top
+        {{0, 10}, ui::TableViewScrollPosition::None, 400, 400},     // in view: stays
+        {{0, 49}, ui::TableViewScrollPosition::Top, 0, 2200 - 200}, // never past the end
         {{0, 50}, ui::TableViewScrollPosition::Top, 123, 123},
         {{1, 0}, ui::TableViewScrollPosition::Top, 123, 123},
     };
     for (auto& c : cases) {
         table->setContentOffset({0, c.from});
         table->scrollToRowAtIndexPath(c.row, c.position, false);
-        EXPECT_EQ(table->contentOffset().y, c.to) << c.row.row << " " << int(c.position) << " from " << c.from;
+        EXPECT_EQ(table->contentOffset().y, c.to)
+            << c.row.row << " " << int(c.position) << " from " << c.from;
     }
     // Scrolled before it has its size, as a list opened at its chosen row is: the row stays at the
     // top where the list is long enough, and a short list shows from its start.
@@ -276,6 +282,23 @@ TEST_F(TableViewTest, ScrollingToARowPlacesItAndIgnoresRowsThatDoNotExist) {
     early->setFrame({0, 0, 100, 200});
     EXPECT_EQ(early->contentOffset().y, 20 * 44 - 200);
     EXPECT_EQ(early->visibleCells().size(), 5u);
+}
+
+TEST_F(TableViewTest, AnAnimatedScrollHasRowsAllTheWay) {
+    source->rows = {100};
+    auto table = makeTable();
+    window->layoutTree();
+    table->scrollToRowAtIndexPath({0, 40}, ui::TableViewScrollPosition::Top, true);
+    stepTo(0);
+    for (int frame = 0; frame < 30; ++frame) {
+        advance(kFrame);
+        // Every row that the drawn part of the list passes over is there.
+        double y = table->presentationBounds().y();
+        for (int row = int(y / 44); row * 44 < y + 200; ++row)
+            EXPECT_NE(table->cellForRowAtIndexPath({0, row}), nullptr) << "row " << row << " at " << y;
+    }
+    EXPECT_EQ(table->presentationBounds().y(), 40 * 44);
+    EXPECT_EQ(shownRows(*table).size(), 5u);
 }
 
 TEST_F(TableViewTest, ATapHighlightsThenSelectsAndADragDoesNot) {
@@ -317,11 +340,19 @@ TEST_F(TableViewTest, ATapHighlightsThenSelectsAndADragDoesNot) {
     touch(5, TouchPhase::Ended, {50, 100});
     EXPECT_EQ(source->selected.size(), 2u);
 
-    // The delegate may refuse a row.
-    source->willSelect = [](IndexPath) { return std::nullopt; };
+    // On a scrolled list a tap finds the row under the finger.
+    advance(1);
+    ASSERT_FALSE(table->isDecelerating());
     touch(6, TouchPhase::Began, {50, 10});
     touch(6, TouchPhase::Ended, {50, 10});
-    EXPECT_EQ(source->selected.size(), 2u);
+    ASSERT_EQ(source->selected.size(), 3u);
+    EXPECT_EQ(source->selected.back().row, int((table->contentOffset().y + 10) / 44));
+
+    // The delegate may refuse a row.
+    source->willSelect = [](IndexPath) { return std::nullopt; };
+    touch(7, TouchPhase::Began, {50, 10});
+    touch(7, TouchPhase::Ended, {50, 10});
+    EXPECT_EQ(source->selected.size(), 3u);
 }
 
 TEST_F(TableViewTest, AnAnimatedDeselectionFadesOnTheClock) {
@@ -360,7 +391,8 @@ TEST_F(TableViewTest, AControlInACellGetsItsTouch) {
         auto control = ui::View::create<Switch>({0, 0, 30, 30});
         control->addTarget(ui::ControlEventTouchDown, [&](ui::Control&) { events.push_back("down"); });
         control->addTarget(ui::ControlEventTouchCancel, [&](ui::Control&) { events.push_back("cancel"); });
-        control->addTarget(ui::ControlEventTouchUpInside, [&](ui::Control&) { events.push_back("up inside"); });
+        control->addTarget(ui::ControlEventTouchUpInside,
+                           [&](ui::Control&) { events.push_back("up inside"); });
         cell.setAccessoryView(control);
     };
     auto table = makeTable();
@@ -390,8 +422,8 @@ TEST_F(TableViewTest, AGroupedTableDrawsItsCells) {
         cell.textLabel()->setTextColor(graphics::Color::white());
         cell.detailTextLabel()->setText(p.row % 2 ? "On" : "");
         cell.setAccessoryType(p.section == 1 ? ui::TableViewCellAccessoryType::DisclosureIndicator
-                                             : p.row == 0 ? ui::TableViewCellAccessoryType::Checkmark
-                                                          : ui::TableViewCellAccessoryType::None);
+                              : p.row == 0   ? ui::TableViewCellAccessoryType::Checkmark
+                                             : ui::TableViewCellAccessoryType::None);
     };
     auto table = makeTable(ui::TableViewStyle::Grouped, {10, 0, 300, 480});
     table->setBackgroundColor(graphics::Color::rgb255(30, 30, 35));
@@ -405,7 +437,9 @@ TEST_F(TableViewTest, AGroupedTableDrawsItsCells) {
         std::ofstream(std::string(dir) + "/grouped-table.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
-    auto at = [&](double x, double y) { return graphics::Color::fromPremultipliedARGB(image.pixel(int(x * 2), int(y * 2))); };
+    auto at = [&](double x, double y) {
+        return graphics::Color::fromPremultipliedARGB(image.pixel(int(x * 2), int(y * 2)));
+    };
     EXPECT_EQ(at(5, 100), graphics::Color::rgb255(0, 0, 0)) << "outside the table: the window";
     EXPECT_EQ(at(20, 15), graphics::Color::rgb255(30, 30, 35)) << "header space: the table's background";
     EXPECT_EQ(at(300, 40), graphics::Color::rgb255(60, 60, 70)) << "a cell's own background";

@@ -152,6 +152,7 @@ bool TextField::keyDown(Key key, unsigned modifiers) {
         return key == Key::Escape;
     }
     if (key == Key::Return) {
+        // The delegate or a target may take the field out of its window; it lives until this returns.
         auto self = shared_from_this();
         auto d = delegate();
         const bool ends = !d || d->textFieldShouldReturn(*this);

@@ -9,8 +9,8 @@
 
 #include <cmath>
 #include <functional>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 using graphics::Color;
 using graphics::Context;
@@ -101,27 +101,24 @@ artwork::Registration sEditBox({"settings_editbox", {300, 66}, [](Context& c, Si
 
 // The backdrop of the settings pages, used as a pattern: a fine dark weave, light threads over and
 // under in turn. It tiles seamlessly.
-artwork::Registration sSettingsBackground({"settings_background", {8, 8}, [](Context& c, Size s) {
-                                               c.setFillColor(kBackdrop);
-                                               c.fillRect(bounds(s));
-                                               for (int q = 0; q < 4; ++q) {
-                                                   const double x = 4.0 * (q % 2), y = 4.0 * (q / 2);
-                                                   const bool across = (q == 0 || q == 3);
-                                                   for (int k = 0; k < 2; ++k) {
-                                                       const Rect thread = across ? Rect{x, y + 2.0 * k, 4, 2}
-                                                                                  : Rect{x + 2.0 * k, y, 2, 4};
-                                                       c.saveState();
-                                                       c.clipToRect(thread);
-                                                       const Point from = thread.origin;
-                                                       const Point to = across ? Point{from.x, thread.maxY()}
-                                                                               : Point{thread.maxX(), from.y};
-                                                       c.drawLinearGradient({{0, Color::white(0.035)},
-                                                                             {1, Color::black(0.3)}},
-                                                                            from, to);
-                                                       c.restoreState();
-                                                   }
-                                               }
-                                           }});
+artwork::Registration sSettingsBackground(
+    {"settings_background", {8, 8}, [](Context& c, Size s) {
+         c.setFillColor(kBackdrop);
+         c.fillRect(bounds(s));
+         for (int q = 0; q < 4; ++q) {
+             const double x = 4.0 * (q % 2), y = 4.0 * (q / 2);
+             const bool across = (q == 0 || q == 3);
+             for (int k = 0; k < 2; ++k) {
+                 const Rect thread = across ? Rect{x, y + 2.0 * k, 4, 2} : Rect{x + 2.0 * k, y, 2, 4};
+                 c.saveState();
+                 c.clipToRect(thread);
+                 const Point from = thread.origin;
+                 const Point to = across ? Point{from.x, thread.maxY()} : Point{thread.maxX(), from.y};
+                 c.drawLinearGradient({{0, Color::white(0.035)}, {1, Color::black(0.3)}}, from, to);
+                 c.restoreState();
+             }
+         }
+     }});
 
 // A navigation bar button: its outline path (given an inset) filled with a gradient lit from the
 // top, a light along the top inside a dark rim. Its title is drawn over it by the button.
@@ -200,31 +197,32 @@ artwork::Registration sListItemArrow({"settings_list_item_arrow", {10, 15}, [](C
                                       }});
 
 // The tick beside the chosen option.
-artwork::Registration sCheckMark({"settings_check_mark", {18, 15}, [](Context& c, Size) {
-                                      c.setLineCap(graphics::LineCap::Round);
-                                      c.setLineJoin(graphics::LineJoin::Round);
-                                      c.setLineWidth(2.8);
-                                      for (const auto& [dy, colour] :
-                                           {std::pair{1.0, Color::black(0.6)}, std::pair{0.0, kAccent}}) {
-                                          c.beginPath();
-                                          c.moveTo({2.5, 7.5 + dy});
-                                          c.lineTo({6.8, 11.5 + dy});
-                                          c.lineTo({15.5, 2.5 + dy});
-                                          c.setStrokeColor(colour);
-                                          c.strokePath();
-                                      }
-                                  }});
+artwork::Registration sCheckMark(
+    {"settings_check_mark", {18, 15}, [](Context& c, Size) {
+         c.setLineCap(graphics::LineCap::Round);
+         c.setLineJoin(graphics::LineJoin::Round);
+         c.setLineWidth(2.8);
+         for (const auto& [dy, colour] : {std::pair{1.0, Color::black(0.6)}, std::pair{0.0, kAccent}}) {
+             c.beginPath();
+             c.moveTo({2.5, 7.5 + dy});
+             c.lineTo({6.8, 11.5 + dy});
+             c.lineTo({15.5, 2.5 + dy});
+             c.setStrokeColor(colour);
+             c.strokePath();
+         }
+     }});
 
 // The switch: a pill (the mask, which is also the switch's size) over which a strip slides: the ON
 // half, the knob, the OFF half. On, the strip's left end shows; off, its right end.
 constexpr double kSwitchWidth = 76, kSwitchHeight = 28;
 
-artwork::Registration sSwitchMask({"settings_switch_mask", {kSwitchWidth, kSwitchHeight}, [](Context& c, Size s) {
-                                       c.beginPath();
-                                       c.addRoundedRect(bounds(s), s.height / 2);
-                                       c.setFillColor(Color::white());
-                                       c.fillPath();
-                                   }});
+artwork::Registration
+    sSwitchMask({"settings_switch_mask", {kSwitchWidth, kSwitchHeight}, [](Context& c, Size s) {
+                     c.beginPath();
+                     c.addRoundedRect(bounds(s), s.height / 2);
+                     c.setFillColor(Color::white());
+                     c.fillPath();
+                 }});
 
 artwork::Registration sSwitch(
     {"settings_switch", {2 * kSwitchWidth - kSwitchHeight, kSwitchHeight}, [](Context& c, Size s) {
@@ -259,8 +257,8 @@ artwork::Registration sSwitch(
          const Rect k{knobX + 0.5, 0.5, knob - 1, knob - 1};
          c.saveState();
          c.clipToRect({knobX - 4, 0, knob + 8, h});
-         c.drawRadialGradient({{0, Color::black(0.45)}, {1, Color::black(0)}}, {k.midX(), k.midY() + 1}, knob / 2 - 1,
-                              {k.midX(), k.midY() + 1}, knob / 2 + 3);
+         c.drawRadialGradient({{0, Color::black(0.45)}, {1, Color::black(0)}}, {k.midX(), k.midY() + 1},
+                              knob / 2 - 1, {k.midX(), k.midY() + 1}, knob / 2 + 3);
          c.restoreState();
          c.saveState();
          c.beginPath();
@@ -290,9 +288,11 @@ void drawSliderTrack(Context& c, double from, double to, bool filled, bool round
     c.addRoundedRect({left, y, right - left, kTrackHeight}, r);
     c.clip();
     if (filled)
-        c.drawLinearGradient({{0, Color::fromHex("2a5fae")}, {1, Color::fromHex("5b9cf0")}}, {0, y}, {0, y + kTrackHeight});
+        c.drawLinearGradient({{0, Color::fromHex("2a5fae")}, {1, Color::fromHex("5b9cf0")}}, {0, y},
+                             {0, y + kTrackHeight});
     else
-        c.drawLinearGradient({{0, Color::fromHex("101114")}, {1, Color::fromHex("3b3e44")}}, {0, y}, {0, y + kTrackHeight});
+        c.drawLinearGradient({{0, Color::fromHex("101114")}, {1, Color::fromHex("3b3e44")}}, {0, y},
+                             {0, y + kTrackHeight});
     c.setFillColor(Color::black(0.4));
     c.fillRect({body.x(), y, body.width(), 1});
     c.restoreState();
@@ -306,15 +306,16 @@ artwork::Registration sSlider({"settings_slider", {9 * kSliderColumn, kSliderHei
                                    drawSliderTrack(c, 8 * col, 9 * col - 2, false, false, true);
                                    // The thumb: a round knob with a soft shadow under it.
                                    const double cx = 4.5 * col, cy = kSliderHeight / 2, r = 12.5;
-                                   c.drawRadialGradient({{0, Color::black(0.5)}, {1, Color::black(0)}}, {cx, cy + 1.5},
-                                                        r - 2, {cx, cy + 1.5}, r + 2.5);
+                                   c.drawRadialGradient({{0, Color::black(0.5)}, {1, Color::black(0)}},
+                                                        {cx, cy + 1.5}, r - 2, {cx, cy + 1.5}, r + 2.5);
                                    const Rect k{cx - r, cy - r, 2 * r, 2 * r};
                                    c.saveState();
                                    c.beginPath();
                                    c.addEllipseInRect(k);
                                    c.clip();
-                                   c.drawLinearGradient({{0, Color::fromHex("fdfdfd")}, {1, Color::fromHex("c3c7cd")}},
-                                                        {0, k.y()}, {0, k.maxY()});
+                                   c.drawLinearGradient(
+                                       {{0, Color::fromHex("fdfdfd")}, {1, Color::fromHex("c3c7cd")}},
+                                       {0, k.y()}, {0, k.maxY()});
                                    c.restoreState();
                                    c.setLineWidth(1);
                                    c.setStrokeColor(Color::black(0.5));
@@ -348,9 +349,11 @@ void drawSpeaker(Context& c, Size s, double x, int waves) {
     }
 }
 
-artwork::Registration sSliderMin({"settings_slider_min_sensitivity", {26, 22},
-                                  [](Context& c, Size s) { drawSpeaker(c, s, 8, 1); }});
-artwork::Registration sSliderMax({"settings_slider_max_sensitivity", {28, 22},
-                                  [](Context& c, Size s) { drawSpeaker(c, s, 2, 3); }});
+artwork::Registration sSliderMin({"settings_slider_min_sensitivity", {26, 22}, [](Context& c, Size s) {
+                                      drawSpeaker(c, s, 8, 1);
+                                  }});
+artwork::Registration sSliderMax({"settings_slider_max_sensitivity", {28, 22}, [](Context& c, Size s) {
+                                      drawSpeaker(c, s, 2, 3);
+                                  }});
 
 } // namespace

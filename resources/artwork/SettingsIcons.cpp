@@ -69,7 +69,8 @@ void dial(Context& c, Point centre, double radius, double from, double to, int t
         c.strokeLine({centre.x + std::cos(a) * (radius - 4), centre.y + std::sin(a) * (radius - 4)},
                      {centre.x + std::cos(a) * (radius - 2), centre.y + std::sin(a) * (radius - 2)});
     }
-    line(c, centre, {centre.x + std::cos(needle) * (radius - 2.5), centre.y + std::sin(needle) * (radius - 2.5)}, 1.8);
+    line(c, centre,
+         {centre.x + std::cos(needle) * (radius - 2.5), centre.y + std::sin(needle) * (radius - 2.5)}, 1.8);
     c.fillEllipseInRect({centre.x - 2, centre.y - 2, 4, 4});
 }
 
@@ -156,7 +157,8 @@ const std::vector<Icon>& icons() {
              c.setLineWidth(2);
              c.setLineJoin(graphics::LineJoin::Round);
              c.setLineCap(graphics::LineCap::Round);
-             polyline(c, {{3, 15}, {7, 15}, {9, 10}, {12, 22}, {15, 5}, {18, 24}, {21, 11}, {23, 15}, {26, 15}});
+             polyline(c,
+                      {{3, 15}, {7, 15}, {9, 10}, {12, 22}, {15, 5}, {18, 24}, {21, 11}, {23, 15}, {26, 15}});
          }},
         // Stopwatch: a dial with its crown and a hand.
         {"f58a4a", "c8490f",

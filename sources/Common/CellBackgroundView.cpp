@@ -26,8 +26,9 @@ void CellBackgroundView::initWithFrameIsSelected(const Rect& frame, bool isSelec
     const double top = isSelected ? half.height : 0;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            mPieces[size_t(row * 3 + column)] = CS_Extensions::imageInRect(
-                strip, {column * mPieceSize.width, top + row * mPieceSize.height, mPieceSize.width, mPieceSize.height});
+            mPieces[size_t(row * 3 + column)] =
+                CS_Extensions::imageInRect(strip, {column * mPieceSize.width, top + row * mPieceSize.height,
+                                                   mPieceSize.width, mPieceSize.height});
 }
 
 void CellBackgroundView::setPosition(int position) {

@@ -8,7 +8,8 @@
 
 void CustomCell::initWithStyle(ui::TableViewCellStyle, std::string reuseIdentifier) {
     ui::TableViewCell::initWithStyle(ui::TableViewCellStyle::Value1, std::move(reuseIdentifier));
-    mIndicator = ui::ImageView::createWithImage(CS_Extensions::loadImageWithName("settings_list_item_arrow.png"));
+    mIndicator =
+        ui::ImageView::createWithImage(CS_Extensions::loadImageWithName("settings_list_item_arrow.png"));
     mCheckmark = ui::ImageView::createWithImage(CS_Extensions::loadImageWithName("settings_check_mark.png"));
     const graphics::Rect whole{0, 0, bounds().width(), bounds().height()};
     mCellBackground = CellBackgroundView::create(whole, false);
@@ -19,8 +20,8 @@ void CustomCell::initWithStyle(ui::TableViewCellStyle, std::string reuseIdentifi
 
 void CustomCell::setIndicator() {
     const graphics::Size arrow = mIndicator->bounds().size;
-    mIndicator->setFrame({bounds().width() - arrow.width - 20, std::round((bounds().height() - arrow.height) / 2),
-                          arrow.width, arrow.height});
+    mIndicator->setFrame({bounds().width() - arrow.width - 20,
+                          std::round((bounds().height() - arrow.height) / 2), arrow.width, arrow.height});
     addSubview(mIndicator);
 }
 

@@ -32,14 +32,23 @@ struct Key {
 
 const std::vector<Key>& keysForMode(int mode) {
     static const std::vector<Key> threeColumns = {
-        {"1", 0, 0}, {"2", 1, 0}, {"C", 2, 0, 1, 2, true},    {"3", 0, 1}, {"4", 1, 1},
-        {"5", 0, 2}, {"6", 1, 2}, {"Done", 2, 2, 1, 2, true}, {"7", 0, 3}, {"8", 1, 3},
+        {"1", 0, 0}, {"2", 1, 0},       {"C", 2, 0, 1, 2, true},    {"3", 0, 1}, {"4", 1, 1},
+        {"5", 0, 2}, {"6", 1, 2},       {"Done", 2, 2, 1, 2, true}, {"7", 0, 3}, {"8", 1, 3},
         {"9", 0, 4}, {"0", 1, 4, 2, 1},
     };
     static const std::vector<Key> fourColumns = {
-        {"1", 0, 0}, {"2", 1, 0}, {"3", 2, 0}, {"C", 3, 0, 1, 2, true},
-        {"4", 0, 1}, {"5", 1, 1}, {"6", 2, 1}, {"7", 0, 2},
-        {"8", 1, 2}, {"9", 2, 2}, {"Done", 3, 2, 1, 2, true}, {"0", 0, 3, 2, 1},
+        {"1", 0, 0},
+        {"2", 1, 0},
+        {"3", 2, 0},
+        {"C", 3, 0, 1, 2, true},
+        {"4", 0, 1},
+        {"5", 1, 1},
+        {"6", 2, 1},
+        {"7", 0, 2},
+        {"8", 1, 2},
+        {"9", 2, 2},
+        {"Done", 3, 2, 1, 2, true},
+        {"0", 0, 3, 2, 1},
         {".", 2, 3},
     };
     return mode == 0 ? threeColumns : fourColumns;
@@ -47,7 +56,8 @@ const std::vector<Key>& keysForMode(int mode) {
 
 } // namespace
 
-std::shared_ptr<NumpadView> NumpadView::create(int mode, int width, int height, int topMargin, int bottomMargin) {
+std::shared_ptr<NumpadView> NumpadView::create(int mode, int width, int height, int topMargin,
+                                               int bottomMargin) {
     auto view = std::make_shared<NumpadView>();
     view->initWithModeWidthHeightTopMarginBottomMargin(mode, width, height, topMargin, bottomMargin);
     return view;
@@ -60,7 +70,7 @@ std::shared_ptr<NumpadView> NumpadView::create(int mode, const Rect& rect, int t
 }
 
 void NumpadView::initWithModeWidthHeightTopMarginBottomMargin(int mode, int width, int height, int topMargin,
-                                                               int bottomMargin) {
+                                                              int bottomMargin) {
     initWithModeRectTopMarginBottomMargin(mode, Rect(0, 0, width, height), topMargin, bottomMargin);
 }
 
@@ -98,8 +108,8 @@ void NumpadView::initSubviews() {
             pair.first = CS_Extensions::createBitmapFrom9PatchBitmap(key, size);
             pair.second = CS_Extensions::imageByApplyingAlpha(pair.first, 0.4);
         }
-        auto button = ui::View::create<ui::Button>({x0 + spec.column * (w + h), y0 + spec.row * (k + g), size.width,
-                                                    size.height});
+        auto button = ui::View::create<ui::Button>(
+            {x0 + spec.column * (w + h), y0 + spec.row * (k + g), size.width, size.height});
         button->setBackgroundImage(pair.first, ui::ControlStateNormal);
         button->setBackgroundImage(pair.second, ui::ControlStateHighlighted);
         const std::string title = spec.localized ? foundation::localizedString(spec.title) : spec.title;

@@ -19,7 +19,7 @@
 namespace ui {
 class Button;
 class Control;
-}
+} // namespace ui
 
 class NumpadView;
 
@@ -33,10 +33,12 @@ public:
 
 class NumpadView : public BaseView {
 public:
-    static std::shared_ptr<NumpadView> create(int mode, int width, int height, int topMargin, int bottomMargin);
-    static std::shared_ptr<NumpadView> create(int mode, const graphics::Rect& rect, int topMargin, int bottomMargin);
+    static std::shared_ptr<NumpadView> create(int mode, int width, int height, int topMargin,
+                                              int bottomMargin);
+    static std::shared_ptr<NumpadView> create(int mode, const graphics::Rect& rect, int topMargin,
+                                              int bottomMargin);
     void initWithModeWidthHeightTopMarginBottomMargin(int mode, int width, int height, int topMargin,
-                                                       int bottomMargin);
+                                                      int bottomMargin);
     void initWithModeRectTopMarginBottomMargin(int mode, const graphics::Rect& rect, int topMargin,
                                                int bottomMargin);
 

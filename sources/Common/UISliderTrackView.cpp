@@ -51,7 +51,8 @@ void UISliderTrackView::drawRect(graphics::Context& context, const Rect&) {
         return;
     const double range = slider->maximumValue() - slider->minimumValue();
     // A range of no width stands at its minimum.
-    const double f = range > 0 ? std::clamp((slider->value() - slider->minimumValue()) / range, 0.0, 1.0) : 0.0;
+    const double f =
+        range > 0 ? std::clamp((slider->value() - slider->minimumValue()) / range, 0.0, 1.0) : 0.0;
     const Layout layout = layoutForFraction(f);
     context.drawImage(imgMinHead, layout.minHead);
     context.drawImage(imgMinBody, layout.minBody);

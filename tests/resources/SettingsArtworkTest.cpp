@@ -52,7 +52,8 @@ protected:
     // The bar with Done, a back button and a title, as the settings screen lays it out.
     void addBar(double width) {
         const double barHeight = dimensInt("NAVIGATION_BAR_HEIGHT");
-        const graphics::Font buttonFont = graphics::Font::boldSystemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE"));
+        const graphics::Font buttonFont =
+            graphics::Font::boldSystemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE"));
         auto bar = ui::View::create({0, 0, width, barHeight});
         bar->setBackgroundColor(Color::gray(45 / 255.0));
         auto dark = ui::View::create({0, barHeight - 2, width, 1});
@@ -63,9 +64,9 @@ protected:
         bar->addSubview(light);
 
         const graphics::Image done = CS_Extensions::loadImageWithName("settings_button_done.png");
-        auto doneButton = ui::View::create<ui::Button>(
-            {width - done.size().width - 6, std::round((barHeight - done.size().height) / 2), done.size().width,
-             done.size().height});
+        auto doneButton = ui::View::create<ui::Button>({width - done.size().width - 6,
+                                                        std::round((barHeight - done.size().height) / 2),
+                                                        done.size().width, done.size().height});
         doneButton->setBackgroundImage(done);
         doneButton->setTitle("Done");
         doneButton->titleLabel()->setFont(buttonFont);
@@ -78,14 +79,16 @@ protected:
             std::max(back.size().width, std::ceil(margin + graphics::measureText(title, buttonFont).width));
         auto backButton = ui::View::create<ui::Button>(
             {6, std::round((barHeight - back.size().height) / 2), backWidth, back.size().height});
-        backButton->setBackgroundImage(ui::ResizableImage::stretchable(back, std::round(back.size().width / 2), 0));
+        backButton->setBackgroundImage(
+            ui::ResizableImage::stretchable(back, std::round(back.size().width / 2), 0));
         backButton->setTitle(title);
         backButton->titleLabel()->setFont(buttonFont);
         backButton->setContentEdgeInsets({0, margin, 0, 0});
         bar->addSubview(backButton);
 
-        auto heading = label("Decibel", graphics::Font::boldSystemFont(dimensInt("NAVIGATION_BAR_TITLE_FONT_SIZE")),
-                             Color::white());
+        auto heading =
+            label("Decibel", graphics::Font::boldSystemFont(dimensInt("NAVIGATION_BAR_TITLE_FONT_SIZE")),
+                  Color::white());
         heading->setCenter({width / 2, barHeight / 2});
         bar->addSubview(heading);
         root->addSubview(bar);
@@ -93,7 +96,8 @@ protected:
 
     // One row: its background from the row images, a title, and an accessory at the right.
     std::shared_ptr<ui::View> addRow(double y, int slot, const std::string& title,
-                                     const std::shared_ptr<ui::View>& accessory, const graphics::Image& icon = {}) {
+                                     const std::shared_ptr<ui::View>& accessory,
+                                     const graphics::Image& icon = {}) {
         const double margin = dimensInt("SLIDER_ROW_WITH_ICONS_HMARGIN") / 2;
         const double width = root->bounds().width() - 2 * margin;
         auto row = ui::ImageView::createWithImage(gListItemImages[size_t(slot)]);
@@ -106,13 +110,15 @@ protected:
             row->addSubview(iconView);
             textX = iconView->frame().maxX() + 10;
         }
-        auto text = label(title, graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")), Color::white());
-        text->setFrame({textX, std::round((rowHeight() - text->bounds().height()) / 2), text->bounds().width(),
-                        text->bounds().height()});
+        auto text =
+            label(title, graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")), Color::white());
+        text->setFrame({textX, std::round((rowHeight() - text->bounds().height()) / 2),
+                        text->bounds().width(), text->bounds().height()});
         row->addSubview(text);
         if (accessory) {
             const Size s = accessory->bounds().size;
-            accessory->setFrame({width - s.width - 12, std::round((rowHeight() - s.height) / 2), s.width, s.height});
+            accessory->setFrame(
+                {width - s.width - 12, std::round((rowHeight() - s.height) / 2), s.width, s.height});
             row->addSubview(accessory);
         }
         root->addSubview(row);
@@ -128,9 +134,10 @@ protected:
         auto title =
             label(text, graphics::Font::boldSystemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")), kTitleBlue);
         const double margin = dimensInt("SLIDER_ROW_WITH_ICONS_HMARGIN") / 2;
-        title->setFrame({margin + dimensInt("SECTION_TITLE_LABEL_LEFT_MARGIN"),
-                         y + header - dimensInt("SECTION_TITLE_LABEL_BOTTOM_MARGIN") - title->bounds().height(),
-                         title->bounds().width(), title->bounds().height()});
+        title->setFrame(
+            {margin + dimensInt("SECTION_TITLE_LABEL_LEFT_MARGIN"),
+             y + header - dimensInt("SECTION_TITLE_LABEL_BOTTOM_MARGIN") - title->bounds().height(),
+             title->bounds().width(), title->bounds().height()});
         root->addSubview(title);
         return y + header;
     }
@@ -158,7 +165,9 @@ TEST_F(SettingsArtworkTest, TheScreenComesTogetherOnAPhoneAndTheTablet) {
 
         const graphics::Image strip = CS_Extensions::loadImageWithName("settings_icon_tools.png");
         const double iconWidth = strip.size().width / 17;
-        auto icon = [&](int i) { return CS_Extensions::imageInRect(strip, {i * iconWidth, 0, iconWidth, strip.size().height}); };
+        auto icon = [&](int i) {
+            return CS_Extensions::imageInRect(strip, {i * iconWidth, 0, iconWidth, strip.size().height});
+        };
 
         double y = dimensInt("NAVIGATION_BAR_HEIGHT") + 10;
         y = addSectionTitle(y, "Sound FX");
@@ -198,7 +207,8 @@ TEST_F(SettingsArtworkTest, TheScreenComesTogetherOnAPhoneAndTheTablet) {
         addRow(y, 5, "Protractor", imageView("settings_check_mark.png"), icon(1));
         y += rowHeight();
         for (int tool = 2; tool < 16; tool += 5) {
-            addRow(y, 4, "Tool " + std::to_string(tool), imageView("settings_list_item_arrow.png"), icon(tool));
+            addRow(y, 4, "Tool " + std::to_string(tool), imageView("settings_list_item_arrow.png"),
+                   icon(tool));
             y += rowHeight();
         }
         addRow(y, 6, "About", imageView("settings_list_item_arrow.png"), icon(16));
@@ -211,7 +221,8 @@ TEST_F(SettingsArtworkTest, TheScreenComesTogetherOnAPhoneAndTheTablet) {
         auto pixelAt = [&](Point p) { return page0.pixel(int(p.x * scale), int(p.y * scale)); };
         const double margin = dimensInt("SLIDER_ROW_WITH_ICONS_HMARGIN") / 2;
         // The bar is the grey the screen asks for.
-        EXPECT_TRUE(testsupport::near(pixelAt({width / 2 - 60, 3}), Color::gray(45 / 255.0).premultipliedARGB(), 3));
+        EXPECT_TRUE(
+            testsupport::near(pixelAt({width / 2 - 60, 3}), Color::gray(45 / 255.0).premultipliedARGB(), 3));
         // The page is dark, and the rows a lighter grey than the page.
         const uint32_t page = pixelAt({margin / 2, onRowY + rowHeight() / 2});
         const uint32_t rowFill = pixelAt({width / 2, onRowY + rowHeight() / 2});
@@ -231,7 +242,8 @@ TEST_F(SettingsArtworkTest, TheScreenComesTogetherOnAPhoneAndTheTablet) {
         for (double at = sectionTop + 3; at < std::min(y - 3, root->bounds().height()); at += 0.5)
             EXPECT_GT(luma(pixelAt({width / 2, at})), luma(page)) << at;
 
-        auto keypad = NumpadView::create(1, Rect(0, 0, width, std::round(root->bounds().height() * 0.36)), 10, 0);
+        auto keypad =
+            NumpadView::create(1, Rect(0, 0, width, std::round(root->bounds().height() * 0.36)), 10, 0);
         root->addSubview(keypad);
         frame();
         keypad->show();
@@ -239,7 +251,8 @@ TEST_F(SettingsArtworkTest, TheScreenComesTogetherOnAPhoneAndTheTablet) {
 
         window->render();
         const graphics::Image shot = window->snapshot();
-        ASSERT_TRUE(shot.writePNG(std::string(METROVA_TEST_BINARY_DIR) + "/settings-artwork-" + device + ".png"));
+        ASSERT_TRUE(
+            shot.writePNG(std::string(METROVA_TEST_BINARY_DIR) + "/settings-artwork-" + device + ".png"));
 
         window.reset();
         root.reset();

@@ -1,7 +1,7 @@
 // The drawn list-row background, from a row strip whose nine pieces and separator each have their
 // own colour, so every pixel tells which piece was drawn there.
-#include "platform/ui/Renderer.h"
 #include "sources/Common/CellBackgroundView.h"
+#include "platform/ui/Renderer.h"
 #include "tests/sources/Common/PopupKitFixture.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestSupport.h"
@@ -31,8 +31,10 @@ protected:
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 12; ++x)
                 rows[size_t(y)][size_t(x)] = pieceColour((y % 12) / 4 * 3 + x / 4, y >= 12);
-        ASSERT_TRUE(testsupport::imageFromPixels(rows, 2).writePNG(mBundle.file("settings_list_item_2x.png")));
-        ASSERT_TRUE(testsupport::solidImage(12, 2, kSeparator, 2).writePNG(mBundle.file("settings_list_item_separator_2x.png")));
+        ASSERT_TRUE(
+            testsupport::imageFromPixels(rows, 2).writePNG(mBundle.file("settings_list_item_2x.png")));
+        ASSERT_TRUE(testsupport::solidImage(12, 2, kSeparator, 2)
+                        .writePNG(mBundle.file("settings_list_item_separator_2x.png")));
         foundation::Paths::setBundleOverride(mBundle.path());
     }
     // The view drawn at 30 x 20 points, read at points.
@@ -57,11 +59,25 @@ TEST_F(CellBackgroundViewTest, EachPositionDrawsItsPartOfTheFrame) {
         std::vector<Probe> probes;
     };
     const std::vector<Case> cases = {
-        {0, {{0.5, 0.5, TL}, {15, 0.5, T}, {29.5, 0.5, TR}, {0.5, 10, L}, {15, 10, C}, {29.5, 10, R},
-             {0.5, 19.5, BL}, {15, 19.5, B}, {29.5, 19.5, BR}}},
+        {0,
+         {{0.5, 0.5, TL},
+          {15, 0.5, T},
+          {29.5, 0.5, TR},
+          {0.5, 10, L},
+          {15, 10, C},
+          {29.5, 10, R},
+          {0.5, 19.5, BL},
+          {15, 19.5, B},
+          {29.5, 19.5, BR}}},
         {1, {{0.5, 0.5, TL}, {15, 0.5, T}, {29.5, 0.5, TR}, {0.5, 19.5, L}, {15, 19.5, C}, {29.5, 19.5, R}}},
-        {2, {{15, 0.5, -1}, {0.5, 1.5, L}, {15, 1.5, C}, {29.5, 1.5, R}, {0.5, 19.5, BL}, {15, 19.5, B},
-             {29.5, 19.5, BR}}},
+        {2,
+         {{15, 0.5, -1},
+          {0.5, 1.5, L},
+          {15, 1.5, C},
+          {29.5, 1.5, R},
+          {0.5, 19.5, BL},
+          {15, 19.5, B},
+          {29.5, 19.5, BR}}},
         {3, {{15, 0.5, -1}, {0.5, 1.5, L}, {15, 10, C}, {29.5, 18.5, R}, {15, 19.5, C}}},
         {4, {{15, 19.5, -1}, {15, 10, -2}, {0.5, 1.5, -2}, {15, 18.5, -2}}},
         {5, {{0.5, 1.5, C}, {29.5, 10, C}, {15, 18.5, C}, {15, 19.5, -1}}},
@@ -75,8 +91,11 @@ TEST_F(CellBackgroundViewTest, EachPositionDrawsItsPartOfTheFrame) {
             view->setPosition(c.position);
             const auto at = draw(*view);
             for (const Probe& p : c.probes) {
-                const uint32_t want = p.piece == -1 ? kSeparator : p.piece == -2 ? kNothing : pieceColour(p.piece, selected);
-                EXPECT_EQ(testsupport::hex(at.at({p.x, p.y})), testsupport::hex(want)) << "at " << p.x << ", " << p.y;
+                const uint32_t want = p.piece == -1   ? kSeparator
+                                      : p.piece == -2 ? kNothing
+                                                      : pieceColour(p.piece, selected);
+                EXPECT_EQ(testsupport::hex(at.at({p.x, p.y})), testsupport::hex(want))
+                    << "at " << p.x << ", " << p.y;
             }
         }
 }

@@ -1,9 +1,9 @@
 // The row of the tools' pop-up lists: title-and-detail whatever style is asked, drawn backgrounds,
 // one arrow placed again on every call, the check mark on and off.
+#include "sources/Common/CustomCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "sources/Common/CellBackgroundView.h"
-#include "sources/Common/CustomCell.h"
 #include "tests/sources/Common/PopupKitFixture.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The numeric keypad with a key image of known size (41 x 31 points with its marker border, so keys
 // of 39 x 29 points) in a keypad of 320 x 260 points whose panel leaves 20 points above and 10 below.
+#include "sources/Common/NumpadView.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/Button.h"
-#include "sources/Common/NumpadView.h"
 #include "tests/sources/Common/SettingsControlFixture.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestSupport.h"
@@ -31,7 +31,8 @@ protected:
             row[0] = row[81] = 0;
         for (int i = 10; i < 20; ++i)
             key[0][size_t(i)] = key[size_t(i)][0] = testsupport::kBlack;
-        ASSERT_TRUE(testsupport::imageFromPixels(key, 2).writePNG(mBundle.file("button_keyboard_ninepatch_2x.png")));
+        ASSERT_TRUE(
+            testsupport::imageFromPixels(key, 2).writePNG(mBundle.file("button_keyboard_ninepatch_2x.png")));
         foundation::Paths::setBundleOverride(mBundle.path());
     }
     std::shared_ptr<NumpadView> make(int mode) {
@@ -65,15 +66,15 @@ struct KeyPlace {
 
 TEST_F(NumpadViewTest, KeysAreLaidOutOnTheGridOfTheMode) {
     const std::vector<KeyPlace> threeColumns = {
-        {"1", {51, 34, 39, 29}, 0},        {"2", {140, 34, 39, 29}, 10},  {"C", {229, 34, 39, 72}, 20},
-        {"3", {51, 77, 39, 29}, 1},        {"4", {140, 77, 39, 29}, 11},  {"5", {51, 120, 39, 29}, 2},
-        {"6", {140, 120, 39, 29}, 12},     {"Done", {229, 120, 39, 72}, 22}, {"7", {51, 163, 39, 29}, 3},
-        {"8", {140, 163, 39, 29}, 13},     {"9", {51, 206, 39, 29}, 4},   {"0", {140, 206, 128, 29}, 14},
+        {"1", {51, 34, 39, 29}, 0},    {"2", {140, 34, 39, 29}, 10},     {"C", {229, 34, 39, 72}, 20},
+        {"3", {51, 77, 39, 29}, 1},    {"4", {140, 77, 39, 29}, 11},     {"5", {51, 120, 39, 29}, 2},
+        {"6", {140, 120, 39, 29}, 12}, {"Done", {229, 120, 39, 72}, 22}, {"7", {51, 163, 39, 29}, 3},
+        {"8", {140, 163, 39, 29}, 13}, {"9", {51, 206, 39, 29}, 4},      {"0", {140, 206, 128, 29}, 14},
     };
     const std::vector<KeyPlace> fourColumns = {
-        {"1", {49, 42, 39, 29}, 0},    {"2", {110, 42, 39, 29}, 10},  {"3", {171, 42, 39, 29}, 20},
-        {"C", {232, 42, 39, 80}, 30},  {"4", {49, 93, 39, 29}, 1},    {"5", {110, 93, 39, 29}, 11},
-        {"6", {171, 93, 39, 29}, 21},  {"7", {49, 144, 39, 29}, 2},   {"8", {110, 144, 39, 29}, 12},
+        {"1", {49, 42, 39, 29}, 0},    {"2", {110, 42, 39, 29}, 10},     {"3", {171, 42, 39, 29}, 20},
+        {"C", {232, 42, 39, 80}, 30},  {"4", {49, 93, 39, 29}, 1},       {"5", {110, 93, 39, 29}, 11},
+        {"6", {171, 93, 39, 29}, 21},  {"7", {49, 144, 39, 29}, 2},      {"8", {110, 144, 39, 29}, 12},
         {"9", {171, 144, 39, 29}, 22}, {"Done", {232, 144, 39, 80}, 32}, {"0", {49, 195, 100, 29}, 3},
         {".", {171, 195, 39, 29}, 23},
     };
@@ -131,7 +132,7 @@ TEST_F(NumpadViewTest, MarginTapsReportDoneAndTapsBetweenKeysNothing) {
 
 TEST_F(NumpadViewTest, APressCountsEvenWhenTheFingerLeavesTheKeyAndBeepsWhenSoundsAreOn) {
     setSoundEnabled(true);
-    auto pad = shown(0); // the sound choice is read when the keypad is made
+    auto pad = shown(0);                      // the sound choice is read when the keypad is made
     foundation::Paths::setBundleOverride(""); // the sounds are the real bundle's
     press({51 + 10, 407 + 34 + 10}, ui::TouchPhase::Began);
     press({300, 407 + 240}, ui::TouchPhase::Moved);
@@ -153,7 +154,7 @@ TEST_F(NumpadViewTest, ShowAndHideRefuseWhileSlidingOrAlreadyThere) {
     advance(0.35);
     EXPECT_FALSE(pad->isAnimating());
     EXPECT_EQ(pad->frame().maxY(), root->bounds().height()); // its bottom on its superview's bottom
-    EXPECT_FALSE(pad->show()); // already shown
+    EXPECT_FALSE(pad->show());                               // already shown
     EXPECT_EQ(recorder->closed, 0);
 
     EXPECT_TRUE(pad->hide());
@@ -183,7 +184,8 @@ TEST_F(NumpadViewTest, DrawsADarkPanelAndLeavesItsMarginsClear) {
     auto pad = shown(1);
     EXPECT_EQ(pixelAt({300, 407 + 10}), testsupport::kWhite);
     const uint32_t panel = pixelAt({5, 407 + 100});
-    EXPECT_TRUE(testsupport::near(panel, 0xff383838u, 3)) << testsupport::hex(panel); // black at 0.78 over white
+    EXPECT_TRUE(testsupport::near(panel, 0xff383838u, 3))
+        << testsupport::hex(panel); // black at 0.78 over white
 }
 
 } // namespace

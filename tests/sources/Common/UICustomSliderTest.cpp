@@ -1,7 +1,7 @@
 // The settings slider and its drawn track, with the real slider strip (nine columns of 10 points:
 // ends of 10, bodies of 20, a thumb of 30, all 30 points high).
-#include "platform/ui/Renderer.h"
 #include "sources/Common/UICustomSlider.h"
+#include "platform/ui/Renderer.h"
 #include "sources/Common/UISliderTrackView.h"
 #include "tests/sources/Common/PopupKitFixture.h"
 #include "tests/support/Pixels.h"
@@ -36,8 +36,9 @@ TEST_F(UICustomSliderTest, TrackPiecesFollowTheValueAndTheBodiesVanishAtTheEnds)
         double f;
         Rect minBody, maxBody;
     };
-    for (const Case& c : {Case{0, {20, 0, 0, 30}, {20, 0, 160, 30}}, Case{0.25, {20, 0, 40, 30}, {60, 0, 120, 30}},
-                          Case{1, {20, 0, 160, 30}, {180, 0, 0, 30}}}) {
+    for (const Case& c :
+         {Case{0, {20, 0, 0, 30}, {20, 0, 160, 30}}, Case{0.25, {20, 0, 40, 30}, {60, 0, 120, 30}},
+          Case{1, {20, 0, 160, 30}, {180, 0, 0, 30}}}) {
         SCOPED_TRACE(c.f);
         const UISliderTrackView::Layout layout = track->layoutForFraction(c.f);
         EXPECT_EQ(layout.minHead, Rect(10, 0, 10, 30));
@@ -69,8 +70,8 @@ TEST_F(UICustomSliderTest, HidingTheIconsWidensTheTrack) {
     EXPECT_TRUE(withIcons->minimumValueImage());
     EXPECT_TRUE(withIcons->maximumValueImage());
     EXPECT_EQ(plain->trackView()->frame().width(), 300);
-    EXPECT_LT(withIcons->trackView()->frame().width(),
-              300 - withIcons->minimumValueImage().size().width - withIcons->maximumValueImage().size().width + 1);
+    EXPECT_LT(withIcons->trackView()->frame().width(), 300 - withIcons->minimumValueImage().size().width -
+                                                           withIcons->maximumValueImage().size().width + 1);
     EXPECT_GT(withIcons->trackView()->frame().x(), withIcons->minimumValueImage().size().width - 1);
 }
 

@@ -1,8 +1,8 @@
 // The settings switch: its size comes from the mask, code sets it without events, a tap reports once
 // when the strip has stopped, and the strip's ends show through the mask.
+#include "sources/Common/UICustomSwitch.h"
 #include "platform/ui/ImageView.h"
 #include "sources/Common/CS_Extensions.h"
-#include "sources/Common/UICustomSwitch.h"
 #include "tests/sources/Common/SettingsControlFixture.h"
 #include "tests/support/Pixels.h"
 
@@ -21,7 +21,8 @@ protected:
         root->setBackgroundColor(graphics::Color::white());
         toggle = ui::View::create<UICustomSwitch>({50, 60, 40, 40});
         root->addSubview(toggle);
-        toggle->addTarget(ui::ControlEventValueChanged, [this](ui::Control&) { onAtEvents.push_back(toggle->isOn()); });
+        toggle->addTarget(ui::ControlEventValueChanged,
+                          [this](ui::Control&) { onAtEvents.push_back(toggle->isOn()); });
         frame();
     }
     double stripX() const { return toggle->switchView()->frame().x(); }

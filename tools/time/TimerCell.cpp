@@ -1,5 +1,6 @@
 #include "tools/time/TimerCell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Files.h"
@@ -140,7 +141,10 @@ void TimerCell::drawRect(graphics::Context& context, const Rect& rect) {
 }
 
 void TimerCell::setShownSeconds(double seconds) {
-    mShownSeconds = seconds;
+    // A duration from a saved session is outside input: the read-out has digits for 0 to 99:59:59.99.
+    constexpr double kLongestShown = 100 * 3600 - 0.01;
+    mShownSeconds = std::isfinite(seconds) ? std::clamp(seconds, 0.0, kLongestShown) : 0;
+    seconds = mShownSeconds;
     mLEDDigitViews->setTime(seconds);
 }
 

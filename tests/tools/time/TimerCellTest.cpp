@@ -279,4 +279,15 @@ TEST_F(TimerCellTest, SessionsComeBackRunningUnlessTheSettingSaysOtherwise) {
     EXPECT_DOUBLE_EQ(row(0).timer()->timeInterval(), 5);
 }
 
+TEST_F(TimerCellTest, TheReadOutStaysWithinItsDigitsWhateverTheModelHolds) {
+    openScreen();
+    for (double duration : {1e12, -50.0, std::nan(""), 360000.0}) {
+        SCOPED_TRACE(duration);
+        row(0).timer()->setTimeInterval(duration);
+        row(0).updateLED();
+        EXPECT_GE(row(0).shownSeconds(), 0);
+        EXPECT_LT(row(0).shownSeconds(), 360000);
+    }
+}
+
 } // namespace

@@ -123,4 +123,17 @@ TEST_F(TimerSettingsViewTest, ATimersPageStoresItsValuesAsTheyChange) {
     EXPECT_EQ(gTimerSettings[2][kSettingTimerMessage].stringValue(), "Eggs!");
 }
 
+TEST_F(TimerSettingsViewTest, TheDurationTipReadsAsTextOnEveryDeviceClass) {
+    for (const char* device : {"iphone6", "ipad"}) {
+        SCOPED_TRACE(device);
+        useDevice(device);
+        gSelectedTimerIndex = 0;
+        auto page = ui::View::create<TimerCellSettingsView>({0, 0, 320, 400});
+        auto tip = std::dynamic_pointer_cast<ui::Label>(
+            page->tableViewViewForFooterInSection(*page->settingsTable(), 1));
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->text(), "This will be the default value when tapped on \"Reset to default\" button.");
+    }
+}
+
 } // namespace

@@ -147,6 +147,15 @@ TEST_F(TimerViewTest, SnapshotsOnEveryDeviceClass) {
         const graphics::Rect banner = row(2).alertViews()[0]->frame();
         EXPECT_LE(banner.minY(), row(2).frame().minY());
         EXPECT_GE(banner.maxY(), row(2).frame().maxY());
+        // The preset list of the fourth row, its arrow on the row's middle.
+        row(3).openDurationListView();
+        advance(0.2);
+        auto list = row(3).durationListView();
+        ASSERT_TRUE(list);
+        const graphics::Point tip = list->borderView()->arrowTip();
+        EXPECT_NEAR(tip.y, row(3).convertRectToView(row(3).bounds(), list.get()).midY(), 2);
+        window->render();
+        EXPECT_TRUE(window->snapshot().writePNG(folder + "/" + device + "-presets.png"));
         controller.reset();
     }
 }

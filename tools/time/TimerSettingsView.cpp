@@ -30,6 +30,8 @@ namespace {
 
 constexpr int kNameFieldTag = 1111;
 constexpr int kMessageBoxTag = 1112;
+// The edit boxes of the settings pages are light: their text is dark to be read.
+const graphics::Color kEditTextColor = graphics::Color::fromHex("1f2328");
 
 const SettingsPageRegistration sTimerPage("TimerSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<TimerSettingsView>(frame));
@@ -276,7 +278,7 @@ TimerCellSettingsView::tableViewCellForRowAtIndexPath(ui::TableView&, ui::IndexP
             field = ui::View::create<UICustomTextField>(
                 {10, 0, std::max(0.0, width - clearImage.size().width), rowHeight});
             field->setBackgroundColor(graphics::Color::clear());
-            field->setTextColor(graphics::Color::white());
+            field->setTextColor(kEditTextColor);
             field->setFont(graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")));
             field->setMaximumLength(kTimerNameLimit);
             field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
@@ -347,7 +349,7 @@ TimerCellSettingsView::tableViewCellForRowAtIndexPath(ui::TableView&, ui::IndexP
             editor = ui::View::create<UICustomTextView>({0, 6, width, gIsIpad ? 168.0 : 78.0});
             editor->setBackgroundColor(graphics::Color::clear());
             editor->setFont(graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")));
-            editor->setTextColor(graphics::Color::white());
+            editor->setTextColor(kEditTextColor);
             editor->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self));
             editor->setTag(kMessageBoxTag);
             cell->contentView()->addSubview(editor);

@@ -1,6 +1,5 @@
 #include "tools/time/TimerSettingsView.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "platform/foundation/Localization.h"
@@ -67,7 +66,7 @@ std::vector<foundation::ObserverToken> observeRefresh(const std::shared_ptr<UIVi
     return tokens;
 }
 
-// Part of a text that fits a limit of characters, cut on a character boundary.
+// The bytes of UTF-8 text that continue a character rather than start one.
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -97,10 +96,6 @@ void TimerSettingsView::initWithFrame(const graphics::Rect& frame) {
     sectionRows[1] = gTimerCount;
     mObservers = observeRefresh(std::static_pointer_cast<UIView_Settings>(shared_from_this()));
     initSubviews();
-}
-
-void TimerSettingsView::initSubviews() {
-    UIView_Settings::initSubviews();
 }
 
 void TimerSettingsView::refreshData() {
@@ -218,10 +213,6 @@ void TimerCellSettingsView::initSubviews() {
     mTipLabel->setText(tip);
     mLimitLabel = makeFooter();
     mLimitLabel->setText(limitText());
-}
-
-void TimerCellSettingsView::refreshData() {
-    UIView_Settings::refreshData();
 }
 
 int TimerCellSettingsView::numberOfSectionsInTableView(ui::TableView&) {

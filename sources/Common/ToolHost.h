@@ -17,6 +17,9 @@ public:
     // Flips from the settings screen back to the tool under it.
     virtual void switchFromSettingsToTool() = 0;
     virtual std::shared_ptr<ui::Window> getMainWindow() const = 0;
+    // Makes another tool the current one (the stopwatch's and the timers' switch buttons). Call it
+    // after the current event: it releases the tool that asks.
+    virtual void switchToTool(int /*index*/) {}
 };
 
 // The running shell, or null before its launch and after its end.

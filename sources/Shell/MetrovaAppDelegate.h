@@ -60,6 +60,7 @@ public:
     // --- tools ------------------------------------------------------------------------------------
     void initSubviews();
     void switchToTool(std::optional<int> index);
+    void switchToTool(int index) override { switchToTool(std::optional<int>(index)); }
     void precreateTool(std::optional<int> index);
     void releaseAllToolsExcept(int index);
     // The live controller of a tool, if it exists.

@@ -66,7 +66,6 @@ std::vector<ToolDescriptionRegistration> registerAll() {
         {ToolPlumbBob, "PlumbBobView", "Plumb Bob", 4, false, true, true, false, false, true},
         {ToolSeismometer, "SeismometerView", "Seismometer", 5, false, true, true},
         {ToolStopwatch, "StopWatchView", "Stopwatch", 6, false, false, false, true},
-        {ToolTimer, "TimerView", "Timers", 7, false, true, false, true, true},
         {ToolMetronome, "MetronomeView", "Metronome", 8},
         {ToolTeslameter, "TeslameterView", "Teslameter", 9},
         {ToolCompass, "CompassView", "Compass", 11},

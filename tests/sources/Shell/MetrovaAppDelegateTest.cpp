@@ -6,6 +6,7 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/services/WatchClient.h"
 #include "platform/ui/Application.h"
@@ -19,6 +20,8 @@
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelView.h"
 #include "tools/decibel/DecibelWatchReadings.h"
+#include "tools/time/TimerCell.h"
+#include "tools/time/TimerView.h"
 
 using namespace foundation;
 
@@ -66,6 +69,17 @@ protected:
         auto c = mDelegate->toolController(index);
         return c ? dynamic_cast<CarriedToolView*>(c->view().get()) : nullptr;
     }
+
+    // The tool's screen, whichever class it is.
+    bool hasToolView(int index) {
+        auto c = mDelegate->toolController(index);
+        return c && c->view() && c->view()->tag() == ViewTagToolView;
+    }
+    TimerView* timerView() {
+        auto c = mDelegate->toolController(ToolTimer);
+        return c ? dynamic_cast<TimerView*>(c->view().get()) : nullptr;
+    }
+    std::size_t pendingAlarms() { return services::LocalNotifications::shared()->pending().size(); }
 
     DecibelView* meterView() {
         auto c = mDelegate->toolController(ToolDecibel);
@@ -140,7 +154,7 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
         storeSettings(Dictionary{{kGeneralLastUsedTool, stored}});
         launch();
         EXPECT_EQ(gCurrentToolIndex, opened);
-        EXPECT_TRUE(opened == ToolDecibel ? meterView() != nullptr : toolView(opened) != nullptr);
+        EXPECT_TRUE(opened == ToolDecibel ? meterView() != nullptr : hasToolView(opened));
         for (int t = 0; t < kToolCount; ++t)
             EXPECT_EQ(mDelegate->toolController(t) != nullptr, t == opened) << t;
         EXPECT_EQ((*gSettings)[kGeneralLastUsedTool], Value(opened));
@@ -154,7 +168,8 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
 TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
     // The meter's own rules are in its screen's tests.
     for (int index = 0; index < kToolCount; ++index) {
-        if (index == ToolDecibel)
+        // The meter's and the timers' own rules are in their screens' tests.
+        if (index == ToolDecibel || index == ToolTimer)
             continue;
         SCOPED_TRACE(index);
         storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
@@ -165,7 +180,7 @@ TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
         mDelegate->pause();
         mDelegate->pause(); // a second pause without a resume changes nothing
         EXPECT_EQ(view->mPauseCount, forwarded ? 1 : 0);
-        EXPECT_EQ(view->mSaveSessionCount, index == ToolTimer ? 1 : 0);
+        EXPECT_EQ(view->mSaveSessionCount, 0);
         mDelegate->resume();
         mDelegate->resume();
         // The meter's resume comes at the next turn.
@@ -176,7 +191,7 @@ TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
 }
 
 TEST_F(ShellTest, BackgroundSavesTheStopwatchOrTimersSessionEvenUnderTheSettings) {
-    for (int index : {ToolStopwatch, ToolTimer, ToolMetronome}) {
+    for (int index : {ToolStopwatch, ToolMetronome}) {
         SCOPED_TRACE(index);
         storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
         launch();
@@ -190,6 +205,44 @@ TEST_F(ShellTest, BackgroundSavesTheStopwatchOrTimersSessionEvenUnderTheSettings
         EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 2);
         freshSharedInstances();
     }
+}
+
+TEST_F(ShellTest, TheTimersSaveTheirSessionsAndOneAlarmWheneverTheyLeaveTheScreen) {
+    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolTimer)}});
+    launch();
+    TimerView* view = timerView();
+    ASSERT_NE(view, nullptr);
+    view->row(0)->onStartStop();
+    mDelegate->pause();
+    mDelegate->pause();
+    EXPECT_EQ(pendingAlarms(), 1u);
+    mDelegate->resume();
+    EXPECT_EQ(pendingAlarms(), 0u);
+    // Under the settings screen and then in the background: still one alarm for the one timer.
+    mDelegate->switchToSettingsFromTool(mDelegate->toolController(ToolTimer));
+    EXPECT_EQ(pendingAlarms(), 1u);
+    ui::Application::shared().enterBackground();
+    mDelegate->willTerminate();
+    EXPECT_EQ(pendingAlarms(), 1u);
+}
+
+TEST_F(ShellTest, TimersRunOnAcrossASwitchToAnotherToolAndBack) {
+    storeSettings(
+        Dictionary{{kGeneralLastUsedTool, Value(ToolTimer)}, {kSettingTimerRetainEnable, Value(true)}});
+    launch();
+    ASSERT_NE(timerView(), nullptr);
+    timerView()->row(0)->onStartStop();
+    loop().runFor(1);
+    mDelegate->switchToTool(ToolStopwatch);
+    EXPECT_EQ(mDelegate->toolController(ToolTimer), nullptr);
+    EXPECT_EQ(pendingAlarms(), 1u);
+    loop().runFor(1);
+    mDelegate->switchToTool(ToolTimer);
+    ASSERT_NE(timerView(), nullptr);
+    auto row = timerView()->row(0);
+    EXPECT_TRUE(row->timer()->isRunning());
+    EXPECT_NEAR(row->timer()->remainedSeconds(), 3, 0.1);
+    EXPECT_EQ(pendingAlarms(), 0u);
 }
 
 TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {

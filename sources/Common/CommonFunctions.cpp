@@ -15,6 +15,7 @@
 #include "sources/Common/CS_Extensions.h"
 
 bool gHeadingAvailable = true;
+bool gHeadingSensorPresent = false;
 std::array<ui::ResizableImage, 10> gListItemImages;
 
 namespace {

@@ -22,6 +22,9 @@ struct AccelerationRecord {
 
 // Whether the compass heading can be used; starts true.
 extern bool gHeadingAvailable;
+// Whether the device has a compass that gives a heading; false on the machines this runs on (tests set
+// it to try the choices that depend on it).
+extern bool gHeadingSensorPresent;
 
 // Backgrounds of the settings rows, built while the settings screen is up. Pairs of normal and
 // selected: 0/1 single row, 2/3 top, 4/5 middle, 6/7 bottom; 8 edit box, 9 double-height edit box.

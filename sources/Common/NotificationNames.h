@@ -8,3 +8,8 @@ inline constexpr const char* kUpdateAxisSetting = "kUpdateAxisSetting";
 inline constexpr const char* kNotifyOpenSettings = "kNotifyOpenSettings";
 inline constexpr const char* kNotifyShowHelp = "kNotifyShowHelp";
 inline constexpr const char* kNotifyHideHelp = "kNotifyHideHelp";
+// Object: the index (0 to 9) of the timer whose settings page the settings screen opens. The name is
+// spelled so by every poster and observer.
+inline constexpr const char* kNotifyOpenTimerCellSettings = "kNotifyOpenUnitPifscker";
+// Posted by the compass when the heading source changes; the heading-type picker redraws its rows.
+inline constexpr const char* kNotifyUpdateCompassHeadingType = "kNotifyUpdateCompassHeadingType";

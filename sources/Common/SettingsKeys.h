@@ -98,6 +98,17 @@ inline constexpr const char* kSettingCompassHeadingType = "kSettingCompassHeadin
 inline constexpr const char* kSettingAltimeterMeasurementSystem = "kSettingAltimeterMeasurementSystem";
 inline constexpr const char* kSettingBarometerUnit = "kSettingBarometerUnit";
 inline constexpr const char* kSettingFlashlightBrightness = "kSettingFlashlightBrightness";
-inline constexpr const char* kSettingFlashlightMorseTransmissionSpeed = "kSettingFlashlightMorseTransmissionSpeed";
-inline constexpr const char* kSettingFlashlightMorseTransmissionSound = "kSettingFlashlightMorseTransmissionSound";
-inline constexpr const char* kSettingFlashlightMorseTransmissionLoop = "kSettingFlashlightMorseTransmissionLoop";
+inline constexpr const char* kSettingFlashlightMorseTransmissionSpeed =
+    "kSettingFlashlightMorseTransmissionSpeed";
+inline constexpr const char* kSettingFlashlightMorseTransmissionSound =
+    "kSettingFlashlightMorseTransmissionSound";
+inline constexpr const char* kSettingFlashlightMorseTransmissionLoop =
+    "kSettingFlashlightMorseTransmissionLoop";
+
+// Keys of each timer's own settings dictionary (gTimerSettings), not of the shared settings.
+inline constexpr const char* kSettingTimerName = "kSettingTimerName";
+inline constexpr const char* kSettingTimerDefaultDuration = "kSettingTimerDefaultDuration";
+inline constexpr const char* kSettingTimerRepeat = "kSettingTimerRepeat";
+inline constexpr const char* kSettingTimerAlarmSound = "kSettingTimerAlarmSound";
+inline constexpr const char* kSettingTimerAlarmSoundRepeat = "kSettingTimerAlarmSoundRepeat";
+inline constexpr const char* kSettingTimerMessage = "kSettingTimerMessage";

@@ -14,6 +14,15 @@ using foundation::Dictionary;
 using foundation::Value;
 
 std::shared_ptr<Dictionary> gSettings;
+std::array<Dictionary, kTimerSettingsCount> gTimerSettings;
+int gSelectedTimerIndex = -1;
+
+Dictionary* selectedTimerSettings() {
+    // The index arrives in notifications; one outside the table selects nothing.
+    if (gSelectedTimerIndex < 0 || gSelectedTimerIndex >= kTimerSettingsCount)
+        return nullptr;
+    return &gTimerSettings[gSelectedTimerIndex];
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one settings dictionary of every tool and of the shell, and its file in the documents folder.
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -19,3 +20,11 @@ std::shared_ptr<foundation::Dictionary> loadSettingsStore();
 // Writes gSettings to its file, atomically; does nothing without a dictionary. Returns whether the
 // file was written (callers may ignore it: a failed write keeps the old file and is logged).
 bool saveSettings();
+
+// Up to ten countdown timers, each with its own settings dictionary (kSettingTimerName, ...).
+inline constexpr int kTimerSettingsCount = 10;
+extern std::array<foundation::Dictionary, kTimerSettingsCount> gTimerSettings;
+// The timer whose settings page is open; -1 when none.
+extern int gSelectedTimerIndex;
+// The settings of the selected timer, or null when the index is outside 0 to 9.
+foundation::Dictionary* selectedTimerSettings();

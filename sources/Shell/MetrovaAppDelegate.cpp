@@ -412,6 +412,7 @@ void MetrovaAppDelegate::switchToSettingsFromTool(const std::shared_ptr<ui::View
     mCurrentTool = gCurrentToolIndex;
     gCurrentToolIndex = ToolSettings;
     auto settings = ui::ViewController::create<SettingsViewController>();
+    settings->setRootViewController(mTransitionViewController);
     mSettingsViewController = settings;
     const graphics::Rect screen = ui::Screen::main().bounds();
     settings->view()->setFrame({0, 0, screen.width(), screen.height()});

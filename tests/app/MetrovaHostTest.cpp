@@ -21,8 +21,10 @@
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Window.h"
 #include "settings/SettingsViewController.h"
+#include "settings/UINavigationBar_CustomBackground.h"
 #include "sources/Common/BaseView.h"
 #include "sources/Common/CommonFunctions.h"
 #include "sources/Common/LocalNotificationManager.h"
@@ -98,9 +100,17 @@ protected:
         graphics::Rect frame = view->convertRectToView(view->bounds(), &window);
         return "tap " + std::to_string(frame.midX()) + " " + std::to_string(frame.midY()) + "\n";
     }
+    // "tap X Y" on the Done button of the settings screen on show.
     std::string tapOnDone() {
-        graphics::Rect done = SettingsViewController::doneButtonFrame();
-        return "tap " + std::to_string(done.midX()) + " " + std::to_string(done.midY()) + "\n";
+        auto shell = MetrovaAppDelegate::shared();
+        auto settings = std::dynamic_pointer_cast<SettingsViewController>(
+            shell ? shell->settingsViewController() : nullptr);
+        EXPECT_TRUE(settings);
+        if (!settings)
+            return "";
+        auto done = settings->navigationBar()->topItem()->rightBarButtonView();
+        graphics::Rect frame = done->convertRectToView(done->bounds(), &mRunner->window());
+        return "tap " + std::to_string(frame.midX()) + " " + std::to_string(frame.midY()) + "\n";
     }
     // The info button of a carried tool, in the tool's (and the window's) points.
     std::string tapOnCarriedInfo(int index) {
@@ -227,7 +237,8 @@ TEST_F(MetrovaHostTest, ASensorToolShownAgainIsResumedByTheNextResume) {
         ((*MetrovaAppDelegate::shared()).*show)(index);
         EXPECT_EQ(view->mPauseCount, 1);
         // The settings flip pauses nothing more and resumes it at its end.
-        play(tapOnCarriedInfo(index) + "wait 1\n" + tapOnDone() + "wait 1\n");
+        play(tapOnCarriedInfo(index) + "wait 1\n");
+        play(tapOnDone() + "wait 1\n");
         EXPECT_EQ(gCurrentToolIndex, index);
         EXPECT_EQ(view->mPauseCount, 1);
         EXPECT_EQ(view->mResumeCount, 1);

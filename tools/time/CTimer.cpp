@@ -1,0 +1,213 @@
+#include "tools/time/CTimer.h"
+
+#include "tools/time/CTimeData.h"
+#include "tools/time/CTimerDelegate.h"
+#include "tools/time/ClockText.h"
+#include "tools/time/TimeModelCoding.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPollInterval = 0.01;
+const char* const kClassName = "CTimer";
+const char* const kFileStem = "timer_4.0.1b11";
+const char* const kFileExtension = "sav";
+
+} // namespace
+
+std::shared_ptr<CTimer> CTimer::create() {
+    std::shared_ptr<CTimer> timer(new CTimer());
+    timer->init();
+    return timer;
+}
+
+std::shared_ptr<CTimer> CTimer::createWithCoder(const foundation::KeyedArchive& coder) {
+    std::shared_ptr<CTimer> timer(new CTimer());
+    if (!timer->initWithCoder(coder))
+        return nullptr;
+    return timer;
+}
+
+CTimer::~CTimer() {
+    if (mPollTimer)
+        mPollTimer->invalidate();
+}
+
+void CTimer::init() {
+    mIsCountdown = true;
+    mTimeInterval = 0;
+    mStartTime.reset();
+    mPauseTime.reset();
+    mState = kRunStateStopped;
+    startPollTimer();
+}
+
+double CTimer::wallNow() {
+    return foundation::RunLoop::main().clock().wallTime();
+}
+
+void CTimer::startPollTimer() {
+    if (mPollTimer)
+        mPollTimer->invalidate();
+    // Held weakly, so a timer its row forgot to preRelease still goes away; held during a tick, so
+    // a row may let it go from inside its report.
+    std::weak_ptr<CTimer> weak = weak_from_this();
+    mPollTimer = foundation::Timer::scheduled(kPollInterval, true, [weak]() {
+        if (auto self = weak.lock())
+            self->pollMethod();
+    });
+}
+
+bool CTimer::isPolling() const {
+    return mPollTimer && mPollTimer->isValid();
+}
+
+void CTimer::setTimeData(const CTimeData& data) {
+    mTimeInterval = data.toTimeInterval();
+}
+
+void CTimer::start() {
+    mStartTime = foundation::Date{wallNow()};
+    mState = kRunStateRunning;
+}
+
+void CTimer::pause() {
+    mState = kRunStatePaused;
+    mPauseTime = foundation::Date{wallNow()};
+    auto delegate = mDelegate.lock();
+    if (!delegate)
+        return;
+    if (mIsCountdown)
+        delegate->timerRemainedSeconds(*this, std::max(0.0, mTimeInterval - lastElapsedSeconds()));
+    else
+        delegate->timerElapsedSeconds(*this, std::clamp(lastElapsedSeconds(), 0.0, std::max(0.0, mTimeInterval)));
+}
+
+void CTimer::resume() {
+    if (mPauseTime && mStartTime)
+        mStartTime->secondsSince1970 += wallNow() - mPauseTime->secondsSince1970;
+    mState = kRunStateRunning;
+}
+
+void CTimer::stop() {
+    mStartTime.reset();
+    mState = kRunStateStopped;
+}
+
+void CTimer::reset() {
+    mStartTime.reset();
+    mPauseTime.reset();
+    mState = kRunStateStopped;
+    mTimeInterval = 0;
+}
+
+double CTimer::elapsedSeconds() const {
+    return mStartTime ? wallNow() - mStartTime->secondsSince1970 : 0;
+}
+
+double CTimer::remainedSeconds() const {
+    return mTimeInterval - elapsedSeconds();
+}
+
+double CTimer::lastElapsedSeconds() const {
+    if (!isPaused() || !mPauseTime || !mStartTime)
+        return 0;
+    return mPauseTime->secondsSince1970 - mStartTime->secondsSince1970;
+}
+
+double CTimer::lastRemainedSeconds() const {
+    if (!isPaused() || !mPauseTime || !mStartTime)
+        return 0;
+    return mTimeInterval - lastElapsedSeconds();
+}
+
+std::string CTimer::doubleToString(double seconds) {
+    return ClockText::format(ClockText::cutParts(seconds), " : ", " ");
+}
+
+std::string CTimer::elapsedTimeByString() const {
+    return ClockText::format(ClockText::cutParts(elapsedSeconds()), " : ", ".");
+}
+
+void CTimer::pollMethod() {
+    auto delegate = mDelegate.lock();
+    if (!delegate || !isRunning())
+        return;
+    const double e = elapsedSeconds();
+    const double r = std::max(0.0, mTimeInterval - e);
+    if (mIsCountdown)
+        delegate->timerRemainedSeconds(*this, r);
+    else
+        // A count-up timer found long past its end (restored after days) reports its duration, not
+        // a time beyond it that the read-out cannot show.
+        delegate->timerElapsedSeconds(*this, std::clamp(e, 0.0, std::max(0.0, mTimeInterval)));
+    if (r == 0) {
+        mState = kRunStateStopped;
+        delegate->timerDone(*this);
+    }
+}
+
+void CTimer::preRelease() {
+    reset();
+    if (mPollTimer) {
+        mPollTimer->invalidate();
+        mPollTimer.reset();
+    }
+}
+
+// Saved sessions
+
+void CTimer::encodeWithCoder(foundation::KeyedArchiver& coder) const {
+    coder.encodeDouble("timeInterval", mTimeInterval);
+    coder.encodeObject("startTime", TimeModelCoding::dateValue(mStartTime));
+    coder.encodeInt32("state", mState);
+    coder.encodeObject("pauseTime", TimeModelCoding::dateValue(mPauseTime));
+    coder.encodeBool("isCountdown", mIsCountdown);
+}
+
+bool CTimer::initWithCoder(const foundation::KeyedArchive& coder) {
+    using namespace TimeModelCoding;
+    reset();
+    bool sound = coder.className == kClassName;
+    const double timeInterval = sound ? decodeDouble(coder.fields, "timeInterval", sound) : 0;
+    auto startTime = sound ? decodeDate(coder.fields, "startTime", sound) : std::nullopt;
+    auto state = sound ? decodeRunState(coder.fields, "state", sound) : kRunStateStopped;
+    auto pauseTime = sound ? decodeDate(coder.fields, "pauseTime", sound) : std::nullopt;
+    const bool isCountdown = sound ? decodeBool(coder.fields, "isCountdown", sound) : true;
+    // A running or paused timer counts from its start; without it the file is not one we wrote.
+    if (state != kRunStateStopped && !startTime)
+        sound = false;
+    if (state == kRunStatePaused && !pauseTime)
+        sound = false;
+    if (sound) {
+        mTimeInterval = timeInterval;
+        mStartTime = startTime;
+        mState = state;
+        mPauseTime = pauseTime;
+        mIsCountdown = isCountdown;
+        startPollTimer();
+    }
+    return sound;
+}
+
+std::string CTimer::sessionPathWithID(std::int32_t identifier) {
+    return foundation::Paths::documents() + "/" + kFileStem + "_" + std::to_string(identifier) + "." + kFileExtension;
+}
+
+void CTimer::saveLastSessionWithID(std::int32_t identifier) {
+    if (!isPaused())
+        mPauseTime.reset();
+    foundation::KeyedArchiver coder(kClassName);
+    encodeWithCoder(coder);
+    coder.writeToFile(sessionPathWithID(identifier));
+}
+
+std::shared_ptr<CTimer> CTimer::loadLastSessionWithID(std::int32_t identifier) {
+    return TimeModelCoding::loadModel<CTimer>(sessionPathWithID(identifier), "timer");
+}

@@ -3,6 +3,7 @@
 // shell sits above them all and sets gAppDelegate when it launches; below it nothing knows its class.
 
 #include <memory>
+#include <optional>
 
 namespace ui {
 class ViewController;
@@ -16,6 +17,9 @@ public:
     virtual void switchToSettingsFromTool(const std::shared_ptr<ui::ViewController>& controller) = 0;
     // Flips from the settings screen back to the tool under it.
     virtual void switchFromSettingsToTool() = 0;
+    // Makes the tool of that index the current one, releasing the one on screen (the stopwatch's
+    // and the timers' buttons to each other); nothing for no index.
+    virtual void switchToTool(std::optional<int> index) = 0;
     virtual std::shared_ptr<ui::Window> getMainWindow() const = 0;
 };
 

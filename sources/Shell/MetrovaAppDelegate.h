@@ -59,7 +59,7 @@ public:
 
     // --- tools ------------------------------------------------------------------------------------
     void initSubviews();
-    void switchToTool(std::optional<int> index);
+    void switchToTool(std::optional<int> index) override;
     void precreateTool(std::optional<int> index);
     void releaseAllToolsExcept(int index);
     // The live controller of a tool, if it exists.

@@ -45,9 +45,6 @@ bool settingOn(const char* key) {
     return gSettings && (*gSettings)[key].boolValue();
 }
 
-constexpr int kHelpTagFirst = 9981;
-constexpr int kHelpTagLast = 9990;
-
 struct LoudnessReference {
     double below;
     const char* key;
@@ -138,17 +135,17 @@ void DecibelView::initDialogs() {
     };
     mAlertRouter.setActions(
         {call(&DecibelView::reset), call(&DecibelView::clearMaxValue), call(&DecibelView::resume)});
-    mExportFlow = DecibelExportFlow::create(
-        {[weakSelf] {
-             auto view = weakSelf.lock();
-             return view ? view->getController() : nullptr;
-         },
-         [weakSelf](DecibelAlertRouter::Alert which, const std::string& message,
-                    const std::vector<std::string>& titles) {
-             if (auto view = weakSelf.lock())
-                 view->showConfirmation(which, message, titles);
-         },
-         call(&DecibelView::resume)});
+    mExportFlow =
+        DecibelExportFlow::create({[weakSelf] {
+                                       auto view = weakSelf.lock();
+                                       return view ? view->getController() : nullptr;
+                                   },
+                                   [weakSelf](DecibelAlertRouter::Alert which, const std::string& message,
+                                              const std::vector<std::string>& titles) {
+                                       if (auto view = weakSelf.lock())
+                                           view->showConfirmation(which, message, titles);
+                                   },
+                                   call(&DecibelView::resume)});
 }
 
 void DecibelView::initNotifications() {
@@ -643,13 +640,7 @@ void DecibelView::showHelp() {
 }
 
 void DecibelView::hideHelp() {
-    if (!mLayoutView)
-        return;
-    auto subviews = mLayoutView->subviews();
-    for (auto& view : subviews)
-        if (view->tag() >= kHelpTagFirst && view->tag() <= kHelpTagLast &&
-            dynamic_cast<TooltipView*>(view.get()))
-            view->removeFromSuperview();
+    TooltipView::removeHelpBubbles(mLayoutView.get());
 }
 
 // --- export by e-mail

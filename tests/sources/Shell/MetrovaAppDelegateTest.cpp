@@ -19,6 +19,8 @@
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelView.h"
 #include "tools/decibel/DecibelWatchReadings.h"
+#include "tools/time/CStopWatch.h"
+#include "tools/time/StopWatchView.h"
 
 using namespace foundation;
 
@@ -152,16 +154,16 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
 }
 
 TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
-    // The meter's own rules are in its screen's tests.
+    // The meter's and the stopwatch's own rules are in their own tests.
     for (int index = 0; index < kToolCount; ++index) {
-        if (index == ToolDecibel)
+        if (index == ToolDecibel || index == ToolStopwatch)
             continue;
         SCOPED_TRACE(index);
         storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
         launch();
         CarriedToolView* view = toolView(index);
         ASSERT_NE(view, nullptr);
-        const bool forwarded = index != ToolProtractor && index != ToolRuler && index != ToolStopwatch;
+        const bool forwarded = index != ToolProtractor && index != ToolRuler;
         mDelegate->pause();
         mDelegate->pause(); // a second pause without a resume changes nothing
         EXPECT_EQ(view->mPauseCount, forwarded ? 1 : 0);
@@ -175,8 +177,8 @@ TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
     }
 }
 
-TEST_F(ShellTest, BackgroundSavesTheStopwatchOrTimersSessionEvenUnderTheSettings) {
-    for (int index : {ToolStopwatch, ToolTimer, ToolMetronome}) {
+TEST_F(ShellTest, BackgroundSavesTheTimersSessionEvenUnderTheSettings) {
+    for (int index : {ToolTimer, ToolMetronome}) {
         SCOPED_TRACE(index);
         storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
         launch();
@@ -190,6 +192,55 @@ TEST_F(ShellTest, BackgroundSavesTheStopwatchOrTimersSessionEvenUnderTheSettings
         EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 2);
         freshSharedInstances();
     }
+}
+
+TEST_F(ShellTest, TheStopwatchRunsOnUnderTheSettingsAndItsSessionIsSavedThere) {
+    storeSettings(
+        Dictionary{{kGeneralLastUsedTool, Value(ToolStopwatch)}, {kSettingStopWatchSplitMode, Value(true)}});
+    launch();
+    auto controller = mDelegate->toolController(ToolStopwatch);
+    ASSERT_TRUE(controller);
+    auto view = std::dynamic_pointer_cast<StopWatchView>(controller->view());
+    ASSERT_TRUE(view);
+    view->onStartStop();
+    loop().runFor(1);
+    view->onLapSplitReset();
+    mDelegate->switchToSettingsFromTool(controller);
+    loop().runFor(1);
+    EXPECT_EQ(gCurrentToolIndex, ToolSettings);
+    // The settings do not stop the stopwatch.
+    EXPECT_TRUE(view->model()->isRunning());
+    ui::Application::shared().enterBackground();
+    auto saved = CStopWatch::loadLastSession();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->isRunning());
+    EXPECT_EQ(saved->startTime(), view->model()->startTime());
+    EXPECT_EQ(saved->getSplitCount(), 1);
+    saved->preRelease();
+}
+
+TEST_F(ShellTest, TheStopwatchsTimersButtonSwitchesToolsAndLeavesItsSessionBehind) {
+    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolStopwatch)}});
+    launch();
+    {
+        auto view =
+            std::dynamic_pointer_cast<StopWatchView>(mDelegate->toolController(ToolStopwatch)->view());
+        ASSERT_TRUE(view);
+        view->onStartStop();
+        loop().runFor(1);
+        view->onSwitchToTimer();
+        // The switch waits for the button's own event to end.
+        EXPECT_EQ(gCurrentToolIndex, ToolStopwatch);
+    }
+    loop().runFor(0.1);
+    EXPECT_EQ(gCurrentToolIndex, ToolTimer);
+    EXPECT_FALSE(mDelegate->toolController(ToolStopwatch));
+    EXPECT_TRUE(mDelegate->toolController(ToolTimer));
+    EXPECT_EQ((*gSettings)[kGeneralLastUsedTool], Value(ToolTimer));
+    auto saved = CStopWatch::loadLastSession();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->isRunning());
+    saved->preRelease();
 }
 
 TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {

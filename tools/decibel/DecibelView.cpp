@@ -135,17 +135,17 @@ void DecibelView::initDialogs() {
     };
     mAlertRouter.setActions(
         {call(&DecibelView::reset), call(&DecibelView::clearMaxValue), call(&DecibelView::resume)});
-    mExportFlow =
-        DecibelExportFlow::create({[weakSelf] {
-                                       auto view = weakSelf.lock();
-                                       return view ? view->getController() : nullptr;
-                                   },
-                                   [weakSelf](DecibelAlertRouter::Alert which, const std::string& message,
-                                              const std::vector<std::string>& titles) {
-                                       if (auto view = weakSelf.lock())
-                                           view->showConfirmation(which, message, titles);
-                                   },
-                                   call(&DecibelView::resume)});
+    mExportFlow = DecibelExportFlow::create(
+        {[weakSelf] {
+             auto view = weakSelf.lock();
+             return view ? view->getController() : nullptr;
+         },
+         [weakSelf](DecibelAlertRouter::Alert which, const std::string& message,
+                    const std::vector<std::string>& titles) {
+             if (auto view = weakSelf.lock())
+                 view->showConfirmation(which, message, titles);
+         },
+         call(&DecibelView::resume)});
 }
 
 void DecibelView::initNotifications() {

@@ -218,7 +218,7 @@ void SettingsViewController::openTimerCellSetting(const Notification& notificati
         return;
     const int index = notification.object.intValue();
     // The index comes with the request: one outside the timers opens nothing.
-    if (index < 0 || index >= kTimerSettingsCount || !canPush())
+    if (index < 0 || index >= std::min(gTimerCount, kTimerSettingsCount) || !canPush())
         return;
     gSelectedTimerIndex = index;
     const graphics::Size size = getSettingsViewSize();

@@ -74,6 +74,9 @@ inline constexpr const char* kSettingStopWatchRetainEnable = "kSettingStopWatchR
 inline constexpr const char* kSettingStopWatchSplitMode = "kSettingStopWatchSplitMode";
 inline constexpr const char* kSettingTimerRetainEnable = "kSettingTimerRetainEnable";
 inline constexpr const char* kSettingTimerModeCountdown = "kSettingTimerModeCountdown";
+// How many timers the timers screen shows, and their own settings dictionaries (an array of them).
+inline constexpr const char* kSettingTimerCount = "kSettingTimerCount";
+inline constexpr const char* kSettingTimerCellSettings = "kSettingTimerCellSettings";
 inline constexpr const char* kSettingMetronomeMeter = "kSettingMetronomeMeter";
 inline constexpr const char* kSettingMetronomeSubBeat = "kSettingMetronomeSubBeat";
 inline constexpr const char* kSettingMetronomeSubdivision = "kSettingMetronomeSubdivision";

@@ -1,5 +1,6 @@
 #include "sources/Common/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,12 +17,44 @@ using foundation::Value;
 std::shared_ptr<Dictionary> gSettings;
 std::array<Dictionary, kTimerSettingsCount> gTimerSettings;
 int gSelectedTimerIndex = -1;
+int gTimerCount = kDefaultTimerCount;
 
 Dictionary* selectedTimerSettings() {
     // The index arrives in notifications; one outside the table selects nothing.
     if (gSelectedTimerIndex < 0 || gSelectedTimerIndex >= kTimerSettingsCount)
         return nullptr;
     return &gTimerSettings[gSelectedTimerIndex];
+}
+
+Dictionary* timerSettings(int index) {
+    if (index < 0 || index >= gTimerCount || index >= kTimerSettingsCount)
+        return nullptr;
+    return &gTimerSettings[index];
+}
+
+void readTimerSettings(const Dictionary& settings) {
+    const Value& count = settings[kSettingTimerCount];
+    gTimerCount =
+        count.isNumber() ? std::clamp(count.intValue(), 0, kTimerSettingsCount) : kDefaultTimerCount;
+    // An entry of another kind, or one missing from a short array, is a timer with no settings of its
+    // own: every key then falls back to its default.
+    const foundation::Array& cells = settings[kSettingTimerCellSettings].arrayValue();
+    for (int i = 0; i < kTimerSettingsCount; ++i)
+        gTimerSettings[i] = std::size_t(i) < cells.size() ? cells[i].dictionaryValue() : Dictionary();
+}
+
+void writeTimerSettings(Dictionary& settings) {
+    // Timers left as they came are not written, so that a settings file holds only what was set.
+    const bool anySet = std::any_of(gTimerSettings.begin(), gTimerSettings.end(),
+                                    [](const Dictionary& cell) { return !cell.empty(); });
+    if (gTimerCount != kDefaultTimerCount || settings.contains(kSettingTimerCount))
+        settings.set(kSettingTimerCount, Value(gTimerCount));
+    if (!anySet && !settings.contains(kSettingTimerCellSettings))
+        return;
+    foundation::Array cells;
+    for (const Dictionary& cell : gTimerSettings)
+        cells.push_back(Value(cell));
+    settings.set(kSettingTimerCellSettings, Value(std::move(cells)));
 }
 
 namespace {
@@ -219,6 +252,7 @@ std::shared_ptr<Dictionary> loadSettingsStore() {
     }
     // The seismometer's alarm is off after every launch.
     settings->set(kSettingSeismometerAlarmEnable, Value(false));
+    readTimerSettings(*settings);
     gSettings = settings;
     return settings;
 }
@@ -227,6 +261,8 @@ bool saveSettings() {
     if (!gSettings || gFileKeptUnread)
         return false;
     std::string path = settingsFilePath();
+    // The timers' own dictionaries live beside the settings while the application runs.
+    writeTimerSettings(*gSettings);
     bool ok = foundation::writePropertyList(path, Value(*gSettings));
     if (!ok && !gSaveFailureLogged)
         foundation::logError("could not save the settings to " + path + "; they are kept in memory");

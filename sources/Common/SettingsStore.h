@@ -24,7 +24,19 @@ bool saveSettings();
 // Up to ten countdown timers, each with its own settings dictionary (kSettingTimerName, ...).
 inline constexpr int kTimerSettingsCount = 10;
 extern std::array<foundation::Dictionary, kTimerSettingsCount> gTimerSettings;
+// How many of those timers the timers screen shows (0 to 10). Both are kept in the settings file:
+// the count under kSettingTimerCount, the dictionaries as an array under kSettingTimerCellSettings;
+// loadSettingsStore reads them back (an unreadable entry gives an empty dictionary, a count outside
+// 0 to 10 is clamped) and saveSettings writes them once they differ from the defaults (five timers,
+// each with no settings of its own, so that every key falls back as the timers' pages say).
+inline constexpr int kDefaultTimerCount = 5;
+extern int gTimerCount;
 // The timer whose settings page is open; -1 when none.
 extern int gSelectedTimerIndex;
 // The settings of the selected timer, or null when the index is outside 0 to 9.
 foundation::Dictionary* selectedTimerSettings();
+// The settings of timer i, or null outside 0 to gTimerCount - 1.
+foundation::Dictionary* timerSettings(int index);
+// Takes the timers' count and dictionaries from a settings dictionary / puts them into one.
+void readTimerSettings(const foundation::Dictionary& settings);
+void writeTimerSettings(foundation::Dictionary& settings);

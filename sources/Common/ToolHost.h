@@ -3,7 +3,6 @@
 // shell sits above them all and sets gAppDelegate when it launches; below it nothing knows its class.
 
 #include <memory>
-#include <optional>
 
 namespace ui {
 class ViewController;
@@ -17,10 +16,10 @@ public:
     virtual void switchToSettingsFromTool(const std::shared_ptr<ui::ViewController>& controller) = 0;
     // Flips from the settings screen back to the tool under it.
     virtual void switchFromSettingsToTool() = 0;
-    // Makes the tool of that index the current one, releasing the one on screen (the stopwatch's
-    // and the timers' buttons to each other); nothing for no index.
-    virtual void switchToTool(std::optional<int> index) = 0;
     virtual std::shared_ptr<ui::Window> getMainWindow() const = 0;
+    // Makes another tool the current one (the stopwatch's and the timers' switch buttons). Call it
+    // after the current event: it releases the tool that asks.
+    virtual void switchToTool(int /*index*/) {}
 };
 
 // The running shell, or null before its launch and after its end.

@@ -59,7 +59,8 @@ public:
 
     // --- tools ------------------------------------------------------------------------------------
     void initSubviews();
-    void switchToTool(std::optional<int> index) override;
+    void switchToTool(std::optional<int> index);
+    void switchToTool(int index) override { switchToTool(std::optional<int>(index)); }
     void precreateTool(std::optional<int> index);
     void releaseAllToolsExcept(int index);
     // The live controller of a tool, if it exists.

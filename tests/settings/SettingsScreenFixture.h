@@ -22,7 +22,6 @@ class CountingHost : public ToolHost {
 public:
     void switchToSettingsFromTool(const std::shared_ptr<ui::ViewController>&) override {}
     void switchFromSettingsToTool() override { ++flipsBack; }
-    void switchToTool(std::optional<int>) override {}
     std::shared_ptr<ui::Window> getMainWindow() const override { return nullptr; }
     int flipsBack = 0;
 };

@@ -65,7 +65,6 @@ std::vector<ToolDescriptionRegistration> registerAll() {
         {ToolSurfaceLevel, "SurfaceLevelView", "Surface Level", 2, false, true, true, false, false, true},
         {ToolPlumbBob, "PlumbBobView", "Plumb Bob", 4, false, true, true, false, false, true},
         {ToolSeismometer, "SeismometerView", "Seismometer", 5, false, true, true},
-        {ToolTimer, "TimerView", "Timers", 7, false, true, false, true, true},
         {ToolMetronome, "MetronomeView", "Metronome", 8},
         {ToolTeslameter, "TeslameterView", "Teslameter", 9},
         {ToolCompass, "CompassView", "Compass", 11},

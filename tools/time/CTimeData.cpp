@@ -18,7 +18,8 @@ std::int32_t truncatedPart(double value) {
 
 } // namespace
 
-CTimeData CTimeData::timeDataWithDay(std::int32_t day, std::int32_t hour, std::int32_t minute, double second) {
+CTimeData CTimeData::timeDataWithDay(std::int32_t day, std::int32_t hour, std::int32_t minute,
+                                     double second) {
     CTimeData data;
     data.initWithDay(day, hour, minute, second);
     return data;

@@ -86,7 +86,8 @@ void CTimer::pause() {
     if (mIsCountdown)
         delegate->timerRemainedSeconds(*this, std::max(0.0, mTimeInterval - lastElapsedSeconds()));
     else
-        delegate->timerElapsedSeconds(*this, std::clamp(lastElapsedSeconds(), 0.0, std::max(0.0, mTimeInterval)));
+        delegate->timerElapsedSeconds(*this,
+                                      std::clamp(lastElapsedSeconds(), 0.0, std::max(0.0, mTimeInterval)));
 }
 
 void CTimer::resume() {
@@ -197,7 +198,8 @@ bool CTimer::initWithCoder(const foundation::KeyedArchive& coder) {
 }
 
 std::string CTimer::sessionPathWithID(std::int32_t identifier) {
-    return foundation::Paths::documents() + "/" + kFileStem + "_" + std::to_string(identifier) + "." + kFileExtension;
+    return foundation::Paths::documents() + "/" + kFileStem + "_" + std::to_string(identifier) + "." +
+           kFileExtension;
 }
 
 void CTimer::saveLastSessionWithID(std::int32_t identifier) {

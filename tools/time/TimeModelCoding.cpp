@@ -20,16 +20,19 @@ namespace {
 
 bool finiteNumber(const foundation::Value& value) {
     using Kind = foundation::Value::Kind;
-    return (value.kind() == Kind::Real || value.kind() == Kind::Integer) && std::isfinite(value.doubleValue());
+    return (value.kind() == Kind::Real || value.kind() == Kind::Integer) &&
+           std::isfinite(value.doubleValue());
 }
 
 } // namespace
 
-std::optional<foundation::Date> decodeDate(const foundation::Dictionary& fields, std::string_view key, bool& sound) {
+std::optional<foundation::Date> decodeDate(const foundation::Dictionary& fields, std::string_view key,
+                                           bool& sound) {
     const foundation::Value* value = fields.find(key);
     if (!value || value->isNone())
         return std::nullopt;
-    if (value->kind() != foundation::Value::Kind::Date || !std::isfinite(value->dateValue().secondsSince1970)) {
+    if (value->kind() != foundation::Value::Kind::Date ||
+        !std::isfinite(value->dateValue().secondsSince1970)) {
         sound = false;
         return std::nullopt;
     }

@@ -201,4 +201,49 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsTheOldFileAndTheValuesInMemory) {
     (void)before;
 }
 
+TEST_F(SettingsStoreTest, TimersKeepTheirCountAndOwnSettingsInTheSettingsFile) {
+    loadSettingsStore();
+    EXPECT_EQ(gTimerCount, kDefaultTimerCount);
+    gTimerCount = 3;
+    gTimerSettings[1] =
+        Dictionary{{kSettingTimerName, Value("Tea")}, {kSettingTimerDefaultDuration, Value(6)}};
+    ASSERT_TRUE(saveSettings());
+    gTimerCount = 0;
+    for (auto& timer : gTimerSettings)
+        timer.clear();
+    loadSettingsStore();
+    EXPECT_EQ(gTimerCount, 3);
+    EXPECT_EQ(gTimerSettings[1][kSettingTimerName].stringValue(), "Tea");
+    EXPECT_EQ(gTimerSettings[1][kSettingTimerDefaultDuration].intValue(), 6);
+    EXPECT_TRUE(gTimerSettings[0].empty());
+    ASSERT_NE(timerSettings(2), nullptr);
+    EXPECT_EQ(timerSettings(3), nullptr);
+    EXPECT_EQ(timerSettings(-1), nullptr);
+}
+
+TEST_F(SettingsStoreTest, StrayTimerValuesInTheFileAreClampedOrIgnored) {
+    struct Case {
+        const char* what;
+        Value count;
+        Value cells;
+        int expectedCount;
+    };
+    const Case cases[] = {
+        {"count too high", Value(250), Value(Array{}), kTimerSettingsCount},
+        {"count negative", Value(-4), Value(Array{}), 0},
+        {"count a text", Value("many"), Value(Array{}), kDefaultTimerCount},
+        {"cells not an array", Value(2), Value("x"), 2},
+        {"cells of other kinds", Value(2), Value(Array{Value(5), Value("y")}), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(Dictionary{{kSettingTimerCount, c.count}, {kSettingTimerCellSettings, c.cells}});
+        loadSettingsStore();
+        EXPECT_EQ(gTimerCount, c.expectedCount);
+        for (const auto& timer : gTimerSettings)
+            EXPECT_TRUE(timer.empty());
+    }
+    gTimerCount = kDefaultTimerCount;
+}
+
 } // namespace

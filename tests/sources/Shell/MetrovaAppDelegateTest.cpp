@@ -6,6 +6,7 @@
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/services/LocalNotifications.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/services/WatchClient.h"
 #include "platform/ui/Application.h"
@@ -21,6 +22,8 @@
 #include "tools/decibel/DecibelWatchReadings.h"
 #include "tools/time/CStopWatch.h"
 #include "tools/time/StopWatchView.h"
+#include "tools/time/TimerCell.h"
+#include "tools/time/TimerView.h"
 
 using namespace foundation;
 
@@ -68,6 +71,17 @@ protected:
         auto c = mDelegate->toolController(index);
         return c ? dynamic_cast<CarriedToolView*>(c->view().get()) : nullptr;
     }
+
+    // The tool's screen, whichever class it is.
+    bool hasToolView(int index) {
+        auto c = mDelegate->toolController(index);
+        return c && c->view() && c->view()->tag() == ViewTagToolView;
+    }
+    TimerView* timerView() {
+        auto c = mDelegate->toolController(ToolTimer);
+        return c ? dynamic_cast<TimerView*>(c->view().get()) : nullptr;
+    }
+    std::size_t pendingAlarms() { return services::LocalNotifications::shared()->pending().size(); }
 
     DecibelView* meterView() {
         auto c = mDelegate->toolController(ToolDecibel);
@@ -142,7 +156,7 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
         storeSettings(Dictionary{{kGeneralLastUsedTool, stored}});
         launch();
         EXPECT_EQ(gCurrentToolIndex, opened);
-        EXPECT_TRUE(opened == ToolDecibel ? meterView() != nullptr : toolView(opened) != nullptr);
+        EXPECT_TRUE(opened == ToolDecibel ? meterView() != nullptr : hasToolView(opened));
         for (int t = 0; t < kToolCount; ++t)
             EXPECT_EQ(mDelegate->toolController(t) != nullptr, t == opened) << t;
         EXPECT_EQ((*gSettings)[kGeneralLastUsedTool], Value(opened));
@@ -154,9 +168,9 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
 }
 
 TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
-    // The meter's and the stopwatch's own rules are in their own tests.
+    // The meter's, the stopwatch's and the timers' own rules are in their own tests.
     for (int index = 0; index < kToolCount; ++index) {
-        if (index == ToolDecibel || index == ToolStopwatch)
+        if (index == ToolDecibel || index == ToolStopwatch || index == ToolTimer)
             continue;
         SCOPED_TRACE(index);
         storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
@@ -167,7 +181,7 @@ TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
         mDelegate->pause();
         mDelegate->pause(); // a second pause without a resume changes nothing
         EXPECT_EQ(view->mPauseCount, forwarded ? 1 : 0);
-        EXPECT_EQ(view->mSaveSessionCount, index == ToolTimer ? 1 : 0);
+        EXPECT_EQ(view->mSaveSessionCount, 0);
         mDelegate->resume();
         mDelegate->resume();
         // The meter's resume comes at the next turn.
@@ -177,21 +191,16 @@ TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
     }
 }
 
-TEST_F(ShellTest, BackgroundSavesTheTimersSessionEvenUnderTheSettings) {
-    for (int index : {ToolTimer, ToolMetronome}) {
-        SCOPED_TRACE(index);
-        storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
-        launch();
-        CarriedToolView* view = toolView(index);
-        mDelegate->switchToSettingsFromTool(mDelegate->toolController(index));
-        EXPECT_EQ(gCurrentToolIndex, ToolSettings);
-        int before = view->mSaveSessionCount;
-        ui::Application::shared().enterBackground();
-        EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 1);
-        mDelegate->willTerminate();
-        EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 2);
-        freshSharedInstances();
-    }
+TEST_F(ShellTest, AToolWithoutASessionSavesNoneInTheBackgroundEvenUnderTheSettings) {
+    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolMetronome)}});
+    launch();
+    CarriedToolView* view = toolView(ToolMetronome);
+    ASSERT_NE(view, nullptr);
+    mDelegate->switchToSettingsFromTool(mDelegate->toolController(ToolMetronome));
+    EXPECT_EQ(gCurrentToolIndex, ToolSettings);
+    ui::Application::shared().enterBackground();
+    mDelegate->willTerminate();
+    EXPECT_EQ(view->mSaveSessionCount, 0);
 }
 
 TEST_F(ShellTest, TheStopwatchRunsOnUnderTheSettingsAndItsSessionIsSavedThere) {
@@ -241,6 +250,25 @@ TEST_F(ShellTest, TheStopwatchsTimersButtonSwitchesToolsAndLeavesItsSessionBehin
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->isRunning());
     saved->preRelease();
+}
+
+TEST_F(ShellTest, TheTimersSaveTheirSessionsAndOneAlarmWheneverTheyLeaveTheScreen) {
+    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolTimer)}});
+    launch();
+    TimerView* view = timerView();
+    ASSERT_NE(view, nullptr);
+    view->row(0)->onStartStop();
+    mDelegate->pause();
+    mDelegate->pause();
+    EXPECT_EQ(pendingAlarms(), 1u);
+    mDelegate->resume();
+    EXPECT_EQ(pendingAlarms(), 0u);
+    // Under the settings screen and then in the background: still one alarm for the one timer.
+    mDelegate->switchToSettingsFromTool(mDelegate->toolController(ToolTimer));
+    EXPECT_EQ(pendingAlarms(), 1u);
+    ui::Application::shared().enterBackground();
+    mDelegate->willTerminate();
+    EXPECT_EQ(pendingAlarms(), 1u);
 }
 
 TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {

@@ -1,0 +1,31 @@
+// The timers tool as the shell knows it.
+
+#include "sources/Common/ToolDescription.h"
+#include "sources/Common/ToolIndex.h"
+#include "tools/time/TimerViewController.h"
+
+namespace {
+
+TimerView* timerView(ui::ViewController& controller) {
+    return dynamic_cast<TimerView*>(controller.view().get());
+}
+
+ToolDescription describe() {
+    ToolDescription d;
+    d.index = ToolTimer;
+    d.viewClassName = "TimerView";
+    d.create = [] { return std::make_shared<TimerViewController>(); };
+    d.isToolView = [](const ui::View* v) { return dynamic_cast<const TimerView*>(v) != nullptr; };
+    d.releaseOrder = 7;
+    // The timers' sessions (and their alarms) are written whenever the tool leaves the screen.
+    d.savesSessionOnPause = true;
+    d.sessionSaver = [](ui::ViewController& controller) {
+        if (auto* view = timerView(controller))
+            view->saveSession();
+    };
+    return d;
+}
+
+const ToolDescriptionRegistration registration(describe());
+
+} // namespace

@@ -370,17 +370,7 @@ void StopWatchView::onOrientationChanged(int orientation) {
 }
 
 void StopWatchView::rotateViewToOrientation(int orientation, bool animated) {
-    if (orientation != 1 && orientation != 2)
-        return;
-    if (animated) {
-        ui::Animation::begin("rotate");
-        ui::Animation::setDuration(0.5);
-        ui::Animation::setBeginsFromCurrentState(true);
-    }
-    mViewOrientation = orientation;
-    setTransform(orientation == 2 ? graphics::AffineTransform::rotation(M_PI) : graphics::AffineTransform());
-    if (animated)
-        ui::Animation::commit();
+    turnToPortraitOrientation(orientation, animated);
 }
 
 // --- controls ----------------------------------------------------------------------------------------------

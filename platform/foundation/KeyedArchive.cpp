@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/detail/PlistScalar.h"
 
 namespace foundation {
 
@@ -55,14 +56,18 @@ plist_t realNode(double d) {
 // and each class once, when it is first needed.
 class ObjectTable {
 public:
-    ObjectTable() : mObjects(plist_new_array()) { plist_array_append_item(mObjects.p, plist_new_string(kNull)); }
+    ObjectTable() : mObjects(plist_new_array()) {
+        plist_array_append_item(mObjects.p, plist_new_string(kNull));
+    }
 
     std::uint64_t append(plist_t node) {
         plist_array_append_item(mObjects.p, node);
         return plist_array_get_size(mObjects.p) - 1;
     }
     std::uint64_t reserve() { return append(plist_new_string(kNull)); }
-    void put(std::uint64_t index, plist_t node) { plist_array_set_item(mObjects.p, node, std::uint32_t(index)); }
+    void put(std::uint64_t index, plist_t node) {
+        plist_array_set_item(mObjects.p, node, std::uint32_t(index));
+    }
 
     std::uint64_t classIndex(const std::string& name) {
         for (const auto& [known, index] : mClasses)
@@ -94,7 +99,8 @@ public:
         case Value::Kind::Date: {
             const std::uint64_t index = reserve();
             plist_t dict = plist_new_dict();
-            plist_dict_set_item(dict, "NS.time", realNode(value.dateValue().secondsSince1970 - kArchiveEpoch));
+            plist_dict_set_item(dict, "NS.time",
+                                realNode(value.dateValue().secondsSince1970 - kArchiveEpoch));
             plist_dict_set_item(dict, "$class", plist_new_uid(classIndex("NSDate")));
             put(index, dict);
             return index;
@@ -183,35 +189,7 @@ public:
     }
 
     // A value stored in place in an object's dictionary.
-    std::optional<Value> scalar(plist_t node) {
-        switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
-            std::uint8_t b = 0;
-            plist_get_bool_val(node, &b);
-            return Value(b != 0);
-        }
-        case PLIST_UINT: {
-            std::uint64_t v = 0;
-            plist_get_uint_val(node, &v);
-            return Value(static_cast<long long>(v));
-        }
-        case PLIST_REAL: {
-            double d = 0;
-            plist_get_real_val(node, &d);
-            return Value(d);
-        }
-        case PLIST_STRING: {
-            char* s = nullptr;
-            plist_get_string_val(node, &s);
-            std::string str = s ? s : "";
-            std::free(s);
-            return Value(std::move(str));
-        }
-        default:
-            break;
-        }
-        return std::nullopt;
-    }
+    static std::optional<Value> scalar(plist_t node) { return detail::plistScalar(node); }
 
     // The value a reference stands for.
     std::optional<Value> resolve(plist_t uid, int depth) {
@@ -222,7 +200,8 @@ public:
         if (index == 0)
             return Value();
         if (depth > mLimits.maxDepth)
-            return fail("is nested deeper than " + std::to_string(mLimits.maxDepth) + " levels"), std::nullopt;
+            return fail("is nested deeper than " + std::to_string(mLimits.maxDepth) + " levels"),
+                   std::nullopt;
         if (mOpen[index])
             return fail("holds an object that contains itself"), std::nullopt;
         if (auto v = scalar(node))
@@ -400,7 +379,8 @@ bool KeyedArchiver::writeToFile(const std::string& path) const {
     return !bytes.empty() && writeFileAtomically(path, bytes);
 }
 
-std::optional<KeyedArchive> unarchive(const Data& bytes, std::string* error, const KeyedArchiveLimits& limits) {
+std::optional<KeyedArchive> unarchive(const Data& bytes, std::string* error,
+                                      const KeyedArchiveLimits& limits) {
     auto refuse = [&](std::string why) -> std::optional<KeyedArchive> {
         if (error)
             *error = std::move(why);
@@ -420,7 +400,8 @@ std::optional<KeyedArchive> unarchive(const Data& bytes, std::string* error, con
         return refuse("is not a keyed archive");
     plist_t version = plist_dict_get_item(root.p, "$version");
     std::uint64_t v = 0;
-    if (!version || plist_get_node_type(version) != PLIST_UINT || (plist_get_uint_val(version, &v), v != kArchiverVersion))
+    if (!version || plist_get_node_type(version) != PLIST_UINT ||
+        (plist_get_uint_val(version, &v), v != kArchiverVersion))
         return refuse("is a keyed archive of another version");
     plist_t objects = plist_dict_get_item(root.p, "$objects");
     if (!objects || plist_get_node_type(objects) != PLIST_ARRAY || plist_array_get_size(objects) < 2 ||

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/detail/PlistScalar.h"
 
 namespace foundation {
 
@@ -58,8 +59,10 @@ std::string validUtf8(std::string_view in) {
     return out;
 }
 
-std::optional<Value> fromNode(plist_t node, int depth) {
-    if (!node || depth > kMaxDepth)
+} // namespace
+
+std::optional<Value> detail::plistScalar(plist_t node) {
+    if (!node)
         return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -108,6 +111,17 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         // magnitude: -4.3 s comes as -4 and 300000.
         return Value(Date{kPlistEpoch + sec + (sec < 0 ? -1 : 1) * std::abs(usec) / 1e6});
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+std::optional<Value> fromNode(plist_t node, int depth) {
+    if (!node || depth > kMaxDepth)
+        return std::nullopt;
+    switch (plist_get_node_type(node)) {
     case PLIST_ARRAY: {
         Array a;
         std::uint32_t n = plist_array_get_size(node);
@@ -143,7 +157,7 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         return Value(std::move(d));
     }
     default:
-        return std::nullopt;
+        return detail::plistScalar(node);
     }
 }
 

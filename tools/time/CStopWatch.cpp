@@ -6,8 +6,6 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchive.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +15,6 @@
 
 namespace {
 
-constexpr double kPollInterval = 0.01;
 // The read-out has two digits of hours: at 100 hours the stopwatch starts again from zero.
 constexpr double kRestartHours = 100;
 const char* const kClassName = "CStopWatch";
@@ -48,11 +45,6 @@ std::shared_ptr<CStopWatch> CStopWatch::createWithCoder(const foundation::KeyedA
     return stopWatch;
 }
 
-CStopWatch::~CStopWatch() {
-    if (mPollTimer)
-        mPollTimer->invalidate();
-}
-
 void CStopWatch::init() {
     mState = kRunStateStopped;
     mStartTime.reset();
@@ -61,26 +53,6 @@ void CStopWatch::init() {
     mSplitData.clear();
     mLapData.clear();
     startPollTimer();
-}
-
-double CStopWatch::wallNow() {
-    return foundation::RunLoop::main().clock().wallTime();
-}
-
-void CStopWatch::startPollTimer() {
-    if (mPollTimer)
-        mPollTimer->invalidate();
-    // The timer holds the model weakly, so a model its owner forgot to preRelease still goes away;
-    // during a tick the model is held, so a delegate may let it go from inside its report.
-    std::weak_ptr<CStopWatch> weak = weak_from_this();
-    mPollTimer = foundation::Timer::scheduled(kPollInterval, true, [weak]() {
-        if (auto self = weak.lock())
-            self->pollMethod();
-    });
-}
-
-bool CStopWatch::isPolling() const {
-    return mPollTimer && mPollTimer->isValid();
 }
 
 void CStopWatch::start() {
@@ -182,44 +154,33 @@ double CStopWatch::lapAverage() const {
     return sum / double(mLapData.size());
 }
 
-std::optional<std::vector<std::int32_t>> CStopWatch::lapMinIndexWithValue(double* value) const {
+std::optional<std::vector<std::int32_t>> CStopWatch::lapIndexesWithValue(double* value, bool slowest) const {
     if (mLapData.empty()) {
         if (value)
             *value = 0;
         return std::nullopt;
     }
-    double least = std::numeric_limits<double>::max();
+    // The search starts beyond every lap and moves only on a strictly better one.
+    double best = slowest ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
     for (double lap : mLapData)
-        if (r2(lap) < least)
-            least = r2(lap);
+        if (slowest ? r2(lap) > best : r2(lap) < best)
+            best = r2(lap);
     std::vector<std::int32_t> indexes;
     indexes.reserve(10);
     for (std::size_t i = 0; i < mLapData.size(); ++i)
-        if (r2(mLapData[i]) == least)
+        if (r2(mLapData[i]) == best)
             indexes.push_back(std::int32_t(i));
     if (value)
-        *value = least;
+        *value = best;
     return indexes;
 }
 
+std::optional<std::vector<std::int32_t>> CStopWatch::lapMinIndexWithValue(double* value) const {
+    return lapIndexesWithValue(value, false);
+}
+
 std::optional<std::vector<std::int32_t>> CStopWatch::lapMaxIndexWithValue(double* value) const {
-    if (mLapData.empty()) {
-        if (value)
-            *value = 0;
-        return std::nullopt;
-    }
-    double greatest = std::numeric_limits<double>::lowest();
-    for (double lap : mLapData)
-        if (r2(lap) > greatest)
-            greatest = r2(lap);
-    std::vector<std::int32_t> indexes;
-    indexes.reserve(10);
-    for (std::size_t i = 0; i < mLapData.size(); ++i)
-        if (r2(mLapData[i]) == greatest)
-            indexes.push_back(std::int32_t(i));
-    if (value)
-        *value = greatest;
-    return indexes;
+    return lapIndexesWithValue(value, true);
 }
 
 double CStopWatch::lapMin() const {
@@ -266,10 +227,7 @@ void CStopWatch::pollMethod() {
 
 void CStopWatch::preRelease() {
     reset();
-    if (mPollTimer) {
-        mPollTimer->invalidate();
-        mPollTimer.reset();
-    }
+    stopPollTimer();
 }
 
 // Saved sessions

@@ -6,7 +6,7 @@
 // since the previous lap); a pause is taken out by moving the stored instants forward by its length.
 // A 0.01 s poll reports the running total to the delegate and restarts the clock at 100 hours.
 
-#include "tools/time/RunState.h"
+#include "tools/time/PolledTimeModel.h"
 
 #include "platform/foundation/Value.h"
 
@@ -19,20 +19,16 @@
 namespace foundation {
 class KeyedArchiver;
 struct KeyedArchive;
-class Timer;
 } // namespace foundation
 
 class CStopWatchDelegate;
 
-class CStopWatch : public std::enable_shared_from_this<CStopWatch> {
+class CStopWatch : public PolledTimeModel {
 public:
     // Stopped, no instants, no laps or splits; the poll timer runs from now on.
     static std::shared_ptr<CStopWatch> create();
     // A model read back from a saved archive, or nullptr when the archive is not a sound stopwatch.
     static std::shared_ptr<CStopWatch> createWithCoder(const foundation::KeyedArchive& coder);
-    ~CStopWatch();
-    CStopWatch(const CStopWatch&) = delete;
-    CStopWatch& operator=(const CStopWatch&) = delete;
 
     void init();
     // Reads every key; false (and the model left stopped and empty) when a value is of the wrong
@@ -47,13 +43,12 @@ public:
     // nullptr when there is no file, or one that cannot be read as a stopwatch.
     static std::shared_ptr<CStopWatch> loadLastSession();
 
-    RunState state() const { return mState; }
-    void setState(RunState state) { mState = state; }
     const std::optional<foundation::Date>& startTime() const { return mStartTime; }
     const std::optional<foundation::Date>& pauseTime() const { return mPauseTime; }
     const std::optional<foundation::Date>& lastLapTime() const { return mLastLap; }
     std::shared_ptr<CStopWatchDelegate> delegate() const { return mDelegate.lock(); }
-    void setDelegate(std::weak_ptr<CStopWatchDelegate> delegate) { mDelegate = std::move(delegate); }
+    // Held weakly; nullptr detaches.
+    void setDelegate(const std::shared_ptr<CStopWatchDelegate>& delegate) { mDelegate = delegate; }
 
     // The screen sends start only while stopped, pause only while running and resume while paused
     // (or once to a restored running model); these do not test the state themselves.
@@ -62,10 +57,6 @@ public:
     void resume();
     void stop();
     void reset();
-
-    bool isRunning() const { return mState == kRunStateRunning; }
-    bool isPaused() const { return mState == kRunStatePaused; }
-    bool isStopped() const { return mState == kRunStateStopped; }
 
     // now - startTime.
     double elapsedSeconds() const;
@@ -108,20 +99,15 @@ public:
     // elapsedSeconds as "HH : MM : SS.hh".
     std::string elapsedTimeByString() const;
 
-    // The tick of the poll timer.
-    void pollMethod();
+    void pollMethod() override;
     // reset, then the poll timer stops; sent before the owner lets the model go.
     void preRelease();
-    bool isPolling() const;
 
 private:
     CStopWatch() = default;
-    void startPollTimer();
-    static double wallNow();
+    std::optional<std::vector<std::int32_t>> lapIndexesWithValue(double* value, bool slowest) const;
 
     std::optional<foundation::Date> mStartTime;
-    RunState mState = kRunStateStopped;
-    std::shared_ptr<foundation::Timer> mPollTimer;
     std::weak_ptr<CStopWatchDelegate> mDelegate;
     std::optional<foundation::Date> mPauseTime;
     std::vector<double> mSplitData;

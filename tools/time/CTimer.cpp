@@ -7,14 +7,11 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/KeyedArchive.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr double kPollInterval = 0.01;
 const char* const kClassName = "CTimer";
 const char* const kFileStem = "timer_4.0.1b11";
 const char* const kFileExtension = "sav";
@@ -34,11 +31,6 @@ std::shared_ptr<CTimer> CTimer::createWithCoder(const foundation::KeyedArchive& 
     return timer;
 }
 
-CTimer::~CTimer() {
-    if (mPollTimer)
-        mPollTimer->invalidate();
-}
-
 void CTimer::init() {
     mIsCountdown = true;
     mTimeInterval = 0;
@@ -46,26 +38,6 @@ void CTimer::init() {
     mPauseTime.reset();
     mState = kRunStateStopped;
     startPollTimer();
-}
-
-double CTimer::wallNow() {
-    return foundation::RunLoop::main().clock().wallTime();
-}
-
-void CTimer::startPollTimer() {
-    if (mPollTimer)
-        mPollTimer->invalidate();
-    // Held weakly, so a timer its row forgot to preRelease still goes away; held during a tick, so
-    // a row may let it go from inside its report.
-    std::weak_ptr<CTimer> weak = weak_from_this();
-    mPollTimer = foundation::Timer::scheduled(kPollInterval, true, [weak]() {
-        if (auto self = weak.lock())
-            self->pollMethod();
-    });
-}
-
-bool CTimer::isPolling() const {
-    return mPollTimer && mPollTimer->isValid();
 }
 
 void CTimer::setTimeData(const CTimeData& data) {
@@ -156,10 +128,7 @@ void CTimer::pollMethod() {
 
 void CTimer::preRelease() {
     reset();
-    if (mPollTimer) {
-        mPollTimer->invalidate();
-        mPollTimer.reset();
-    }
+    stopPollTimer();
 }
 
 // Saved sessions

@@ -5,7 +5,7 @@
 // A 0.01 s poll reports the time left (counting down) or run (counting up) to the delegate and
 // finishes the timer when the duration has passed.
 
-#include "tools/time/RunState.h"
+#include "tools/time/PolledTimeModel.h"
 
 #include "platform/foundation/Value.h"
 
@@ -17,21 +17,17 @@
 namespace foundation {
 class KeyedArchiver;
 struct KeyedArchive;
-class Timer;
 } // namespace foundation
 
 class CTimeData;
 class CTimerDelegate;
 
-class CTimer : public std::enable_shared_from_this<CTimer> {
+class CTimer : public PolledTimeModel {
 public:
     // Counting down, duration 0, stopped; the poll timer runs from now on.
     static std::shared_ptr<CTimer> create();
     // A model read back from a saved archive, or nullptr when the archive is not a sound timer.
     static std::shared_ptr<CTimer> createWithCoder(const foundation::KeyedArchive& coder);
-    ~CTimer();
-    CTimer(const CTimer&) = delete;
-    CTimer& operator=(const CTimer&) = delete;
 
     void init();
     bool initWithCoder(const foundation::KeyedArchive& coder);
@@ -47,15 +43,14 @@ public:
     double timeInterval() const { return mTimeInterval; }
     void setTimeInterval(double seconds) { mTimeInterval = seconds; }
     void setTimeData(const CTimeData& data);
-    RunState state() const { return mState; }
-    void setState(RunState state) { mState = state; }
     bool isCountdownMode() const { return mIsCountdown; }
     void setCountdownMode(bool countdown) { mIsCountdown = countdown; }
     const std::optional<foundation::Date>& startTime() const { return mStartTime; }
     const std::optional<foundation::Date>& pauseTime() const { return mPauseTime; }
     std::shared_ptr<CTimerDelegate> delegate() const { return mDelegate.lock(); }
-    // A timer without a delegate neither reports nor finishes, though its time keeps passing.
-    void setDelegate(std::weak_ptr<CTimerDelegate> delegate) { mDelegate = std::move(delegate); }
+    // Held weakly; nullptr detaches. A timer without a delegate neither reports nor finishes,
+    // though its time keeps passing.
+    void setDelegate(const std::shared_ptr<CTimerDelegate>& delegate) { mDelegate = delegate; }
 
     // The row sends these only in the matching state; they do not test it themselves.
     void start();
@@ -64,10 +59,6 @@ public:
     void stop();
     // Also sets the duration to 0: set it again before starting.
     void reset();
-
-    bool isRunning() const { return mState == kRunStateRunning; }
-    bool isPaused() const { return mState == kRunStatePaused; }
-    bool isStopped() const { return mState == kRunStateStopped; }
 
     // now - startTime.
     double elapsedSeconds() const;
@@ -82,19 +73,14 @@ public:
     // elapsedSeconds as "HH : MM : SS.hh".
     std::string elapsedTimeByString() const;
 
-    void pollMethod();
+    void pollMethod() override;
     void preRelease();
-    bool isPolling() const;
 
 private:
     CTimer() = default;
-    void startPollTimer();
-    static double wallNow();
 
     double mTimeInterval = 0;
     std::optional<foundation::Date> mStartTime;
-    RunState mState = kRunStateStopped;
-    std::shared_ptr<foundation::Timer> mPollTimer;
     std::weak_ptr<CTimerDelegate> mDelegate;
     std::optional<foundation::Date> mPauseTime;
     bool mIsCountdown = true;

@@ -7,7 +7,9 @@ class CTimerDelegate {
 public:
     virtual ~CTimerDelegate() = default;
     // Counting up: the time run so far, never more than the timer's duration.
-    virtual void timerElapsedSeconds(CTimer& timer, double elapsedSeconds) { (void)timer, (void)elapsedSeconds; }
+    virtual void timerElapsedSeconds(CTimer& timer, double elapsedSeconds) {
+        (void)timer, (void)elapsedSeconds;
+    }
     // Counting down: the time left, never below zero.
     virtual void timerRemainedSeconds(CTimer& timer, double remainedSeconds) {
         (void)timer, (void)remainedSeconds;

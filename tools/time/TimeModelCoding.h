@@ -22,7 +22,8 @@ foundation::Value dateValue(const std::optional<foundation::Date>& date);
 foundation::Value secondsValue(const std::vector<double>& seconds);
 
 // Absent keys give none, an empty list, state 0 (running), 0 and NO, as the models were written.
-std::optional<foundation::Date> decodeDate(const foundation::Dictionary& fields, std::string_view key, bool& sound);
+std::optional<foundation::Date> decodeDate(const foundation::Dictionary& fields, std::string_view key,
+                                           bool& sound);
 std::vector<double> decodeSeconds(const foundation::Dictionary& fields, std::string_view key, bool& sound);
 RunState decodeRunState(const foundation::Dictionary& fields, std::string_view key, bool& sound);
 double decodeDouble(const foundation::Dictionary& fields, std::string_view key, bool& sound);
@@ -35,8 +36,9 @@ template <class Model> std::shared_ptr<Model> loadModel(const std::string& path,
     auto archive = foundation::unarchiveFile(path, &failure);
     if (!archive) {
         if (failure.kind != foundation::ReadFailure::Kind::Missing)
-            foundation::logError(std::string("The saved ") + what + " in " + foundation::quotedForMessage(path) +
-                                 " " + failure.reason + "; starting afresh.");
+            foundation::logError(std::string("The saved ") + what + " in " +
+                                 foundation::quotedForMessage(path) + " " + failure.reason +
+                                 "; starting afresh.");
         return nullptr;
     }
     auto model = Model::createWithCoder(*archive);

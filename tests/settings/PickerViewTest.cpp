@@ -8,6 +8,7 @@
 #include "settings/PickerType.h"
 #include "settings/PickerView.h"
 #include "settings/UITableViewCellCustom.h"
+#include "sources/Common/CustomAlertView.h"
 #include "sources/Common/NotificationNames.h"
 #include "sources/Common/SettingsKeys.h"
 
@@ -154,6 +155,13 @@ TEST_F(PickerViewTest, TrueNorthIsRefusedWithoutAHeading) {
     picker->performWhenSelectUnit({0, 0});
     EXPECT_EQ((*gSettings)[kSettingCompassHeadingType].intValue(), 1);
     EXPECT_TRUE(log.names.empty());
+    // The refusal is told in a message box; its Close puts it away.
+    frame();
+    auto close = window->viewWithTag(kAlertButtonTagBase);
+    ASSERT_TRUE(close);
+    tap(close->convertRectToView(close->bounds(), nullptr).center());
+    advance(1);
+    EXPECT_FALSE(window->viewWithTag(kAlertButtonTagBase));
     auto trueNorth = picker->settingsTable()->cellForRowAtIndexPath({0, 0});
     EXPECT_EQ(trueNorth->selectionStyle(), ui::TableViewCellSelectionStyle::None);
     // Without a compass it can be chosen at any time.

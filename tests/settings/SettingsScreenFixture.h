@@ -22,8 +22,9 @@ class CountingHost : public ToolHost {
 public:
     void switchToSettingsFromTool(const std::shared_ptr<ui::ViewController>&) override {}
     void switchFromSettingsToTool() override { ++flipsBack; }
-    std::shared_ptr<ui::Window> getMainWindow() const override { return nullptr; }
+    std::shared_ptr<ui::Window> getMainWindow() const override { return mainWindow.lock(); }
     int flipsBack = 0;
+    std::weak_ptr<ui::Window> mainWindow;
 };
 
 // Every notification posted, by name, in order.
@@ -47,6 +48,7 @@ protected:
         PopupKitTest::SetUp();
         gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
         host = std::make_shared<CountingHost>();
+        host->mainWindow = window;
         gAppDelegate = host;
         buildListItemImages();
     }

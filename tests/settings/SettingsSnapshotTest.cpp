@@ -14,6 +14,7 @@ protected:
     void SetUp() override {
         SettingsScreenTest::SetUp();
         useDevice(GetParam());
+        host->mainWindow = window;
         buildListItemImages();
         gSettings->set(kGeneralSoundEnable, foundation::Value(true));
         gSettings->set(kSettingDecibelCalibration, foundation::Value(2.5f));

@@ -199,4 +199,20 @@ TEST_F(StopWatchViewTest, APausedStopwatchShowsItsTimesAtOnceAndTheSettingCanLea
     EXPECT_TRUE(model().isStopped());
 }
 
+TEST_F(StopWatchViewTest, AClockSetBackShowsZeroNotDigitsTheClocksDoNotHave) {
+    openScreen();
+    tapOn(*view().startStopButton());
+    advance(2);
+    closeScreen();
+    // The machine's clock goes back a minute while the program is closed: the stopwatch's start now
+    // lies in the future.
+    mClock->setWallOrigin(mClock->wallTime() - mClock->now() - 60);
+    openScreen();
+    advance(0.5);
+    EXPECT_TRUE(model().isRunning());
+    EXPECT_LT(model().elapsedSeconds(), 0);
+    EXPECT_EQ(digits(*view().bigClock()), "00000000");
+    EXPECT_EQ(digits(*view().lapClock()), "00000000");
+}
+
 } // namespace

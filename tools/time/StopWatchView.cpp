@@ -67,6 +67,21 @@ double shownTime(double seconds) {
     return std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, kLongestShownTime);
 }
 
+// The bubbles over the keys at the bottom stand side by side: each breaks its text in two at the
+// blank nearest its middle, so that they stay narrow enough not to cover one another.
+std::string inTwoLines(std::string text) {
+    const std::size_t middle = text.size() / 2;
+    std::size_t best = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' &&
+            (best == std::string::npos ||
+             (i > middle ? i - middle : middle - i) < (best > middle ? best - middle : middle - best)))
+            best = i;
+    if (best != std::string::npos)
+        text[best] = '\n';
+    return text;
+}
+
 // The normal half of a two-state picture.
 Size buttonSize(const graphics::Image& picture) {
     return {picture.size().width, picture.size().height / 2};
@@ -579,8 +594,10 @@ void StopWatchView::showHelp() {
     addTooltip(9981, tr("Tap for info & settings"), AnchorTop, mMenuButton ? 0.5f : 0.75f,
                {info.midX(), info.maxY()});
     addTooltip(9982, tr("Drag to view more results"), AnchorTop, 0.5f, {layout.midX(), layout.midY()});
-    addTooltip(9983, tr("Start/Pause the stopwatch"), AnchorBottom, 0.5f, {start.midX(), start.minY()});
-    addTooltip(9984, tr("Send results to your email"), AnchorBottom, 0.15f, {mail.midX(), mail.minY()});
+    addTooltip(9983, inTwoLines(tr("Start/Pause the stopwatch")), AnchorBottom, 0.5f,
+               {start.midX(), start.minY()});
+    addTooltip(9984, inTwoLines(tr("Send results to your email")), AnchorBottom, 0.15f,
+               {mail.midX(), mail.minY()});
     addTooltip(9985, tr("Switch between lap & split modes"), AnchorRight, 0.5f, {mode.minX(), mode.midY()});
     createMutableTooltip();
 }
@@ -591,9 +608,10 @@ void StopWatchView::createMutableTooltip() {
     if (auto old = mLayoutView->viewWithTag(kLapSplitHelpTag))
         old->removeFromSuperview();
     const Rect lap = frameInLayout(*mLapSplitButton);
-    addTooltip(kLapSplitHelpTag,
-               tr(mStopWatch->isRunning() ? "Tap to report a lap or split" : "Reset back to zero"),
-               AnchorBottom, 0.5f, {lap.midX(), lap.minY()});
+    addTooltip(
+        kLapSplitHelpTag,
+        inTwoLines(tr(mStopWatch->isRunning() ? "Tap to report a lap or split" : "Reset back to zero")),
+        AnchorBottom, 0.5f, {lap.midX(), lap.minY()});
 }
 
 void StopWatchView::hideHelp() {

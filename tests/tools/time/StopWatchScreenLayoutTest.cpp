@@ -103,7 +103,13 @@ TEST_P(StopWatchScreenLayoutTest, HelpBubblesStayOnScreenAndPointAtWhatTheyExpla
         EXPECT_NEAR(arrow.y, anchor.y, 0.6) << tag;
     }
     EXPECT_EQ(std::dynamic_pointer_cast<TooltipView>(view().viewWithTag(9986))->messageLabel()->text(),
-              "Reset back to zero");
+              "Reset back\nto zero");
+    // The texts of the bubbles over the keys side by side are not covered by one another.
+    auto text = [this](int tag) {
+        return inWindow(*std::dynamic_pointer_cast<TooltipView>(view().viewWithTag(tag))->messageLabel());
+    };
+    EXPECT_LE(text(9983).maxX(), text(9984).minX());
+    EXPECT_LE(text(9984).maxX(), text(9986).minX());
     view().hideHelp();
     for (int tag = 9981; tag <= 9986; ++tag)
         EXPECT_FALSE(view().viewWithTag(tag)) << tag;

@@ -116,7 +116,7 @@ std::array<int, 3> TimerCell::separatorCentres() const {
     return centres;
 }
 
-void TimerCell::drawRect(graphics::Context& context, const Rect& rect) {
+void TimerCell::drawRect(graphics::Context& context, const Rect&) {
     const auto [l, t, r, b] = mFrameContentSizes;
     const double W = bounds().width(), H = bounds().height();
     const double hl = std::floor(l / 2), ht = std::floor(t / 2), hr = std::floor(r / 2),
@@ -125,7 +125,6 @@ void TimerCell::drawRect(graphics::Context& context, const Rect& rect) {
                                          {hl, ht, W - hl - hr, H - ht - hb});
     CS_Extensions::drawWith9PatchBitmapInRect(
         context, CS_Extensions::imageWithName("timer_cell_background_ninepatch.png"), bounds());
-    (void)rect;
     const foundation::Dictionary* settings = timerSettings(index());
     if (!settings || !settings->contains(kSettingTimerName))
         return;

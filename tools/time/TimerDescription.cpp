@@ -23,6 +23,14 @@ ToolDescription describe() {
         if (auto* view = timerView(controller))
             view->saveSession();
     };
+    // Dropped for another tool, the timers keep running: their sessions are written (and the alarms
+    // of the running ones set) before the rows and their models go.
+    d.timerStopper = [](ui::ViewController& controller) {
+        if (auto* view = timerView(controller)) {
+            view->saveSession();
+            view->stopTimer();
+        }
+    };
     return d;
 }
 

@@ -1,6 +1,5 @@
 #include "tools/time/TimerSettingsView.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "platform/foundation/Localization.h"
@@ -30,6 +29,8 @@ namespace {
 
 constexpr int kNameFieldTag = 1111;
 constexpr int kMessageBoxTag = 1112;
+// The edit boxes of the settings pages are light: their text is dark to be read.
+const graphics::Color kEditTextColor = graphics::Color::fromHex("1f2328");
 
 const SettingsPageRegistration sTimerPage("TimerSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<TimerSettingsView>(frame));
@@ -65,7 +66,7 @@ std::vector<foundation::ObserverToken> observeRefresh(const std::shared_ptr<UIVi
     return tokens;
 }
 
-// Part of a text that fits a limit of characters, cut on a character boundary.
+// The bytes of UTF-8 text that continue a character rather than start one.
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -95,10 +96,6 @@ void TimerSettingsView::initWithFrame(const graphics::Rect& frame) {
     sectionRows[1] = gTimerCount;
     mObservers = observeRefresh(std::static_pointer_cast<UIView_Settings>(shared_from_this()));
     initSubviews();
-}
-
-void TimerSettingsView::initSubviews() {
-    UIView_Settings::initSubviews();
 }
 
 void TimerSettingsView::refreshData() {
@@ -218,10 +215,6 @@ void TimerCellSettingsView::initSubviews() {
     mLimitLabel->setText(limitText());
 }
 
-void TimerCellSettingsView::refreshData() {
-    UIView_Settings::refreshData();
-}
-
 int TimerCellSettingsView::numberOfSectionsInTableView(ui::TableView&) {
     return 5;
 }
@@ -276,7 +269,7 @@ TimerCellSettingsView::tableViewCellForRowAtIndexPath(ui::TableView&, ui::IndexP
             field = ui::View::create<UICustomTextField>(
                 {10, 0, std::max(0.0, width - clearImage.size().width), rowHeight});
             field->setBackgroundColor(graphics::Color::clear());
-            field->setTextColor(graphics::Color::white());
+            field->setTextColor(kEditTextColor);
             field->setFont(graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")));
             field->setMaximumLength(kTimerNameLimit);
             field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
@@ -347,7 +340,7 @@ TimerCellSettingsView::tableViewCellForRowAtIndexPath(ui::TableView&, ui::IndexP
             editor = ui::View::create<UICustomTextView>({0, 6, width, gIsIpad ? 168.0 : 78.0});
             editor->setBackgroundColor(graphics::Color::clear());
             editor->setFont(graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")));
-            editor->setTextColor(graphics::Color::white());
+            editor->setTextColor(kEditTextColor);
             editor->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self));
             editor->setTag(kMessageBoxTag);
             cell->contentView()->addSubview(editor);

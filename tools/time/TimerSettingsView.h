@@ -34,7 +34,7 @@ bool timerTextEditAllowed(std::size_t current, std::size_t removed, std::size_t 
 class TimerSettingsView : public UIView_Settings {
 public:
     void initWithFrame(const graphics::Rect& frame) override;
-    void initSubviews() override;
+    // The timer list follows the number of timers.
     void refreshData() override;
 
     int numberOfSectionsInTableView(ui::TableView& tableView) override;
@@ -57,8 +57,8 @@ class TimerCellSettingsView : public UIView_Settings,
                               public ui::TextViewDelegate {
 public:
     void initWithFrame(const graphics::Rect& frame) override;
+    // The table, and the footers of the duration tip and the message's length.
     void initSubviews() override;
-    void refreshData() override;
 
     int numberOfSectionsInTableView(ui::TableView& tableView) override;
     std::string sectionTitle(int section) const override;

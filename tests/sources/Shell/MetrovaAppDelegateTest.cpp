@@ -271,6 +271,25 @@ TEST_F(ShellTest, TheTimersSaveTheirSessionsAndOneAlarmWheneverTheyLeaveTheScree
     EXPECT_EQ(pendingAlarms(), 1u);
 }
 
+TEST_F(ShellTest, TimersRunOnAcrossASwitchToAnotherToolAndBack) {
+    storeSettings(
+        Dictionary{{kGeneralLastUsedTool, Value(ToolTimer)}, {kSettingTimerRetainEnable, Value(true)}});
+    launch();
+    ASSERT_NE(timerView(), nullptr);
+    timerView()->row(0)->onStartStop();
+    loop().runFor(1);
+    mDelegate->switchToTool(ToolStopwatch);
+    EXPECT_EQ(mDelegate->toolController(ToolTimer), nullptr);
+    EXPECT_EQ(pendingAlarms(), 1u);
+    loop().runFor(1);
+    mDelegate->switchToTool(ToolTimer);
+    ASSERT_NE(timerView(), nullptr);
+    auto row = timerView()->row(0);
+    EXPECT_TRUE(row->timer()->isRunning());
+    EXPECT_NEAR(row->timer()->remainedSeconds(), 3, 0.1);
+    EXPECT_EQ(pendingAlarms(), 0u);
+}
+
 TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {
     launch();
     auto meter = mDelegate->toolController(ToolDecibel);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/Files.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Touch.h"
 #include "sources/Common/LocalNotificationManager.h"
@@ -288,6 +289,20 @@ TEST_F(TimerCellTest, TheReadOutStaysWithinItsDigitsWhateverTheModelHolds) {
         EXPECT_GE(row(0).shownSeconds(), 0);
         EXPECT_LT(row(0).shownSeconds(), 360000);
     }
+}
+
+TEST_F(TimerCellTest, AChosenSoundThatIsInTheBundleRingsFromItsFolder) {
+    gTimerSettings[0] = Dictionary{{kSettingTimerAlarmSound, Value("bell.mp3")}};
+    openScreen();
+    start(0);
+    testing_support::TempDir bundle;
+    ASSERT_TRUE(foundation::createFolder(bundle.file("timer_alarm")));
+    ASSERT_TRUE(foundation::writeFileAtomically(bundle.file("timer_alarm/bell.mp3"), std::string("x")));
+    foundation::Paths::setBundleOverride(bundle.path());
+    screen().saveSession();
+    foundation::Paths::setBundleOverride("");
+    ASSERT_EQ(pending(), 1u);
+    EXPECT_EQ(service->pending()[0].soundName, "/timer_alarm/bell.mp3");
 }
 
 } // namespace

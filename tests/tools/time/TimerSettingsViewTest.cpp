@@ -2,6 +2,7 @@
 // length limits of the name and the message.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Files.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "settings/PickerType.h"
@@ -133,6 +134,26 @@ TEST_F(TimerSettingsViewTest, TheDurationTipReadsAsTextOnEveryDeviceClass) {
             page->tableViewViewForFooterInSection(*page->settingsTable(), 1));
         ASSERT_TRUE(tip);
         EXPECT_EQ(tip->text(), "This will be the default value when tapped on \"Reset to default\" button.");
+    }
+}
+
+// A timer's page for a person to look at, on a phone and a tablet.
+TEST_F(TimerSettingsViewTest, SnapshotsOfATimersPage) {
+    const std::string folder = std::string(METROVA_TEST_BINARY_DIR) + "/snapshots/timers";
+    ASSERT_TRUE(foundation::createFolder(folder));
+    gTimerSettings[0] = Dictionary{{kSettingTimerName, Value("Tea")},
+                                   {kSettingTimerMessage, Value("The tea is ready")},
+                                   {kSettingTimerRepeat, Value(true)}};
+    for (const char* device : {"iphone6", "ipad"}) {
+        SCOPED_TRACE(device);
+        useDevice(device);
+        openTimersPage();
+        post(kNotifyOpenTimerCellSettings, Value(0));
+        advance(1);
+        ASSERT_TRUE(top<TimerCellSettingsView>());
+        window->render();
+        EXPECT_TRUE(window->snapshot().writePNG(folder + "/" + device + "-timer-page.png"));
+        controller.reset();
     }
 }
 

@@ -71,6 +71,9 @@ bool AppRunner::start(std::string& error) {
 
     if (mOptions.virtualClock) {
         mVirtualClock = std::make_shared<foundation::VirtualClock>();
+        // Runs that follow one another (a session saved, the program started again later) say when.
+        if (mOptions.startTime)
+            mVirtualClock->setWallOrigin(*mOptions.startTime);
         mLoop = std::make_shared<foundation::RunLoop>(mVirtualClock);
     } else {
         mLoop = std::make_shared<foundation::RunLoop>();

@@ -54,6 +54,15 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string& v) { return o.script = v, std::nullopt; }},
         {"--virtual-clock", nullptr, "let time jump from one due event to the next",
          [](Options& o, const std::string&) { return o.virtualClock = true, std::nullopt; }},
+        {"--start-time", "SECONDS",
+         "with --virtual-clock: the wall time at start, seconds since 1970 (default 2026-01-01 00:00 UTC)",
+         [](Options& o, const std::string& v) {
+             double t = 0;
+             auto error = number(v, t, 0, 2e9);
+             if (!error)
+                 o.startTime = t;
+             return error;
+         }},
         {"--zoom", "F", "scale the window by F",
          [](Options& o, const std::string& v) { return number(v, o.zoom, 0.1, 10); }},
         {"--device", "NAME", "device profile: iphone, iphone6 (default), iphone6plus, ipad",

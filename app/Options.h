@@ -12,6 +12,8 @@ struct Options {
     std::string snapshot;
     std::string script;
     bool virtualClock = false;
+    // With the virtual clock: the wall time the run starts at, seconds since 1970.
+    std::optional<double> startTime;
     double zoom = 1;
     std::string device;
     bool launchedInBackground = false;

@@ -1,7 +1,10 @@
 #include "sources/Common/BaseView.h"
 
+#include <numbers>
+
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
+#include "platform/ui/Animation.h"
 #include "sources/Common/CS_Extensions.h"
 #include "sources/Common/NinePatchImageView.h"
 
@@ -60,4 +63,19 @@ graphics::Point BaseView::getIpadSettingAnchorPoint() {
         return {0, 0};
     graphics::Rect f = anchor->frame();
     return {f.midX(), f.maxY()};
+}
+
+void BaseView::turnToPortraitOrientation(int orientation, bool animated) {
+    if (orientation != 1 && orientation != 2)
+        return;
+    if (animated) {
+        ui::Animation::begin("rotate");
+        ui::Animation::setDuration(0.5);
+        ui::Animation::setBeginsFromCurrentState(true);
+    }
+    mViewOrientation = orientation;
+    setTransform(orientation == 2 ? graphics::AffineTransform::rotation(std::numbers::pi)
+                                  : graphics::AffineTransform::identity());
+    if (animated)
+        ui::Animation::commit();
 }

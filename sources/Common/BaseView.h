@@ -62,6 +62,10 @@ public:
     void setLock(bool locked) { mIsLocked = locked; }
 
 protected:
+    // Upright (1) or upside-down (2) portrait: the whole view turns, animated over half a second from
+    // where it is; other orientations leave it as it is.
+    void turnToPortraitOrientation(int orientation, bool animated);
+
     std::shared_ptr<ui::View> mLayoutView;
     std::shared_ptr<NinePatchImageView> mFrameView;
     bool mIsLocked = false;

@@ -179,6 +179,21 @@ int signOf(float x) {
     return std::signbit(x) ? -1 : 1;
 }
 
+std::string localizedFormat(const std::string& formatKey, std::initializer_list<std::string> arguments) {
+    const std::string format = foundation::localizedString(formatKey);
+    std::string out;
+    auto next = arguments.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format.compare(i, 2, "%@") == 0 && next != arguments.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
 std::string versionString() {
     auto info = foundation::readDictionaryFile(foundation::Paths::bundleResource("Info.plist"));
     foundation::Dictionary empty;

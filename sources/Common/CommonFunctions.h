@@ -4,6 +4,7 @@
 // settings store.
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ void openTwitterProfile(const std::string& handle);
 bool openStoreReviewPage(int storeIdentifier);
 // -1 when the sign bit is set (also for -0), else 1.
 int signOf(float x);
+// The localised format of the key with each "%@" filled by the next argument, in order; "%@"s
+// beyond the arguments stay as they are.
+std::string localizedFormat(const std::string& formatKey, std::initializer_list<std::string> arguments);
 // "short version (build)" from the bundle's information file.
 std::string versionString();
 // Away from zero to the next multiple of 3; 0 (and a non-number) gives 3.

@@ -54,3 +54,15 @@ void TooltipView::fitWithin(const graphics::Rect& area) {
     if (frame().width() > room)
         sizeToMessage(room);
 }
+
+void TooltipView::removeHelpBubbles(ui::View* container) {
+    if (!container)
+        return;
+    constexpr int kFirstHelpTag = 9981, kLastHelpTag = 9990;
+    // A copy: removing a bubble changes the list being walked.
+    auto subviews = container->subviews();
+    for (auto& view : subviews)
+        if (view->tag() >= kFirstHelpTag && view->tag() <= kLastHelpTag &&
+            dynamic_cast<TooltipView*>(view.get()))
+            view->removeFromSuperview();
+}

@@ -24,6 +24,9 @@ public:
 
     const std::shared_ptr<ui::Label>& messageLabel() const { return mMessageLabel; }
 
+    // The help bubbles of a tool view (tags 9981 to 9990), removed from the view that holds them.
+    static void removeHelpBubbles(ui::View* container);
+
 protected:
     // Wraps the text at words when its one-line width would carry the bubble out of the area.
     void fitWithin(const graphics::Rect& area) override;

@@ -335,17 +335,17 @@ TEST(MetrovaProgram, ToolOptionOpensThatToolThroughTheSettingsFile) {
     TempDir dir;
     const std::string home = dir.file("home");
     auto run = runMetrova(
-        {"--headless", "--virtual-clock", "--duration", "1", "--tool", "6", "--snapshot", dir.file("s.png")},
+        {"--headless", "--virtual-clock", "--duration", "1", "--tool", "14", "--snapshot", dir.file("s.png")},
         {"METROVA_HOME=" + home});
     ASSERT_EQ(run.status, 0) << run.errors;
-    // The stopwatch's stand-in fills the screen with its dark grey, where the meter shows its panel.
+    // The flashlight's stand-in fills the screen with its dark grey, where the meter shows its panel.
     auto image = graphics::Image::fromFile(dir.file("s.png"));
     ASSERT_EQ(image.pixelWidth(), 750);
     EXPECT_EQ(image.pixel(20, 20) & 0xffffffu, 0x1c1e22u);
     EXPECT_EQ(image.pixel(700, 300) & 0xffffffu, 0x1c1e22u);
     auto settings = foundation::readPropertyList(home + "/Documents/settings_1.3.0.dat");
     ASSERT_TRUE(settings);
-    EXPECT_EQ(settings->dictionaryValue()[kGeneralLastUsedTool].intValue(), 6);
+    EXPECT_EQ(settings->dictionaryValue()[kGeneralLastUsedTool].intValue(), 14);
 
     // A tool that does not exist is refused before anything starts, and the stored choice stays.
     auto refused = runMetrova({"--headless", "--tool", "15"}, {"METROVA_HOME=" + home});
@@ -355,7 +355,7 @@ TEST(MetrovaProgram, ToolOptionOpensThatToolThroughTheSettingsFile) {
     EXPECT_EQ(foundation::readPropertyList(home + "/Documents/settings_1.3.0.dat")
                   ->dictionaryValue()[kGeneralLastUsedTool]
                   .intValue(),
-              6);
+              14);
 }
 
 TEST(MetrovaProgram, UnknownDeviceIsAUsageError) {

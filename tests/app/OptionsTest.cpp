@@ -19,7 +19,7 @@ TEST(Options, ParsesFlagsAndValues) {
 TEST(Options, RejectsBadCommandLines) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},        {"--duration"}, {"--duration", "soon"}, {"--duration", "-1"}, {"--zoom", "nan"},
-        {"--headless=yes"}, {"stray"},
+        {"--headless=yes"}, {"stray"},  {"--start-time", "-5"},  {"--start-time", "tomorrow"},
     };
     for (const auto& args : cases) {
         auto r = parseOptions(args);
@@ -55,10 +55,17 @@ TEST(Options, ToolRefusesAnythingButAToolNumber) {
     }
 }
 
+TEST(Options, StartTimeSetsTheVirtualClocksWallTime) {
+    EXPECT_FALSE(parseOptions({}).options.startTime);
+    auto r = parseOptions({"--virtual-clock", "--start-time", "1767229200.5"});
+    ASSERT_FALSE(r.error) << *r.error;
+    EXPECT_DOUBLE_EQ(*r.options.startTime, 1767229200.5);
+}
+
 TEST(Options, HelpListsEveryOption) {
     std::string help = optionsHelp();
     for (const char* name :
-         {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool"})
+         {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool", "--start-time"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 

@@ -17,7 +17,7 @@ struct Carried {
     const char* title;
     int releaseOrder;
     bool landscape = false;
-    // The ruler, the protractor and the stopwatch keep running when the application pauses.
+    // The ruler and the protractor keep running when the application pauses.
     bool forwardsPauseResume = true;
     // The level tools and the seismometer start their sensors when created.
     bool sensorTool = false;
@@ -65,7 +65,6 @@ std::vector<ToolDescriptionRegistration> registerAll() {
         {ToolSurfaceLevel, "SurfaceLevelView", "Surface Level", 2, false, true, true, false, false, true},
         {ToolPlumbBob, "PlumbBobView", "Plumb Bob", 4, false, true, true, false, false, true},
         {ToolSeismometer, "SeismometerView", "Seismometer", 5, false, true, true},
-        {ToolStopwatch, "StopWatchView", "Stopwatch", 6, false, false, false, true},
         {ToolMetronome, "MetronomeView", "Metronome", 8},
         {ToolTeslameter, "TeslameterView", "Teslameter", 9},
         {ToolCompass, "CompassView", "Compass", 11},

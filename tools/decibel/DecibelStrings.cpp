@@ -1,6 +1,7 @@
 #include "tools/decibel/DecibelStrings.h"
 
 #include "platform/foundation/Localization.h"
+#include "sources/Common/CommonFunctions.h"
 
 namespace DecibelStrings {
 
@@ -9,18 +10,7 @@ std::string tr(const char* key) {
 }
 
 std::string fill(const std::string& formatKey, std::initializer_list<std::string> arguments) {
-    std::string format = foundation::localizedString(formatKey);
-    std::string out;
-    auto next = arguments.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format.compare(i, 2, "%@") == 0 && next != arguments.end()) {
-            out += *next++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+    return localizedFormat(formatKey, arguments);
 }
 
 } // namespace DecibelStrings

@@ -45,9 +45,6 @@ bool settingOn(const char* key) {
     return gSettings && (*gSettings)[key].boolValue();
 }
 
-constexpr int kHelpTagFirst = 9981;
-constexpr int kHelpTagLast = 9990;
-
 struct LoudnessReference {
     double below;
     const char* key;
@@ -643,13 +640,7 @@ void DecibelView::showHelp() {
 }
 
 void DecibelView::hideHelp() {
-    if (!mLayoutView)
-        return;
-    auto subviews = mLayoutView->subviews();
-    for (auto& view : subviews)
-        if (view->tag() >= kHelpTagFirst && view->tag() <= kHelpTagLast &&
-            dynamic_cast<TooltipView*>(view.get()))
-            view->removeFromSuperview();
+    TooltipView::removeHelpBubbles(mLayoutView.get());
 }
 
 // --- export by e-mail

@@ -20,6 +20,8 @@
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelView.h"
 #include "tools/decibel/DecibelWatchReadings.h"
+#include "tools/time/CStopWatch.h"
+#include "tools/time/StopWatchView.h"
 #include "tools/time/TimerCell.h"
 #include "tools/time/TimerView.h"
 
@@ -166,17 +168,16 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
 }
 
 TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
-    // The meter's own rules are in its screen's tests.
+    // The meter's, the stopwatch's and the timers' own rules are in their own tests.
     for (int index = 0; index < kToolCount; ++index) {
-        // The meter's and the timers' own rules are in their screens' tests.
-        if (index == ToolDecibel || index == ToolTimer)
+        if (index == ToolDecibel || index == ToolStopwatch || index == ToolTimer)
             continue;
         SCOPED_TRACE(index);
         storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
         launch();
         CarriedToolView* view = toolView(index);
         ASSERT_NE(view, nullptr);
-        const bool forwarded = index != ToolProtractor && index != ToolRuler && index != ToolStopwatch;
+        const bool forwarded = index != ToolProtractor && index != ToolRuler;
         mDelegate->pause();
         mDelegate->pause(); // a second pause without a resume changes nothing
         EXPECT_EQ(view->mPauseCount, forwarded ? 1 : 0);
@@ -190,21 +191,65 @@ TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
     }
 }
 
-TEST_F(ShellTest, BackgroundSavesTheStopwatchOrTimersSessionEvenUnderTheSettings) {
-    for (int index : {ToolStopwatch, ToolMetronome}) {
-        SCOPED_TRACE(index);
-        storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
-        launch();
-        CarriedToolView* view = toolView(index);
-        mDelegate->switchToSettingsFromTool(mDelegate->toolController(index));
-        EXPECT_EQ(gCurrentToolIndex, ToolSettings);
-        int before = view->mSaveSessionCount;
-        ui::Application::shared().enterBackground();
-        EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 1);
-        mDelegate->willTerminate();
-        EXPECT_EQ(view->mSaveSessionCount - before, index == ToolMetronome ? 0 : 2);
-        freshSharedInstances();
+TEST_F(ShellTest, AToolWithoutASessionSavesNoneInTheBackgroundEvenUnderTheSettings) {
+    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolMetronome)}});
+    launch();
+    CarriedToolView* view = toolView(ToolMetronome);
+    ASSERT_NE(view, nullptr);
+    mDelegate->switchToSettingsFromTool(mDelegate->toolController(ToolMetronome));
+    EXPECT_EQ(gCurrentToolIndex, ToolSettings);
+    ui::Application::shared().enterBackground();
+    mDelegate->willTerminate();
+    EXPECT_EQ(view->mSaveSessionCount, 0);
+}
+
+TEST_F(ShellTest, TheStopwatchRunsOnUnderTheSettingsAndItsSessionIsSavedThere) {
+    storeSettings(
+        Dictionary{{kGeneralLastUsedTool, Value(ToolStopwatch)}, {kSettingStopWatchSplitMode, Value(true)}});
+    launch();
+    auto controller = mDelegate->toolController(ToolStopwatch);
+    ASSERT_TRUE(controller);
+    auto view = std::dynamic_pointer_cast<StopWatchView>(controller->view());
+    ASSERT_TRUE(view);
+    view->onStartStop();
+    loop().runFor(1);
+    view->onLapSplitReset();
+    mDelegate->switchToSettingsFromTool(controller);
+    loop().runFor(1);
+    EXPECT_EQ(gCurrentToolIndex, ToolSettings);
+    // The settings do not stop the stopwatch.
+    EXPECT_TRUE(view->model()->isRunning());
+    ui::Application::shared().enterBackground();
+    auto saved = CStopWatch::loadLastSession();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->isRunning());
+    EXPECT_EQ(saved->startTime(), view->model()->startTime());
+    EXPECT_EQ(saved->getSplitCount(), 1);
+    saved->preRelease();
+}
+
+TEST_F(ShellTest, TheStopwatchsTimersButtonSwitchesToolsAndLeavesItsSessionBehind) {
+    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolStopwatch)}});
+    launch();
+    {
+        auto view =
+            std::dynamic_pointer_cast<StopWatchView>(mDelegate->toolController(ToolStopwatch)->view());
+        ASSERT_TRUE(view);
+        view->onStartStop();
+        loop().runFor(1);
+        view->onSwitchToTimer();
+        // The switch waits for the button's own event to end.
+        EXPECT_EQ(gCurrentToolIndex, ToolStopwatch);
     }
+    loop().runFor(0.1);
+    EXPECT_EQ(gCurrentToolIndex, ToolTimer);
+    EXPECT_FALSE(mDelegate->toolController(ToolStopwatch));
+    EXPECT_TRUE(mDelegate->toolController(ToolTimer));
+    EXPECT_EQ((*gSettings)[kGeneralLastUsedTool], Value(ToolTimer));
+    auto saved = CStopWatch::loadLastSession();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->isRunning());
+    saved->preRelease();
 }
 
 TEST_F(ShellTest, TheTimersSaveTheirSessionsAndOneAlarmWheneverTheyLeaveTheScreen) {

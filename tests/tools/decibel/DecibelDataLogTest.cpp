@@ -4,31 +4,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "tests/support/FixedZone.h"
 #include "tests/support/TestSupport.h"
 #include "tools/decibel/DecibelDataLog.h"
 
 namespace {
 
-// Central European time without daylight saving, so that rows show local time, not UTC.
-class FixedZone {
-public:
-    FixedZone() {
-        if (const char* tz = std::getenv("TZ"))
-            mOld = tz;
-        ::setenv("TZ", "CET-1", 1);
-        ::tzset();
-    }
-    ~FixedZone() {
-        if (mOld)
-            ::setenv("TZ", mOld->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> mOld;
-};
+using testing_support::FixedZone;
 
 class DecibelDataLogTest : public testing_support::AppEnvironmentTest {
 protected:

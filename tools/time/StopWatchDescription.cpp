@@ -1,0 +1,29 @@
+// The stopwatch as the shell knows it. The model counts wall-clock time, so the shell forwards no
+// pause or resume: the stopwatch runs on under the settings screen and in the background, and its
+// session is written when the application leaves the foreground or ends.
+
+#include "sources/Common/ToolDescription.h"
+#include "sources/Common/ToolIndex.h"
+#include "tools/time/StopWatchViewController.h"
+
+namespace {
+
+ToolDescription describe() {
+    ToolDescription d;
+    d.index = ToolStopwatch;
+    d.viewClassName = "StopWatchView";
+    d.create = [] { return std::make_shared<StopWatchViewController>(); };
+    d.isToolView = [](const ui::View* v) { return dynamic_cast<const StopWatchView*>(v) != nullptr; };
+    d.releaseOrder = 6;
+    d.forwardsPauseResume = false;
+    d.reportsScreenWhenShownAgain = false;
+    d.sessionSaver = [](ui::ViewController& controller) {
+        if (auto view = std::dynamic_pointer_cast<StopWatchView>(controller.view()))
+            view->saveSession();
+    };
+    return d;
+}
+
+const ToolDescriptionRegistration registration(describe());
+
+} // namespace

@@ -30,6 +30,8 @@ namespace {
 // it comes from, halfway and where it lands, at a fraction of the drawing and presenting of thirty or
 // sixty.
 constexpr double kFrameInterval = 1.0 / 20;
+// How much earlier than its cadence a frame may be drawn to share a wakeup with a timer.
+constexpr double kFrameSlack = 0.002;
 
 volatile std::sig_atomic_t gTerminationSignal = 0;
 
@@ -133,7 +135,9 @@ graphics::Size AppRunner::screenSize() const {
 bool AppRunner::step() {
     // Frames keep their cadence: a timer or an input between two frames is drawn with the next one,
     // so the meter's ticks add no frames of their own to a moving needle's.
-    if (now() < mNextFrame) {
+    // A frame due within a moment of now is drawn now, with the timer that woke the run loop, rather
+    // than after a second wakeup of its own.
+    if (now() + kFrameSlack < mNextFrame) {
         mWindow->runEvents(*mLoop);
         return false;
     }
@@ -150,9 +154,16 @@ double AppRunner::idleTime(double limit) const {
     if (mLoop->hasPosted())
         return 0;
     auto& layers = ui::LayerContext::current();
-    if (layers.hasAnimations() || layers.isDirty())
-        limit = std::min(limit, std::clamp(mNextFrame - now(), 0.0, kFrameInterval));
-    if (auto due = mLoop->nextTimerDue())
+    const auto due = mLoop->nextTimerDue();
+    if (layers.hasAnimations() || layers.isDirty()) {
+        // A frame that would come shortly before a timer waits for it: one wakeup does both, and with
+        // the meter's ticks at a multiple of the frame interval the frames then keep step with them.
+        double frameAt = mNextFrame;
+        if (due && *due >= frameAt && *due < frameAt + kFrameInterval / 2)
+            frameAt = *due;
+        limit = std::min(limit, std::clamp(frameAt - now(), 0.0, 1.5 * kFrameInterval));
+    }
+    if (due)
         limit = std::min(limit, std::max(0.0, *due - now()));
     return limit;
 }

@@ -183,18 +183,7 @@ void TimerView::updateSettingsChanged() {
 }
 
 void TimerView::rotateViewToOrientation(int orientation, bool animated) {
-    if (orientation != 1 && orientation != 2)
-        return;
-    if (animated) {
-        ui::Animation::begin("rotate");
-        ui::Animation::setDuration(0.5);
-        ui::Animation::setBeginsFromCurrentState(true);
-    }
-    mViewOrientation = orientation;
-    setTransform(orientation == 2 ? graphics::AffineTransform::rotation(std::numbers::pi)
-                                  : graphics::AffineTransform::identity());
-    if (animated)
-        ui::Animation::commit();
+    turnToPortraitOrientation(orientation, animated);
 }
 
 // --- controls

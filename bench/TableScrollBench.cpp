@@ -4,6 +4,7 @@
 // only the table's part, never the bar above it.
 #include <benchmark/benchmark.h>
 
+#include "bench/ScrollFrame.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
@@ -70,16 +71,10 @@ Screen buildScreen() {
 
 void BM_TableScrollStep(benchmark::State& state) {
     Screen s = buildScreen();
-    const double most = s.table->maximumContentOffset().y;
-    double y = 0, step = 3;
+    TableScroller scroller;
     double repainted = 0;
     for (auto _ : state) {
-        if (y + step > most || y + step < 0)
-            step = -step;
-        y += step;
-        s.table->setContentOffset({0, y});
-        s.window->layoutTree();
-        s.window->render();
+        scroller.frame(*s.window, *s.table);
         const graphics::Rect r = s.window->lastRenderedRect();
         repainted = r.width() * r.height() / (375.0 * 667);
     }

@@ -7,9 +7,11 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "sources/Common/CustomAlertView.h"
 #include "tests/sources/Common/DeviceClassFixture.h"
 
 #include <memory>
@@ -62,6 +64,15 @@ protected:
         ++mFinger;
         press(p, ui::TouchPhase::Began);
         press(p, ui::TouchPhase::Ended);
+    }
+    // Presses a button of a message box, as a finger would, and lets the box fade out: its delegate
+    // hears of the press then, and the box lets go of itself.
+    void pressAlertButton(const std::shared_ptr<CustomAlertView>& alert, int index) {
+        auto button =
+            std::dynamic_pointer_cast<ui::Control>(alert->view()->viewWithTag(kAlertButtonTagBase + index));
+        ASSERT_TRUE(button);
+        alert->dismiss(*button);
+        advance(1);
     }
     // The window's pixel under a point, in premultiplied ARGB.
     uint32_t pixelAt(graphics::Point p) {

@@ -123,8 +123,9 @@ TEST_F(StopWatchMailScreenTest, WithoutAMailAccountTheNoticeOffersTheMailSetting
               "You must setup Mail account on your device to use this feature");
     EXPECT_FALSE(controller->presentedViewController());
     // Close only closes it.
-    view().alertView(*alert, 1);
+    pressAlertButton(alert, 1);
     EXPECT_FALSE(view().configMailAccountAlert());
+    EXPECT_FALSE(controller->presentedViewController());
 }
 
 } // namespace

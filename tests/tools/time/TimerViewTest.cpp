@@ -78,7 +78,7 @@ TEST_F(TimerViewTest, ResetAllAsksFirstAndCancelLeavesEveryRowAlone) {
         screen().onResetAllTimers();
         auto alert = screen().resetAlert();
         ASSERT_TRUE(alert);
-        screen().alertView(*alert, button);
+        pressAlertButton(alert, button);
         EXPECT_FALSE(screen().resetAlert());
         EXPECT_EQ(row(0).timer()->isRunning(), button == 1);
         EXPECT_DOUBLE_EQ(row(1).timer()->timeInterval(), button == 1 ? 600 : 5);

@@ -23,11 +23,17 @@ protected:
         openScreen(GetParam());
         tapOn(*view().startStopButton());
         for (double lap : {61.25, 59.5, 62.75}) {
-            advance(lap);
+            jump(lap);
             tapOn(*view().lapSplitButton());
         }
-        advance(1.5);
+        jump(1.5);
         tapOn(*view().startStopButton());
+    }
+    // The clock moves on at once and one frame shows it: the times are read from the clock, and a
+    // frame for every sixtieth of three minutes would only draw the running digits again.
+    void jump(double seconds) {
+        mClock->advanceTo(mClock->now() + seconds);
+        frame();
     }
     static bool inside(const Rect& inner, const Rect& outer) {
         return inner.minX() >= outer.minX() - 0.01 && inner.minY() >= outer.minY() - 0.01 &&

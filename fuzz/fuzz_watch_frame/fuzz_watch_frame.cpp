@@ -28,7 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool wholeFailed = false, cutFailed = false;
     auto whole = readAll(data + 1, size - 1, size, wholeFailed);
     auto cut = readAll(data + 1, size - 1, chunk, cutFailed);
-    if (whole != cut || wholeFailed != cutFailed)
+    // Compared as the bytes they encode to: a message may carry a NaN, which equals nothing, not even
+    // itself.
+    auto encoded = [](const std::vector<services::WatchMessage>& messages) {
+        std::vector<foundation::Data> frames;
+        for (const auto& m : messages)
+            frames.push_back(services::encodeWatchFrame(m));
+        return frames;
+    };
+    if (encoded(whole) != encoded(cut) || wholeFailed != cutFailed)
         std::abort();
     // What the application would send back reads as sent once dates have settled on the
     // microsecond the binary form holds.
@@ -43,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!once)
             std::abort();
         auto twice = resend(*once);
-        if (!twice || !(*twice == *once))
+        if (!twice || services::encodeWatchFrame(*twice) != services::encodeWatchFrame(*once))
             std::abort();
     }
     return 0;

@@ -9,3 +9,10 @@ inline constexpr const char* kNotifyOpenActionView = "kNotifyOpenActionView";
 inline constexpr const char* kNotifyDecibelSensitivityChanged = "kNotifyDecibelSensitivityChanged";
 // Posted by the camera mode when it closes.
 inline constexpr const char* kNotifyCloseSonoshot = "kNotifyCloseSonoshot";
+// Posted by the camera mode's settings panel when the user confirms "Reset Decibel"; the meter screen
+// clears its session (engine, graph, log).
+inline constexpr const char* kNotifyResetDecibel = "kNotifyResetDecibel";
+// Posted by the share panel with the chosen target's caption as object.
+inline constexpr const char* kNotifySocialShareSelection = "kNotifySocialShareSelection";
+// Posted by the share panel when it has slid away; the camera mode removes it.
+inline constexpr const char* kNotifyCloseSocialShareView = "kNotifyCloseSocialShareView";

@@ -1,0 +1,161 @@
+#include "platform/device/Location.h"
+
+#include "platform/foundation/RunLoop.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace device {
+
+namespace {
+
+// A place that never moves: the `--location` option's, or where there is no location service.
+class FixedLocationBackend : public LocationBackend {
+public:
+    explicit FixedLocationBackend(std::optional<Coordinate> place) : mPlace(place) {}
+    void start(UpdateHandler onUpdate, ErrorHandler onError) override {
+        auto token = mToken = std::make_shared<int>(0);
+        std::weak_ptr<int> weak = token;
+        const auto place = mPlace;
+        foundation::RunLoop::main().post([weak, place, onUpdate, onError] {
+            if (weak.expired())
+                return;
+            if (place)
+                onUpdate(Location{*place, 0});
+            else
+                onError(LocationError{LocationErrorNetwork, "no location service"});
+        });
+    }
+    void stop() override { mToken.reset(); }
+    std::string name() const override { return mPlace ? "fixed place" : "no location service"; }
+
+private:
+    std::optional<Coordinate> mPlace;
+    std::shared_ptr<int> mToken;
+};
+
+// Names nothing: reverse geocoding needs the network service.
+class NoGeocoderBackend : public GeocoderBackend {
+public:
+    void reverseGeocodeLocation(const Location&, Completion completion) override {
+        foundation::RunLoop::main().post(
+            [completion] { completion({}, GeocodeError{LocationErrorNetwork, "no geocoding service"}); });
+    }
+    std::string name() const override { return "no geocoding service"; }
+};
+
+std::optional<Coordinate>& fixedPlace() {
+    static std::optional<Coordinate> place;
+    return place;
+}
+LocationManager::BackendFactory& locationFactory() {
+    static LocationManager::BackendFactory factory;
+    return factory;
+}
+Geocoder::BackendFactory& geocoderFactory() {
+    static Geocoder::BackendFactory factory;
+    return factory;
+}
+
+} // namespace
+
+double distanceBetween(const Coordinate& a, const Coordinate& b) {
+    constexpr double kEarthRadius = 6371000.0;
+    const double rad = M_PI / 180;
+    const double dLat = (b.latitude - a.latitude) * rad, dLon = (b.longitude - a.longitude) * rad;
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(a.latitude * rad) * std::cos(b.latitude * rad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+std::optional<Coordinate> parseCoordinate(const std::string& text) {
+    const char* s = text.c_str();
+    char* end = nullptr;
+    const double lat = std::strtod(s, &end);
+    if (end == s || *end != ',')
+        return std::nullopt;
+    const char* rest = end + 1;
+    const double lon = std::strtod(rest, &end);
+    if (end == rest || *end != '\0' || !std::isfinite(lat) || !std::isfinite(lon) || std::fabs(lat) > 90 ||
+        std::fabs(lon) > 180)
+        return std::nullopt;
+    return Coordinate{lat, lon};
+}
+
+// --- location manager ---------------------------------------------------------------------------------
+
+void LocationManager::setBackendFactory(BackendFactory factory) { locationFactory() = std::move(factory); }
+void LocationManager::setFixedLocation(std::optional<Coordinate> place) { fixedPlace() = place; }
+
+std::shared_ptr<LocationManager> LocationManager::create() {
+    std::unique_ptr<LocationBackend> backend;
+    if (locationFactory())
+        backend = locationFactory()();
+    if (!backend)
+        backend = std::make_unique<FixedLocationBackend>(fixedPlace());
+    if (backend->name() != "GeoClue")
+        std::fprintf(stderr, "metrova: location from %s\n", backend->name().c_str());
+    return std::make_shared<LocationManager>(std::move(backend));
+}
+
+LocationManager::LocationManager(std::unique_ptr<LocationBackend> backend) : mBackend(std::move(backend)) {}
+
+LocationManager::~LocationManager() {
+    if (mUpdating)
+        mBackend->stop();
+}
+
+LocationAuthorization LocationManager::authorizationStatus() const { return mBackend->authorization(); }
+
+void LocationManager::startUpdatingLocation() {
+    if (mUpdating)
+        return;
+    mUpdating = true;
+    mGeneration = std::make_shared<int>(0);
+    std::weak_ptr<int> generation = mGeneration;
+    std::weak_ptr<LocationManager> weakSelf = weak_from_this();
+    mBackend->start(
+        [generation, weakSelf](const Location& location) {
+            auto self = weakSelf.lock();
+            if (!self || generation.expired())
+                return;
+            self->mLast = location;
+            if (auto delegate = self->mDelegate.lock())
+                delegate->locationManagerDidUpdateLocations(*self, {location});
+        },
+        [generation, weakSelf](const LocationError& error) {
+            auto self = weakSelf.lock();
+            if (!self || generation.expired())
+                return;
+            if (auto delegate = self->mDelegate.lock())
+                delegate->locationManagerDidFailWithError(*self, error);
+        });
+}
+
+void LocationManager::stopUpdatingLocation() {
+    if (!mUpdating)
+        return;
+    mUpdating = false;
+    mGeneration.reset();
+    mBackend->stop();
+}
+
+// --- geocoder ------------------------------------------------------------------------------------------
+
+void Geocoder::setBackendFactory(BackendFactory factory) { geocoderFactory() = std::move(factory); }
+
+std::shared_ptr<Geocoder> Geocoder::create() {
+    std::shared_ptr<GeocoderBackend> backend;
+    if (geocoderFactory())
+        backend = geocoderFactory()();
+    if (!backend)
+        backend = std::make_shared<NoGeocoderBackend>();
+    return std::make_shared<Geocoder>(std::move(backend));
+}
+
+void Geocoder::reverseGeocodeLocation(const Location& location, GeocoderBackend::Completion completion) {
+    mBackend->reverseGeocodeLocation(location, std::move(completion));
+}
+
+} // namespace device

@@ -1,0 +1,53 @@
+#pragma once
+// The camera of the camera mode: one capture session with a live preview, one camera input (back or
+// front), one still output that delivers JPEG stills, and the flash mode. A finished still is
+// announced by kImageCaptureResult (a boolean: true when the still was taken and decoded, it is then
+// stillImage()); the screen starts and stops the session itself.
+
+#include "platform/graphics/Image.h"
+
+#include <memory>
+
+namespace ui {
+class View;
+}
+
+// Posted when a still asked for with captureStillImage is done; object: true when it was taken.
+inline constexpr const char* kImageCaptureResult = "kImageCaptureResult";
+
+class CaptureSessionManager : public std::enable_shared_from_this<CaptureSessionManager> {
+public:
+    // Constructs and runs init.
+    static std::shared_ptr<CaptureSessionManager> create();
+    CaptureSessionManager();
+    ~CaptureSessionManager();
+    CaptureSessionManager(const CaptureSessionManager&) = delete;
+    CaptureSessionManager& operator=(const CaptureSessionManager&) = delete;
+
+    // Creates the session (high-quality preset); inputs, outputs and the preview come from the
+    // calls below, made in this order.
+    void init();
+    void addVideoInputFrontCamera(bool front);
+    void addStillImageOutput();
+    // flash setting: 0 automatic, 1 on, 2 off.
+    void setFlashMode(int setting);
+    // The preview: a view that shows the session's picture aspect-filled; the caller sizes it and
+    // puts it under its own subviews.
+    void addVideoPreviewLayer();
+    void switchCameraType(bool front);
+    void captureStillImage();
+
+    // The session's running (the platform session's startRunning / stopRunning).
+    void startRunning();
+    void stopRunning();
+    bool isRunning() const;
+
+    std::shared_ptr<ui::View> previewLayer() const;
+    const graphics::Image& stillImage() const;
+
+private:
+    // --- capture session (the session's own state) ---
+    struct Session;
+    std::unique_ptr<Session> mSession;
+    graphics::Image mStillImage;
+};

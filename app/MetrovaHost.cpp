@@ -1,6 +1,7 @@
 #include "app/MetrovaHost.h"
 
 #include "app/Options.h"
+#include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/services/MailClient.h"
@@ -27,6 +28,8 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     microphone.virtualClock = options.virtualClock;
     if (!media::configureMicrophone(microphone, error))
         return false;
+    if (options.location)
+        device::LocationManager::setFixedLocation(device::Coordinate{options.location->first, options.location->second});
     services::MailComposer::setCanSendMail(!options.noMail);
     // A window hands messages to the desktop's mail program where there is one; headless runs keep
     // them in the outbox, so that a script never opens a program and every run reads the same.

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/Context.h"
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +90,58 @@ TEST_F(GStreamerCameraTest, WithoutACameraTheTestPatternShows) {
     EXPECT_GT(picture.pixelWidth(), 0);
     // Colour bars: the left and right edges differ.
     EXPECT_NE(picture.pixel(2, 2), picture.pixel(picture.pixelWidth() - 3, 2));
+    session->stopRunning();
+}
+
+// Writes a short video (a moving ball, MJPEG in AVI) with GStreamer itself.
+bool writeTestVideo(const std::string& path, int frames) {
+    gst_init(nullptr, nullptr);
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(
+        "videotestsrc name=src pattern=ball num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! "
+        "avimux ! filesink name=out",
+        &error);
+    if (!pipeline) {
+        if (error)
+            g_error_free(error);
+        return false;
+    }
+    GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "src");
+    if (source) {
+        g_object_set(source, "num-buffers", frames, nullptr);
+        gst_object_unref(source);
+    }
+    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    g_object_set(out, "location", path.c_str(), nullptr);
+    gst_object_unref(out);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
+                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (message)
+        gst_message_unref(message);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
+}
+
+TEST_F(GStreamerCameraTest, AVideoFilePlaysAtTheRunLoopsPaceAndLoops) {
+    std::string path = home() + "/clip.avi";
+    ASSERT_TRUE(writeTestVideo(path, 6));
+    media::CameraConfig config;
+    config.cameraFile = path;
+    config.virtualClock = true;
+    std::shared_ptr<media::CameraSession> session;
+    auto first = firstPicture(config, session);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.pixelWidth(), 64);
+    int pictures = 0;
+    session->addFrameObserver([&](const graphics::Image&) { ++pictures; });
+    // Twice the clip's length: it starts again at its end instead of stopping.
+    loop().runFor(1.5);
+    EXPECT_GE(pictures, 15);
     session->stopRunning();
 }
 

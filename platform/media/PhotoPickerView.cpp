@@ -66,7 +66,7 @@ std::shared_ptr<PhotoPickerView> PhotoPickerView::create(const graphics::Rect& f
 
     view->mScroll = ui::View::create<ui::ScrollView>({0, kBarHeight, frame.width(), frame.height() - kBarHeight});
     view->addSubview(view->mScroll);
-    const double side = std::floor((frame.width() - kGap * (kColumns + 1)) / kColumns);
+    const double side = (frame.width() - kGap * (kColumns + 1)) / kColumns;
     const double scale = ui::Screen::main().scale();
     for (const auto& path : paths) {
         if (view->mPaths.size() >= kMaxPictures)
@@ -99,7 +99,7 @@ std::shared_ptr<PhotoPickerView> PhotoPickerView::create(const graphics::Rect& f
 
 void PhotoPickerView::layoutSubviews() {
     const double w = bounds().width();
-    const double side = std::floor((w - kGap * (kColumns + 1)) / kColumns);
+    const double side = (w - kGap * (kColumns + 1)) / kColumns;
     for (std::size_t i = 0; i < mThumbnails.size(); ++i) {
         double x = kGap + double(i % kColumns) * (side + kGap);
         double y = kGap + double(i / kColumns) * (side + kGap);

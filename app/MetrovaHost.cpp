@@ -3,7 +3,9 @@
 #include "app/Options.h"
 #include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
+#include "platform/media/CameraConfig.h"
 #include "platform/media/MicrophoneConfig.h"
+#include "platform/media/PhotoPicker.h"
 #include "platform/services/MailClient.h"
 #include "platform/services/MailComposer.h"
 #include "sources/Common/SettingsKeys.h"
@@ -30,6 +32,14 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
         return false;
     if (options.location)
         device::LocationManager::setFixedLocation(device::Coordinate{options.location->first, options.location->second});
+    media::CameraConfig camera;
+    camera.cameraFile = options.cameraFile;
+    camera.denyPermission = options.denyCamera;
+    camera.virtualClock = options.virtualClock;
+    if (!media::configureCamera(camera, error))
+        return false;
+    // A window may open the desktop's file chooser; a headless run keeps to its own drawn one.
+    media::PhotoPicker::setDesktopChooserAllowed(!options.headless);
     services::MailComposer::setCanSendMail(!options.noMail);
     // A window hands messages to the desktop's mail program where there is one; headless runs keep
     // them in the outbox, so that a script never opens a program and every run reads the same.

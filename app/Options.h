@@ -20,6 +20,8 @@ struct Options {
     bool launchedInBackground = false;
     std::string audioFile;
     bool denyMicrophone = false;
+    std::string cameraFile;
+    bool denyCamera = false;
     bool printLevels = false;
     bool noMail = false;
     // A fixed place (latitude, longitude in degrees) instead of the location service.

@@ -37,9 +37,10 @@ class PanGestureRecognizer;
 } // namespace ui
 
 class CaptureSessionManager;
-class DocumentHandOff;
 class SocialShareView;
 class SonoshotSettingsView;
+class SonoshotShareFlow;
+enum class SonoshotStyle;
 class UICustomPageControl;
 
 enum CameraMode {
@@ -205,8 +206,6 @@ private:
     std::shared_ptr<foundation::Timer> mUpdateTimer;
     std::shared_ptr<ui::ProgressOverlay> _hud;
     std::shared_ptr<SocialShareView> mSocialShareView;
-    std::shared_ptr<DocumentHandOff> mDocumentController;
-    bool mSendingToOtherApp = false;
     std::shared_ptr<ui::ScrollView> mScrollView;
     std::shared_ptr<UICustomPageControl> mPageCtrl;
     std::shared_ptr<SonoshotSettingsView> mSettingsView;
@@ -232,4 +231,10 @@ private:
     // --- still, effects, gallery (DecibelCameraViewStill.cpp) ---
 
     // --- composition and sharing (DecibelCameraViewShare.cpp) ---
+    // The hand-off in progress (the document controller and whether it is sending) is the flow's.
+    std::shared_ptr<SonoshotShareFlow> shareFlow();
+    void composeInStyle(SonoshotStyle style);
+    void showShareAlert(int tag, const std::string& title, const std::string& message,
+                        const std::vector<std::string>& buttons);
+    std::shared_ptr<SonoshotShareFlow> mShareFlow;
 };

@@ -65,6 +65,10 @@ void ApplicationChooserView::build() {
     };
     for (int i = 0; i < shown; ++i)
         addRow(i, mNames[i], i * rowHeight, graphics::Color::fromHex("2a6fd6"));
+    // A grey band sets Cancel apart from the applications.
+    auto band = ui::View::create({0, shown * rowHeight, w, gap});
+    band->setBackgroundColor(graphics::Color::gray(0.9));
+    mSheet->addSubview(band);
     addRow(-1, foundation::localizedString("Cancel"), shown * rowHeight + gap, graphics::Color::gray(0.45));
 
     auto tap = ui::TapGestureRecognizer::create([weakSelf](ui::GestureRecognizer& recognizer) {

@@ -58,7 +58,8 @@ void DecibelCameraView::composeInStyle(SonoshotStyle style) {
     else if (mLocationName)
         stamp.placeName = *mLocationName;
     const graphics::Image base = mPreviewView ? mPreviewView->image().image : mOriginImage;
-    const double c = gIsIpad ? 1 : ui::Screen::main().scale();
+    // The band carries what the page showed, as it showed it.
+    const double c = sonoshotTextScale(base.size().width, bounds().width(), gIsIpad, ui::Screen::main().scale());
     mImage = composeSonoshot(base, stamp, style, typeSizesFromDimens(), c);
 }
 

@@ -22,6 +22,12 @@ SonoshotStyle sonoshotStyleForPage(int page) {
     return SonoshotStyle::Compact;
 }
 
+double sonoshotTextScale(double stillWidth, double windowWidth, bool tablet, double screenScale) {
+    if (stillWidth > 0 && windowWidth > 0)
+        return stillWidth / windowWidth;
+    return tablet ? 1 : screenScale;
+}
+
 namespace {
 
 // The height of a text above its baseline: its measured height plus the font's (negative) descender.

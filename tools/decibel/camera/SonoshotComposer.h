@@ -37,6 +37,12 @@ enum class SonoshotStyle { Detailed = 0, RightAligned = 1, Compact = 2 };
 // The style of a read-out page: 0 and 1 their own, any other the compact one.
 SonoshotStyle sonoshotStyleForPage(int page);
 
+// The factor c for a still shown in a square window of the given width: the texts keep the share of
+// the photo that they have of the window. That is the screen's scale on phones and 1 on tablets when
+// the still is as many points wide as the window has pixels on a phone and points on a tablet; without
+// a window or a still, those two are used.
+double sonoshotTextScale(double stillWidth, double windowWidth, bool tablet, double screenScale);
+
 // Draws the photo at the base image's size in points, one pixel a point. c is 1 on tablets and the
 // screen's scale elsewhere; the texts and the margin are c times their sizes. No base image gives no
 // photo.

@@ -145,6 +145,22 @@ TEST_F(SonoshotComposerTest, TheCreditLineSitsInTheBottomRightCorner) {
     EXPECT_EQ(litColumns(photo, 0, bandHeight(photo), kSide, top).first, -1);
 }
 
+TEST(SonoshotTextScaleTest, TextsKeepTheirShareOfTheWindow) {
+    const struct {
+        double still, window;
+        bool tablet;
+        double screen, c;
+    } cases[] = {
+        {640, 320, false, 2, 2}, // a phone's still at its pixels: the screen's scale
+        {768, 768, true, 2, 1},  // a tablet's still at its points: 1
+        {320, 320, false, 2, 1}, // a still only as wide as the window keeps the texts' share
+        {0, 320, false, 3, 3},   // no still: the screen's scale on a phone
+        {768, 0, true, 2, 1},    // no window: 1 on a tablet
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(sonoshotTextScale(c.still, c.window, c.tablet, c.screen), c.c) << c.still << "/" << c.window;
+}
+
 TEST_F(SonoshotComposerTest, APhoneAtScaleTwoDoublesTheTextAndTheMargin) {
     const int one = bandHeight(compose(SonoshotStyle::Compact, 1));
     const int two = bandHeight(compose(SonoshotStyle::Compact, 2));

@@ -3,7 +3,9 @@
 // place found while the user chooses a destination does not change what was taken.
 #include "tools/decibel/camera/DecibelCameraView.h"
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -150,6 +152,13 @@ std::shared_ptr<SonoshotShareFlow> DecibelCameraView::shareFlow() {
         view.showShareAlert(tag, title, message, buttons);
     });
     screen.openURL = [](const std::string& url) { return ui::Application::shared().openURL(url); };
+    // The saved-photos album is the user's Pictures folder; the answer comes at the next turn.
+    screen.saveToAlbum = [](const graphics::Image& photo, SonoshotShareFlow::AlbumCompletion done) {
+        std::string error;
+        const bool saved = media::PhotoAlbum::saveImage(photo, 0.8, foundation::RunLoop::main().clock().wallTime(), error)
+                               .has_value();
+        foundation::RunLoop::main().post([done, saved, error] { done(saved, error); });
+    };
     mShareFlow = SonoshotShareFlow::create(std::move(screen));
     return mShareFlow;
 }

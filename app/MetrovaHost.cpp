@@ -2,7 +2,9 @@
 
 #include "app/Options.h"
 #include "platform/foundation/Files.h"
+#include "platform/media/CameraConfig.h"
 #include "platform/media/MicrophoneConfig.h"
+#include "platform/media/PhotoPicker.h"
 #include "platform/services/ApplicationRegistry.h"
 #include "platform/services/DesktopImageClipboard.h"
 #include "platform/services/MailClient.h"
@@ -30,6 +32,14 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     microphone.virtualClock = options.virtualClock;
     if (!media::configureMicrophone(microphone, error))
         return false;
+    media::CameraConfig camera;
+    camera.cameraFile = options.cameraFile;
+    camera.denyPermission = options.denyCamera;
+    camera.virtualClock = options.virtualClock;
+    if (!media::configureCamera(camera, error))
+        return false;
+    // A window may open the desktop's file chooser; a headless run keeps to its own drawn one.
+    media::PhotoPicker::setDesktopChooserAllowed(!options.headless);
     services::MailComposer::setCanSendMail(!options.noMail);
     // A window hands messages to the desktop's mail program where there is one; headless runs keep
     // them in the outbox, so that a script never opens a program and every run reads the same.

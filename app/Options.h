@@ -19,6 +19,8 @@ struct Options {
     bool launchedInBackground = false;
     std::string audioFile;
     bool denyMicrophone = false;
+    std::string cameraFile;
+    bool denyCamera = false;
     bool printLevels = false;
     bool noMail = false;
     // The tool to open, stored as the last used one before start-up.

@@ -53,6 +53,7 @@ const Syntax kSyntax[] = {
     {"wait", ScriptCommand::Kind::Wait, "wait SECONDS"},
     {"tap", ScriptCommand::Kind::Tap, "tap X Y"},
     {"drag", ScriptCommand::Kind::Drag, "drag X1 Y1 X2 Y2 SECONDS"},
+    {"pinch", ScriptCommand::Kind::Pinch, "pinch X Y FACTOR"},
     {"snapshot", ScriptCommand::Kind::Snapshot, "snapshot PATH"},
     {"type", ScriptCommand::Kind::Type, "type TEXT"},
     {"key", ScriptCommand::Kind::Key, "key NAME"},
@@ -144,6 +145,7 @@ std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out
     std::size_t wanted = out.kind == ScriptCommand::Kind::Wait   ? 1
                          : out.kind == ScriptCommand::Kind::Tap  ? 2
                          : out.kind == ScriptCommand::Kind::Drag ? 5
+                         : out.kind == ScriptCommand::Kind::Pinch ? 3
                                                                  : 0;
     std::size_t given = words.size() - 1;
     if (given != wanted)
@@ -183,6 +185,12 @@ std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out
         if (auto e = checkPoint(values[2], values[3]))
             return e;
         return checkSeconds(out.seconds);
+    case ScriptCommand::Kind::Pinch:
+        out.from = out.to = {values[0], values[1]};
+        out.factor = values[2];
+        if (!(out.factor >= 0.01 && out.factor <= 100))
+            return usage("the factor must be from 0.01 to 100, not " + foundation::quotedForMessage(words[3]));
+        return checkPoint(values[0], values[1]);
     default:
         return std::nullopt;
     }

@@ -19,11 +19,13 @@
 #include "platform/ui/TextInput.h"
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Drag, Snapshot, Type, Key, Background, Foreground, Terminate };
+    enum class Kind { Wait, Tap, Drag, Pinch, Snapshot, Type, Key, Background, Foreground, Terminate };
     Kind kind = Kind::Wait;
     // 1-based line of the script, for messages about the command.
     int line = 0;
     double seconds = 0;
+    // How much a pinch zooms: above 1 in, below 1 out.
+    double factor = 1;
     graphics::Point from;
     graphics::Point to;
     std::string path;

@@ -71,6 +71,13 @@ std::optional<std::string> ScriptRunner::runCommand(const ScriptCommand& command
         mRunner.runFor(0, mPump);
         return std::nullopt;
     }
+    case Kind::Pinch:
+        // Two fingers spreading or closing about the point, as the wheel with Ctrl does in a window.
+        if (auto error = checkOnScreen(command.from))
+            return error;
+        mRunner.window().zoomWheel(command.from, command.factor);
+        mRunner.runFor(0, mPump);
+        return std::nullopt;
     case Kind::Snapshot: {
         std::string error;
         if (!mRunner.writeSnapshot(command.path, error))

@@ -23,6 +23,7 @@
 namespace {
 // Points one notch of a mouse wheel scrolls: about three rows of a list.
 constexpr double kWheelNotchPoints = 120;
+constexpr double kWheelZoomStep = 1.1;
 
 // The desktop's clipboard, for copy and paste between this application and others.
 class SdlPasteboard : public ui::PasteboardBackend {
@@ -394,9 +395,13 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         }
         break;
     case SDL_MOUSEWHEEL: {
-        // With Ctrl held the wheel is a pinch, which nothing here uses yet.
-        if (SDL_GetModState() & KMOD_CTRL)
+        // With Ctrl held the wheel is a pinch: a notch up zooms in by a tenth.
+        if (SDL_GetModState() & KMOD_CTRL) {
+            double notches = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+            mRunner.window().zoomWheel(toPoints(event.wheel.mouseX, event.wheel.mouseY),
+                                       std::pow(kWheelZoomStep, notches));
             break;
+        }
         // Touchpads report fractions of a notch; a notch moves about three rows of a list.
         double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         double dx = -event.wheel.preciseX * flip * kWheelNotchPoints;

@@ -235,4 +235,72 @@ Point PanGestureRecognizer::velocityInView(const View* view) const {
     return {(pb.x - pa.x) / dt, (pb.y - pa.y) / dt};
 }
 
+// --- pinch ----------------------------------------------------------------------------------------
+
+std::shared_ptr<PinchGestureRecognizer> PinchGestureRecognizer::create(Action action) {
+    auto r = std::make_shared<PinchGestureRecognizer>();
+    if (action)
+        r->addTarget(std::move(action));
+    return r;
+}
+
+double PinchGestureRecognizer::currentDistance() const { return distance(mLocations[0], mLocations[1]); }
+
+void PinchGestureRecognizer::setScale(double scale) {
+    if (scale > 0 && mIds[1] >= 0)
+        mStartDistance = currentDistance() / scale;
+    mScale = scale;
+}
+
+Point PinchGestureRecognizer::centerInView(const View* view) const {
+    Point mid{(mLocations[0].x + mLocations[1].x) / 2, (mLocations[0].y + mLocations[1].y) / 2};
+    return view ? view->convertPointFromView(mid, nullptr) : mid;
+}
+
+void PinchGestureRecognizer::touchBegan(const Touch& touch) {
+    for (int i = 0; i < 2; ++i) {
+        if (mIds[i] < 0) {
+            mIds[i] = touch.id;
+            mLocations[i] = touch.location;
+            if (i == 1)
+                mStartDistance = currentDistance();
+            return;
+        }
+    }
+}
+
+void PinchGestureRecognizer::touchMoved(const Touch& touch) {
+    int i = touch.id == mIds[0] ? 0 : touch.id == mIds[1] ? 1 : -1;
+    if (i < 0)
+        return;
+    mLocations[i] = touch.location;
+    if (mIds[1] < 0 || mStartDistance <= 0)
+        return;
+    double now = currentDistance();
+    if (state() == GestureState::Possible) {
+        if (std::abs(now - mStartDistance) <= minimumChange)
+            return;
+        mScale = now / mStartDistance;
+        setState(GestureState::Began);
+    } else if (state() == GestureState::Began || state() == GestureState::Changed) {
+        mScale = now / mStartDistance;
+        setState(GestureState::Changed);
+    }
+}
+
+void PinchGestureRecognizer::touchEnded(const Touch& touch) {
+    if (touch.id != mIds[0] && touch.id != mIds[1])
+        return;
+    if (state() == GestureState::Began || state() == GestureState::Changed)
+        setState(GestureState::Ended);
+    else if (state() == GestureState::Possible)
+        setState(GestureState::Failed);
+}
+
+void PinchGestureRecognizer::reset() {
+    mIds[0] = mIds[1] = -1;
+    mStartDistance = 0;
+    mScale = 1;
+}
+
 } // namespace ui

@@ -120,4 +120,32 @@ private:
     int mTouchId = -1;
 };
 
+// Recognises two fingers moving apart or together; reports the ratio of their distance to the distance
+// when the gesture began (scale) and the point between them.
+class PinchGestureRecognizer : public GestureRecognizer {
+public:
+    static std::shared_ptr<PinchGestureRecognizer> create(Action action = {});
+    // How far the fingers' distance must change (points) before the pinch begins.
+    double minimumChange = 4;
+
+    double scale() const { return mScale; }
+    // Makes the scale read as the given value from now on.
+    void setScale(double scale);
+    // The point halfway between the fingers.
+    graphics::Point centerInView(const View* view) const;
+
+protected:
+    void touchBegan(const Touch& touch) override;
+    void touchMoved(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void reset() override;
+
+private:
+    double currentDistance() const;
+    int mIds[2] = {-1, -1};
+    graphics::Point mLocations[2];
+    double mStartDistance = 0;
+    double mScale = 1;
+};
+
 } // namespace ui

@@ -151,6 +151,103 @@ void ScrollView::initWithFrame(const Rect& frame) {
             s->handlePan(static_cast<PanGestureRecognizer&>(g));
     });
     addGestureRecognizer(mPan);
+    mPinch = PinchGestureRecognizer::create([weak](GestureRecognizer& g) {
+        if (auto s = weak.lock())
+            s->handlePinch(static_cast<PinchGestureRecognizer&>(g));
+    });
+    mPinch->setCancelsTouchesInView(false);
+    addGestureRecognizer(mPinch);
+}
+
+// --- zooming --------------------------------------------------------------------------------------
+
+void ScrollView::setMinimumZoomScale(double scale) {
+    if (scale > 0)
+        mMinimumZoom = scale;
+}
+
+void ScrollView::setMaximumZoomScale(double scale) {
+    if (scale > 0)
+        mMaximumZoom = scale;
+}
+
+std::shared_ptr<View> ScrollView::zoomingView() {
+    auto d = mDelegate.lock();
+    return d ? d->viewForZoomingInScrollView(*this) : nullptr;
+}
+
+bool ScrollView::canZoom() { return zoomCeiling() > mMinimumZoom && zoomingView() != nullptr; }
+
+void ScrollView::setZoomScale(double scale) {
+    Rect b = bounds();
+    setZoomScale(scale, {b.x() + b.width() / 2, b.y() + b.height() / 2});
+}
+
+void ScrollView::setZoomScale(double scale, Point anchor) {
+    auto view = zoomingView();
+    if (!view || !(scale > 0))
+        return;
+    double z = std::clamp(scale, mMinimumZoom, zoomCeiling());
+    double old = mZoomScale;
+    mZoomScale = z;
+    graphics::Size base = view->bounds().size;
+    view->setTransform(graphics::AffineTransform::scaling(z, z));
+    // The scaled view's top left corner stays at the content's origin.
+    Point anchorPoint = view->anchorPoint();
+    view->setCenter({base.width * z * anchorPoint.x, base.height * z * anchorPoint.y});
+    mContentSize = {base.width * z, base.height * z};
+    Point offset = contentOffset();
+    double ratio = old > 0 ? z / old : 1;
+    Point moved{offset.x + anchor.x * (ratio - 1), offset.y + anchor.y * (ratio - 1)};
+    Rect b = bounds();
+    setBounds(Rect(clamped(moved), b.size));
+    if (auto d = mDelegate.lock()) {
+        d->scrollViewDidScroll(*this);
+        d->scrollViewDidZoom(*this);
+    }
+}
+
+bool ScrollView::zoomByWheel(double factor, Point anchor) {
+    if (!(factor > 0) || !canZoom())
+        return false;
+    stopDecelerating();
+    double before = mZoomScale;
+    setZoomScale(mZoomScale * factor, anchor);
+    if (mZoomScale == before)
+        return false;
+    if (auto d = mDelegate.lock())
+        d->scrollViewDidEndZooming(*this, zoomingView().get(), mZoomScale);
+    return true;
+}
+
+void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
+    switch (pinch.state()) {
+    case GestureState::Began:
+        if (!canZoom())
+            return;
+        stopDecelerating();
+        removeAllAnimations();
+        // Two fingers zoom; the one that began a drag lets go of it.
+        mPan->setEnabled(false);
+        mPan->setEnabled(true);
+        mZooming = true;
+        mPinchStartZoom = mZoomScale;
+        [[fallthrough]];
+    case GestureState::Changed:
+        if (mZooming)
+            setZoomScale(mPinchStartZoom * pinch.scale(), pinch.centerInView(this));
+        break;
+    case GestureState::Ended:
+    case GestureState::Cancelled:
+        if (!mZooming)
+            return;
+        mZooming = false;
+        if (auto d = mDelegate.lock())
+            d->scrollViewDidEndZooming(*this, zoomingView().get(), mZoomScale);
+        break;
+    default:
+        break;
+    }
 }
 
 Point ScrollView::maximumContentOffset() const {

@@ -5,6 +5,11 @@
 // back when let go. With paging on, a drag ends on the nearest page (a page is the view's width),
 // or the next one in the direction of a flick.
 //
+// Zooming: when the delegate names a view for zooming and the maximum zoom scale is above the
+// minimum, two fingers pinching (or the wheel with Ctrl, in the window) scale that view about its
+// top left corner; the content size follows the scaled view, and the point between the fingers
+// stays where it is.
+//
 // The carrying on runs on the main run loop's clock (a timer each frame), so a virtual clock drives
 // it in tests. A touch that begins on a control inside the scroll view belongs to the control: the
 // drag does not start from it.
@@ -12,6 +17,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace foundation {
@@ -31,6 +37,10 @@ public:
     virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
     virtual void scrollViewDidEndDecelerating(ScrollView&) {}
     virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+    // The content view that pinches zoom; none (the default) leaves the scroll view unzoomable.
+    virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) { return nullptr; }
+    virtual void scrollViewDidZoom(ScrollView&) {}
+    virtual void scrollViewDidEndZooming(ScrollView&, View* /*view*/, double /*scale*/) {}
 };
 
 class ScrollView : public View {
@@ -80,6 +90,24 @@ public:
     // Whether the content can move further in the direction of a wheel's deltas.
     bool canScrollByWheel(double dx, double dy) const;
 
+    // --- zooming ---------------------------------------------------------------------------------
+    double minimumZoomScale() const { return mMinimumZoom; }
+    void setMinimumZoomScale(double scale);
+    double maximumZoomScale() const { return mMaximumZoom; }
+    void setMaximumZoomScale(double scale);
+    double zoomScale() const { return mZoomScale; }
+    // Zooms about the middle of the visible part, clamped to the limits.
+    void setZoomScale(double scale);
+    // Zooms so that the content under the point (bounds coordinates) stays under it.
+    void setZoomScale(double scale, graphics::Point anchor);
+    bool isZooming() const { return mZooming; }
+    // Whether there is something to zoom and room to zoom it.
+    bool canZoom();
+    // A wheel with Ctrl: multiplies the zoom by the factor about the point (bounds coordinates).
+    // Returns whether the zoom changed.
+    bool zoomByWheel(double factor, graphics::Point anchor);
+    const std::shared_ptr<PinchGestureRecognizer>& pinchGestureRecognizer() const { return mPinch; }
+
     // Stops a carrying on or a bounce where it is now (inside the content).
     void stopDecelerating();
 
@@ -106,6 +134,10 @@ private:
     void startDecelerating(graphics::Point velocity);
     void stepDeceleration(double now);
     void finishDecelerating();
+    void handlePinch(PinchGestureRecognizer& pinch);
+    std::shared_ptr<View> zoomingView();
+    // The highest zoom allowed: never below the minimum.
+    double zoomCeiling() const { return std::max(mMinimumZoom, mMaximumZoom); }
 
     graphics::Size mContentSize;
     bool mPaging = false;
@@ -124,6 +156,12 @@ private:
     double mLastStep = 0;
     std::shared_ptr<foundation::Timer> mDecelerationTimer;
     std::shared_ptr<PanGestureRecognizer> mPan;
+    std::shared_ptr<PinchGestureRecognizer> mPinch;
+    double mMinimumZoom = 1;
+    double mMaximumZoom = 1;
+    double mZoomScale = 1;
+    double mPinchStartZoom = 1;
+    bool mZooming = false;
     std::weak_ptr<ScrollViewDelegate> mDelegate;
 };
 

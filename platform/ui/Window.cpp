@@ -252,6 +252,13 @@ bool Window::scrollWheel(Point windowPoint, double dx, double dy) {
     return false;
 }
 
+bool Window::zoomWheel(Point windowPoint, double factor) {
+    for (auto v = hitTest(windowPoint); v; v = v->superview())
+        if (auto* scroll = dynamic_cast<ScrollView*>(v.get()); scroll && scroll->canZoom())
+            return scroll->zoomByWheel(factor, scroll->convertPointFromView(windowPoint, nullptr));
+    return false;
+}
+
 void Window::cancelAllTouches(double timestamp) {
     std::vector<TouchInput> cancels;
     for (auto& [id, active] : LayerContext::current().activeTouches())

@@ -74,6 +74,9 @@ public:
     // dx what is to the left): the deepest scroll view under the point that can still move that way
     // scrolls, clamped to its content. Returns whether one did.
     bool scrollWheel(graphics::Point windowPoint, double dx, double dy);
+    // The wheel with Ctrl, a pinch: the deepest zoomable scroll view under the point multiplies its
+    // zoom by the factor about that point. Returns whether one did.
+    bool zoomWheel(graphics::Point windowPoint, double factor);
 
     // --- keyboard -------------------------------------------------------------------------------
     // The view that receives typed text and keys; held weakly. A finger coming down outside it

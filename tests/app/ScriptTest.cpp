@@ -43,6 +43,15 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(c[6].line, 9);
 }
 
+TEST(Script, PinchTakesAPointAndAFactor) {
+    auto r = parseScript("pinch 160 300 1.5\n");
+    ASSERT_FALSE(r.error) << *r.error;
+    ASSERT_EQ(r.commands.size(), 1u);
+    EXPECT_EQ(r.commands[0].kind, Kind::Pinch);
+    EXPECT_EQ(r.commands[0].from, (graphics::Point{160, 300}));
+    EXPECT_DOUBLE_EQ(r.commands[0].factor, 1.5);
+}
+
 TEST(Script, TypeTakesTheRestOfTheLineAndKeyAName) {
     auto r = parseScript("type  two  words # and a hash\r\n"
                          "type é\n"
@@ -85,6 +94,8 @@ TEST(Script, BadLinesNameTheLineAndTheFault) {
         {"wait 1e300\n", "line 1: seconds must be from 0"},
         {"tap -5 10\n", "line 1: coordinates must not be negative"},
         {"drag 1 2 3 4\n", "line 1: drag takes 5 values, not 4 (usage: drag X1 Y1 X2 Y2 SECONDS)"},
+        {"pinch 1 2\n", "line 1: pinch takes 3 values, not 2 (usage: pinch X Y FACTOR)"},
+        {"pinch 1 2 0\n", "line 1: the factor must be from 0.01 to 100"},
         {"snapshot\n", "line 1: snapshot needs a file path"},
         {"snapshot   # no path\n", "line 1: snapshot needs a file path"},
         {"terminate now\n", "line 1: terminate takes 0 values, not 1"},

@@ -1,8 +1,44 @@
 #include "tools/decibel/camera/CaptureSessionManager.h"
 
-#include "platform/ui/View.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/CameraPreviewView.h"
+#include "platform/media/CameraSession.h"
 
-struct CaptureSessionManager::Session {};
+#include <optional>
+
+struct CaptureSessionManager::Session {
+    std::shared_ptr<media::CameraSession> session;
+    std::shared_ptr<media::CameraPreviewView> preview;
+};
+
+namespace {
+
+std::optional<media::CameraFlashMode> flashModeForSetting(int setting) {
+    switch (setting) {
+    case 0:
+        return media::CameraFlashMode::Auto;
+    case 1:
+        return media::CameraFlashMode::On;
+    case 2:
+        return media::CameraFlashMode::Off;
+    default:
+        return std::nullopt;
+    }
+}
+
+void postCaptureResult(bool taken) {
+    foundation::NotificationCenter::defaultCenter().post(kImageCaptureResult, foundation::Value(taken));
+}
+
+} // namespace
+
+CaptureSessionManager::CaptureSessionManager() = default;
+
+CaptureSessionManager::~CaptureSessionManager() {
+    if (mSession && mSession->session)
+        mSession->session->stopRunning();
+}
 
 std::shared_ptr<CaptureSessionManager> CaptureSessionManager::create() {
     auto manager = std::make_shared<CaptureSessionManager>();
@@ -10,18 +46,106 @@ std::shared_ptr<CaptureSessionManager> CaptureSessionManager::create() {
     return manager;
 }
 
-CaptureSessionManager::CaptureSessionManager() = default;
-CaptureSessionManager::~CaptureSessionManager() = default;
+void CaptureSessionManager::init() {
+    mSession = std::make_unique<Session>();
+    mSession->session = media::CameraSession::create();
+}
 
-void CaptureSessionManager::init() {}
-void CaptureSessionManager::addVideoInputFrontCamera(bool) {}
-void CaptureSessionManager::addStillImageOutput() {}
-void CaptureSessionManager::setFlashMode(int) {}
-void CaptureSessionManager::addVideoPreviewLayer() {}
-void CaptureSessionManager::switchCameraType(bool) {}
-void CaptureSessionManager::captureStillImage() {}
-void CaptureSessionManager::startRunning() {}
-void CaptureSessionManager::stopRunning() {}
-bool CaptureSessionManager::isRunning() const { return false; }
-std::shared_ptr<ui::View> CaptureSessionManager::previewLayer() const { return nullptr; }
+void CaptureSessionManager::addVideoInputFrontCamera(bool front) {
+    if (!mSession)
+        return;
+    std::optional<media::CameraDevice> backCandidate, frontCandidate;
+    for (const auto& device : media::cameraBackend()->devices()) {
+        if (!device.hasVideo)
+            continue;
+        if (device.position == media::CameraPosition::Back)
+            backCandidate = device;
+        else
+            frontCandidate = device;
+    }
+    const auto& candidate = front ? frontCandidate : backCandidate;
+    if (!candidate || !mSession->session->canAddInput(*candidate))
+        return;
+    std::string error;
+    if (!mSession->session->addInput(*candidate, &error))
+        foundation::logError("cannot open the camera " + candidate->name + ": " + error);
+}
+
+void CaptureSessionManager::addStillImageOutput() {
+    if (mSession)
+        mSession->session->addStillOutput();
+}
+
+void CaptureSessionManager::setFlashMode(int setting) {
+    auto mode = flashModeForSetting(setting);
+    if (!mSession || !mode)
+        return;
+    auto& session = *mSession->session;
+    session.beginConfiguration();
+    // A device without that mode, or one that cannot take it now, stays as it is.
+    for (const auto& input : session.inputs())
+        session.setFlashMode(input.uniqueId, *mode);
+    session.commitConfiguration();
+}
+
+void CaptureSessionManager::addVideoPreviewLayer() {
+    if (mSession)
+        mSession->preview = media::CameraPreviewView::create(mSession->session);
+}
+
+void CaptureSessionManager::switchCameraType(bool front) {
+    if (!mSession)
+        return;
+    auto& session = *mSession->session;
+    session.beginConfiguration();
+    for (const auto& input : session.inputs())
+        session.removeInput(input.uniqueId);
+    addVideoInputFrontCamera(front);
+    session.commitConfiguration();
+}
+
+void CaptureSessionManager::captureStillImage() {
+    if (!mSession || !mSession->session->hasStillConnection()) {
+        postCaptureResult(false);
+        return;
+    }
+    std::weak_ptr<CaptureSessionManager> weak = weak_from_this();
+    mSession->session->captureStillImage([weak](std::optional<std::vector<std::uint8_t>> jpeg) {
+        auto self = weak.lock();
+        // A manager that has gone has no screen left to tell.
+        if (!self)
+            return;
+        graphics::Image still;
+        if (jpeg)
+            still = graphics::Image::decode(*jpeg);
+        if (!still) {
+            postCaptureResult(false);
+            return;
+        }
+        self->mStillImage = still;
+        postCaptureResult(true);
+    });
+}
+
+void CaptureSessionManager::startRunning() {
+    if (mSession)
+        mSession->session->startRunning();
+}
+
+void CaptureSessionManager::stopRunning() {
+    if (mSession)
+        mSession->session->stopRunning();
+}
+
+bool CaptureSessionManager::isRunning() const { return mSession && mSession->session->isRunning(); }
+
+std::shared_ptr<ui::View> CaptureSessionManager::previewLayer() const {
+    return mSession ? mSession->preview : nullptr;
+}
+
 const graphics::Image& CaptureSessionManager::stillImage() const { return mStillImage; }
+
+const std::shared_ptr<media::CameraSession>& CaptureSessionManager::captureSession() const {
+    static const std::shared_ptr<media::CameraSession> none;
+    return mSession ? mSession->session : none;
+}

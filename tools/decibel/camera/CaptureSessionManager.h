@@ -11,6 +11,9 @@
 namespace ui {
 class View;
 }
+namespace media {
+class CameraSession;
+}
 
 // Posted when a still asked for with captureStillImage is done; object: true when it was taken.
 inline constexpr const char* kImageCaptureResult = "kImageCaptureResult";
@@ -29,12 +32,13 @@ public:
     void init();
     void addVideoInputFrontCamera(bool front);
     void addStillImageOutput();
-    // flash setting: 0 automatic, 1 on, 2 off.
+    // flash setting: 0 automatic, 1 on, 2 off; any other value changes nothing.
     void setFlashMode(int setting);
     // The preview: a view that shows the session's picture aspect-filled; the caller sizes it and
     // puts it under its own subviews.
     void addVideoPreviewLayer();
     void switchCameraType(bool front);
+    // The answer comes at a later turn of the main run loop, and never after the manager is gone.
     void captureStillImage();
 
     // The session's running (the platform session's startRunning / stopRunning).
@@ -44,6 +48,8 @@ public:
 
     std::shared_ptr<ui::View> previewLayer() const;
     const graphics::Image& stillImage() const;
+    // The platform session itself (inputs, latest picture), for the screen's tests.
+    const std::shared_ptr<media::CameraSession>& captureSession() const;
 
 private:
     // --- capture session (the session's own state) ---

@@ -229,6 +229,10 @@ private:
     foundation::ObserverToken mCloseShareObserver;
 
     // --- still, effects, gallery (DecibelCameraViewStill.cpp) ---
+    // Keeps the square as mOriginImage at the photo size and shows it over the square window.
+    void showSquareStill(const graphics::Image& square);
+    // Back to the live picture after a capture that brought no still.
+    void returnToLive();
 
     // --- composition and sharing (DecibelCameraViewShare.cpp) ---
     // The hand-off in progress (the document controller and whether it is sending) is the flow's.

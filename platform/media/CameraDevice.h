@@ -1,0 +1,60 @@
+#pragma once
+// A camera that the machine offers (or the simulated one that stands in for a missing camera), and
+// the backend that lists the cameras and opens them. Tests replace the backend with a fake.
+
+#include "platform/graphics/Image.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace media {
+
+// Which way a camera looks: the back of a handheld faces away from the user.
+enum class CameraPosition { Unspecified, Front, Back };
+enum class CameraFlashMode { Off, On, Auto };
+
+struct CameraDevice {
+    std::string uniqueId;
+    std::string name;
+    CameraPosition position = CameraPosition::Unspecified;
+    // Some capture devices carry sound only.
+    bool hasVideo = true;
+    bool simulated = false;
+    // The flash modes the device's own controls offer; empty when it has no flash.
+    std::vector<CameraFlashMode> flashModes;
+
+    bool supportsFlashMode(CameraFlashMode mode) const;
+};
+
+// One opened camera delivering pictures.
+class CameraFeed {
+public:
+    // Called on the main thread with each new picture.
+    using FrameHandler = std::function<void(const graphics::Image& frame)>;
+
+    virtual ~CameraFeed() = default;
+    virtual bool start(FrameHandler onFrame) = 0;
+    // Returns when no picture will be delivered any more.
+    virtual void stop() = 0;
+    // False when the device does not offer the mode or cannot be configured now; nothing changes then.
+    virtual bool setFlashMode(CameraFlashMode mode) = 0;
+};
+
+class CameraBackend {
+public:
+    virtual ~CameraBackend() = default;
+    // In the order the machine lists them.
+    virtual std::vector<CameraDevice> devices() = 0;
+    // Null with the reason in error when the device cannot be opened.
+    virtual std::unique_ptr<CameraFeed> open(const CameraDevice& device, std::string& error) = 0;
+};
+
+// The backend in use: GStreamer's cameras, or the simulated source where there is none (or where a
+// camera file was asked for). Made on first use from the camera configuration.
+std::shared_ptr<CameraBackend> cameraBackend();
+// Tests put a fake in place; null goes back to the configured one.
+void setCameraBackend(std::shared_ptr<CameraBackend> backend);
+
+} // namespace media

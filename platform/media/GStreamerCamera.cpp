@@ -1,0 +1,492 @@
+#include "platform/media/GStreamerCamera.h"
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+
+namespace media {
+
+namespace {
+
+constexpr const char* kSimulatedId = "simulated";
+// The simulated camera's pace; a still image is delivered once.
+constexpr double kSimulatedFrameInterval = 1.0 / 15;
+// How long a stepped pull may wait for the decoder.
+constexpr GstClockTime kPullTimeout = 2 * GST_SECOND;
+
+void ensureGStreamer() {
+    static std::once_flag once;
+    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+// Everything after the source: decoded, converted to the drawing layer's pixel order (BGRA in memory
+// on little-endian machines is Cairo's ARGB32) and handed to the app sink.
+constexpr const char* kSinkChain =
+    "decodebin name=dec ! videoconvert ! video/x-raw,format=BGRA ! appsink name=sink";
+
+// A picture from the sink, copied into an image of our own (the sample's memory goes back to GStreamer).
+graphics::Image imageFromSample(GstSample* sample) {
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstVideoInfo info;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+        return {};
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ))
+        return {};
+    int width = GST_VIDEO_FRAME_WIDTH(&frame), height = GST_VIDEO_FRAME_HEIGHT(&frame);
+    auto image = graphics::Image::create(width, height);
+    if (image) {
+        cairo_surface_t* surface = image.surface();
+        cairo_surface_flush(surface);
+        auto* dst = cairo_image_surface_get_data(surface);
+        int dstStride = cairo_image_surface_get_stride(surface);
+        auto* src = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+        int srcStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+        for (int y = 0; y < height; ++y) {
+            auto* row = dst + y * dstStride;
+            std::memcpy(row, src + y * srcStride, std::size_t(width) * 4);
+            // A camera's pictures are opaque whatever the converter left in the fourth byte.
+            for (int x = 0; x < width; ++x)
+                row[x * 4 + 3] = 0xff;
+        }
+        cairo_surface_mark_dirty(surface);
+    }
+    gst_video_frame_unmap(&frame);
+    return image;
+}
+
+bool isStillImageFile(const std::string& path) {
+    auto head = foundation::readFile(path, 64 * 1024 * 1024);
+    if (!head)
+        return false;
+    return static_cast<bool>(graphics::Image::decode(*head));
+}
+
+// The V4L2 controls of a device node: which way it looks and whether it has a flash.
+struct V4l2Controls {
+    CameraPosition position = CameraPosition::Unspecified;
+    std::vector<CameraFlashMode> flashModes;
+};
+
+V4l2Controls readV4l2Controls(const std::string& path) {
+    V4l2Controls out;
+    if (path.empty())
+        return out;
+    int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    v4l2_control control{};
+    control.id = V4L2_CID_CAMERA_ORIENTATION;
+    if (::ioctl(fd, VIDIOC_G_CTRL, &control) == 0) {
+        if (control.value == V4L2_CAMERA_ORIENTATION_BACK)
+            out.position = CameraPosition::Back;
+        else if (control.value == V4L2_CAMERA_ORIENTATION_FRONT)
+            out.position = CameraPosition::Front;
+    }
+    v4l2_queryctrl query{};
+    query.id = V4L2_CID_FLASH_LED_MODE;
+    if (::ioctl(fd, VIDIOC_QUERYCTRL, &query) == 0 && !(query.flags & V4L2_CTRL_FLAG_DISABLED))
+        out.flashModes = {CameraFlashMode::Off, CameraFlashMode::On};
+    ::close(fd);
+    return out;
+}
+
+bool writeV4l2Flash(const std::string& path, CameraFlashMode mode) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    v4l2_control control{};
+    control.id = V4L2_CID_FLASH_LED_MODE;
+    control.value = mode == CameraFlashMode::On ? V4L2_FLASH_LED_MODE_FLASH : V4L2_FLASH_LED_MODE_NONE;
+    bool ok = ::ioctl(fd, VIDIOC_S_CTRL, &control) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string deviceNodePath(GstDevice* device) {
+    std::string path;
+    if (GstStructure* props = gst_device_get_properties(device)) {
+        for (const char* key : {"api.v4l2.path", "device.path", "object.path"}) {
+            if (const char* value = gst_structure_get_string(props, key)) {
+                if (std::strncmp(value, "/dev/", 5) == 0) {
+                    path = value;
+                    break;
+                }
+            }
+        }
+        gst_structure_free(props);
+    }
+    return path;
+}
+
+// A running pipeline whose pictures are either pushed by the source (a real camera, as fast as it
+// delivers) or pulled on the run loop's timers (the simulated camera, so a virtual clock paces it).
+class GStreamerFeed final : public CameraFeed {
+public:
+    enum class Pace { Pushed, Stepped, Once };
+
+    GStreamerFeed(GstElement* pipeline, Pace pace, std::string flashPath)
+        : mPipeline(pipeline), mPace(pace), mFlashPath(std::move(flashPath)) {
+        mSink = gst_bin_get_by_name(GST_BIN(mPipeline), "sink");
+    }
+    ~GStreamerFeed() override {
+        stop();
+        if (mSink)
+            gst_object_unref(mSink);
+        gst_object_unref(mPipeline);
+    }
+
+    bool start(FrameHandler onFrame) override {
+        stop();
+        mShared = std::make_shared<Shared>();
+        mShared->onFrame = std::move(onFrame);
+        if (!mSink)
+            return false;
+        GstAppSink* sink = GST_APP_SINK(mSink);
+        gst_app_sink_set_max_buffers(sink, 2);
+        if (mPace == Pace::Pushed) {
+            gst_app_sink_set_drop(sink, TRUE);
+            g_object_set(mSink, "sync", FALSE, nullptr);
+            GstAppSinkCallbacks callbacks{};
+            callbacks.new_sample = &GStreamerFeed::onNewSample;
+            // The sink holds a reference to the shared state until the callbacks are replaced.
+            auto* holder = new std::weak_ptr<Shared>(mShared);
+            gst_app_sink_set_callbacks(sink, &callbacks, holder,
+                                       [](gpointer p) { delete static_cast<std::weak_ptr<Shared>*>(p); });
+        } else {
+            g_object_set(mSink, "sync", FALSE, nullptr);
+        }
+        if (gst_element_set_state(mPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            reportError("cannot start the camera");
+            return false;
+        }
+        if (mPace != Pace::Pushed) {
+            std::weak_ptr<Shared> weak = mShared;
+            GstElement* sinkElement = mSink;
+            Pace pace = mPace;
+            GstElement* pipeline = mPipeline;
+            auto pull = [weak, sinkElement, pipeline, pace] {
+                auto shared = weak.lock();
+                if (!shared || shared->stopped || shared->failed)
+                    return;
+                // A source that cannot play (not a picture, an unknown format) stops here, said once.
+                if (auto error = popError(pipeline)) {
+                    shared->failed = true;
+                    foundation::logError("the camera file cannot be shown: " + *error);
+                    return;
+                }
+                GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sinkElement), kPullTimeout);
+                if (!sample && pace == Pace::Stepped &&
+                    gst_app_sink_is_eos(GST_APP_SINK(sinkElement))) {
+                    // A video file plays on in a loop.
+                    gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
+                                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+                    sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sinkElement), kPullTimeout);
+                }
+                if (!sample)
+                    return;
+                auto image = imageFromSample(sample);
+                gst_sample_unref(sample);
+                if (image && shared->onFrame)
+                    shared->onFrame(image);
+            };
+            auto& loop = foundation::RunLoop::main();
+            if (mPace == Pace::Once)
+                loop.post(pull);
+            else
+                mTimer = foundation::Timer::scheduled(kSimulatedFrameInterval, true, std::function<void()>(pull));
+        }
+        return true;
+    }
+
+    void stop() override {
+        if (mTimer) {
+            mTimer->invalidate();
+            mTimer.reset();
+        }
+        if (mShared)
+            mShared->stopped = true;
+        if (mSink && mPace == Pace::Pushed) {
+            GstAppSinkCallbacks none{};
+            gst_app_sink_set_callbacks(GST_APP_SINK(mSink), &none, nullptr, nullptr);
+        }
+        // Returns once the streaming threads have stopped.
+        gst_element_set_state(mPipeline, GST_STATE_NULL);
+        mShared.reset();
+    }
+
+    bool setFlashMode(CameraFlashMode mode) override {
+        if (mFlashPath.empty() || mode == CameraFlashMode::Auto)
+            return false;
+        return writeV4l2Flash(mFlashPath, mode);
+    }
+
+private:
+    struct Shared {
+        FrameHandler onFrame;
+        std::atomic<bool> stopped{false};
+        bool failed = false;
+        std::mutex mutex;
+        graphics::Image latest;
+        bool posted = false;
+    };
+
+    // On a streaming thread: keep the newest picture and have the main thread take it; pictures that
+    // come faster than the main thread takes them replace each other.
+    static GstFlowReturn onNewSample(GstAppSink* sink, gpointer data) {
+        auto shared = static_cast<std::weak_ptr<Shared>*>(data)->lock();
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!shared || !sample) {
+            if (sample)
+                gst_sample_unref(sample);
+            return GST_FLOW_OK;
+        }
+        auto image = imageFromSample(sample);
+        gst_sample_unref(sample);
+        bool post = false;
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->latest = std::move(image);
+            post = !std::exchange(shared->posted, true);
+        }
+        if (post) {
+            std::weak_ptr<Shared> weak = shared;
+            foundation::RunLoop::main().post([weak] {
+                auto s = weak.lock();
+                if (!s || s->stopped)
+                    return;
+                graphics::Image frame;
+                {
+                    std::lock_guard lock(s->mutex);
+                    frame = std::move(s->latest);
+                    s->posted = false;
+                }
+                if (frame && s->onFrame)
+                    s->onFrame(frame);
+            });
+        }
+        return GST_FLOW_OK;
+    }
+
+    // The first error the pipeline reported, if any.
+    static std::optional<std::string> popError(GstElement* pipeline) {
+        std::optional<std::string> out;
+        if (GstBus* bus = gst_element_get_bus(pipeline)) {
+            if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+                GError* error = nullptr;
+                gst_message_parse_error(message, &error, nullptr);
+                out = error ? error->message : "unknown error";
+                if (error)
+                    g_error_free(error);
+                gst_message_unref(message);
+            }
+            gst_object_unref(bus);
+        }
+        return out;
+    }
+
+    void reportError(const std::string& what) {
+        auto error = popError(mPipeline);
+        foundation::logError(what + (error ? ": " + *error : std::string()));
+    }
+
+    GstElement* mPipeline;
+    GstElement* mSink = nullptr;
+    Pace mPace;
+    std::string mFlashPath;
+    std::shared_ptr<Shared> mShared;
+    std::shared_ptr<foundation::Timer> mTimer;
+};
+
+// Parses the chain after the source and puts the source in front of it.
+GstElement* buildPipeline(GstElement* source, std::string& error) {
+    if (!source) {
+        error = "cannot make the camera's source";
+        return nullptr;
+    }
+    GError* parseError = nullptr;
+    GstElement* chain = gst_parse_bin_from_description(kSinkChain, FALSE, &parseError);
+    if (!chain) {
+        error = parseError ? parseError->message : "cannot build the camera pipeline";
+        if (parseError)
+            g_error_free(parseError);
+        gst_object_unref(gst_object_ref_sink(source));
+        return nullptr;
+    }
+    GstElement* pipeline = gst_pipeline_new("camera");
+    gst_bin_add_many(GST_BIN(pipeline), source, chain, nullptr);
+    GstElement* decoder = gst_bin_get_by_name(GST_BIN(chain), "dec");
+    GstPad* decoderPad = gst_element_get_static_pad(decoder, "sink");
+    GstPad* ghost = gst_ghost_pad_new("sink", decoderPad);
+    gst_element_add_pad(chain, ghost);
+    gst_object_unref(decoderPad);
+    gst_object_unref(decoder);
+    if (!gst_element_link(source, chain)) {
+        error = "cannot link the camera's source";
+        gst_object_unref(pipeline);
+        return nullptr;
+    }
+    // The sink is looked up by name from the pipeline.
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(chain), "sink");
+    gst_object_unref(sink);
+    return pipeline;
+}
+
+class GStreamerBackend final : public CameraBackend {
+public:
+    explicit GStreamerBackend(CameraConfig config) : mConfig(std::move(config)) { ensureGStreamer(); }
+    ~GStreamerBackend() override {
+        for (auto& [id, device] : mDevices)
+            gst_object_unref(device);
+    }
+
+    std::vector<CameraDevice> devices() override {
+        std::vector<CameraDevice> out;
+        if (mConfig.cameraFile.empty())
+            out = listMachineCameras();
+        if (out.empty() && gstreamerCanSimulateCamera()) {
+            CameraDevice simulated;
+            simulated.uniqueId = kSimulatedId;
+            simulated.name = "Simulated camera";
+            simulated.position = CameraPosition::Back;
+            simulated.simulated = true;
+            out.push_back(simulated);
+            announceSimulation();
+        }
+        return out;
+    }
+
+    std::unique_ptr<CameraFeed> open(const CameraDevice& device, std::string& error) override {
+        if (device.uniqueId == kSimulatedId)
+            return openSimulated(error);
+        auto found = mDevices.find(device.uniqueId);
+        if (found == mDevices.end()) {
+            error = "no such camera";
+            return nullptr;
+        }
+        GstElement* pipeline = buildPipeline(gst_device_create_element(found->second, nullptr), error);
+        if (!pipeline)
+            return nullptr;
+        return std::make_unique<GStreamerFeed>(pipeline, GStreamerFeed::Pace::Pushed,
+                                               device.flashModes.empty() ? "" : mPaths[device.uniqueId]);
+    }
+
+private:
+    std::vector<CameraDevice> listMachineCameras() {
+        std::vector<CameraDevice> out;
+        GstDeviceMonitor* monitor = gst_device_monitor_new();
+        gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+        GList* list = gst_device_monitor_get_devices(monitor);
+        int index = 0;
+        for (GList* item = list; item; item = item->next) {
+            auto* gstDevice = GST_DEVICE(item->data);
+            CameraDevice device;
+            std::string path = deviceNodePath(gstDevice);
+            device.uniqueId = path.empty() ? "camera-" + std::to_string(index) : path;
+            ++index;
+            gchar* name = gst_device_get_display_name(gstDevice);
+            device.name = name ? name : device.uniqueId;
+            g_free(name);
+            auto controls = readV4l2Controls(path);
+            device.position = controls.position;
+            device.flashModes = controls.flashModes;
+            if (auto old = mDevices.find(device.uniqueId); old != mDevices.end())
+                gst_object_unref(old->second);
+            mDevices[device.uniqueId] = GST_DEVICE(gst_object_ref(gstDevice));
+            mPaths[device.uniqueId] = path;
+            out.push_back(device);
+        }
+        g_list_free_full(list, gst_object_unref);
+        gst_object_unref(monitor);
+        // Cameras of desktops rarely say which way they look: without a back camera, the first one
+        // that does not say is the main (back) camera, so that the usual choice finds it.
+        bool hasBack = std::any_of(out.begin(), out.end(),
+                                   [](const CameraDevice& d) { return d.position == CameraPosition::Back; });
+        if (!hasBack)
+            for (auto& device : out)
+                if (device.position == CameraPosition::Unspecified) {
+                    device.position = CameraPosition::Back;
+                    break;
+                }
+        return out;
+    }
+
+    std::unique_ptr<CameraFeed> openSimulated(std::string& error) {
+        GstElement* source = nullptr;
+        auto pace = GStreamerFeed::Pace::Stepped;
+        if (mConfig.cameraFile.empty()) {
+            // The colour bars stand still: one picture is enough.
+            pace = GStreamerFeed::Pace::Once;
+            source = gst_element_factory_make("videotestsrc", nullptr);
+            if (source)
+                g_object_set(source, "is-live", FALSE, nullptr);
+        } else {
+            source = gst_element_factory_make("filesrc", nullptr);
+            // Set as a property, never spliced into a pipeline description.
+            if (source)
+                g_object_set(source, "location", mConfig.cameraFile.c_str(), nullptr);
+            if (isStillImageFile(mConfig.cameraFile))
+                pace = GStreamerFeed::Pace::Once;
+        }
+        GstElement* pipeline = buildPipeline(source, error);
+        if (!pipeline)
+            return nullptr;
+        return std::make_unique<GStreamerFeed>(pipeline, pace, "");
+    }
+
+    void announceSimulation() {
+        if (mAnnounced)
+            return;
+        mAnnounced = true;
+        if (mConfig.cameraFile.empty())
+            std::fprintf(stderr, "metrova: no camera found; the camera shows a test pattern\n");
+        else
+            std::fprintf(stderr, "metrova: the camera shows %s\n",
+                         foundation::quotedForMessage(mConfig.cameraFile, 200).c_str());
+    }
+
+    CameraConfig mConfig;
+    std::map<std::string, GstDevice*> mDevices;
+    std::map<std::string, std::string> mPaths;
+    bool mAnnounced = false;
+};
+
+} // namespace
+
+std::shared_ptr<CameraBackend> makeGStreamerCameraBackend(const CameraConfig& config) {
+    return std::make_shared<GStreamerBackend>(config);
+}
+
+bool gstreamerCanSimulateCamera() {
+    ensureGStreamer();
+    for (const char* name : {"videotestsrc", "filesrc", "decodebin", "videoconvert", "appsink"}) {
+        GstElementFactory* factory = gst_element_factory_find(name);
+        if (!factory)
+            return false;
+        gst_object_unref(factory);
+    }
+    return true;
+}
+
+} // namespace media

@@ -1,0 +1,29 @@
+#pragma once
+// The user's photo album: JPEG files in the application's own folder inside the user's Pictures
+// folder. A saved photo never replaces one that is there already.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace media {
+
+namespace PhotoAlbum {
+
+// $XDG_PICTURES_DIR, else what `xdg-user-dir PICTURES` names (unless that is the home folder
+// itself, its answer when no Pictures folder is set), else ~/Pictures; with "Metrova" inside.
+std::string folder();
+// Tests point the album elsewhere; empty goes back to the user's.
+void setFolderOverride(const std::string& path);
+
+// Writes the JPEG bytes as a new file named after the wall time ("Metrova 2026-01-01 00.00.00.jpg",
+// then " 2", " 3" ... when that name is taken). The path written, or nothing with the reason in error.
+std::optional<std::string> saveJpeg(const std::vector<std::uint8_t>& jpeg, double wallTime, std::string& error);
+
+// The album's image files (JPEG and PNG), newest name first.
+std::vector<std::string> imagePaths();
+
+} // namespace PhotoAlbum
+
+} // namespace media

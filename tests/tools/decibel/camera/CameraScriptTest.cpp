@@ -1,8 +1,8 @@
 // The camera mode driven through the program itself, as a user would, on every device class: the
 // meter's camera button, a photo from the simulated camera (a picture file), a swipe to the second
 // style, then the share button and "Save to Photos" (a stamped JPEG in the Pictures folder) or
-// "Mail" and Send (a mail in the outbox with the stamped JPEG). Each step's picture is written to the
-// build folder (camera-script-<device>-<step>.png) for a person to look at.
+// "Mail" and Send (a mail in the outbox with the stamped JPEG). Each step's picture and the saved
+// photo are written to the build folder (camera-script-<device>-<step>.png) for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -119,7 +119,10 @@ TEST_P(CameraScriptTest, SavingThePhotoLeavesAStampedJpegInThePicturesFolder) {
     const auto pictures = foundation::listFolder(mRun.file("Pictures/Metrova"));
     ASSERT_EQ(pictures.size(), 1u) << slurp(mRun.file("err"));
     EXPECT_NE(pictures[0].find(".jp"), std::string::npos) << pictures[0];
-    expectStamped(graphics::Image::fromFile(mRun.file("Pictures/Metrova/" + pictures[0])));
+    const graphics::Image photo = graphics::Image::fromFile(mRun.file("Pictures/Metrova/" + pictures[0]));
+    expectStamped(photo);
+    // The saved photo beside the step pictures, for a person to look at.
+    EXPECT_TRUE(photo.writePNG(snapshot("6-saved-photo")));
     for (const char* step : {"1-live", "2-still", "3-second-style", "4-share-sheet", "5-saved"})
         EXPECT_TRUE(foundation::fileExists(snapshot(step))) << step;
 }

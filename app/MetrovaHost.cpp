@@ -6,14 +6,16 @@
 #include "platform/media/CameraConfig.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/PhotoPicker.h"
+#include "platform/services/ApplicationRegistry.h"
+#include "platform/services/DesktopImageClipboard.h"
 #include "platform/services/MailClient.h"
 #include "platform/services/MailComposer.h"
+#include "platform/ui/Pasteboard.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "sources/Shell/MetrovaAppDelegate.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelLevelPrinter.h"
-#include "tools/decibel/camera/DecibelCameraView.h"
 
 #include <cstdio>
 
@@ -39,8 +41,6 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     camera.virtualClock = options.virtualClock;
     if (!media::configureCamera(camera, error))
         return false;
-    // The camera mode asks for the camera; --deny-camera refuses it.
-    DecibelCameraView::setCameraAccessRequest(media::requestCameraAccess);
     // A window may open the desktop's file chooser; a headless run keeps to its own drawn one.
     media::PhotoPicker::setDesktopChooserAllowed(!options.headless);
     services::MailComposer::setCanSendMail(!options.noMail);
@@ -52,6 +52,13 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
             std::fprintf(stderr, "metrova: no desktop mail program (xdg-email with a mailto: handler); "
                                  "messages go to the outbox\n");
         services::MailComposer::setMailClient(client);
+    }
+    // Photos go to other applications and to the clipboard through the desktop's own registry and
+    // clipboard tools in a window only; a headless run offers no application and keeps the clipboard
+    // to itself, so that a script never starts a program.
+    if (!options.headless) {
+        services::ApplicationRegistry::setShared(std::make_shared<services::GioApplicationRegistry>());
+        ui::Pasteboard::general().setImageBackend(std::make_shared<services::DesktopImageClipboard>());
     }
     mPrintLevels = options.printLevels;
     if (options.tool) {

@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace services {
 
-int ProcessRunner::run(const std::vector<std::string>& argv) {
+int ProcessRunner::runReading(const std::vector<std::string>& argv, const std::string& inputPath) {
     if (argv.empty())
         return -1;
     std::vector<char*> args;
@@ -24,7 +24,7 @@ int ProcessRunner::run(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The helper's chatter would land in the application's terminal between its own messages.
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;

@@ -18,7 +18,9 @@ public:
 
 class ProcessRunner : public CommandRunner {
 public:
-    int run(const std::vector<std::string>& argv) override;
+    int run(const std::vector<std::string>& argv) override { return runReading(argv, "/dev/null"); }
+    // The same with the program's standard input read from a file.
+    int runReading(const std::vector<std::string>& argv, const std::string& inputPath);
 };
 
 // The full path of an executable program found on PATH; empty when there is none.

@@ -23,4 +23,13 @@ void Pasteboard::setString(const std::string& utf8) {
         mString = utf8;
 }
 
+bool Pasteboard::setImage(const graphics::Image& image, std::string& error) {
+    mImage = image;
+    if (image.isNull()) {
+        error = "there is no image";
+        return false;
+    }
+    return !mImageBackend || mImageBackend->setImage(image, error);
+}
+
 } // namespace ui

@@ -2,6 +2,8 @@
 // The general pasteboard that copy, cut and paste go through. It keeps its text in memory unless a
 // front end installs a backend that reaches the desktop's clipboard.
 
+#include "platform/graphics/Image.h"
+
 #include <memory>
 #include <string>
 
@@ -12,6 +14,14 @@ public:
     virtual ~PasteboardBackend() = default;
     virtual std::string string() const = 0;
     virtual void setString(const std::string& utf8) = 0;
+};
+
+// Puts an image on the desktop's clipboard.
+class PasteboardImageBackend {
+public:
+    virtual ~PasteboardImageBackend() = default;
+    // False with the reason in error when the desktop's clipboard did not take it.
+    virtual bool setImage(const graphics::Image& image, std::string& error) = 0;
 };
 
 class Pasteboard {
@@ -26,9 +36,17 @@ public:
     // Null goes back to keeping the text in memory.
     void setBackend(std::shared_ptr<PasteboardBackend> backend) { mBackend = std::move(backend); }
 
+    // The image is kept here and handed to the image backend when there is one; false, with the
+    // reason in error, when that backend refused it, so that nobody is told to paste what is not there.
+    bool setImage(const graphics::Image& image, std::string& error);
+    const graphics::Image& image() const { return mImage; }
+    void setImageBackend(std::shared_ptr<PasteboardImageBackend> backend) { mImageBackend = std::move(backend); }
+
 private:
     std::shared_ptr<PasteboardBackend> mBackend;
     std::string mString;
+    std::shared_ptr<PasteboardImageBackend> mImageBackend;
+    graphics::Image mImage;
 };
 
 } // namespace ui

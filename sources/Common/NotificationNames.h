@@ -13,3 +13,7 @@ inline constexpr const char* kNotifyHideHelp = "kNotifyHideHelp";
 inline constexpr const char* kNotifyOpenTimerCellSettings = "kNotifyOpenUnitPifscker";
 // Posted by the compass when the heading source changes; the heading-type picker redraws its rows.
 inline constexpr const char* kNotifyUpdateCompassHeadingType = "kNotifyUpdateCompassHeadingType";
+// Posted by the camera mode's share panel: the chosen target's caption as object, then (no object)
+// that the panel has slid away, for its owner to remove it.
+inline constexpr const char* kNotifySocialShareSelection = "kNotifySocialShareSelection";
+inline constexpr const char* kNotifyCloseSocialShareView = "kNotifyCloseSocialShareView";

@@ -1,5 +1,8 @@
 #pragma once
-// Notifications of the sound-level meter.
+// Notifications of the sound-level meter. Those of the camera mode's share panel
+// (kNotifySocialShareSelection, kNotifyCloseSocialShareView) come with the panel's kit.
+
+#include "sources/Common/NotificationNames.h"
 
 // Posted by the meter's settings page when the user moves the calibration slider.
 inline constexpr const char* kNotifyDecibelCalibrationChanged = "kNotifyDecibelCalibrationChanged";
@@ -12,7 +15,3 @@ inline constexpr const char* kNotifyCloseSonoshot = "kNotifyCloseSonoshot";
 // Posted by the camera mode's settings panel when the user confirms "Reset Decibel"; the meter screen
 // clears its session (engine, graph, log).
 inline constexpr const char* kNotifyResetDecibel = "kNotifyResetDecibel";
-// Posted by the share panel with the chosen target's caption as object.
-inline constexpr const char* kNotifySocialShareSelection = "kNotifySocialShareSelection";
-// Posted by the share panel when it has slid away; the camera mode removes it.
-inline constexpr const char* kNotifyCloseSocialShareView = "kNotifyCloseSocialShareView";

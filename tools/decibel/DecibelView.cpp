@@ -5,6 +5,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/CameraConfig.h"
 #include "platform/graphics/Text.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -92,8 +93,8 @@ double DecibelView::needleRestAngle() {
 }
 
 bool DecibelView::deviceHasCameraSource() {
-    // Every machine has one: a real camera, or the simulated source that stands in for it.
-    return true;
+    // A real camera, a camera file or the simulated source that stands in for them.
+    return media::hasCameraSource();
 }
 
 // --- creation ----------------------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Files.h"
 #include "platform/services/CommandRunner.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -22,6 +24,20 @@ TEST(CommandRunnerTest, ProgramsAreFoundOnlyInAbsoluteFoldersOfThePath) {
     EXPECT_EQ(services::findProgram("sh").front(), '/');
     EXPECT_TRUE(services::findProgram("no-such-program-of-metrova").empty());
     EXPECT_TRUE(services::findProgram("").empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandRunnerTest, AProgramReadsItsInputFromTheGivenFile) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(foundation::writeFileAtomically(dir.file("input"), std::string("exactly this\n")));
+    services::ProcessRunner runner;
+    // grep -qx answers from its standard input alone.
+    EXPECT_EQ(runner.runReading({"grep", "-qx", "exactly this"}, dir.file("input")), 0);
+    EXPECT_EQ(runner.runReading({"grep", "-qx", "something else"}, dir.file("input")), 1);
+    EXPECT_EQ(runner.run({"grep", "-q", "."}), 1) << "the plain run reads nothing";
 }
 
 } // namespace

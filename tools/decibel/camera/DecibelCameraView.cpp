@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Font.h"
+#include "platform/media/CameraConfig.h"
 #include "platform/graphics/Text.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -27,6 +28,7 @@
 #include "tools/decibel/DecibelStrings.h"
 #include "tools/decibel/camera/CameraReadouts.h"
 #include "tools/decibel/camera/CaptureSessionManager.h"
+#include "tools/decibel/camera/SonoshotPhotoEffects.h"
 #include "tools/decibel/camera/SonoshotSettingsView.h"
 
 #include <algorithm>
@@ -139,7 +141,8 @@ void DecibelCameraView::initWithFrame(const Rect& frame) {
     // loop, where only a screen still in session acts on it.
     std::weak_ptr<DecibelCameraView> weakSelf = self();
     std::weak_ptr<int> alive = mAlive;
-    if (const auto& request = cameraAccessRequest()) {
+    const CameraAccessRequest request = cameraAccessRequest() ? cameraAccessRequest() : CameraAccessRequest(media::requestCameraAccess);
+    {
         request([weakSelf, alive](bool granted) {
             foundation::RunLoop::main().post([weakSelf, alive, granted] {
                 auto view = weakSelf.lock();
@@ -153,8 +156,6 @@ void DecibelCameraView::initWithFrame(const Rect& frame) {
                 }
             });
         });
-    } else if (mCaptureSessionManager) {
-        mCaptureSessionManager->startRunning();
     }
 
     if (!DecibelCore::sharedInstance()->isMicrophoneAccessGranted())
@@ -515,10 +516,7 @@ void DecibelCameraView::changeToShareMode() {
     mCaptureButton->setEnabled(true);
 }
 
-bool DecibelCameraView::photoEffectsAvailable() {
-    // The photo effects are our own and always there.
-    return true;
-}
+bool DecibelCameraView::photoEffectsAvailable() { return hasPhotoEffect("CIPhotoEffectProcess"); }
 
 void DecibelCameraView::changeFlashMode() {
     clickIfWanted();

@@ -39,9 +39,10 @@ class PanGestureRecognizer;
 } // namespace ui
 
 class CaptureSessionManager;
-class DocumentHandOff;
 class SocialShareView;
 class SonoshotSettingsView;
+class SonoshotShareFlow;
+enum class SonoshotStyle;
 class UICustomPageControl;
 
 enum CameraMode {
@@ -153,7 +154,7 @@ public:
     const graphics::Image& composedImage() const { return mImage; }
 
     // How the camera mode asks for the camera: the request's answer (true: granted) may come on any
-    // thread. Without one, the platform asks nothing and the session starts at once.
+    // thread. Without one, the platform's own request asks.
     using CameraAccessRequest = std::function<void(std::function<void(bool granted)>)>;
     static void setCameraAccessRequest(CameraAccessRequest request);
     // Whether the photo effects exist (the effect button shows in share mode only then).
@@ -222,8 +223,6 @@ private:
     std::shared_ptr<foundation::Timer> mUpdateTimer;
     std::shared_ptr<ui::ProgressOverlay> _hud;
     std::shared_ptr<SocialShareView> mSocialShareView;
-    std::shared_ptr<DocumentHandOff> mDocumentController;
-    bool mSendingToOtherApp = false;
     std::shared_ptr<ui::ScrollView> mScrollView;
     std::shared_ptr<UICustomPageControl> mPageCtrl;
     std::shared_ptr<SonoshotSettingsView> mSettingsView;
@@ -256,4 +255,10 @@ private:
     void returnToLive();
 
     // --- composition and sharing (DecibelCameraViewShare.cpp) ---
+    // The hand-off in progress (the document controller and whether it is sending) is the flow's.
+    std::shared_ptr<SonoshotShareFlow> shareFlow();
+    void composeInStyle(SonoshotStyle style);
+    void showShareAlert(int tag, const std::string& title, const std::string& message,
+                        const std::vector<std::string>& buttons);
+    std::shared_ptr<SonoshotShareFlow> mShareFlow;
 };

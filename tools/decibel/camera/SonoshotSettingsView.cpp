@@ -2,6 +2,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Font.h"
+#include "platform/services/MailComposeSheet.h"
+#include "platform/services/MailComposer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -163,6 +165,20 @@ void SonoshotSettingsView::shareWithFriends() {
     }
     request.anchor = anchor;
     request.controller = controller;
-    if (sharePresenter())
+    if (sharePresenter()) {
         sharePresenter()(request);
+        return;
+    }
+    // The desktop has no sheet for a text and a link; a friend is told by mail.
+    if (!services::MailComposer::canSendMail())
+        return;
+    auto composer = services::MailComposer::create();
+    composer->setSubject(request.subject);
+    composer->setMessageBody(request.items[0] + request.items[1] + "\n");
+    std::weak_ptr<ui::ViewController> presenter = controller;
+    composer->setFinishHandler([presenter](services::MailComposer&, services::MailResult, const std::string&) {
+        if (auto c = presenter.lock())
+            c->dismissViewController(true);
+    });
+    services::presentMailComposer(*controller, composer, true);
 }

@@ -3,7 +3,10 @@
 // place found while the user chooses a destination does not change what was taken.
 #include "tools/decibel/camera/DecibelCameraView.h"
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -40,6 +43,7 @@ std::shared_ptr<DecibelCameraView> retained(DecibelCameraView& view) {
 }
 
 constexpr double kShareViewSlide = 0.4;
+constexpr double kAlbumJpegQuality = 0.8;
 constexpr double kSuccessNoticeTime = 1.5;
 
 } // namespace
@@ -150,6 +154,16 @@ std::shared_ptr<SonoshotShareFlow> DecibelCameraView::shareFlow() {
         view.showShareAlert(tag, title, message, buttons);
     });
     screen.openURL = [](const std::string& url) { return ui::Application::shared().openURL(url); };
+    screen.saveToAlbum = [](const graphics::Image& photo, SonoshotShareFlow::AlbumCompletion done) {
+        std::string error;
+        const auto jpeg = photo.jpegData(kAlbumJpegQuality);
+        const bool saved = !jpeg.empty() &&
+                           media::PhotoAlbum::saveJpeg(jpeg, foundation::RunLoop::main().clock().wallTime(), error);
+        if (jpeg.empty())
+            error = tr("There is no photo to share.");
+        // The album answers on the next turn, as a platform album does, after the overlay is up.
+        foundation::RunLoop::main().post([done, saved, error] { done(saved, error); });
+    };
     mShareFlow = SonoshotShareFlow::create(std::move(screen));
     return mShareFlow;
 }

@@ -56,7 +56,8 @@ graphics::Image composeSonoshot(const graphics::Image& base, const SonoshotStamp
     const graphics::Size size = base.size();
     const double wb = size.width;
     const double hb = size.height;
-    Context context = Context::bitmap(size, 1);
+    // Drawn at the still's own density, so the photo keeps every pixel the camera gave it.
+    Context context = Context::bitmap(size, base.scale());
     if (!context.isValid())
         return {};
     context.drawImage(base, graphics::Rect{0, 0, wb, hb});
@@ -118,5 +119,5 @@ graphics::Image composeSonoshot(const graphics::Image& base, const SonoshotStamp
     const graphics::Size creditSize = _sizeWithFont(credit, fonts.credit);
     context.setFillColor(Color::white(0.5));
     _drawAtPoint(credit, context, Point{wb - creditSize.width, hb - creditSize.height}, fonts.credit);
-    return context.makeImage();
+    return context.makeImage().withScale(1);
 }

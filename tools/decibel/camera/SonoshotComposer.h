@@ -43,8 +43,8 @@ SonoshotStyle sonoshotStyleForPage(int page);
 // a window or a still, those two are used.
 double sonoshotTextScale(double stillWidth, double windowWidth, bool tablet, double screenScale);
 
-// Draws the photo at the base image's size in points, one pixel a point. c is 1 on tablets and the
-// screen's scale elsewhere; the texts and the margin are c times their sizes. No base image gives no
+// Draws the photo over the base image, laid out in the base image's points and keeping its pixels;
+// the photo has scale 1. The texts and the margin are c times their sizes. No base image gives no
 // photo.
 graphics::Image composeSonoshot(const graphics::Image& base, const SonoshotStamp& stamp, SonoshotStyle style,
                                 const SonoshotTypeSizes& sizes, double c);

@@ -168,6 +168,15 @@ TEST_F(SonoshotComposerTest, APhoneAtScaleTwoDoublesTheTextAndTheMargin) {
     EXPECT_FALSE(composeSonoshot({}, stamp, SonoshotStyle::Compact, sizes, 1));
 }
 
+TEST_F(SonoshotComposerTest, AStillAtScaleTwoKeepsItsPixelsAndItsLayout) {
+    const int onePoint = bandHeight(compose(SonoshotStyle::Compact));
+    base = testsupport::solidImage(2 * kSide, 2 * kSide, testsupport::kBlue, 2);
+    const auto photo = compose(SonoshotStyle::Compact);
+    EXPECT_EQ(photo.pixelWidth(), 2 * kSide);
+    EXPECT_EQ(photo.scale(), 1);
+    EXPECT_NEAR(bandHeight(photo), 2 * onePoint, 2);
+}
+
 } // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 #include "app/MetrovaHost.h"
 
 #include "app/Options.h"
+#include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
 #include "platform/media/CameraConfig.h"
 #include "platform/media/MicrophoneConfig.h"
@@ -32,6 +33,8 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     microphone.virtualClock = options.virtualClock;
     if (!media::configureMicrophone(microphone, error))
         return false;
+    if (options.location)
+        device::LocationManager::setFixedLocation(device::Coordinate{options.location->first, options.location->second});
     media::CameraConfig camera;
     camera.cameraFile = options.cameraFile;
     camera.denyPermission = options.denyCamera;

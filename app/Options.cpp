@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/device/Location.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -81,6 +82,14 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string&) { return o.printLevels = true, std::nullopt; }},
         {"--no-mail", nullptr, "behave as a device without a mail account",
          [](Options& o, const std::string&) { return o.noMail = true, std::nullopt; }},
+        {"--location", "LAT,LON", "stand at this place (degrees) instead of asking the location service",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             const auto place = device::parseCoordinate(v);
+             if (!place)
+                 return "needs a latitude (-90 to 90) and a longitude (-180 to 180), such as 48.85,2.35";
+             o.location = std::make_pair(place->latitude, place->longitude);
+             return std::nullopt;
+         }},
         {"--tool", "N", "open tool N (0-14; 9 is the sound-level meter) as the last used tool",
          [](Options& o, const std::string& v) { return integer(v, o.tool, 0, 14); }},
     };

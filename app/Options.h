@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Options {
@@ -23,6 +24,8 @@ struct Options {
     bool denyCamera = false;
     bool printLevels = false;
     bool noMail = false;
+    // A fixed place (latitude, longitude in degrees) instead of the location service.
+    std::optional<std::pair<double, double>> location;
     // The tool to open, stored as the last used one before start-up.
     std::optional<int> tool;
 };

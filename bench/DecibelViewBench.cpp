@@ -4,19 +4,8 @@
 // variants repaint the whole window, the "fresh" ones draw without kept pictures, for comparison.
 #include <benchmark/benchmark.h>
 
-#include "app/DeviceScreen.h"
-#include "platform/device/DeviceProfile.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/LayerContext.h"
+#include "bench/MeterWindow.h"
 #include "platform/ui/Renderer.h"
-#include "platform/ui/Window.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/UIDeviceHardware.h"
-#include "tools/decibel/DecibelCore.h"
-#include "tools/decibel/DecibelViewController.h"
 
 #include <cmath>
 
@@ -24,22 +13,8 @@ namespace {
 
 void meterFrame(benchmark::State& state, const char* device, bool whole, double scale = 0, bool caches = true) {
     ui::Renderer::setCachesEnabled(caches);
-    device::DeviceProfile::setCurrent(device);
-    gIsIpad = UIDeviceHardware::isIpad();
-    loadDimens();
-    auto clock = std::make_shared<foundation::VirtualClock>();
-    foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>(clock));
-    foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
-    gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-    const ui::Screen screen = deviceScreen(device::DeviceProfile::current(), scale);
-    ui::Screen::setMain(screen);
-    ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
-    auto window = ui::Window::create(screen);
-    auto controller = ui::ViewController::create<DecibelViewController>();
-    window->setRootViewController(controller);
-    window->makeKeyAndVisible();
-    window->runFrame(foundation::RunLoop::main());
-    auto view = controller->decibelView();
+    MeterWindow meter(device, scale);
+    auto view = meter.controller->decibelView();
     double t = 0;
     int tick = 0;
     for (auto _ : state) {
@@ -49,18 +24,11 @@ void meterFrame(benchmark::State& state, const char* device, bool whole, double 
             view->updateWithCurrentValue(level, level, level + 3, 99);
         }
         t += 1.0 / 30;
-        clock->advanceTo(t);
         if (whole)
             ui::LayerContext::current().markAllDirty();
-        window->runFrame(foundation::RunLoop::main());
-        benchmark::DoNotOptimize(window->surface());
+        meter.frameAt(t);
+        benchmark::DoNotOptimize(meter.window->surface());
     }
-    controller.reset();
-    window.reset();
-    DecibelCore::destroyInstance();
-    gSettings.reset();
-    ui::LayerContext::setCurrent(nullptr);
-    foundation::RunLoop::setMain(nullptr);
     ui::Renderer::setCachesEnabled(true);
 }
 

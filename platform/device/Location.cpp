@@ -1,10 +1,13 @@
 #include "platform/device/Location.h"
 
+#include "platform/device/GeoClueLocation.h"
+
 #include "platform/foundation/RunLoop.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace device {
 
@@ -28,22 +31,19 @@ public:
         });
     }
     void stop() override { mToken.reset(); }
-    std::string name() const override { return mPlace ? "fixed place" : "no location service"; }
+    std::string name() const override { return mPlace ? "a fixed place" : "no location service"; }
 
 private:
     std::optional<Coordinate> mPlace;
     std::shared_ptr<int> mToken;
 };
 
-// Names nothing: reverse geocoding needs the network service.
-class NoGeocoderBackend : public GeocoderBackend {
-public:
-    void reverseGeocodeLocation(const Location&, Completion completion) override {
-        foundation::RunLoop::main().post(
-            [completion] { completion({}, GeocodeError{LocationErrorNetwork, "no geocoding service"}); });
-    }
-    std::string name() const override { return "no geocoding service"; }
-};
+// Says on standard error which stand-in serves, once per kind of message.
+void tellBackendOnce(const std::string& message) {
+    static std::set<std::string> told;
+    if (told.insert(message).second)
+        std::fprintf(stderr, "metrova: %s\n", message.c_str());
+}
 
 std::optional<Coordinate>& fixedPlace() {
     static std::optional<Coordinate> place;
@@ -92,10 +92,12 @@ std::shared_ptr<LocationManager> LocationManager::create() {
     std::unique_ptr<LocationBackend> backend;
     if (locationFactory())
         backend = locationFactory()();
-    if (!backend)
+    if (!backend && fixedPlace())
         backend = std::make_unique<FixedLocationBackend>(fixedPlace());
+    if (!backend)
+        backend = std::make_unique<GeoClueLocationBackend>();
     if (backend->name() != "GeoClue")
-        std::fprintf(stderr, "metrova: location from %s\n", backend->name().c_str());
+        tellBackendOnce("location from " + backend->name());
     return std::make_shared<LocationManager>(std::move(backend));
 }
 
@@ -150,7 +152,9 @@ std::shared_ptr<Geocoder> Geocoder::create() {
     if (geocoderFactory())
         backend = geocoderFactory()();
     if (!backend)
-        backend = std::make_shared<NoGeocoderBackend>();
+        backend = std::make_shared<GeocodeGlibBackend>();
+    if (backend->name() != "geocode-glib")
+        tellBackendOnce("place names from " + backend->name());
     return std::make_shared<Geocoder>(std::move(backend));
 }
 

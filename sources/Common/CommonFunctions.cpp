@@ -194,11 +194,13 @@ std::string localizedFormat(const std::string& formatKey, std::initializer_list<
     return out;
 }
 
-std::string versionString() {
+std::string bundleInfoString(const std::string& key) {
     auto info = foundation::readDictionaryFile(foundation::Paths::bundleResource("Info.plist"));
-    foundation::Dictionary empty;
-    const auto& d = info ? *info : empty;
-    return d["CFBundleShortVersionString"].stringValue() + " (" + d["CFBundleVersion"].stringValue() + ")";
+    return info ? (*info)[key].stringValue() : std::string();
+}
+
+std::string versionString() {
+    return bundleInfoString("CFBundleShortVersionString") + " (" + bundleInfoString("CFBundleVersion") + ")";
 }
 
 float roundToMultipleOfThree(float x) {

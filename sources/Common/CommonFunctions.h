@@ -58,6 +58,9 @@ int signOf(float x);
 std::string localizedFormat(const std::string& formatKey, std::initializer_list<std::string> arguments);
 // "short version (build)" from the bundle's information file.
 std::string versionString();
+// A text of the bundle's information file (CFBundleName, CFBundleShortVersionString, ...); empty when
+// the file or the key is missing.
+std::string bundleInfoString(const std::string& key);
 // Away from zero to the next multiple of 3; 0 (and a non-number) gives 3.
 float roundToMultipleOfThree(float x);
 void clearAccelerationRecord(AccelerationRecord& record);

@@ -97,6 +97,8 @@ inline constexpr const char* kSettingDecibelCalibration = "kSettingDecibelCalibr
 inline constexpr const char* kSettingDecibelSensitivity = "kSettingDecibelSensitivity";
 inline constexpr const char* kSettingDecibelCameraFlashMode = "kSettingDecibelCameraFlashMode";
 inline constexpr const char* kSettingDecibelCameraType = "kSettingDecibelCameraType";
+// The camera mode has been opened once; kept in the user defaults, not the settings file.
+inline constexpr const char* kSettingDecibelSonoUsed = "kSettingDecibelSonoUsed";
 inline constexpr const char* kSettingCompassHeadingType = "kSettingCompassHeadingType";
 inline constexpr const char* kSettingAltimeterMeasurementSystem = "kSettingAltimeterMeasurementSystem";
 inline constexpr const char* kSettingBarometerUnit = "kSettingBarometerUnit";

@@ -70,3 +70,16 @@ TEST(Options, HelpListsEveryOption) {
 }
 
 } // namespace
+
+TEST(Options, LocationTakesALatitudeAndALongitude) {
+    auto r = parseOptions({"--location", "48.85,2.35"});
+    ASSERT_FALSE(r.error);
+    ASSERT_TRUE(r.options.location);
+    EXPECT_DOUBLE_EQ(r.options.location->first, 48.85);
+    EXPECT_DOUBLE_EQ(r.options.location->second, 2.35);
+    for (const char* bad : {"48.85", "95,2", "a,b"}) {
+        auto wrong = parseOptions({"--location", bad});
+        ASSERT_TRUE(wrong.error) << bad;
+        EXPECT_NE(wrong.error->find("--location needs a latitude"), std::string::npos) << *wrong.error;
+    }
+}

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/CameraConfig.h"
 #include "platform/graphics/Text.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -33,6 +35,8 @@
 #include "tools/decibel/DecibelSettings.h"
 #include "tools/decibel/DecibelStrings.h"
 #include "tools/decibel/DecibelWatchReadings.h"
+#include "tools/decibel/camera/DecibelCameraView.h"
+#include "tools/decibel/camera/DecibelCameraViewController.h"
 
 using DecibelStrings::fill;
 using DecibelStrings::tr;
@@ -89,8 +93,8 @@ double DecibelView::needleRestAngle() {
 }
 
 bool DecibelView::deviceHasCameraSource() {
-    // The camera mode is not part of this product yet: no camera source, so no camera button.
-    return false;
+    // A real camera, a camera file or the simulated source that stands in for them.
+    return media::hasCameraSource();
 }
 
 // --- creation ----------------------------------------------------------------------------------------
@@ -162,6 +166,8 @@ void DecibelView::initNotifications() {
     mOpenActionViewObserver = on(kNotifyOpenActionView, &DecibelView::openActionView);
     mSettingsChangedObserver = on(kNotifyUpdateSettingsChanged, &DecibelView::updateSettingsChanged);
     mCloseSonoshotObserver = on(kNotifyCloseSonoshot, &DecibelView::closeSono);
+    // The camera mode's panel asks for the session to be cleared: the meter's own reset.
+    mResetDecibelObserver = on(kNotifyResetDecibel, &DecibelView::reset);
 }
 
 // Builds the screen's views; their frames come from layoutSubviews.
@@ -469,8 +475,11 @@ void DecibelView::resume() {
 
 void DecibelView::reset() {
     mCurrentValue = mPeakValue = mMaxValue = 0;
-    // The engine tells its listeners, this screen among them, which then empties its graph.
+    // The engine tells its listeners, this screen among them, which then empties its graph; while
+    // the camera mode holds the levels this screen is no listener, so it empties its graph itself.
     DecibelCore::sharedInstance()->resetSessionData();
+    if (mGraphView)
+        mGraphView->clearHistory();
 }
 
 // --- controls ---------------------------------------------------------------------------------------------
@@ -491,11 +500,49 @@ void DecibelView::onMenu() {
 }
 
 void DecibelView::onSono() {
-    // No camera source: the camera button is never made, so nothing opens the camera mode.
+    if (mCameraController)
+        return;
+    auto& defaults = foundation::UserDefaults::standard();
+    if (!defaults.boolForKey(kSettingDecibelSonoUsed))
+        defaults.setObject(kSettingDecibelSonoUsed, foundation::Value(true));
+    auto controller = ui::ViewController::create<DecibelCameraViewController>();
+    auto cameraView = std::static_pointer_cast<DecibelCameraView>(controller->view());
+    mCameraController = controller;
+    // The camera mode changes with every frame of its picture and brings its panel under it: the
+    // screen keeps no pictures of itself while the mode covers it.
+    setShouldRasterize(false);
+    ui::Animation::begin("sono");
+    ui::Animation::setDuration(0.5);
+    ui::Animation::setTransition(ui::ViewTransition::FlipFromRight, flipContainer());
+    addSubview(cameraView);
+    ui::Animation::commit();
+    DecibelCore::sharedInstance()->setDelegate(cameraView);
 }
 
 void DecibelView::closeSono() {
+    if (auto controller = std::move(mCameraController)) {
+        auto cameraView = controller->decibelCameraView();
+        ui::Animation::begin("sono");
+        ui::Animation::setDuration(0.5);
+        ui::Animation::setTransition(ui::ViewTransition::FlipFromRight, flipContainer());
+        if (cameraView) {
+            cameraView->endSession();
+            cameraView->removeFromSuperview();
+        }
+        controller->setView(nullptr);
+        ui::Animation::commit();
+        setShouldRasterize(true);
+    }
     DecibelCore::sharedInstance()->setDelegate(self());
+}
+
+std::shared_ptr<ui::View> DecibelView::flipContainer() {
+    auto controller = getController();
+    return controller && controller->isViewLoaded() ? controller->view() : shared_from_this();
+}
+
+std::shared_ptr<DecibelCameraView> DecibelView::cameraView() const {
+    return mCameraController ? mCameraController->decibelCameraView() : nullptr;
 }
 
 void DecibelView::touchEnded(const ui::Touch& touch) {

@@ -25,6 +25,8 @@ class ImageView;
 class Label;
 } // namespace ui
 
+class DecibelCameraView;
+class DecibelCameraViewController;
 class DecibelExportFlow;
 class DecibelGraphView;
 class DecibelLEDView;
@@ -121,9 +123,13 @@ public:
     // The message box on screen, if any.
     std::shared_ptr<CustomAlertView> alertShown() const { return mAlertRouter.shown(); }
     double currentValue() const { return mCurrentValue; }
+    // The camera mode's screen while it is open.
+    std::shared_ptr<DecibelCameraView> cameraView() const;
 
 private:
     std::shared_ptr<DecibelView> self();
+    // The view that turns over when the camera mode opens or closes: the controller's.
+    std::shared_ptr<ui::View> flipContainer();
     // The message boxes' router and the export, which reach the screen through weak links.
     void initDialogs();
     void showConfirmation(DecibelAlertRouter::Alert which, const std::string& message,
@@ -177,4 +183,7 @@ private:
     foundation::ObserverToken mOpenActionViewObserver;
     foundation::ObserverToken mSettingsChangedObserver;
     foundation::ObserverToken mCloseSonoshotObserver;
+    foundation::ObserverToken mResetDecibelObserver;
+    // The camera mode while it is open.
+    std::shared_ptr<DecibelCameraViewController> mCameraController;
 };

@@ -15,8 +15,10 @@
 #include "platform/ui/AlertDialog.h"
 #include "sources/Common/BaseView.h"
 #include "tools/decibel/DecibelDelegate.h"
+#include "tools/decibel/camera/CameraReadouts.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +61,7 @@ public:
     void initWithFrame(const graphics::Rect& frame) override;
     void setupCaptureSession();
     void initSubviews() override;
+    void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
     void initGestures();
     // Stops the 1 s timer, the capture session and the location updates; the meter screen calls it
     // before it removes the view.
@@ -150,6 +153,13 @@ public:
     const std::shared_ptr<ui::Label>& permissionNotificationLabel() const { return mPermissionNotificationLabel; }
     const graphics::Image& composedImage() const { return mImage; }
 
+    // How the camera mode asks for the camera: the request's answer (true: granted) may come on any
+    // thread. Without one, the platform's own request asks.
+    using CameraAccessRequest = std::function<void(std::function<void(bool granted)>)>;
+    static void setCameraAccessRequest(CameraAccessRequest request);
+    // Whether the photo effects exist (the effect button shows in share mode only then).
+    static bool photoEffectsAvailable();
+
 private:
     friend struct DecibelCameraViewProbe; // tests reach the fields through it
     std::shared_ptr<DecibelCameraView> self();
@@ -159,7 +169,14 @@ private:
     void buildInfoPages();
     void placePageOneTimeLabels(int page);
     void placePageTwoPlaceLabel();
+    // Moves the screen to x (animated); a closing slide removes the panel at its end.
     void slideTo(double x, double duration, bool closing);
+    void closeSettings(double duration);
+    std::shared_ptr<ui::ViewController> settingsPanelController();
+    void showPermissionNotification(const char* what);
+    // A delayed call of the view, cancelled by removeHUD and by the end of the session.
+    void afterDelay(double seconds, void (DecibelCameraView::*operation)());
+    static CameraAccessRequest& cameraAccessRequest();
     void goToPage(int page);
     // The stored flash mode, a setting outside 0 to 2 reading as 0 (automatic).
     static int storedFlashMode();
@@ -217,8 +234,10 @@ private:
     static bool sPageSwipeHandled;
     // The location where the place was last asked for, and whether an answer is awaited: reverse
     // geocoding runs one request at a time, and only after real movement.
-    std::optional<device::Location> mGeocodedLocation;
+    PlaceThrottle mPlaceThrottle;
     bool mGeocodePending = false;
+    // The gap between the rows of the read-out pages (page 0's), kept for the later placings.
+    double mRowGap = 0;
     bool mLocationStopped = false;
     // Replies that come after endSession (camera access, geocoder, delayed hides) find this cleared.
     std::shared_ptr<int> mAlive;

@@ -28,12 +28,12 @@ namespace {
 SonoshotTypeSizes typeSizesFromDimens() {
     SonoshotTypeSizes sizes;
     sizes.margin = dimensFloat("SONOSHOT_INFO_VIEW_MARGIN");
-    sizes.bigValue = dimensInt("SONOSHOT_INFO_BIG_VALUE_FONT_SIZE");
-    sizes.unit = dimensInt("SONOSHOT_INFO_UNIT_FONT_SIZE");
-    sizes.smallValue = dimensInt("SONOSHOT_INFO_SMALL_VALUE_FONT_SIZE");
-    sizes.time = dimensInt("SONOSHOT_INFO_TIME_FONT_SIZE");
-    sizes.date = dimensInt("SONOSHOT_INFO_DATE_FONT_SIZE");
-    sizes.copyright = dimensInt("SONOSHOT_INFO_COPYRIGHT_FONT_SIZE");
+    sizes.bigValue = dimensFloat("SONOSHOT_INFO_BIG_VALUE_FONT_SIZE");
+    sizes.unit = dimensFloat("SONOSHOT_INFO_UNIT_FONT_SIZE");
+    sizes.smallValue = dimensFloat("SONOSHOT_INFO_SMALL_VALUE_FONT_SIZE");
+    sizes.time = dimensFloat("SONOSHOT_INFO_TIME_FONT_SIZE");
+    sizes.date = dimensFloat("SONOSHOT_INFO_DATE_FONT_SIZE");
+    sizes.copyright = dimensFloat("SONOSHOT_INFO_COPYRIGHT_FONT_SIZE");
     return sizes;
 }
 

@@ -1,0 +1,594 @@
+// The camera mode's screen opened from the meter on each device class: its layout relations, the
+// settings panel and its slide, the page swipes, the flash cycle, the permission notices, the live
+// read-outs and the place with a fake location service and geocoder. Pictures of the screen are
+// written to the build folder (camera-screen-<device>.png) for a person to look at.
+#include "tools/decibel/camera/DecibelCameraView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/DeviceScreen.h"
+#include "platform/device/DeviceProfile.h"
+#include "platform/graphics/Text.h"
+#include "platform/media/MicrophoneConfig.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
+#include "sources/Common/CS_Extensions.h"
+#include "sources/Common/CommonFunctions.h"
+#include "sources/Common/Dimens.h"
+#include "sources/Common/UICustomPageControl.h"
+#include "sources/Common/UIDeviceHardware.h"
+#include "tests/tools/decibel/MeterScreenFixture.h"
+#include "tools/decibel/DecibelGraphView.h"
+#include "tools/decibel/DecibelNotifications.h"
+#include "tools/decibel/camera/SonoshotSettingsView.h"
+
+using graphics::Point;
+using graphics::Rect;
+
+// Reaches the screen's own fields.
+struct DecibelCameraViewProbe {
+    static int current(const DecibelCameraView& v) { return v.mCurrentValue; }
+    static int average(const DecibelCameraView& v) { return v.mAverageValue; }
+    static const ui::Label& bigValue(const DecibelCameraView& v, int page) { return *v.mBigValueLabel[page]; }
+    static const ui::Label& unit(const DecibelCameraView& v, int page) { return *v.mUnitLabel[page]; }
+    static const ui::Label& row(const DecibelCameraView& v, int j) { return *v.mValueLabels[0][j]; }
+    static const ui::Label& time(const DecibelCameraView& v, int page) { return *v.mTimeLabel[page]; }
+    static const ui::View& gauge(const DecibelCameraView& v) { return *v.mGaugeView; }
+    static const ui::View& footer(const DecibelCameraView& v) { return *v.mFooterView; }
+    static const ui::View& header(const DecibelCameraView& v) { return *v.mHeaderView; }
+    static const ui::View& hand(const DecibelCameraView& v) { return *v.mHandView; }
+    static void freeze(DecibelCameraView& v) { v.mStopUpdateDecibel = true; }
+    static const std::shared_ptr<ui::TapGestureRecognizer>& tap(const DecibelCameraView& v) { return v.mTapGesture; }
+};
+
+namespace {
+
+using Probe = DecibelCameraViewProbe;
+
+// A location service that reports what the test tells it to.
+struct FakeLocation {
+    std::function<void(const device::Location&)> update;
+    std::function<void(const device::LocationError&)> error;
+    bool running = false;
+    device::LocationAuthorization authorization = device::LocationAuthorization::WhenInUse;
+};
+
+class FakeLocationBackend : public device::LocationBackend {
+public:
+    explicit FakeLocationBackend(std::shared_ptr<FakeLocation> state) : mState(std::move(state)) {}
+    device::LocationAuthorization authorization() const override { return mState->authorization; }
+    void start(UpdateHandler onUpdate, ErrorHandler onError) override {
+        mState->update = std::move(onUpdate);
+        mState->error = std::move(onError);
+        mState->running = true;
+    }
+    void stop() override { mState->running = false; }
+    std::string name() const override { return "test place"; }
+
+private:
+    std::shared_ptr<FakeLocation> mState;
+};
+
+// A geocoder whose answers the test gives, one request at a time.
+struct FakeGeocoder : device::GeocoderBackend {
+    std::vector<std::pair<device::Location, Completion>> requests;
+    void reverseGeocodeLocation(const device::Location& location, Completion completion) override {
+        requests.emplace_back(location, std::move(completion));
+    }
+    std::string name() const override { return "test names"; }
+    void answer(std::optional<std::string> locality) {
+        ASSERT_FALSE(requests.empty());
+        auto completion = requests.back().second;
+        completion({device::Placemark{std::move(locality)}}, std::nullopt);
+    }
+};
+
+class CameraScreenTest : public testing_support::MeterScreenTest {
+protected:
+    void openOn(const char* deviceName) {
+        mSavedProfile = device::DeviceProfile::current();
+        mSavedIpad = gIsIpad;
+        ASSERT_TRUE(device::DeviceProfile::setCurrent(deviceName));
+        gIsIpad = UIDeviceHardware::isIpad();
+        loadDimens();
+        mPlace = std::make_shared<FakeLocation>();
+        mGeocoder = std::make_shared<FakeGeocoder>();
+        auto place = mPlace;
+        device::LocationManager::setBackendFactory([place] { return std::make_unique<FakeLocationBackend>(place); });
+        auto geocoder = mGeocoder;
+        device::Geocoder::setBackendFactory([geocoder] { return geocoder; });
+        openMeter(deviceScreen(device::DeviceProfile::current()), false);
+        loop().runFor(0.3);
+        mWindow->runFrame(loop());
+        view().onSono();
+        mCamera = view().cameraView();
+        ASSERT_TRUE(mCamera);
+        settle(0.6);
+    }
+    void SetUp() override {
+        MeterScreenTest::SetUp();
+        mHadProfile = true;
+    }
+    void TearDown() override {
+        mCamera.reset();
+        DecibelCameraView::setCameraAccessRequest(nullptr);
+        device::LocationManager::setBackendFactory(nullptr);
+        device::Geocoder::setBackendFactory(nullptr);
+        MeterScreenTest::TearDown();
+        if (mHadProfile && !mSavedProfile.name.empty()) {
+            device::DeviceProfile::setCurrent(mSavedProfile.name);
+            gIsIpad = mSavedIpad;
+            loadDimens();
+        }
+    }
+
+public:
+    // Runs the loop and the window's frames on the virtual clock.
+    void settle(double seconds) {
+        const double end = mClock->now() + seconds;
+        while (mClock->now() < end - 1e-9) {
+            mClock->advanceTo(std::min(end, mClock->now() + 1.0 / 60));
+            mWindow->runFrame(loop());
+        }
+    }
+    // A finger dragged from one point to another over the given time in even steps, then lifted.
+    void drag(Point from, Point to, double seconds, int steps = 8) {
+        auto send = [&](ui::TouchPhase phase, Point p) { mWindow->dispatchTouch({0, phase, p, mClock->now()}); };
+        send(ui::TouchPhase::Began, from);
+        for (int i = 1; i <= steps; ++i) {
+            settle(seconds / steps);
+            const double f = double(i) / steps;
+            send(ui::TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        }
+        send(ui::TouchPhase::Ended, to);
+        settle(0.5);
+    }
+    void tap(Point p) {
+        mWindow->dispatchTouch({0, ui::TouchPhase::Began, p, mClock->now()});
+        settle(0.05);
+        mWindow->dispatchTouch({0, ui::TouchPhase::Ended, p, mClock->now()});
+        settle(0.05);
+    }
+    static Rect inWindow(const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); }
+    // A point on the square window that is on screen whether or not the panel is open.
+    Point middleOfWindow() const {
+        const Rect s = inWindow(*mCamera->scrollView());
+        return {std::max(s.minX(), 0.0) + 20, s.midY()};
+    }
+    double panelWidth() const { return dimensInt("SONOSHOT_SETTINGS_VIEW_WIDTH"); }
+
+    DecibelCameraView& camera() { return *mCamera; }
+
+protected:
+    std::shared_ptr<DecibelCameraView> mCamera;
+    std::shared_ptr<FakeLocation> mPlace;
+    std::shared_ptr<FakeGeocoder> mGeocoder;
+    device::DeviceProfile mSavedProfile;
+    bool mSavedIpad = false;
+    bool mHadProfile = false;
+};
+
+// --- layout on every device class ------------------------------------------------------------------
+
+class CameraScreenLayoutTest : public CameraScreenTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CameraScreenLayoutTest, CaptureButtonGaugeAndFooterKeepTheirRelations) {
+    openOn(GetParam());
+    const Rect screen = mWindow->bounds();
+    const Rect capture = inWindow(*camera().captureButton());
+    const Rect footer = inWindow(Probe::footer(camera()));
+    const Rect header = inWindow(Probe::header(camera()));
+    const Rect gauge = inWindow(Probe::gauge(camera()));
+    const Rect square = inWindow(*camera().scrollView());
+    const double F = dimensInt("SONOSHOT_FOOTER_VIEW_HEIGHT");
+
+    EXPECT_DOUBLE_EQ(footer.maxY(), screen.maxY());
+    EXPECT_NEAR(capture.midX(), screen.midX(), 0.5);
+    if (capture.height() > F) {
+        // The button rests on the bottom edge and rises over the footer; the gauge sits on it.
+        EXPECT_NEAR(capture.maxY(), screen.maxY(), 1e-9);
+        EXPECT_NEAR(gauge.maxY(), capture.minY(), 1e-9);
+    } else {
+        EXPECT_NEAR(capture.midY(), footer.midY(), 1e-9);
+        EXPECT_NEAR(gauge.maxY(), footer.minY() - 5, 1e-9);
+    }
+    // The square window sits under the header, as wide as the screen, clear of the footer.
+    EXPECT_DOUBLE_EQ(square.minY(), header.maxY());
+    EXPECT_DOUBLE_EQ(square.width(), screen.width());
+    EXPECT_DOUBLE_EQ(square.height(), screen.width());
+    EXPECT_LE(square.maxY(), footer.minY() + 1e-9);
+    // Flash and switch right of the capture button with three equal gaps.
+    const Rect flash = inWindow(*camera().flashButton());
+    const Rect sw = inWindow(*camera().switchButton());
+    const double g = flash.minX() - capture.maxX();
+    EXPECT_NEAR(sw.minX() - flash.maxX(), g, 1e-9);
+    EXPECT_NEAR(screen.maxX() - sw.maxX(), g, 1e-6);
+    EXPECT_GT(g, 0);
+    // The needle turns about the capture button's centre.
+    const ui::View& hand = Probe::hand(camera());
+    EXPECT_NEAR(hand.center().x, capture.midX(), 1e-9);
+    EXPECT_NEAR(hand.center().y, capture.midY(), 1e-9);
+    // Each page keeps its number and place inside its own width, at the top of the square.
+    camera().updateWithCurrentValue(100.4f, 90, 101, 110);
+    for (int i = 0; i < 3; ++i) {
+        for (const ui::View* label : {static_cast<const ui::View*>(&Probe::bigValue(camera(), i)),
+                                      static_cast<const ui::View*>(&Probe::time(camera(), i))}) {
+            EXPECT_GE(label->frame().minX(), 0) << i;
+            EXPECT_LE(label->frame().maxX(), square.width()) << i;
+            EXPECT_LE(label->frame().maxY(), square.height() / 2) << i;
+        }
+    }
+
+    mWindow->render();
+    const std::string file = std::string(METROVA_TEST_BINARY_DIR) + "/camera-screen-" + GetParam() + ".png";
+    EXPECT_TRUE(mWindow->snapshot().writePNG(file)) << file;
+    camera().onSettings();
+    settle(0.5);
+    mWindow->render();
+    const std::string panel = std::string(METROVA_TEST_BINARY_DIR) + "/camera-settings-" + GetParam() + ".png";
+    EXPECT_TRUE(mWindow->snapshot().writePNG(panel)) << panel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CameraScreenLayoutTest,
+                         ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"));
+
+// --- the meter's camera button ------------------------------------------------------------------------
+
+TEST_F(CameraScreenTest, MeterOpensAndClosesTheModeAndTakesTheLevelsBack) {
+    openOn("iphone6");
+    ASSERT_TRUE(view().sonoButton());
+    EXPECT_EQ(camera().superview().get(), static_cast<ui::View*>(&view()));
+    camera().backToDecibel();
+    settle(0.7);
+    EXPECT_FALSE(view().cameraView());
+    EXPECT_FALSE(camera().superview());
+    // The ended screen's timer is gone: a minute later its labels did not change.
+    const std::string before = Probe::time(camera(), 0).text();
+    settle(1.5);
+    EXPECT_EQ(Probe::time(camera(), 0).text(), before);
+    EXPECT_FALSE(mPlace->running);
+}
+
+// --- settings panel ----------------------------------------------------------------------------------------
+
+TEST_F(CameraScreenTest, PanelSlidesInUnderTheScreenAndShowsItsRows) {
+    openOn("iphone6");
+    camera().onSettings();
+    settle(0.5);
+    auto panel = camera().settingsView();
+    ASSERT_TRUE(panel);
+    EXPECT_DOUBLE_EQ(camera().frame().x(), -panelWidth());
+    // Directly below the camera screen in the same superview; the panel itself does not move.
+    EXPECT_EQ(panel->indexInSuperview() + 1, camera().indexInSuperview());
+    EXPECT_DOUBLE_EQ(panel->frame().x(), camera().bounds().width() - panelWidth());
+
+    auto& table = *panel->tableView();
+    EXPECT_EQ(panel->numberOfSectionsInTableView(table), 3);
+    const int rows[] = {1, 2, 1};
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(panel->tableViewNumberOfRowsInSection(table, s), rows[s]) << s;
+    auto version = panel->tableViewCellForRowAtIndexPath(table, {2, 0});
+    EXPECT_EQ(version->textLabel()->text(), versionString());
+    EXPECT_EQ(version->selectionStyle(), ui::TableViewCellSelectionStyle::None);
+    auto reset = panel->tableViewCellForRowAtIndexPath(table, {0, 0});
+    EXPECT_EQ(reset->selectionStyle(), ui::TableViewCellSelectionStyle::Gray);
+    // The icon is one square cell of the strip.
+    EXPECT_DOUBLE_EQ(reset->imageView()->image().size().width, reset->imageView()->image().size().height);
+}
+
+TEST_F(CameraScreenTest, PanelClosesByButtonTapOrFarDragAndLeavesNoTapRecogniser) {
+    openOn("iphone6");
+    const double w = panelWidth();
+    struct Case {
+        const char* name;
+        std::function<void(CameraScreenTest&)> close;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"settings button", [](CameraScreenTest& t) { t.camera().onSettings(); }, true},
+        {"tap", [](CameraScreenTest& t) { t.tap(t.middleOfWindow()); }, true},
+        {"slow drag past half the panel",
+         [w](CameraScreenTest& t) {
+             const Point p = t.middleOfWindow();
+             t.drag(p, {p.x + w * 0.6, p.y}, 2.0);
+         },
+         true},
+        {"fast flick", [](CameraScreenTest& t) {
+             const Point p = t.middleOfWindow();
+             t.drag(p, {p.x + 40, p.y}, 0.05, 4);
+         }, true},
+        {"short slow drag springs back",
+         [w](CameraScreenTest& t) {
+             const Point p = t.middleOfWindow();
+             t.drag(p, {p.x + w * 0.3, p.y}, 2.0);
+         },
+         false},
+        {"drag to the left stays open",
+         [](CameraScreenTest& t) {
+             const Point p = t.middleOfWindow();
+             t.drag(p, {p.x - 60, p.y}, 1.0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        if (!camera().settingsView()) {
+            camera().onSettings();
+            settle(0.5);
+        }
+        ASSERT_TRUE(camera().settingsView()) << c.name;
+        c.close(*this);
+        settle(0.5);
+        if (c.closes) {
+            EXPECT_FALSE(camera().settingsView()) << c.name;
+            EXPECT_DOUBLE_EQ(camera().frame().x(), 0) << c.name;
+            EXPECT_FALSE(Probe::tap(camera())) << c.name;
+            EXPECT_EQ(camera().gestureRecognizers().size(), 1u) << c.name; // the pan alone
+        } else {
+            EXPECT_TRUE(camera().settingsView()) << c.name;
+            EXPECT_DOUBLE_EQ(camera().frame().x(), -w) << c.name;
+            EXPECT_EQ(camera().gestureRecognizers().size(), 2u) << c.name;
+        }
+    }
+}
+
+TEST_F(CameraScreenTest, ResetAsksFirstAndOnlyOkClearsTheMetersSession) {
+    openOn("iphone6");
+    int resets = 0;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        kNotifyResetDecibel, [&](const foundation::Notification&) { ++resets; });
+    camera().onSettings();
+    settle(0.5);
+    auto panel = camera().settingsView();
+    auto& table = *panel->tableView();
+
+    panel->tableViewDidSelectRowAtIndexPath(table, {0, 0});
+    auto alert = panel->resetAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Warning!");
+    EXPECT_EQ(alert->message(), "This will clear all the history.\n\nDo you want to continue?");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "Cancel");
+    alert->pressButtonAtIndex(1);
+    settle(0.1);
+    EXPECT_EQ(resets, 0);
+
+    // The meter's graph has a history that the reset empties.
+    view().graphView()->appendLevel(60);
+    ASSERT_GT(view().graphView()->history().count(), 0);
+    panel->tableViewDidSelectRowAtIndexPath(table, {0, 0});
+    panel->resetAlert()->pressButtonAtIndex(0);
+    settle(0.1);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(view().graphView()->history().count(), 0);
+}
+
+// --- page swipes ---------------------------------------------------------------------------------------------
+
+TEST_F(CameraScreenTest, AFastSwipeTurnsExactlyOnePageAndASlowDragNone) {
+    openOn("iphone6");
+    const Point p = middleOfWindow();
+    const double W = camera().bounds().width();
+    auto page = [&] { return camera().pageControl()->currentPage(); };
+    auto offset = [&] { return camera().scrollView()->contentOffset().x; };
+
+    drag(p, {p.x + 120, p.y}, 0.1); // right on the first page: stays
+    EXPECT_EQ(page(), 0);
+    EXPECT_DOUBLE_EQ(offset(), 0);
+    drag(p, {p.x - 60, p.y}, 2.0); // slow
+    EXPECT_EQ(page(), 0);
+    drag({p.x + 100, p.y}, {p.x - 200, p.y}, 0.3, 12); // one long fast swipe
+    EXPECT_EQ(page(), 1);
+    EXPECT_DOUBLE_EQ(offset(), W);
+    drag(p, {p.x - 120, p.y}, 0.1);
+    EXPECT_EQ(page(), 2);
+    drag(p, {p.x - 120, p.y}, 0.1); // the last page: nothing
+    EXPECT_EQ(page(), 2);
+    EXPECT_DOUBLE_EQ(offset(), 2 * W);
+    drag(p, {p.x + 120, p.y}, 0.1);
+    EXPECT_EQ(page(), 1);
+
+    camera().onSettings();
+    settle(0.5);
+    const Point q = middleOfWindow();
+    drag({q.x + 100, q.y}, {q.x, q.y}, 0.1);
+    EXPECT_EQ(page(), 1) << "no page turns while the panel is open";
+}
+
+// --- flash -------------------------------------------------------------------------------------------------------
+
+bool sameImage(const graphics::Image& a, const graphics::Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
+        return false;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+    return true;
+}
+
+TEST_F(CameraScreenTest, FlashCyclesAndTheIconFollowsTheStoredModeEvenWhenItWasOutOfRange) {
+    gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
+    openOn("iphone6");
+    const char* icons[] = {"sonoshot_icon_camera_flash_auto.png", "sonoshot_icon_camera_flash_on.png",
+                           "sonoshot_icon_camera_flash_off.png"};
+    auto icon = [&] { return camera().flashButton()->imageForState(ui::ControlStateNormal).image; };
+    auto stored = [] { return (*gSettings)[kSettingDecibelCameraFlashMode].intValue(); };
+
+    // A settings file holding 7 shows the automatic icon and moves on to "on".
+    gSettings->set(kSettingDecibelCameraFlashMode, foundation::Value(7));
+    camera().updateFlashButtonState();
+    EXPECT_TRUE(sameImage(icon(), CS_Extensions::loadImageWithName(icons[0])));
+    const int expected[] = {1, 2, 0, 1};
+    for (int next : expected) {
+        camera().changeFlashMode();
+        EXPECT_EQ(stored(), next);
+        EXPECT_TRUE(sameImage(icon(), CS_Extensions::loadImageWithName(icons[next]))) << next;
+    }
+}
+
+// --- permission notices ----------------------------------------------------------------------------------------------
+
+TEST_F(CameraScreenTest, RefusedCameraShowsTheNoticeOnceAndALateAnswerReachesNoEndedScreen) {
+    std::vector<std::function<void(bool)>> answers;
+    DecibelCameraView::setCameraAccessRequest([&](std::function<void(bool)> answer) { answers.push_back(answer); });
+    openOn("iphone6");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(camera().permissionNotificationLabel());
+    answers[0](false);
+    settle(0.1);
+    auto label = camera().permissionNotificationLabel();
+    ASSERT_TRUE(label);
+    EXPECT_NE(label->text().find("This app requires access to your device's Camera."), std::string::npos);
+    EXPECT_NE(label->text().find("\nPlease enable Camera access for this app in Settings/Privacy/"), std::string::npos);
+    EXPECT_TRUE(camera().scrollView()->isHidden());
+    EXPECT_TRUE(camera().pageControl()->isHidden());
+    for (auto* b : {camera().captureButton().get(), camera().galleryButton().get(), camera().flashButton().get(),
+                    camera().switchButton().get()})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(camera().backButton()->isEnabled());
+    EXPECT_TRUE(camera().settingsButton()->isEnabled());
+    // The first notice stays.
+    camera().showMicrophonePermissionNotification();
+    EXPECT_EQ(camera().permissionNotificationLabel(), label);
+    EXPECT_EQ(label->text().find("Microphone"), std::string::npos);
+
+    // A second screen whose answer comes after it has ended.
+    camera().backToDecibel();
+    settle(0.7);
+    view().onSono();
+    auto second = view().cameraView();
+    ASSERT_EQ(answers.size(), 2u);
+    second->endSession();
+    answers[1](false);
+    settle(0.1);
+    EXPECT_FALSE(second->permissionNotificationLabel());
+}
+
+// --- live read-outs ----------------------------------------------------------------------------------------------
+
+TEST_F(CameraScreenTest, ReadOutsShowTheTruncatedLevelsThatAPhotoIsStampedWith) {
+    openOn("iphone6");
+    const double M = dimensFloat("SONOSHOT_INFO_VIEW_MARGIN");
+    struct Case {
+        float current;
+        const char* number;
+        const char* reserved;
+    };
+    const Case cases[] = {{67.6f, "67", "88"}, {99.6f, "99", "88"}, {100.2f, "100", "888"}, {-0.5f, "0", "88"}};
+    for (const auto& c : cases) {
+        camera().updateWithCurrentValue(c.current, 55.9f, 70.99f, 101.5f);
+        EXPECT_EQ(Probe::current(camera()), std::stoi(c.number)) << c.current;
+        EXPECT_EQ(Probe::average(camera()), 55);
+        EXPECT_EQ(Probe::row(camera(), 0).text(), "AVG: 55");
+        EXPECT_EQ(Probe::row(camera(), 1).text(), "PEAK: 70");
+        EXPECT_EQ(Probe::row(camera(), 2).text(), "MAX: 101");
+        for (int page = 0; page < 3; ++page)
+            EXPECT_EQ(Probe::bigValue(camera(), page).text(), c.number) << page;
+        // The row column stays clear of the number, jumping once at three digits.
+        const auto& big = Probe::bigValue(camera(), 0);
+        const double w = graphics::measureText(c.reserved, big.font()).width;
+        EXPECT_DOUBLE_EQ(Probe::row(camera(), 0).frame().x(), 2 * M + w + Probe::unit(camera(), 0).frame().width());
+        // Units follow the number on pages 0 and 2; on page 1 the number ends at the unit.
+        EXPECT_DOUBLE_EQ(Probe::unit(camera(), 0).frame().x(), big.frame().maxX());
+        EXPECT_DOUBLE_EQ(Probe::bigValue(camera(), 1).frame().maxX(), Probe::unit(camera(), 1).frame().x());
+    }
+    Probe::freeze(camera());
+    camera().updateWithCurrentValue(30, 30, 30, 30);
+    EXPECT_EQ(Probe::bigValue(camera(), 0).text(), "0") << "frozen values stay";
+}
+
+TEST_F(CameraScreenTest, ReadOutTextsAndNeedle) {
+    EXPECT_EQ(CameraReadouts::fromLevels(67.6f, 0, 0, 0).current, 67);
+    EXPECT_EQ(CameraReadouts::fromLevels(-3.7f, 0, 0, 0).current, -3);
+    EXPECT_EQ(CameraReadouts::fromLevels(NAN, INFINITY, 1e20f, 0).current, 0);
+    EXPECT_EQ(CameraReadouts::fromLevels(NAN, INFINITY, 1e20f, 0).average, 0);
+    EXPECT_EQ(CameraReadouts::placeAndTime(std::nullopt, "9:41 AM"), "9:41 AM");
+    EXPECT_EQ(CameraReadouts::placeAndTime(std::string("Paris"), "9:41 AM"), "Paris, 9:41 AM");
+    EXPECT_DOUBLE_EQ(CameraReadouts::needleAngle(55), 0);
+    EXPECT_NEAR(CameraReadouts::needleAngle(0) * 180 / M_PI, -55.385, 0.01);
+}
+
+// --- place -------------------------------------------------------------------------------------------------------
+
+TEST_F(CameraScreenTest, PlaceIsAskedOneAtATimeOnlyAfterRealMovement) {
+    openOn("iphone6");
+    ASSERT_TRUE(mPlace->running);
+    const device::Location paris{{48.8566, 2.3522}, 10};
+    const device::Location nearby{{48.8570, 2.3525}, 10}; // about 50 m away
+    const device::Location versailles{{48.8049, 2.1204}, 10};
+
+    mPlace->update(paris);
+    ASSERT_EQ(mGeocoder->requests.size(), 1u);
+    mPlace->update(versailles); // an answer is awaited
+    EXPECT_EQ(mGeocoder->requests.size(), 1u);
+    mGeocoder->answer("Paris");
+    EXPECT_EQ(camera().locationName(), "Paris");
+    EXPECT_EQ(Probe::time(camera(), 0).text().rfind("Paris, ", 0), 0u);
+    EXPECT_EQ(Probe::time(camera(), 2).text(), "Paris");
+
+    mPlace->update(nearby);
+    EXPECT_EQ(mGeocoder->requests.size(), 1u) << "no real movement";
+    mPlace->update(versailles);
+    ASSERT_EQ(mGeocoder->requests.size(), 2u);
+    EXPECT_NEAR(mGeocoder->requests[1].first.coordinate.latitude, 48.8049, 1e-9);
+    // A place mark without a locality clears the name.
+    mGeocoder->answer(std::nullopt);
+    EXPECT_FALSE(camera().locationName());
+    EXPECT_EQ(Probe::time(camera(), 2).text(), "");
+    EXPECT_EQ(Probe::time(camera(), 0).text().find(','), std::string::npos);
+
+    // While frozen, a new name does not reach the labels.
+    mPlace->update(paris);
+    ASSERT_EQ(mGeocoder->requests.size(), 3u);
+    Probe::freeze(camera());
+    mGeocoder->answer("Paris");
+    EXPECT_EQ(Probe::time(camera(), 2).text(), "");
+
+    // An answer after the end of the session changes nothing.
+    mPlace->update(versailles);
+    ASSERT_EQ(mGeocoder->requests.size(), 4u);
+    camera().endSession();
+    mGeocoder->answer("Versailles");
+    EXPECT_EQ(camera().locationName(), "Paris");
+}
+
+TEST_F(CameraScreenTest, DeniedOrNetworkErrorsStopTheUpdatesOthersDoNot) {
+    const std::pair<int, bool> cases[] = {
+        {device::LocationErrorUnknown, true}, {device::LocationErrorDenied, false}, {device::LocationErrorNetwork, false}};
+    for (auto [code, goesOn] : cases) {
+        openOn("iphone6");
+        mPlace->error(device::LocationError{code, "test"});
+        EXPECT_EQ(mPlace->running, goesOn) << code;
+        camera().backToDecibel();
+        settle(0.7);
+    }
+}
+
+TEST_F(CameraScreenTest, OverlayTakenDownAfterDoneUnlessTheSessionEndedFirst) {
+    openOn("iphone6");
+    camera().showHUD();
+    ASSERT_TRUE(camera().hud());
+    EXPECT_EQ(camera().hud()->labelText(), "Waiting...");
+    camera().hideHUD();
+    EXPECT_EQ(camera().hud()->labelText(), "Done");
+    settle(0.3);
+    EXPECT_FALSE(camera().hud());
+    EXPECT_FALSE(ui::ProgressOverlay::overlayOn(mCamera));
+
+    camera().showHUD();
+    camera().hideHUD();
+    camera().endSession();
+    settle(0.5);
+    EXPECT_TRUE(camera().hud()) << "a delayed hide never reaches an ended screen";
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <libgeoclue-2.0/geoclue.h>
 
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -125,6 +126,12 @@ void GeoClueLocationBackend::start(UpdateHandler onUpdate, ErrorHandler onError)
                     g_clear_error(&error);
                     if (cancelled)
                         return;
+                    // The stand-in for a missing service is no place at all: say so once.
+                    static std::once_flag told;
+                    std::call_once(told, [&] {
+                        std::fprintf(stderr, "metrova: no place from GeoClue (%s); the place stays unknown\n",
+                                     message.c_str());
+                    });
                     const LocationError failure{denied ? LocationErrorDenied : LocationErrorNetwork, message};
                     foundation::RunLoop::main().post([state, failure] {
                         if (!state->stopped)

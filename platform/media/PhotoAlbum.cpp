@@ -151,6 +151,16 @@ std::optional<std::string> saveJpeg(const std::vector<std::uint8_t>& jpeg, doubl
     return std::nullopt;
 }
 
+std::optional<std::string> saveImage(const graphics::Image& image, double quality, double wallTime,
+                                     std::string& error) {
+    auto jpeg = image.jpegData(quality);
+    if (jpeg.empty()) {
+        error = "the photo cannot be made into a JPEG file";
+        return std::nullopt;
+    }
+    return saveJpeg(jpeg, wallTime, error);
+}
+
 std::vector<std::string> imagePaths() {
     std::string album = folder();
     std::vector<std::string> out;

@@ -6,7 +6,7 @@ namespace {
 
 TEST(Options, ParsesFlagsAndValues) {
     auto r = parseOptions({"--headless", "--duration", "2.5", "--snapshot=m.png", "--device", "ipad",
-                           "--virtual-clock", "--print-levels"});
+                           "--virtual-clock", "--print-levels", "--camera-file", "photo.jpg", "--deny-camera"});
     ASSERT_FALSE(r.error) << *r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_DOUBLE_EQ(r.options.duration, 2.5);
@@ -14,6 +14,8 @@ TEST(Options, ParsesFlagsAndValues) {
     EXPECT_EQ(r.options.device, "ipad");
     EXPECT_TRUE(r.options.virtualClock);
     EXPECT_TRUE(r.options.printLevels);
+    EXPECT_EQ(r.options.cameraFile, "photo.jpg");
+    EXPECT_TRUE(r.options.denyCamera);
 }
 
 TEST(Options, RejectsBadCommandLines) {

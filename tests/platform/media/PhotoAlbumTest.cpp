@@ -32,12 +32,20 @@ TEST_F(PhotoAlbumTest, PhotosOfTheSameSecondGetNewNamesAndNothingIsReplaced) {
         ASSERT_TRUE(bytes);
         EXPECT_EQ(bytes->back(), i);
     }
-    EXPECT_EQ(media::PhotoAlbum::imagePaths().size(), 3u);
+    std::string error;
+    auto image = graphics::Image::create(8, 8);
+    auto saved = media::PhotoAlbum::saveImage(image, 0.8, when, error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_NE(saved->find(" 4.jpg"), std::string::npos);
+    EXPECT_EQ(media::PhotoAlbum::imagePaths().size(), 4u);
 }
 
 TEST_F(PhotoAlbumTest, AFailedSaveSaysWhyAndLeavesNoFile) {
     std::string error;
     EXPECT_FALSE(media::PhotoAlbum::saveJpeg({}, 0, error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(media::PhotoAlbum::saveImage(graphics::Image(), 0.8, 0, error));
     EXPECT_FALSE(error.empty());
     // The album's place is taken by a file: the folder cannot be made.
     ASSERT_EQ(::mkdir(dir.file("Pictures").c_str(), 0755), 0);

@@ -248,6 +248,7 @@ private:
     foundation::ObserverToken mCloseShareObserver;
 
     // --- still, effects, gallery (DecibelCameraViewStill.cpp) ---
+    friend struct DecibelCameraViewStillProbe; // the still's tests reach its fields through it
     // Keeps the square as mOriginImage at the photo size and shows it over the square window.
     void showSquareStill(const graphics::Image& square);
     // Back to the live picture after a capture that brought no still.

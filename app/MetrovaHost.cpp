@@ -16,7 +16,6 @@
 #include "sources/Shell/MetrovaAppDelegate.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelLevelPrinter.h"
-#include "tools/decibel/camera/DecibelCameraView.h"
 
 #include <cstdio>
 
@@ -42,8 +41,6 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     camera.virtualClock = options.virtualClock;
     if (!media::configureCamera(camera, error))
         return false;
-    // The camera mode asks for the camera; --deny-camera refuses it.
-    DecibelCameraView::setCameraAccessRequest(media::requestCameraAccess);
     // A window may open the desktop's file chooser; a headless run keeps to its own drawn one.
     media::PhotoPicker::setDesktopChooserAllowed(!options.headless);
     services::MailComposer::setCanSendMail(!options.noMail);

@@ -156,11 +156,9 @@ std::shared_ptr<SonoshotShareFlow> DecibelCameraView::shareFlow() {
     screen.openURL = [](const std::string& url) { return ui::Application::shared().openURL(url); };
     screen.saveToAlbum = [](const graphics::Image& photo, SonoshotShareFlow::AlbumCompletion done) {
         std::string error;
-        const auto jpeg = photo.jpegData(kAlbumJpegQuality);
-        const bool saved = !jpeg.empty() &&
-                           media::PhotoAlbum::saveJpeg(jpeg, foundation::RunLoop::main().clock().wallTime(), error);
-        if (jpeg.empty())
-            error = tr("There is no photo to share.");
+        const bool saved = media::PhotoAlbum::saveImage(photo, kAlbumJpegQuality,
+                                                        foundation::RunLoop::main().clock().wallTime(), error)
+                               .has_value();
         // The album answers on the next turn, as a platform album does, after the overlay is up.
         foundation::RunLoop::main().post([done, saved, error] { done(saved, error); });
     };

@@ -10,7 +10,9 @@
 #include "app/DeviceScreen.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/foundation/Files.h"
 #include "platform/services/MailComposeSheet.h"
+#include "platform/ui/AlertDialog.h"
 #include "platform/services/MailComposer.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
@@ -205,6 +207,27 @@ TEST_F(CameraShareTest, ThePageShownChoosesTheStyle) {
     EXPECT_GT(band(photos[0]), band(photos[1]));
     EXPECT_GT(band(photos[1]), band(photos[2]));
     EXPECT_TRUE(album().empty());
+}
+
+TEST_F(CameraShareTest, AnAlbumThatCannotBeWrittenIsToldNeverDone) {
+    openOn("iphone6");
+    showStill();
+    // Where the album should be, a file stands.
+    ASSERT_TRUE(foundation::writeFileAtomically(home() + "/Pictures", std::string("not a folder")));
+    media::PhotoAlbum::setFolderOverride(home() + "/Pictures/Metrova");
+    auto sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    tapView(*sheet->lowerRow()->viewWithTag(1));
+    settle(0.1);
+    EXPECT_FALSE(camera().hud() && camera().hud()->labelText() == "Done");
+    settle(0.6);
+    const auto alerts = ui::AlertDialog::shownOn(mCamera);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "Warning!");
+    EXPECT_EQ(alerts[0]->message().rfind("The photo could not be saved.", 0), 0u) << alerts[0]->message();
+    alerts[0]->pressButtonAtIndex(0);
+    settle(0.5);
+    EXPECT_FALSE(camera().hud());
 }
 
 class CameraShareSnapshotTest : public CameraShareTest, public ::testing::WithParamInterface<const char*> {};

@@ -28,12 +28,12 @@ namespace {
 SonoshotTypeSizes typeSizesFromDimens() {
     SonoshotTypeSizes sizes;
     sizes.margin = dimensFloat("SONOSHOT_INFO_VIEW_MARGIN");
-    sizes.bigValue = dimensInt("SONOSHOT_INFO_BIG_VALUE_FONT_SIZE");
-    sizes.unit = dimensInt("SONOSHOT_INFO_UNIT_FONT_SIZE");
-    sizes.smallValue = dimensInt("SONOSHOT_INFO_SMALL_VALUE_FONT_SIZE");
-    sizes.time = dimensInt("SONOSHOT_INFO_TIME_FONT_SIZE");
-    sizes.date = dimensInt("SONOSHOT_INFO_DATE_FONT_SIZE");
-    sizes.copyright = dimensInt("SONOSHOT_INFO_COPYRIGHT_FONT_SIZE");
+    sizes.bigValue = dimensFloat("SONOSHOT_INFO_BIG_VALUE_FONT_SIZE");
+    sizes.unit = dimensFloat("SONOSHOT_INFO_UNIT_FONT_SIZE");
+    sizes.smallValue = dimensFloat("SONOSHOT_INFO_SMALL_VALUE_FONT_SIZE");
+    sizes.time = dimensFloat("SONOSHOT_INFO_TIME_FONT_SIZE");
+    sizes.date = dimensFloat("SONOSHOT_INFO_DATE_FONT_SIZE");
+    sizes.copyright = dimensFloat("SONOSHOT_INFO_COPYRIGHT_FONT_SIZE");
     return sizes;
 }
 
@@ -156,11 +156,9 @@ std::shared_ptr<SonoshotShareFlow> DecibelCameraView::shareFlow() {
     screen.openURL = [](const std::string& url) { return ui::Application::shared().openURL(url); };
     screen.saveToAlbum = [](const graphics::Image& photo, SonoshotShareFlow::AlbumCompletion done) {
         std::string error;
-        const auto jpeg = photo.jpegData(kAlbumJpegQuality);
-        const bool saved = !jpeg.empty() &&
-                           media::PhotoAlbum::saveJpeg(jpeg, foundation::RunLoop::main().clock().wallTime(), error);
-        if (jpeg.empty())
-            error = tr("There is no photo to share.");
+        const bool saved = media::PhotoAlbum::saveImage(photo, kAlbumJpegQuality,
+                                                        foundation::RunLoop::main().clock().wallTime(), error)
+                               .has_value();
         // The album answers on the next turn, as a platform album does, after the overlay is up.
         foundation::RunLoop::main().post([done, saved, error] { done(saved, error); });
     };

@@ -391,6 +391,9 @@ void MetrovaAppDelegate::hideCurrentTool() {
 }
 
 void MetrovaAppDelegate::showMenu() {
+    // Only the tool on screen opens the menu, once: not the settings screen, not a menu already up.
+    if (!isTool(gCurrentToolIndex) || (mMenuView && mMenuView->superview()))
+        return;
     pause();
     auto container = mTransitionViewController->getView();
     if (!mMenuView)

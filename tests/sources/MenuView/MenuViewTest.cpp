@@ -7,6 +7,8 @@
 #include "platform/ui/Label.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/HoleScreenView.h"
+#include "sources/Common/SoundEffects.h"
+#include "tests/support/FakeSoundOutput.h"
 
 namespace {
 
@@ -117,6 +119,41 @@ TEST_F(MenuChainTest, TheFlashlightButtonPicksTheFlashlightWhateverTheWheelShows
     advance(0.1);
     EXPECT_EQ(host->precreated, std::vector<int>{ToolFlashlight});
     EXPECT_EQ(menu->nameLabel()->text(), "Decibel");
+}
+
+TEST_F(MenuChainTest, EachMovementSoundsOnlyWhenSoundsAreOn) {
+    auto output = std::make_shared<testing_support::FakeSoundOutput>();
+    media::SoundPlayer::setOutput(output);
+    initSoundEffects();
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& p : output->played())
+            out.push_back(p.path.substr(p.path.rfind('/') + 1));
+        return out;
+    };
+    for (bool on : {false, true}) {
+        gSettings->set(kGeneralSoundEnable, foundation::Value(on));
+        output->finishAll();
+        const std::size_t before = output->played().size();
+        root->addSubview(menu);
+        menu->show();
+        advance(1.5);
+        tap(onWheel(240, wheel().wheel()->bounds().width() / 2 - 22)); // two items on
+        advance(0.6);
+        pressOK();
+        advance(1.5);
+        std::vector<std::string> played = names();
+        played.erase(played.begin(), played.begin() + std::ptrdiff_t(before));
+        if (!on)
+            EXPECT_TRUE(played.empty());
+        else
+            EXPECT_EQ(played, (std::vector<std::string>{"menu_slided.wav", "menu_shutter_move.wav",
+                                                        "menu_item_rotated.wav", "menu_item_rotated.wav",
+                                                        "menu_ok_button_clicked.wav", "menu_shutter_move.wav",
+                                                        "menu_slided.wav"}));
+    }
+    releaseSoundEffects();
+    media::SoundPlayer::setOutput(nullptr);
 }
 
 TEST_F(MenuTest, TheFlashlightAsLastToolShowsItsNumberAndName) {

@@ -117,6 +117,7 @@ TEST_F(MenuShellTest, TheToolBehindIsHiddenOnceTheIrisIsOpenAndChosenAgainShowsA
     launch();
     mDelegate->showMenu();
     run(1.0);
+    mDelegate->showMenu(); // already up: nothing starts again
     EXPECT_TRUE(toolOnScreen(ToolDecibel));
     run(0.5);
     EXPECT_FALSE(toolOnScreen(ToolDecibel));

@@ -106,6 +106,21 @@ Size Label::sizeThatFits(Size size) const {
     return {std::ceil(s.width), std::ceil(s.height)};
 }
 
+void Label::setGlow(std::optional<graphics::TextGlow> glow) {
+    mGlow = glow;
+    setNeedsDisplay();
+}
+
+void Label::setShadowColor(std::optional<graphics::Color> color) {
+    mShadowColor = color;
+    setNeedsDisplay();
+}
+
+void Label::setShadowOffset(graphics::Size offset) {
+    mShadowOffset = offset;
+    setNeedsDisplay();
+}
+
 void Label::drawRect(graphics::Context& context, const Rect&) {
     if (mText.empty())
         return;
@@ -118,6 +133,15 @@ void Label::drawRect(graphics::Context& context, const Rect&) {
         mode = mLineBreakMode;
     // A hair more than the text needs, so that rounding never drops the last line.
     r.size.height += 0.5;
+    if (mGlow)
+        graphics::drawTextGlow(context, mText, f, r, mode, mAlignment, *mGlow);
+    if (mShadowColor) {
+        const graphics::Color text = context.fillColor();
+        context.setFillColor(*mShadowColor);
+        graphics::drawText(context, mText, f, r.offsetBy(mShadowOffset.width, mShadowOffset.height), mode,
+                           mAlignment);
+        context.setFillColor(text);
+    }
     graphics::drawText(context, mText, f, r, mode, mAlignment);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Text.h"
+#include "platform/graphics/TextGlow.h"
 #include "platform/ui/View.h"
 
 #include <optional>
@@ -40,6 +41,15 @@ public:
     bool isHighlighted() const { return mHighlighted; }
     void setHighlighted(bool highlighted);
 
+    // A hard shadow drawn under the text at an offset (letters cut into metal); none by default.
+    const std::optional<graphics::Color>& shadowColor() const { return mShadowColor; }
+    void setShadowColor(std::optional<graphics::Color> color);
+    graphics::Size shadowOffset() const { return mShadowOffset; }
+    void setShadowOffset(graphics::Size offset);
+    // A light around the text, drawn under it and reaching beyond the bounds; none by default.
+    const std::optional<graphics::TextGlow>& glow() const { return mGlow; }
+    void setGlow(std::optional<graphics::TextGlow> glow);
+
     // The font that the text is drawn in: the label's font, shrunk when it adjusts to the width.
     graphics::Font fittedFont() const;
     // The rectangle the text takes within the bounds.
@@ -62,6 +72,9 @@ private:
     double mMinimumFontSize = 0;
     std::optional<graphics::Color> mHighlightedTextColor;
     bool mHighlighted = false;
+    std::optional<graphics::TextGlow> mGlow;
+    std::optional<graphics::Color> mShadowColor;
+    graphics::Size mShadowOffset{0, -1};
     // Measuring is the costly part of drawing text: the last answers are kept until something changes.
     mutable double mFittedForWidth = -1;
     mutable graphics::Font mFitted;

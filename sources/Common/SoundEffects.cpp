@@ -1,6 +1,8 @@
 #include "sources/Common/SoundEffects.h"
 
 #include "platform/foundation/Files.h"
+#include "sources/Common/SettingsKeys.h"
+#include "sources/Common/SettingsStore.h"
 
 std::shared_ptr<AVAudioPlayerListener> gSoundPlayerListener;
 
@@ -25,6 +27,10 @@ void AVAudioPlayerListener::audioPlayerDidFinishPlaying(media::SoundPlayer&, boo
 
 void initSoundEffects() {
     gSoundPlayerListener = std::make_shared<AVAudioPlayerListener>();
+}
+
+bool interfaceSoundsWanted() {
+    return gSettings && (*gSettings)[kGeneralSoundEnable].boolValue();
 }
 
 void releaseSoundEffects() {

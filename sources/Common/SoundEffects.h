@@ -24,6 +24,9 @@ public:
 extern std::shared_ptr<AVAudioPlayerListener> gSoundPlayerListener;
 
 void initSoundEffects();
+// Whether the user wants interface sounds: the sound setting (this platform reports no output
+// volume to weigh as well).
+bool interfaceSoundsWanted();
 void releaseSoundEffects();
 
 // Hooks that play; the volume arguments are accepted for the callers' sake and ignored.

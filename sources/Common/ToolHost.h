@@ -20,6 +20,14 @@ public:
     // Makes another tool the current one (the stopwatch's and the timers' switch buttons). Call it
     // after the current event: it releases the tool that asks.
     virtual void switchToTool(int /*index*/) {}
+
+    // The tool menu's steps, each called after the current event. Creates (or keeps) the chosen tool
+    // below the menu, makes it the current one and saves the choice.
+    virtual void precreateTool(int /*index*/) {}
+    // Hides the tool that the opened menu now covers.
+    virtual void hideCurrentTool() {}
+    // Resumes the current tool (the menu has gone).
+    virtual void resume() {}
 };
 
 // The running shell, or null before its launch and after its end.

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/services/LocalNotifications.h"
@@ -24,6 +26,8 @@
 #include "sources/Common/SettingsStore.h"
 #include "sources/Common/SoundEffects.h"
 #include "sources/Common/UIDeviceHardware.h"
+#include "sources/MenuView/MenuView.h"
+#include "sources/Shell/ObituaryAlertView.h"
 #include "sources/Shell/ToolRegistry.h"
 
 using foundation::Dictionary;
@@ -326,9 +330,13 @@ void MetrovaAppDelegate::precreateTool(std::optional<int> n) {
         return;
     int k = *n;
     if (const ToolDescription* tool = makeCurrent(k)) {
-        // The menu is never created here, so "below the menu" is the top of the container.
-        if (!toolController(k))
+        if (!toolController(k)) {
             createToolView(k);
+            // The chosen tool waits below the menu, which slides away from over it.
+            auto container = mTransitionViewController->getView();
+            if (mMenuView && mMenuView->superview() == container)
+                container->insertSubviewBelowSubview(toolController(k)->view(), mMenuView.get());
+        }
         pauseSensorTool(*tool);
         toolController(k)->view()->setHidden(false);
     }
@@ -380,6 +388,33 @@ void MetrovaAppDelegate::resume() {
 void MetrovaAppDelegate::hideCurrentTool() {
     if (auto controller = toolController(gCurrentToolIndex))
         controller->view()->setHidden(true);
+}
+
+void MetrovaAppDelegate::showMenu() {
+    // Only the tool on screen opens the menu, once: not the settings screen, not a menu already up.
+    if (!isTool(gCurrentToolIndex) || (mMenuView && mMenuView->superview()))
+        return;
+    pause();
+    auto container = mTransitionViewController->getView();
+    if (!mMenuView)
+        mMenuView = MenuView::create(ui::Screen::main().bounds());
+    container->addSubview(mMenuView);
+    mMenuView->show();
+    recordScreenView("MenuView");
+}
+
+void MetrovaAppDelegate::initObituaryAlertView() {
+    auto& defaults = foundation::UserDefaults::standard();
+    const int count = defaults.intForKey(kGeneralRunCountToShowObituaryAlert);
+    if (ObituaryAlertView::showsForRunCount(count)) {
+        const graphics::Rect screen = ui::Screen::main().bounds();
+        auto notice = ui::View::create<ObituaryAlertView>({0, 0, screen.width(), screen.height()});
+        mTransitionViewController->getView()->addSubview(notice);
+        mObituaryAlertView = notice;
+    }
+    // A damaged count wraps round rather than overflow; the defaults are written at once.
+    const int next = count == std::numeric_limits<int>::max() ? 0 : count + 1;
+    defaults.setObject(kGeneralRunCountToShowObituaryAlert, Value(next));
 }
 
 int MetrovaAppDelegate::currentToolOrientation() const {

@@ -19,6 +19,8 @@
 #include "sources/Shell/TransitionViewController.h"
 
 struct ToolDescription;
+class MenuView;
+class ObituaryAlertView;
 
 class MetrovaAppDelegate : public ui::ApplicationDelegate,
                            public ToolHost,
@@ -62,14 +64,23 @@ public:
     void switchToTool(std::optional<int> index);
     void switchToTool(int index) override { switchToTool(std::optional<int>(index)); }
     void precreateTool(std::optional<int> index);
+    void precreateTool(int index) override { precreateTool(std::optional<int>(index)); }
     void releaseAllToolsExcept(int index);
     // The live controller of a tool, if it exists.
     std::shared_ptr<ui::ViewController> toolController(int index) const;
     // Pause and resume reach the current tool once: a second pause without a resume does nothing.
     void pause();
-    void resume();
+    void resume() override;
     bool isCurrentToolPaused() const { return mToolPaused; }
-    void hideCurrentTool();
+    void hideCurrentTool() override;
+    // Lays the tool menu over the current tool (pausing it) and opens it. The menu is made on first
+    // use and kept for later showings.
+    void showMenu();
+    std::shared_ptr<MenuView> menuView() const { return mMenuView; }
+    // Shows the notice of the application's end on the first call and every fourth after it,
+    // counting the calls in the user defaults.
+    void initObituaryAlertView();
+    std::shared_ptr<ObituaryAlertView> obituaryAlertView() const { return mObituaryAlertView.lock(); }
     int currentToolOrientation() const;
     int getLastToolOrientation() const;
 
@@ -97,6 +108,9 @@ private:
     // The controllers of the tools that exist, by tool index.
     std::map<int, std::shared_ptr<ui::ViewController>> mToolControllers;
     std::shared_ptr<ui::ViewController> mSettingsViewController;
+    std::shared_ptr<MenuView> mMenuView;
+    // The notice on screen; the view tree owns it.
+    std::weak_ptr<ObituaryAlertView> mObituaryAlertView;
     int mCurrentTool = ToolDecibel;
     bool mToolPaused = false;
     std::unique_ptr<services::WatchSession> mWatchSession;

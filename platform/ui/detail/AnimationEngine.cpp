@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace ui::detail {
 
@@ -89,6 +90,11 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
     }
     if (auto a = std::get_if<AffineTransform>(&from)) {
         Decomposed p = decompose(*a), q = decompose(std::get<AffineTransform>(to));
+        // A turn goes the short way round: from 170 to -170 degrees is 20 degrees, not 340.
+        if (q.angle - p.angle > std::numbers::pi)
+            q.angle -= 2 * std::numbers::pi;
+        else if (p.angle - q.angle > std::numbers::pi)
+            q.angle += 2 * std::numbers::pi;
         return compose({lerp(p.sx, q.sx, t), lerp(p.sy, q.sy, t), lerp(p.shear, q.shear, t),
                         lerp(p.angle, q.angle, t), lerp(p.tx, q.tx, t), lerp(p.ty, q.ty, t)});
     }

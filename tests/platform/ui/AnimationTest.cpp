@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <cmath>
+#include <numbers>
 
 using graphics::AffineTransform;
 using graphics::Point;
@@ -160,6 +161,18 @@ TEST_F(AnimationTest, TransformsInterpolateTheirRotation) {
     AffineTransform t = view->presentationTransform();
     EXPECT_NEAR(std::atan2(t.b, t.a), -0.45, 1e-9);
     EXPECT_NEAR(std::hypot(t.a, t.b), 1, 1e-9);
+}
+
+TEST_F(AnimationTest, ATurnAcrossTheHalfTurnGoesTheShortWay) {
+    // From 170 to 190 degrees (which reads back as -170): 20 degrees through 180, not 340 back.
+    const double from = 170 * std::numbers::pi / 180, to = 190 * std::numbers::pi / 180;
+    view->setTransform(AffineTransform::rotation(from));
+    Animation::animate(
+        1, [&] { view->setTransform(AffineTransform::rotation(to)); }, {}, AnimationCurve::Linear);
+    stepTo(0);
+    stepTo(0.5);
+    AffineTransform t = view->presentationTransform();
+    EXPECT_NEAR(std::abs(std::atan2(t.b, t.a)), std::numbers::pi, 1e-9);
 }
 
 TEST_F(AnimationTest, KeyframeRotationIsDrawnOnlyAndRepeatsCumulatively) {

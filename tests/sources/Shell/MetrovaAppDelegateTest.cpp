@@ -15,6 +15,7 @@
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "sources/Shell/MetrovaAppDelegate.h"
+#include "tests/sources/Shell/ShellFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/carried/CarriedToolView.h"
 #include "tools/decibel/DecibelCore.h"
@@ -29,43 +30,9 @@ using namespace foundation;
 
 namespace {
 
-class ShellTest : public testing_support::AppEnvironmentTest {
+class ShellTest : public ShellEnvironmentTest {
 protected:
-    void SetUp() override {
-        AppEnvironmentTest::SetUp();
-        // The watch socket of the application under test lives in the test's own folder.
-        setenv("XDG_RUNTIME_DIR", mHome.path().c_str(), 1);
-        ui::Screen::setMain(ui::Screen({375, 667}, 2));
-        mAnalytics = std::make_shared<services::UsageAnalytics>();
-        freshSharedInstances();
-        gLaunchedInBackground = false;
-        gPauseInBackground = true;
-    }
-    void TearDown() override {
-        if (auto shell = MetrovaAppDelegate::shared())
-            shell->willTerminate();
-        gAppDelegate.reset();
-        mDelegate.reset();
-        DecibelCore::destroyInstance();
-        gSettings.reset();
-        foundation::resetSharedInstances();
-        AppEnvironmentTest::TearDown();
-    }
-    // What a new process starts from, with this test's analytics in place.
-    void freshSharedInstances() {
-        foundation::resetSharedInstances();
-        services::UsageAnalytics::setShared(mAnalytics);
-    }
-
     void storeSettings(Dictionary d) { ASSERT_TRUE(writePropertyList(settingsFilePath(), Value(d))); }
-
-    void launch(bool inBackground = false, Dictionary options = {}) {
-        mDelegate = std::make_shared<MetrovaAppDelegate>();
-        ui::Application::shared().setDelegate(mDelegate);
-        ui::Application::shared().launch(options, inBackground);
-        if (!inBackground)
-            ui::Application::shared().becomeActive();
-    }
 
     CarriedToolView* toolView(int index) {
         auto c = mDelegate->toolController(index);
@@ -97,9 +64,6 @@ protected:
                               c.arguments["category"].stringValue());
         return out;
     }
-
-    std::shared_ptr<MetrovaAppDelegate> mDelegate;
-    std::shared_ptr<services::UsageAnalytics> mAnalytics;
 };
 
 TEST_F(ShellTest, FirstLaunchOpensTheMeterAndWritesNothingUntilTheBackground) {

@@ -1,0 +1,94 @@
+#include "sources/MenuView/ShutterView.h"
+
+#include "platform/graphics/Color.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/ImageView.h"
+#include "sources/Common/CS_Extensions.h"
+#include "sources/Common/SoundEffects.h"
+
+#include <cmath>
+#include <numbers>
+
+using graphics::AffineTransform;
+
+namespace {
+constexpr double kMoveDuration = 0.5;
+} // namespace
+
+void ShutterView::initWithFrame(const graphics::Rect& rect) {
+    ui::View::initWithFrame(rect);
+    setUserInteractionEnabled(false);
+    setBackgroundColor(graphics::Color::clear());
+    setClipsToBounds(true);
+    initInfo();
+    initSubviews();
+}
+
+double ShutterView::bladeAngle(int k, bool open) {
+    return (k * 60 - (open ? 60 : 0)) * std::numbers::pi / 180;
+}
+
+void ShutterView::initSubviews() {
+    const graphics::Point c = bounds().center();
+    const graphics::Image blade = CS_Extensions::loadImageWithName("menu_shutter_iris.png");
+    const double h = blade.size().height;
+    for (int k = 0; k < kBladeCount; ++k) {
+        auto view = ui::ImageView::createWithImage(blade);
+        // Each blade turns about its own top-left corner, which lies on a circle round the centre.
+        view->setAnchorPoint({0, 0});
+        const double a = k * std::numbers::pi / 3;
+        view->setFrame({c.x + h * std::sin(a), c.y - h * std::cos(a), blade.size().width, h});
+        view->setTransform(AffineTransform::rotation(bladeAngle(k, false)));
+        mIrisViews[std::size_t(k)] = view;
+        addSubview(view);
+    }
+    auto frame = ui::ImageView::createWithImage(CS_Extensions::loadImageWithName("menu_background.png"));
+    frame->setCenter(c);
+    addSubview(frame);
+    mFakeRimView = ui::ImageView::createWithImage(CS_Extensions::loadImageWithName("menu_fake_rim.png"));
+    mFakeRimView->setCenter(c);
+    mFakeRimView->setHidden(true);
+    addSubview(mFakeRimView);
+}
+
+void ShutterView::showIrises() {
+    for (auto& blade : mIrisViews)
+        blade->setHidden(false);
+}
+
+void ShutterView::hideIrises() {
+    for (auto& blade : mIrisViews)
+        blade->setHidden(true);
+}
+
+void ShutterView::showFakeRim() {
+    mFakeRimView->setHidden(false);
+}
+
+void ShutterView::hideFakeRim() {
+    mFakeRimView->setHidden(true);
+}
+
+void ShutterView::openShutter() {
+    move("shutterDidOpen", true);
+}
+
+void ShutterView::closeShutter() {
+    move("shutterDidClose", false);
+}
+
+void ShutterView::move(const std::string& identifier, bool open) {
+    if (interfaceSoundsWanted())
+        playShutterSound();
+    // A movement that interrupts another starts where the blades are seen, not where the one
+    // before was headed, so the blades never jump.
+    for (auto& blade : mIrisViews) {
+        const AffineTransform shown = blade->presentationTransform();
+        blade->removeAllAnimations();
+        ui::Animation::performWithoutAnimation([&] { blade->setTransform(shown); });
+    }
+    beginAnimation(identifier, kMoveDuration, std::dynamic_pointer_cast<AnimationStopDelegate>(superview()));
+    for (int k = 0; k < kBladeCount; ++k)
+        mIrisViews[std::size_t(k)]->setTransform(AffineTransform::rotation(bladeAngle(k, open)));
+    ui::Animation::commit();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The camera-iris cover of the tool menu's wheel: six blades that close over the wheel's window while
+// the menu slides in and out and open when it is ready, the frame round the window, and a fake rim
+// that stands in for the blades' edge while the iris is open. Touches fall through to the wheel.
+
+#include "platform/ui/View.h"
+#include "sources/MenuView/AnimationStopDelegate.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace ui {
+class ImageView;
+}
+
+// The end of each movement ("shutterDidOpen", "shutterDidClose") goes to the superview when it is an
+// AnimationStopDelegate.
+class ShutterView : public ui::View {
+public:
+    static constexpr int kBladeCount = 6;
+
+    void initWithFrame(const graphics::Rect& rect) override;
+    void initInfo() {}
+    void initSubviews();
+
+    void showIrises();
+    void hideIrises();
+    void showFakeRim();
+    void hideFakeRim();
+    void openShutter();
+    void closeShutter();
+
+    // The turn of blade k, in radians clockwise: closed or open.
+    static double bladeAngle(int k, bool open);
+    const std::shared_ptr<ui::ImageView>& blade(int k) const { return mIrisViews[std::size_t(k)]; }
+    const std::shared_ptr<ui::ImageView>& fakeRim() const { return mFakeRimView; }
+
+private:
+    void move(const std::string& identifier, bool open);
+
+    std::array<std::shared_ptr<ui::ImageView>, kBladeCount> mIrisViews;
+    std::shared_ptr<ui::ImageView> mFakeRimView;
+};

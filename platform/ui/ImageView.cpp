@@ -3,6 +3,7 @@
 #include "platform/graphics/Context.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -28,6 +29,12 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
         return;
     }
     Size s = image.size();
+    // At its own size nothing stretches: drawn whole, no seams open between the pieces where the
+    // rectangle does not sit on whole pixels.
+    if (std::abs(rect.width() - s.width) < 1e-6 && std::abs(rect.height() - s.height) < 1e-6) {
+        context.drawImage(image, rect);
+        return;
+    }
     // Source and destination columns and rows: cap, middle, cap. When the rectangle is smaller than
     // the caps, they shrink in proportion.
     double fx = std::min(1.0, rect.width() / std::max(1e-9, c.left + c.right));

@@ -89,6 +89,17 @@ TEST_F(ControlsTest, StretchableImageKeepsItsCaps) {
     EXPECT_EQ(pixelAt(19, 2), testsupport::kBlue);
 }
 
+TEST_F(ControlsTest, StretchableImageAtItsOwnSizeHasNoSeamOffThePixelGrid) {
+    // An opaque 8 x 8 picture at scale 2 with its caps at half its width, drawn at its own size half a
+    // pixel off the grid: every pixel it fully covers stays opaque, the middle column too.
+    auto image = testsupport::solidImage(8, 8, testsupport::kRed, 2);
+    graphics::Context context = graphics::Context::bitmap({8, 4}, 1);
+    ui::ResizableImage::stretchable(image, 2, 0).draw(context, Rect(0.5, 0, 4, 4));
+    const graphics::Image drawn = context.makeImage();
+    for (int x = 1; x <= 3; ++x)
+        EXPECT_EQ(drawn.pixel(x, 2) >> 24, 0xffu) << "x " << x;
+}
+
 TEST_F(ControlsTest, ScrollViewPagesByDrag) {
     auto scroll = ui::View::create<ui::ScrollView>({0, 0, 40, 30});
     scroll->setContentSize({120, 30});

@@ -1,5 +1,6 @@
 #include "platform/device/Location.h"
 
+#include "platform/device/CityDatabaseGeocoder.h"
 #include "platform/device/GeoClueLocation.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 
 namespace device {
@@ -145,14 +147,38 @@ void LocationManager::stopUpdatingLocation() {
 
 // --- geocoder ------------------------------------------------------------------------------------------
 
+void FallbackGeocoderBackend::reverseGeocodeLocation(const Location& location, Completion completion) {
+    std::weak_ptr<int> alive = mToken;
+    auto first = mFirst, second = mSecond;
+    mFirst->reverseGeocodeLocation(location, [alive, first, second, location, completion](
+                                                 const std::vector<Placemark>& marks, const std::optional<GeocodeError>& error) {
+        if (alive.expired())
+            return;
+        if (!error) {
+            completion(marks, error);
+            return;
+        }
+        // Once for the run, whatever the later failures say.
+        static std::once_flag told;
+        std::call_once(told, [&] {
+            std::fprintf(stderr, "metrova: no place name from %s (%s); place names from %s\n", first->name().c_str(),
+                         error->message.c_str(), second->name().c_str());
+        });
+        second->reverseGeocodeLocation(location, completion);
+    });
+}
+
 void Geocoder::setBackendFactory(BackendFactory factory) { geocoderFactory() = std::move(factory); }
 
 std::shared_ptr<Geocoder> Geocoder::create() {
     std::shared_ptr<GeocoderBackend> backend;
     if (geocoderFactory())
         backend = geocoderFactory()();
+    if (!backend && fixedPlace())
+        backend = std::make_shared<CityDatabaseGeocoderBackend>();
     if (!backend)
-        backend = std::make_shared<GeocodeGlibBackend>();
+        backend = std::make_shared<FallbackGeocoderBackend>(std::make_shared<GeocodeGlibBackend>(),
+                                                            std::make_shared<CityDatabaseGeocoderBackend>());
     if (backend->name() != "geocode-glib")
         tellBackendOnce("place names from " + backend->name());
     return std::make_shared<Geocoder>(std::move(backend));

@@ -1,8 +1,10 @@
 #pragma once
 // Where the device is: a location service that reports positions to one delegate, and a reverse
 // geocoder that names the place of a position. The real backends are GeoClue (positions) and
-// geocode-glib (names, over the network); a fixed place stands in where there is no GeoClue service
-// or when the run asks for one (`--location LAT,LON`). Tests install their own backends.
+// geocode-glib (names, over the network), with libgweather's city database naming the place when the
+// network fails; a fixed place stands in where there is no GeoClue service or when the run asks for
+// one (`--location LAT,LON`), and then the city database alone names it. Tests install their own
+// backends.
 
 #include <functional>
 #include <memory>
@@ -89,6 +91,21 @@ public:
     virtual std::string name() const = 0;
 };
 
+// Asks the first backend, and the second when the first fails. Named after the first; it says once on
+// standard error when the second one answers.
+class FallbackGeocoderBackend : public GeocoderBackend {
+public:
+    FallbackGeocoderBackend(std::shared_ptr<GeocoderBackend> first, std::shared_ptr<GeocoderBackend> second)
+        : mFirst(std::move(first)), mSecond(std::move(second)) {}
+    void reverseGeocodeLocation(const Location& location, Completion completion) override;
+    std::string name() const override { return mFirst->name(); }
+
+private:
+    std::shared_ptr<GeocoderBackend> mFirst, mSecond;
+    // Answers that come back after this backend is gone are dropped.
+    std::shared_ptr<int> mToken = std::make_shared<int>(0);
+};
+
 class LocationManager : public std::enable_shared_from_this<LocationManager> {
 public:
     // A manager on the backend in force (see setBackendFactory).
@@ -124,7 +141,8 @@ private:
 
 class Geocoder {
 public:
-    // A geocoder on the backend in force: geocode-glib, or the test's.
+    // A geocoder on the backend in force: the test's; the city database alone for a fixed place, so
+    // that such runs never touch the network; else geocode-glib, then the city database.
     static std::shared_ptr<Geocoder> create();
     explicit Geocoder(std::shared_ptr<GeocoderBackend> backend) : mBackend(std::move(backend)) {}
     void reverseGeocodeLocation(const Location& location, GeocoderBackend::Completion completion);

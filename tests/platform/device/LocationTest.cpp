@@ -1,9 +1,11 @@
-// The place: the `--location` text, distances on the Earth, and a manager whose late answers never
-// reach a delegate after it stopped.
+// The place: the `--location` text, distances on the Earth, a manager whose late answers never
+// reach a delegate after it stopped, and the geocoders that name places without a network.
 #include "platform/device/Location.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/device/CityDatabaseGeocoder.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -59,6 +61,111 @@ TEST_F(LocationManagerTest, FixedPlaceReportsOnTheMainLoopAndNotAfterStop) {
     manager->stopUpdatingLocation();
     loop().runFor(0.1);
     EXPECT_EQ(recorder->updates, 1);
+}
+
+// What a geocoder's completion received, if anything.
+struct Answer {
+    int calls = 0;
+    std::optional<std::string> locality;
+    std::optional<device::GeocodeError> error;
+    device::GeocoderBackend::Completion completion() {
+        return [this](const std::vector<device::Placemark>& marks, const std::optional<device::GeocodeError>& e) {
+            ++calls;
+            locality = marks.empty() ? std::nullopt : marks[0].locality;
+            error = e;
+        };
+    }
+};
+
+TEST_F(LocationManagerTest, CityDatabaseNamesTheNearestCityOnTheMainLoop) {
+    // Far from any city (mid-Atlantic, the South Pacific) the nearest one, however far, still names
+    // it; which one depends on the database's edition (null: any name).
+    const struct {
+        device::Coordinate at;
+        const char* city;
+    } cases[] = {{{48.85, 2.35}, "Paris"}, {{51.5, -0.12}, "London"}, {{35.68, 139.69}, "Tokyo"},
+                 {{0, -30}, nullptr},      {{-60, -140}, nullptr}};
+    device::CityDatabaseGeocoderBackend cities;
+    for (const auto& c : cases) {
+        Answer answer;
+        cities.reverseGeocodeLocation({c.at, 0}, answer.completion());
+        EXPECT_EQ(answer.calls, 0) << "answers come on the main loop";
+        loop().runFor(0.1);
+        EXPECT_EQ(answer.calls, 1);
+        EXPECT_FALSE(answer.error);
+        ASSERT_TRUE(answer.locality) << c.at.latitude << "," << c.at.longitude;
+        EXPECT_FALSE(answer.locality->empty());
+        if (c.city) {
+            EXPECT_EQ(*answer.locality, c.city);
+        }
+    }
+}
+
+TEST_F(LocationManagerTest, CityDatabaseAnswersNoOneOnceGone) {
+    Answer answer;
+    auto cities = std::make_unique<device::CityDatabaseGeocoderBackend>();
+    cities->reverseGeocodeLocation({{48.85, 2.35}, 0}, answer.completion());
+    cities.reset();
+    loop().runFor(0.1);
+    EXPECT_EQ(answer.calls, 0);
+}
+
+// A backend that answers what it is told, on the main loop, and counts its requests.
+struct CannedGeocoder : device::GeocoderBackend {
+    std::optional<std::string> place; // none: fails as the network does
+    int requests = 0;
+    void reverseGeocodeLocation(const device::Location&, Completion completion) override {
+        ++requests;
+        auto answer = place;
+        foundation::RunLoop::main().post([answer, completion] {
+            if (answer)
+                completion({device::Placemark{answer}}, std::nullopt);
+            else
+                completion({}, device::GeocodeError{device::LocationErrorNetwork, "offline"});
+        });
+    }
+    std::string name() const override { return "canned"; }
+};
+
+TEST_F(LocationManagerTest, FallbackAsksTheSecondBackendOnlyWhenTheFirstFails) {
+    const struct {
+        std::optional<std::string> first, second, expected;
+        int secondRequests;
+    } cases[] = {{"Paris", "Lutetia", "Paris", 0},
+                 {std::nullopt, "Paris", "Paris", 1},
+                 {std::nullopt, std::nullopt, std::nullopt, 1}};
+    for (const auto& c : cases) {
+        auto first = std::make_shared<CannedGeocoder>(), second = std::make_shared<CannedGeocoder>();
+        first->place = c.first;
+        second->place = c.second;
+        device::FallbackGeocoderBackend fallback(first, second);
+        Answer answer;
+        fallback.reverseGeocodeLocation({{48.85, 2.35}, 0}, answer.completion());
+        loop().runFor(0.1);
+        EXPECT_EQ(answer.calls, 1);
+        EXPECT_EQ(answer.locality, c.expected);
+        EXPECT_EQ(answer.error.has_value(), !c.expected);
+        EXPECT_EQ(second->requests, c.secondRequests);
+    }
+}
+
+TEST_F(LocationManagerTest, FallbackGoneAsksNoOneElseAndAnswersNoOne) {
+    auto first = std::make_shared<CannedGeocoder>(), second = std::make_shared<CannedGeocoder>();
+    second->place = "Paris";
+    auto fallback = std::make_unique<device::FallbackGeocoderBackend>(first, second);
+    Answer answer;
+    fallback->reverseGeocodeLocation({{48.85, 2.35}, 0}, answer.completion());
+    fallback.reset();
+    loop().runFor(0.1);
+    EXPECT_EQ(second->requests, 0);
+    EXPECT_EQ(answer.calls, 0);
+}
+
+TEST_F(LocationManagerTest, AFixedPlaceIsNamedFromTheCityDatabaseAlone) {
+    device::LocationManager::setFixedLocation(device::Coordinate{48.85, 2.35});
+    EXPECT_EQ(device::Geocoder::create()->backend().name(), "the offline city database");
+    device::LocationManager::setFixedLocation(std::nullopt);
+    EXPECT_EQ(device::Geocoder::create()->backend().name(), "geocode-glib");
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // style, then the share button and "Save to Photos" (a stamped JPEG in the Pictures folder) or
 // "Mail" and Send (a mail in the outbox with the stamped JPEG). Each step's picture and the saved
 // photo are written to the build folder (camera-script-<device>-<step>.png) for a person to look at.
+// The run's fixed place is named from the offline city database, so the photo carries "Paris".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -108,6 +110,37 @@ protected:
         EXPECT_NEAR(red(w / 20, 4), 100, 30) << "band";
         EXPECT_NEAR(red(w / 2, w * 3 / 4), 200, 20) << "photo";
     }
+    // The second style's band holds, right-aligned, the number, then "<place>, <time>", then the date.
+    // Without a place the time line is "12:00 AM" alone, well under half the date's width; with
+    // "Paris, " before it, two thirds of it.
+    static void expectPlaceBeforeTheTime(const graphics::Image& image) {
+        auto red = [&](int x, int y) { return (image.pixel(x, y) >> 16) & 0xff; };
+        const int w = image.pixelWidth();
+        int bandBottom = 0;
+        while (bandBottom < image.pixelHeight() && red(w / 20, bandBottom) < 150)
+            ++bandBottom;
+        // Runs of rows with white text, each with its leftmost and rightmost text column; the loose
+        // ends of descenders, a few rows tall, are no line.
+        struct Line {
+            int top, bottom, left, right;
+        };
+        std::vector<Line> lines;
+        for (int y = 0; y < bandBottom; ++y) {
+            int left = w, right = -1;
+            for (int x = 0; x < w; ++x)
+                if (red(x, y) > 220)
+                    left = std::min(left, x), right = std::max(right, x);
+            if (right < 0)
+                continue;
+            if (lines.empty() || lines.back().bottom != y - 1)
+                lines.push_back({y, y, left, right});
+            lines.back() = {lines.back().top, y, std::min(lines.back().left, left), std::max(lines.back().right, right)};
+        }
+        std::erase_if(lines, [&](const Line& l) { return l.bottom - l.top < w / 100; });
+        ASSERT_GE(lines.size(), 3u) << "number, time, date";
+        const auto time = lines[lines.size() - 2], date = lines.back();
+        EXPECT_GT(time.right - time.left, 0.55 * (date.right - date.left)) << "the place leads the time line";
+    }
     testing_support::TempDir mRun;
 };
 
@@ -116,11 +149,15 @@ TEST_P(CameraScriptTest, SavingThePhotoLeavesAStampedJpegInThePicturesFolder) {
     std::ostringstream script;
     script << toTheShareSheet(p) << "tap " << at(p.save) << "\nwait 2\nsnapshot " << snapshot("5-saved") << "\n";
     ASSERT_EQ(run(script.str()), 0) << slurp(mRun.file("err"));
+    // The fixed place is named offline, so the run never asks the network and always names it alike.
+    const std::string err = slurp(mRun.file("err"));
+    EXPECT_NE(err.find("metrova: place names from the offline city database"), std::string::npos) << err;
     const auto pictures = foundation::listFolder(mRun.file("Pictures/Metrova"));
     ASSERT_EQ(pictures.size(), 1u) << slurp(mRun.file("err"));
     EXPECT_NE(pictures[0].find(".jp"), std::string::npos) << pictures[0];
     const graphics::Image photo = graphics::Image::fromFile(mRun.file("Pictures/Metrova/" + pictures[0]));
     expectStamped(photo);
+    expectPlaceBeforeTheTime(photo);
     // The saved photo beside the step pictures, for a person to look at.
     EXPECT_TRUE(photo.writePNG(snapshot("6-saved-photo")));
     for (const char* step : {"1-live", "2-still", "3-second-style", "4-share-sheet", "5-saved"})

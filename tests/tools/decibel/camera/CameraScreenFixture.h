@@ -51,7 +51,10 @@ struct FakeGeocoder : device::GeocoderBackend {
     std::string name() const override { return "test names"; }
     void answer(std::optional<std::string> locality) {
         ASSERT_FALSE(requests.empty());
-        auto completion = requests.back().second;
+        // Answered once, as a real geocoder does; the request stays counted. Letting go of the
+        // completion also lets go of the geocoder that it keeps alive until its answer.
+        auto completion = std::move(requests.back().second);
+        requests.back().second = nullptr;
         completion({device::Placemark{std::move(locality)}}, std::nullopt);
     }
 };
@@ -87,6 +90,9 @@ protected:
         DecibelCameraView::setCameraAccessRequest(nullptr);
         device::LocationManager::setBackendFactory(nullptr);
         device::Geocoder::setBackendFactory(nullptr);
+        // Requests left unanswered keep their geocoders, which keep this fake: drop them.
+        if (mGeocoder)
+            mGeocoder->requests.clear();
         MeterScreenTest::TearDown();
         if (mHadProfile && !mSavedProfile.name.empty()) {
             device::DeviceProfile::setCurrent(mSavedProfile.name);

@@ -1,8 +1,6 @@
 #include "settings/AboutView.h"
 
-#include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Color.h"
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
@@ -23,8 +21,6 @@ using graphics::Rect;
 
 namespace {
 
-// The product's place in the application store.
-constexpr int kStoreIdentifier = 1008254412;
 constexpr const char* kMakerHandle = "tovrelcom";
 
 void playClick() {
@@ -38,14 +34,11 @@ SettingsPageRegistration sAboutPage("AboutView",
 } // namespace
 
 std::string AboutView::storeLink() {
-    return "https://itunes.apple.com/app/id" + std::to_string(kStoreIdentifier);
+    return storePageAddress(kApplicationStoreIdentifier);
 }
 
 std::string AboutView::shareSubject() {
-    auto info = foundation::readDictionaryFile(foundation::Paths::bundleResource("Info.plist"));
-    foundation::Dictionary empty;
-    const auto& d = info ? *info : empty;
-    return d["CFBundleName"].stringValue() + " v" + d["CFBundleShortVersionString"].stringValue();
+    return bundleInfoString("CFBundleName") + " v" + bundleInfoString("CFBundleShortVersionString");
 }
 
 std::string AboutView::shareBody() {
@@ -108,7 +101,7 @@ void AboutView::initSubviews() {
 
 void AboutView::reviewOnStore() {
     playClick();
-    openStoreReviewPage(kStoreIdentifier);
+    openStoreReviewPage(kApplicationStoreIdentifier);
 }
 
 void AboutView::shareWithFriends() {

@@ -163,6 +163,10 @@ void openTwitterProfile(const std::string& handle) {
     ui::Application::shared().openURL("https://mobile.twitter.com/" + handle);
 }
 
+std::string storePageAddress(int storeIdentifier) {
+    return "https://itunes.apple.com/app/id" + std::to_string(storeIdentifier);
+}
+
 bool openStoreReviewPage(int storeIdentifier) {
     const std::string webObjects = "https://itunes.apple.com/WebObjects/MZStore.woa";
     std::string address = webObjects + "/wa/viewContentsUserReviews?";

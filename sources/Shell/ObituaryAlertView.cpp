@@ -90,7 +90,7 @@ bool ObituaryAlertView::showsForRunCount(int count) {
 }
 
 std::string ObituaryAlertView::successorStoreLink() {
-    return "https://itunes.apple.com/app/id" + std::to_string(kSuccessorStoreIdentifier);
+    return storePageAddress(kSuccessorStoreIdentifier);
 }
 
 const char* ObituaryAlertView::noticeText() {

@@ -50,7 +50,7 @@ void click() {
 void SonoshotSettingsView::setSharePresenter(SharePresenter presenter) { sharePresenter() = std::move(presenter); }
 
 std::string SonoshotSettingsView::storePageAddress() {
-    return "https://itunes.apple.com/app/id" + std::to_string(kStoreIdentifier);
+    return ::storePageAddress(kApplicationStoreIdentifier);
 }
 
 void SonoshotSettingsView::initWithFrame(const Rect& frame) {
@@ -147,7 +147,7 @@ void SonoshotSettingsView::alertView(ui::AlertDialog&, int buttonIndex) {
 
 void SonoshotSettingsView::reviewOnStore() {
     click();
-    openStoreReviewPage(kStoreIdentifier);
+    openStoreReviewPage(kApplicationStoreIdentifier);
 }
 
 void SonoshotSettingsView::shareWithFriends() {

@@ -48,8 +48,6 @@ public:
     };
     using SharePresenter = std::function<void(const ShareRequest&)>;
     static void setSharePresenter(SharePresenter presenter);
-    // The application's store identifier, for Rate app and Share app.
-    static constexpr int kStoreIdentifier = 1010200100;
     static std::string storePageAddress();
 
 private:

@@ -1,6 +1,6 @@
 // The About page in the program itself, not only in the test binary: on each device class a script
 // flips to the settings screen, opens the page by its class name and takes a picture
-// (about-<device>.png in the build folder). A page the program's own registry lacks makes the script
+// (about-program-<device>.png in the build folder). A page the program's own registry lacks makes the script
 // fail.
 #include <gtest/gtest.h>
 
@@ -27,18 +27,21 @@ TEST_P(AboutPageProgramTest, TheProgramOpensTheAboutPage) {
     const DeviceCase& c = GetParam();
     testing_support::TempDir run;
     const std::string before = run.file("before.png");
-    const std::string about = std::string(METROVA_TEST_BINARY_DIR) + "/about-" + c.device + ".png";
-    std::ofstream(run.file("script.txt")) << "wait 1\ntap " << c.infoX << " " << c.infoY << "\nwait 1\nsnapshot "
-                                          << before << "\npage AboutView\nwait 1\nsnapshot " << about
-                                          << "\ntap " << c.infoX << " " << c.infoY << "\nwait 2\n";
+    const std::string about = std::string(METROVA_TEST_BINARY_DIR) + "/about-program-" + c.device + ".png";
+    std::ofstream(run.file("script.txt"))
+        << "wait 1\ntap " << c.infoX << " " << c.infoY << "\nwait 1\nsnapshot " << before
+        << "\npage AboutView\nwait 1\nsnapshot " << about << "\ntap " << c.infoX << " " << c.infoY
+        << "\nwait 2\n";
     const std::string command = "METROVA_HOME='" + run.path() + "' XDG_RUNTIME_DIR='" + run.path() +
                                 "' " METROVA_TEST_BINARY_DIR "/metrova --headless --virtual-clock --device " +
                                 c.device + " --script '" + run.file("script.txt") + "' >/dev/null 2>'" +
                                 run.file("err") + "'";
-    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << foundation::readTextFile(run.file("err")).value_or("");
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0)
+        << foundation::readTextFile(run.file("err")).value_or("");
 
     // The page slid in over the meter's settings page: most of the screen below the bar changed.
-    const graphics::Image shown = graphics::Image::fromFile(about), earlier = graphics::Image::fromFile(before);
+    const graphics::Image shown = graphics::Image::fromFile(about),
+                          earlier = graphics::Image::fromFile(before);
     ASSERT_TRUE(shown && earlier);
     ASSERT_EQ(shown.pixelWidth(), earlier.pixelWidth());
     int changed = 0, all = 0;

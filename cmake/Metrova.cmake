@@ -50,3 +50,18 @@ function(metrova_link_items var)
   endforeach()
   set(${var} ${items} PARENT_SCOPE)
 endfunction()
+
+# metrova_component_id(VAR)
+# The application's AppStream component identifier, read from the one place that holds Metrova's own
+# addresses (sources/Common/ProductLinks.h), so that the installed desktop entry, metainfo file and
+# icon carry the name the program opens its store page by.
+function(metrova_component_id var)
+  set(header ${PROJECT_SOURCE_DIR}/sources/Common/ProductLinks.h)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  file(STRINGS ${header} line REGEX "kApplicationComponentId = \"[^\"]+\"")
+  string(REGEX REPLACE ".*kApplicationComponentId = \"([^\"]+)\".*" "\\1" id "${line}")
+  if(NOT id MATCHES "^[a-z][a-z0-9]*(\\.[a-z][a-z0-9]*)+\\.[A-Za-z][A-Za-z0-9]*$")
+    message(FATAL_ERROR "no component identifier in ${header}")
+  endif()
+  set(${var} ${id} PARENT_SCOPE)
+endfunction()

@@ -57,6 +57,7 @@ const Syntax kSyntax[] = {
     {"snapshot", ScriptCommand::Kind::Snapshot, "snapshot PATH"},
     {"type", ScriptCommand::Kind::Type, "type TEXT"},
     {"key", ScriptCommand::Kind::Key, "key NAME"},
+    {"page", ScriptCommand::Kind::Page, "page CLASS"},
     {"background", ScriptCommand::Kind::Background, "background"},
     {"foreground", ScriptCommand::Kind::Foreground, "foreground"},
     {"terminate", ScriptCommand::Kind::Terminate, "terminate"},
@@ -102,7 +103,7 @@ std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out
             syntax = &s;
     if (!syntax)
         return "unknown command " + foundation::quotedForMessage(words[0]) +
-               " (known: wait, tap, drag, snapshot, type, key, background, foreground, terminate)";
+               " (known: wait, tap, drag, snapshot, type, key, page, background, foreground, terminate)";
     out.kind = syntax->kind;
     auto usage = [&](const std::string& what) { return what + " (usage: " + syntax->usage + ")"; };
 
@@ -124,6 +125,12 @@ std::optional<std::string> parseLine(const std::string& line, ScriptCommand& out
         if (trim(text).empty())
             return usage("type needs the text to type");
         out.text = text;
+        return std::nullopt;
+    }
+    if (out.kind == ScriptCommand::Kind::Page) {
+        if (words.size() != 2)
+            return usage("page takes 1 class name, not " + std::to_string(words.size() - 1));
+        out.text = words[1];
         return std::nullopt;
     }
     if (out.kind == ScriptCommand::Kind::Key) {

@@ -9,6 +9,8 @@
 //   type TEXT          (the rest of the line, "#" included, typed into the field that has the focus)
 //   key NAME           (Return, BackSpace, Delete, Escape, Tab, Left, Right, Up, Down, Home, End,
 //                       or Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X)
+//   page CLASS         (opens the settings page of that class name on the settings screen that is up,
+//                       as a row of the settings list does)
 //   background | foreground | terminate
 
 #include <optional>
@@ -19,7 +21,7 @@
 #include "platform/ui/TextInput.h"
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Drag, Pinch, Snapshot, Type, Key, Background, Foreground, Terminate };
+    enum class Kind { Wait, Tap, Drag, Pinch, Snapshot, Type, Key, Page, Background, Foreground, Terminate };
     Kind kind = Kind::Wait;
     // 1-based line of the script, for messages about the command.
     int line = 0;
@@ -29,7 +31,7 @@ struct ScriptCommand {
     graphics::Point from;
     graphics::Point to;
     std::string path;
-    // What type types.
+    // What type types; the class name that page opens.
     std::string text;
     ui::Key key = ui::Key::Return;
     unsigned modifiers = ui::KeyModifierNone;

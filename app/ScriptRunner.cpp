@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "settings/SettingsPageRegistry.h"
+#include "sources/Common/NotificationNames.h"
 
 namespace {
 
@@ -93,6 +97,18 @@ std::optional<std::string> ScriptRunner::runCommand(const ScriptCommand& command
             window.insertText(command.text);
         else
             window.keyDown(command.key, command.modifiers);
+        mRunner.runFor(0, mPump);
+        return std::nullopt;
+    }
+    case Kind::Page: {
+        if (!isSettingsPageRegistered(command.text))
+            return "no settings page " + foundation::quotedForMessage(command.text) + " in this program";
+        auto& centre = foundation::NotificationCenter::defaultCenter();
+        if (centre.observerCount(kNotifyOpenSettings) == 0)
+            return std::string("the settings screen is not up (tap its button first)");
+        foundation::Dictionary request;
+        request.set("class", foundation::Value(command.text));
+        centre.post(kNotifyOpenSettings, foundation::Value(std::move(request)));
         mRunner.runFor(0, mPump);
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/WindowIcon.h"
 #include "app/X11SharedImage.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/services/LocalNotifications.h"
@@ -112,8 +113,10 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     int height = std::max(1, int(std::lround(points.height * zoom)));
     front->mWindow = SDL_CreateWindow("Metrova", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                       height, SDL_WINDOW_ALLOW_HIGHDPI);
-    if (front->mWindow)
+    if (front->mWindow) {
+        setWindowIcon(front->mWindow);
         front->mSurface = SDL_GetWindowSurface(front->mWindow);
+    }
     if (!front->mSurface) {
         error = SDL_GetError();
         return nullptr;

@@ -1,11 +1,13 @@
-# metrova_floor(NAME DIR [SEES DIR...] [LINKS TARGET...] [USES TARGET...])
+# metrova_floor(NAME DIR [REGISTERS] [SEES DIR...] [LINKS TARGET...] [USES TARGET...])
 # One floor of the application: a static library of every .cpp below DIR. It compiles against an
 # include folder of its own in the build tree that holds links only to DIR and to the folders named
 # in SEES (the floors below it), so that an include that runs back up a floor fails with "No such
 # file". LINKS are the floors below, linked privately; USES are outside libraries whose headers the
-# floor's own headers include, passed on to whoever links the floor.
+# floor's own headers include, passed on to whoever links the floor. REGISTERS marks a floor whose
+# objects register themselves at start-up (tool descriptions, settings pages): nothing calls them by
+# name, so every link to that floor takes it whole (metrova_link_items).
 function(metrova_floor name dir)
-  cmake_parse_arguments(arg "" "" "SEES;LINKS;USES" ${ARGN})
+  cmake_parse_arguments(arg "REGISTERS" "" "SEES;LINKS;USES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     set(stub ${CMAKE_BINARY_DIR}/stubs/${name}.cpp)
@@ -24,5 +26,42 @@ function(metrova_floor name dir)
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${seen} ${root}/${seen} SYMBOLIC)
   endforeach()
   target_include_directories(${name} PRIVATE ${root})
-  target_link_libraries(${name} PRIVATE ${arg_LINKS} PUBLIC ${arg_USES})
+  if(arg_REGISTERS)
+    set_property(TARGET ${name} PROPERTY METROVA_REGISTERS ON)
+  endif()
+  metrova_link_items(links ${arg_LINKS})
+  target_link_libraries(${name} PRIVATE ${links} PUBLIC ${arg_USES})
+endfunction()
+
+# metrova_link_items(VAR TARGET...)
+# The targets as link items: a floor that registers itself comes whole, every time it is named, since
+# one plain link anywhere would let the linker drop its registrations (and CMake refuses a library
+# that is linked both ways).
+function(metrova_link_items var)
+  set(items)
+  foreach(item IN LISTS ARGN)
+    if(TARGET ${item})
+      get_property(registers TARGET ${item} PROPERTY METROVA_REGISTERS)
+      if(registers)
+        set(item "$<LINK_LIBRARY:WHOLE_ARCHIVE,${item}>")
+      endif()
+    endif()
+    list(APPEND items ${item})
+  endforeach()
+  set(${var} ${items} PARENT_SCOPE)
+endfunction()
+
+# metrova_component_id(VAR)
+# The application's AppStream component identifier, read from the one place that holds Metrova's own
+# addresses (sources/Common/ProductLinks.h), so that the installed desktop entry, metainfo file and
+# icon carry the name the program opens its store page by.
+function(metrova_component_id var)
+  set(header ${PROJECT_SOURCE_DIR}/sources/Common/ProductLinks.h)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  file(STRINGS ${header} line REGEX "kApplicationComponentId = \"[^\"]+\"")
+  string(REGEX REPLACE ".*kApplicationComponentId = \"([^\"]+)\".*" "\\1" id "${line}")
+  if(NOT id MATCHES "^[a-z][a-z0-9]*(\\.[a-z][a-z0-9]*)+\\.[A-Za-z][A-Za-z0-9]*$")
+    message(FATAL_ERROR "no component identifier in ${header}")
+  endif()
+  set(${var} ${id} PARENT_SCOPE)
 endfunction()

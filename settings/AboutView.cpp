@@ -13,6 +13,7 @@
 #include "sources/Common/CS_Extensions.h"
 #include "sources/Common/CommonFunctions.h"
 #include "sources/Common/Dimens.h"
+#include "sources/Common/ProductLinks.h"
 #include "sources/Common/SoundEffects.h"
 
 #include <cmath>
@@ -20,8 +21,6 @@
 using graphics::Rect;
 
 namespace {
-
-constexpr const char* kMakerHandle = "tovrelcom";
 
 void playClick() {
     if (interfaceSoundsWanted())
@@ -34,7 +33,7 @@ SettingsPageRegistration sAboutPage("AboutView",
 } // namespace
 
 std::string AboutView::storeLink() {
-    return storePageAddress(kApplicationStoreIdentifier);
+    return storePageAddress(kApplicationComponentId);
 }
 
 std::string AboutView::shareSubject() {
@@ -101,7 +100,7 @@ void AboutView::initSubviews() {
 
 void AboutView::reviewOnStore() {
     playClick();
-    openStoreReviewPage(kApplicationStoreIdentifier);
+    openStoreReviewPage(kApplicationComponentId);
 }
 
 void AboutView::shareWithFriends() {
@@ -124,7 +123,7 @@ void AboutView::shareWithFriends() {
 
 void AboutView::followOnTwitter() {
     playClick();
-    openTwitterProfile(kMakerHandle);
+    openMakerProfile();
 }
 
 void AboutView::productViewControllerDidFinish() {

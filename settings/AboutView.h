@@ -1,6 +1,6 @@
 #pragma once
 // The settings screen's About page: the maker's logo, the version line, and buttons that rate the
-// application, share it by mail and open the maker's profile on a social network.
+// application in the desktop's software centre, share it by mail and open the maker's profile page.
 
 #include "settings/MailPresentingPage.h"
 #include "sources/Common/BaseView.h"
@@ -39,7 +39,7 @@ public:
     // What the share mail holds: the subject "<name> v<version>" from the bundle, and the body.
     static std::string shareSubject();
     static std::string shareBody();
-    // The product's page in the store.
+    // The application's page in the desktop's software centre.
     static std::string storeLink();
 
     const std::shared_ptr<ui::ImageView>& logo() const { return mLogo; }

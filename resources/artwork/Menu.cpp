@@ -431,8 +431,10 @@ void drawBlade(Context& c, Size s) {
     c.setLineWidth(1.5);
     c.setStrokeColor(Color::white(0.22));
     c.strokeLine(apex, at(66));
+    // The shadow runs along the blade's own left edge, the one seen over the blade before it; drawn
+    // along the wedge's clipped side it left only short spikes that met in the middle as a dark star.
     c.setStrokeColor(Color::black(0.7));
-    c.strokeLine({apex.x + 0.8, apex.y}, at(-6));
+    c.strokeLine({apex.x + 0.75, apex.y}, {apex.x + 0.75, apex.y - r});
 }
 
 // --- the menu screen -----------------------------------------------------------------------------------

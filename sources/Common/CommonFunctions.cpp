@@ -10,7 +10,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "sources/Common/CS_Extensions.h"
 
@@ -157,26 +156,6 @@ void buildListItemImages() {
 void releaseListItemImages() {
     for (auto& slot : gListItemImages)
         slot = {};
-}
-
-void openTwitterProfile(const std::string& handle) {
-    ui::Application::shared().openURL("https://mobile.twitter.com/" + handle);
-}
-
-std::string storePageAddress(int storeIdentifier) {
-    return "https://itunes.apple.com/app/id" + std::to_string(storeIdentifier);
-}
-
-bool openStoreReviewPage(int storeIdentifier) {
-    const std::string webObjects = "https://itunes.apple.com/WebObjects/MZStore.woa";
-    std::string address = webObjects + "/wa/viewContentsUserReviews?";
-    address += "type=Purple+Software&id=";
-    address += std::to_string(storeIdentifier);
-    auto& application = ui::Application::shared();
-    if (!application.canOpenURL(address))
-        return false;
-    application.openURL(address);
-    return true;
 }
 
 int signOf(float x) {

@@ -47,14 +47,6 @@ ui::ResizableImage makeListItemImage(int kind, const graphics::Image& strip, flo
                                      bool separator);
 void buildListItemImages();
 void releaseListItemImages();
-// Asks the desktop to open the social network's mobile profile page of the handle (the About page).
-void openTwitterProfile(const std::string& handle);
-// Opens the store's review page of the application; false when it cannot be opened.
-// This application's identifier in the application store, for rating and recommending it.
-inline constexpr int kApplicationStoreIdentifier = 1008254412;
-// The store page of the application with this identifier.
-std::string storePageAddress(int storeIdentifier);
-bool openStoreReviewPage(int storeIdentifier);
 // -1 when the sign bit is set (also for -0), else 1.
 int signOf(float x);
 // The localised format of the key with each "%@" filled by the next argument, in order; "%@"s

@@ -13,6 +13,9 @@ using graphics::AffineTransform;
 
 namespace {
 constexpr double kMoveDuration = 0.5;
+// The blades' corners all meet in the middle, so near it their edges leave hairline gaps that no
+// overlap closes. The cap lies under them and fills those gaps with the blades' own middle colour.
+constexpr double kCentreCapSide = 24;
 } // namespace
 
 void ShutterView::initWithFrame(const graphics::Rect& rect) {
@@ -32,6 +35,10 @@ void ShutterView::initSubviews() {
     const graphics::Point c = bounds().center();
     const graphics::Image blade = CS_Extensions::loadImageWithName("menu_shutter_iris.png");
     const double h = blade.size().height;
+    mCentreCap = ui::View::create<ui::View>(
+        {c.x - kCentreCapSide / 2, c.y - kCentreCapSide / 2, kCentreCapSide, kCentreCapSide});
+    mCentreCap->setBackgroundColor(graphics::Color::fromHex("282c30"));
+    addSubview(mCentreCap);
     for (int k = 0; k < kBladeCount; ++k) {
         auto view = ui::ImageView::createWithImage(blade);
         // Each blade turns about its own top-left corner, which lies on a circle round the centre.
@@ -49,16 +56,23 @@ void ShutterView::initSubviews() {
     mFakeRimView->setCenter(c);
     mFakeRimView->setHidden(true);
     addSubview(mFakeRimView);
+    updateCentreCap();
+}
+
+void ShutterView::updateCentreCap() {
+    mCentreCap->setHidden(!mRestsClosed || mIrisViews[0]->isHidden());
 }
 
 void ShutterView::showIrises() {
     for (auto& blade : mIrisViews)
         blade->setHidden(false);
+    updateCentreCap();
 }
 
 void ShutterView::hideIrises() {
     for (auto& blade : mIrisViews)
         blade->setHidden(true);
+    updateCentreCap();
 }
 
 void ShutterView::showFakeRim() {
@@ -87,7 +101,18 @@ void ShutterView::move(const std::string& identifier, bool open) {
         blade->removeAllAnimations();
         ui::Animation::performWithoutAnimation([&] { blade->setTransform(shown); });
     }
-    beginAnimation(identifier, kMoveDuration, std::dynamic_pointer_cast<AnimationStopDelegate>(superview()));
+    // The cap goes as soon as the blades part and comes back only once they have closed all the way.
+    mRestsClosed = false;
+    updateCentreCap();
+    std::weak_ptr<ShutterView> weak = std::static_pointer_cast<ShutterView>(shared_from_this());
+    beginAnimation(identifier, kMoveDuration, std::dynamic_pointer_cast<AnimationStopDelegate>(superview()),
+                   [weak, open](bool finished) {
+                       auto self = weak.lock();
+                       if (!self || open || !finished)
+                           return;
+                       self->mRestsClosed = true;
+                       self->updateCentreCap();
+                   });
     for (int k = 0; k < kBladeCount; ++k)
         mIrisViews[std::size_t(k)]->setTransform(AffineTransform::rotation(bladeAngle(k, open)));
     ui::Animation::commit();

@@ -12,6 +12,7 @@
 #include "sources/Common/CommonFunctions.h"
 #include "sources/Common/Dimens.h"
 #include "sources/Common/HoleScreenView.h"
+#include "sources/Common/ProductLinks.h"
 #include "sources/Common/SoundEffects.h"
 #include "sources/Common/UIDeviceHardware.h"
 #include "sources/Common/compare_additional.h"
@@ -22,9 +23,6 @@ using graphics::Color;
 using graphics::Rect;
 
 namespace {
-
-// The successor's place in the application store.
-constexpr int kSuccessorStoreIdentifier = 1033416620;
 
 // The notice text and the buttons' titles are used as they are, untranslated.
 constexpr const char* kNotice =
@@ -90,7 +88,7 @@ bool ObituaryAlertView::showsForRunCount(int count) {
 }
 
 std::string ObituaryAlertView::successorStoreLink() {
-    return storePageAddress(kSuccessorStoreIdentifier);
+    return storePageAddress(kSuccessorComponentId);
 }
 
 const char* ObituaryAlertView::noticeText() {
@@ -169,9 +167,9 @@ void ObituaryAlertView::initSubviews() {
 
 void ObituaryAlertView::onGet() {
     playClick();
-    // This platform has no store sheet inside the application: the store's page of the successor
-    // opens in the browser.
-    openStoreReviewPage(kSuccessorStoreIdentifier);
+    // This platform has no store sheet inside the application: the successor's page opens in the
+    // desktop's software centre.
+    openStoreReviewPage(kSuccessorComponentId);
     services::UsageAnalytics::shared()->sendScreenView("Get it for free");
 }
 

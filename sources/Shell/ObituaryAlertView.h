@@ -30,7 +30,7 @@ public:
 
     // Whether the notice shows for a stored run count: on the first call and on every fourth after.
     static bool showsForRunCount(int count);
-    // The successor's page in the store.
+    // The successor's page in the desktop's software centre.
     static std::string successorStoreLink();
     static const char* noticeText();
 

@@ -52,14 +52,15 @@ TEST(Script, PinchTakesAPointAndAFactor) {
     EXPECT_DOUBLE_EQ(r.commands[0].factor, 1.5);
 }
 
-TEST(Script, TypeTakesTheRestOfTheLineAndKeyAName) {
+TEST(Script, TypeTakesTheRestOfTheLineKeyAndPageAName) {
     auto r = parseScript("type  two  words # and a hash\r\n"
                          "type é\n"
                          "key BackSpace # a comment\n"
                          "  key Ctrl+V\n"
-                         "key End\n");
+                         "key End\n"
+                         "page AboutView # by class name\n");
     ASSERT_FALSE(r.error) << *r.error;
-    ASSERT_EQ(r.commands.size(), 5u);
+    ASSERT_EQ(r.commands.size(), 6u);
     const auto& c = r.commands;
     EXPECT_EQ(c[0].kind, Kind::Type);
     EXPECT_EQ(c[0].text, " two  words # and a hash");
@@ -70,6 +71,8 @@ TEST(Script, TypeTakesTheRestOfTheLineAndKeyAName) {
     EXPECT_EQ(c[3].key, ui::Key::V);
     EXPECT_EQ(c[3].modifiers, ui::KeyModifierCtrl);
     EXPECT_EQ(c[4].key, ui::Key::End);
+    EXPECT_EQ(c[5].kind, Kind::Page);
+    EXPECT_EQ(c[5].text, "AboutView");
 }
 
 TEST(Script, LinesOfOtherBlanksAreBlank) {
@@ -110,6 +113,8 @@ TEST(Script, BadLinesNameTheLineAndTheFault) {
         {"key home\n", "line 1: unknown key 'home'"},
         {"key A\n", "line 1: unknown key 'A'"},
         {"key Ctrl+Home\n", "line 1: unknown key 'Ctrl+Home'"},
+        {"page\n", "line 1: page takes 1 class name, not 0 (usage: page CLASS)"},
+        {"page About View\n", "line 1: page takes 1 class name, not 2"},
         {"wait 1\nwait 2\nwait 3\nbackground x\n", "line 4: background takes 0 values"},
         // Bytes from the file are never echoed raw: escapes, and a cut after 80 bytes.
         {"wait \x1b[2J\n", "line 1: '\\x1b[2J' is not a number"},

@@ -1,5 +1,6 @@
 // The window a user sees: metrova runs in a real X window on its own Xvfb server, and what the server
-// shows is captured. A window that presents nothing, or stops presenting while the level moves, fails.
+// shows is captured. A window that presents nothing, or stops presenting while the level moves, or
+// lacks the application's icon, fails.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,10 +19,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/graphics/Image.h"
 #include "tests/platform/media/WavTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -151,21 +154,58 @@ std::size_t changedPixels(const Capture& a, const Capture& b) {
     return changed;
 }
 
-// Whether any top-level window is mapped on the server.
-bool windowShown(Display* display) {
+// The first top-level window mapped on the server, or 0.
+Window shownWindow(Display* display) {
     Window root = DefaultRootWindow(display), parent, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return false;
-    bool shown = false;
-    for (unsigned i = 0; i < count; ++i) {
+        return 0;
+    Window shown = 0;
+    for (unsigned i = 0; i < count && !shown; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            shown = true;
+            shown = children[i];
     }
     if (children)
         XFree(children);
     return shown;
+}
+
+// Whether any top-level window is mapped on the server.
+bool windowShown(Display* display) {
+    return shownWindow(display) != 0;
+}
+
+// How the window's icon, which the window manager reads from its _NET_WM_ICON property (width,
+// height, then plain ARGB pixels), differs from the application's icon in the bundle; empty when it
+// is the same picture.
+std::string iconDifference(Display* display, Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &data) != Success ||
+        !data)
+        return "the window has no icon";
+    std::unique_ptr<unsigned char, int (*)(void*)> held(data, XFree);
+    // Format 32 comes as longs, one value each.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    const graphics::Image expected = graphics::Image::fromFile(METROVA_TEST_BUNDLE "/icons/metrova_128.png");
+    if (format != 32 || items < 2 || values[0] != 128 || values[1] != 128 || items != 2 + 128 * 128 || !expected)
+        return "the window's icon is not the 128-pixel picture";
+    int differing = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const std::uint32_t shown = std::uint32_t(values[2 + y * 128 + x]), stored = expected.pixel(x, y);
+            const std::uint32_t a = shown >> 24;
+            bool same = a == stored >> 24;
+            // The picture's pixels are premultiplied.
+            for (int shift = 0; shift < 24 && same; shift += 8)
+                same = std::abs(int(((shown >> shift) & 0xff) * a / 255) - int((stored >> shift) & 0xff)) <= 1;
+            differing += !same;
+        }
+    return differing ? std::to_string(differing) + " pixels of the window's icon differ from the bundle's" : "";
 }
 
 // A level that jumps between quiet and loud every 0.4 s, so the needle, read-outs and graph move.
@@ -180,7 +220,7 @@ std::vector<std::int16_t> steppedNoise() {
     return samples;
 }
 
-TEST(WindowCapture, TheWindowShowsTheMeterAndFollowsTheLevel) {
+TEST(WindowCapture, TheWindowShowsTheMeterWithItsIconAndFollowsTheLevel) {
     TempDir home;
     testing_support::writeWav16(home.file("stepped.wav"), steppedNoise());
     ASSERT_EQ(mkdir(home.file("run").c_str(), 0700), 0);
@@ -204,6 +244,7 @@ TEST(WindowCapture, TheWindowShowsTheMeterAndFollowsTheLevel) {
         std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(metrova.running()) << "metrova ended before its window was shown";
     ASSERT_TRUE(windowShown(display)) << "no window within 30 s";
+    EXPECT_EQ(iconDifference(display, shownWindow(display)), "");
 
     // The first frames, then the level's next steps: each capture is compared with the first.
     std::this_thread::sleep_for(2s);

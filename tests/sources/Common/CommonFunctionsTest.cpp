@@ -9,7 +9,6 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/graphics/Context.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/LayerContext.h"
 #include "sources/Common/CommonFunctions.h"
 #include "tests/support/ScopedLanguage.h"
@@ -177,32 +176,6 @@ TEST_F(ListItemImageTest, MissingArtworkLeavesEmptySlots) {
     for (const auto& slot : gListItemImages)
         EXPECT_FALSE(slot);
     EXPECT_FALSE(makeListItemImage(0, {}, 1, true));
-}
-
-} // namespace
-
-namespace {
-
-class RecordingOpener : public ui::UrlOpener {
-public:
-    bool openURL(const std::string& url) override {
-        opened.push_back(url);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
-
-TEST(CommonFunctions, OutsidePagesGoThroughTheApplication) {
-    foundation::resetSharedInstances();
-    auto opener = std::make_shared<RecordingOpener>();
-    ui::Application::shared().setUrlOpener(opener);
-    openTwitterProfile("metrova");
-    EXPECT_TRUE(openStoreReviewPage(123456));
-    ASSERT_EQ(opener->opened.size(), 2u);
-    EXPECT_EQ(opener->opened[0], "https://mobile.twitter.com/metrova");
-    EXPECT_EQ(opener->opened[1], "https://itunes.apple.com/WebObjects/MZStore.woa/wa/"
-                                 "viewContentsUserReviews?type=Purple+Software&id=123456");
-    foundation::resetSharedInstances();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "sources/Common/HoleScreenView.h"
 #include "sources/Common/SoundEffects.h"
 #include "tests/support/FakeSoundOutput.h"
+#include "tests/support/Pixels.h"
 
 namespace {
 
@@ -250,7 +251,55 @@ TEST_F(MenuTest, AnInterruptedIrisTurnsBackFromWhereItsBladesAreSeen) {
 
 // --- pictures ------------------------------------------------------------------------------------
 
-class MenuSnapshotTest : public MenuTest, public ::testing::WithParamInterface<const char*> {};
+class MenuSnapshotTest : public MenuTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // How many device pixels of the shutter's window (inside its 140-point frame) change when a plate
+    // under the shutter turns from red to green.
+    int pixelsSeenThrough(ui::View& shutter) {
+        auto plate = ui::View::create<ui::View>(shutter.frame());
+        shutter.superview()->insertSubviewBelowSubview(plate, &shutter);
+        const auto pictureOn = [&](graphics::Color colour) {
+            plate->setBackgroundColor(colour);
+            window->render();
+            return window->snapshot();
+        };
+        const graphics::Image onRed = pictureOn(graphics::Color::rgb255(255, 0, 0));
+        const graphics::Image onGreen = pictureOn(graphics::Color::rgb255(0, 255, 0));
+        plate->removeFromSuperview();
+        const double scale = window->screen().scale(), radius = 136;
+        const graphics::Point c = shutter.convertPointToView(shutter.bounds().center(), nullptr);
+        int seen = 0;
+        for (int y = int((c.y - radius) * scale); y <= int((c.y + radius) * scale); ++y)
+            for (int x = int((c.x - radius) * scale); x <= int((c.x + radius) * scale); ++x) {
+                const double dx = (x + 0.5) / scale - c.x, dy = (y + 0.5) / scale - c.y;
+                seen += dx * dx + dy * dy <= radius * radius &&
+                        !testsupport::near(onRed.pixel(x, y), onGreen.pixel(x, y));
+            }
+        return seen;
+    }
+    // How far blade k is seen turned from its closed angle, in radians.
+    static double turnFromClosed(const ui::View& blade, int k) {
+        const auto t = blade.presentationTransform();
+        return std::remainder(std::atan2(t.b, t.a) - ShutterView::bladeAngle(k, false), 2 * std::numbers::pi);
+    }
+};
+
+// The bare shutter: opaque as made and when closed again after opening, wide open when open.
+TEST_P(MenuSnapshotTest, TheShutterIsOpaqueWhileClosed) {
+    useMenuDevice(GetParam());
+    auto parent = ui::View::create<ui::View>(root->bounds());
+    root->addSubview(parent);
+    auto shutter = ui::View::create<ShutterView>({0, 0, 310, 310});
+    parent->addSubview(shutter);
+    frame();
+    EXPECT_EQ(pixelsSeenThrough(*shutter), 0) << "as made";
+    shutter->openShutter();
+    advance(0.6);
+    EXPECT_GT(pixelsSeenThrough(*shutter), 10000) << "open";
+    shutter->closeShutter();
+    advance(0.6);
+    EXPECT_EQ(pixelsSeenThrough(*shutter), 0) << "closed again";
+}
 
 TEST_P(MenuSnapshotTest, TheOpenMenu) {
     useMenuDevice(GetParam());
@@ -282,6 +331,25 @@ TEST_P(MenuSnapshotTest, TheOpenMenu) {
     EXPECT_GT(lit, 5);
     // The menu covers the screen with its tiles; the wheel's window shows the face, not the backdrop.
     EXPECT_EQ(pixelAt({2, 2}) >> 24, 0xffu);
+}
+
+// The closed iris hides the wheel: nothing under its window shows through, the point where the six
+// blades meet included. The snapshot of the menu at that moment is menu-<device>-closed.png.
+TEST_P(MenuSnapshotTest, TheClosedIrisHidesTheWheel) {
+    useMenuDevice(GetParam());
+    makeMenu();
+    menu->show();
+    // Slid in, the iris not yet opening.
+    advance(0.7);
+    const auto& shutter = menu->shutter();
+    ASSERT_TRUE(shutter->presentationTransform().isIdentity());
+    ASSERT_FALSE(shutter->blade(0)->isHidden());
+    for (int k = 0; k < ShutterView::kBladeCount; ++k)
+        ASSERT_NEAR(turnFromClosed(*shutter->blade(k), k), 0, 1e-6) << "blade " << k;
+    window->render();
+    ASSERT_TRUE(window->snapshot().writePNG(std::string(METROVA_TEST_BINARY_DIR) + "/menu-" + GetParam() +
+                                            "-closed.png"));
+    EXPECT_EQ(pixelsSeenThrough(*shutter), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceClasses, MenuSnapshotTest,

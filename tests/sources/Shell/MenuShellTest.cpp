@@ -19,6 +19,7 @@
 #include "sources/Common/HoleScreenView.h"
 #include "sources/Shell/ObituaryAlertView.h"
 #include "tests/sources/Shell/ShellFixture.h"
+#include "tests/support/RecordingUrlOpener.h"
 #include "tools/decibel/DecibelCore.h"
 
 #include <cstdlib>
@@ -182,6 +183,36 @@ TEST_F(MenuShellTest, AboutSharesByMailOnlyWithAPresenter) {
               std::string::npos);
     EXPECT_NE(sheet->composer()->message().body.find(AboutView::storeLink()), std::string::npos);
     EXPECT_EQ(AboutView::shareSubject().rfind("Metrova v", 0), 0u);
+}
+
+// The About page's buttons and the notice's get button open Metrova's own pages: the store pages in
+// the desktop's software centre, the maker's profile; the shared mail links to the same store page.
+TEST_F(MenuShellTest, AboutAndTheNoticeOpenOurOwnPages) {
+    launch();
+    auto opener = std::make_shared<testing_support::RecordingUrlOpener>();
+    ui::Application::shared().setUrlOpener(opener);
+    auto container = mDelegate->getTransitionViewController()->getView();
+    auto page = std::dynamic_pointer_cast<AboutView>(createSettingsPage("AboutView", container->bounds()));
+    ASSERT_TRUE(page);
+    container->addSubview(page);
+    for (const std::string title : {"Rate app", "Follow us on Twitter"}) {
+        std::shared_ptr<ui::Button> button;
+        for (const auto& child : page->subviews())
+            if (auto b = std::dynamic_pointer_cast<ui::Button>(child); b && b->currentTitle() == title)
+                button = b;
+        ASSERT_TRUE(button) << title;
+        tapView(*button);
+    }
+    mDelegate->initObituaryAlertView();
+    ASSERT_TRUE(mDelegate->obituaryAlertView());
+    tapView(*mDelegate->obituaryAlertView()->getButton());
+    EXPECT_EQ(opener->opened,
+              (std::vector<std::string>{"appstream:example.metrova.Metrova", "https://metrova.example/maker",
+                                        "appstream:example.metrova.Metrova2"}));
+    EXPECT_TRUE(mDelegate->obituaryAlertView()) << "the notice stays until it is closed";
+    EXPECT_EQ(AboutView::storeLink(), "appstream:example.metrova.Metrova");
+    EXPECT_EQ(ObituaryAlertView::successorStoreLink(), "appstream:example.metrova.Metrova2");
+    EXPECT_NE(AboutView::shareBody().find("appstream:example.metrova.Metrova"), std::string::npos);
 }
 
 // --- pictures ------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "sources/Common/CS_Extensions.h"
 #include "sources/Common/CommonFunctions.h"
 #include "sources/Common/Dimens.h"
+#include "sources/Common/ProductLinks.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "sources/Common/SoundEffects.h"
@@ -50,7 +51,7 @@ void click() {
 void SonoshotSettingsView::setSharePresenter(SharePresenter presenter) { sharePresenter() = std::move(presenter); }
 
 std::string SonoshotSettingsView::storePageAddress() {
-    return ::storePageAddress(kApplicationStoreIdentifier);
+    return ::storePageAddress(kApplicationComponentId);
 }
 
 void SonoshotSettingsView::initWithFrame(const Rect& frame) {
@@ -147,7 +148,7 @@ void SonoshotSettingsView::alertView(ui::AlertDialog&, int buttonIndex) {
 
 void SonoshotSettingsView::reviewOnStore() {
     click();
-    openStoreReviewPage(kApplicationStoreIdentifier);
+    openStoreReviewPage(kApplicationComponentId);
 }
 
 void SonoshotSettingsView::shareWithFriends() {

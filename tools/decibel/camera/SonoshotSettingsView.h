@@ -48,6 +48,7 @@ public:
     };
     using SharePresenter = std::function<void(const ShareRequest&)>;
     static void setSharePresenter(SharePresenter presenter);
+    // The application's page in the desktop's software centre, which "Share app" links to.
     static std::string storePageAddress();
 
 private:

@@ -26,6 +26,7 @@
 #include "sources/Common/Dimens.h"
 #include "sources/Common/UICustomPageControl.h"
 #include "sources/Common/UIDeviceHardware.h"
+#include "tests/support/RecordingUrlOpener.h"
 #include "tests/tools/decibel/camera/CameraScreenFixture.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelNotifications.h"
@@ -248,6 +249,27 @@ TEST_F(CameraScreenTest, ResetAsksFirstAndOnlyOkClearsTheMetersSession) {
     settle(0.1);
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(view().graphView()->history().count(), 0);
+}
+
+// "Rate app" opens the application's page in the desktop's software centre, and "Share app" links to it.
+TEST_F(CameraScreenTest, RateAndShareLeadToTheApplicationsOwnPage) {
+    openOn("iphone6");
+    auto opener = std::make_shared<testing_support::RecordingUrlOpener>();
+    ui::Application::shared().setUrlOpener(opener);
+    std::vector<SonoshotSettingsView::ShareRequest> shared;
+    SonoshotSettingsView::setSharePresenter([&](const SonoshotSettingsView::ShareRequest& r) { shared.push_back(r); });
+    camera().onSettings();
+    settle(0.5);
+    auto panel = camera().settingsView();
+    ASSERT_TRUE(panel);
+    panel->tableViewDidSelectRowAtIndexPath(*panel->tableView(), {1, 0});
+    panel->tableViewDidSelectRowAtIndexPath(*panel->tableView(), {1, 1});
+    SonoshotSettingsView::setSharePresenter(nullptr);
+    ui::Application::shared().setUrlOpener(nullptr);
+    EXPECT_EQ(opener->opened, std::vector<std::string>{"appstream:example.metrova.Metrova"});
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].items,
+              (std::vector<std::string>{"Look at this awesome application:\n", "appstream:example.metrova.Metrova"}));
 }
 
 // --- page swipes ---------------------------------------------------------------------------------------------

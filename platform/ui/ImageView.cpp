@@ -3,6 +3,7 @@
 #include "platform/graphics/Context.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 
 namespace ui {
@@ -45,6 +46,15 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
                     rect.x() + rect.width()};
     double dy[4] = {rect.y(), rect.y() + c.top * fy, rect.y() + rect.height() - c.bottom * fy,
                     rect.y() + rect.height()};
+    // Neighbouring pieces meet on whole pixels: two antialiased edges sharing a pixel each cover only
+    // part of it, and what lies beneath shows through as a line between them.
+    cairo_matrix_t m;
+    cairo_get_matrix(context.cairo(), &m);
+    if (m.xy == 0 && m.yx == 0 && m.xx != 0 && m.yy != 0)
+        for (int i = 1; i <= 2; ++i) {
+            dx[i] = std::clamp((std::round(dx[i] * m.xx + m.x0) - m.x0) / m.xx, dx[0], dx[3]);
+            dy[i] = std::clamp((std::round(dy[i] * m.yy + m.y0) - m.y0) / m.yy, dy[0], dy[3]);
+        }
     if (!mPieces || !mPieces->source.sameStorage(image) || mPieces->caps != c) {
         mPieces = std::make_shared<Pieces>(Pieces{image, c, {}});
         double k = image.scale();

@@ -3,7 +3,6 @@
 #include "platform/graphics/Context.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 
 namespace ui {
@@ -48,13 +47,11 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
                     rect.y() + rect.height()};
     // Neighbouring pieces meet on whole pixels: two antialiased edges sharing a pixel each cover only
     // part of it, and what lies beneath shows through as a line between them.
-    cairo_matrix_t m;
-    cairo_get_matrix(context.cairo(), &m);
-    if (m.xy == 0 && m.yx == 0 && m.xx != 0 && m.yy != 0)
-        for (int i = 1; i <= 2; ++i) {
-            dx[i] = std::clamp((std::round(dx[i] * m.xx + m.x0) - m.x0) / m.xx, dx[0], dx[3]);
-            dy[i] = std::clamp((std::round(dy[i] * m.yy + m.y0) - m.y0) / m.yy, dy[0], dy[3]);
-        }
+    for (int i = 1; i <= 2; ++i) {
+        const graphics::Point aligned = context.alignedToPixels({dx[i], dy[i]});
+        dx[i] = std::clamp(aligned.x, dx[0], dx[3]);
+        dy[i] = std::clamp(aligned.y, dy[0], dy[3]);
+    }
     if (!mPieces || !mPieces->source.sameStorage(image) || mPieces->caps != c) {
         mPieces = std::make_shared<Pieces>(Pieces{image, c, {}});
         double k = image.scale();

@@ -250,6 +250,16 @@ AffineTransform Context::transform() const {
     return fromCairo(m).concat(mBase.inverted());
 }
 
+Point Context::alignedToPixels(Point p) const {
+    if (!mCairo)
+        return p;
+    cairo_matrix_t m;
+    cairo_get_matrix(mCairo, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0)
+        return p;
+    return {(std::round(p.x * m.xx + m.x0) - m.x0) / m.xx, (std::round(p.y * m.yy + m.y0) - m.y0) / m.yy};
+}
+
 void Context::beginPath() {
     if (mCairo)
         cairo_new_path(mCairo);

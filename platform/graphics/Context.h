@@ -80,6 +80,9 @@ public:
     void concat(const AffineTransform& transform);
     // The user-space transform relative to the context's points (excluding the pixel scale).
     AffineTransform transform() const;
+    // The nearest point that lies on a corner of whole device pixels, so that pieces drawn side by side
+    // meet without a seam; the point itself where the drawing is turned.
+    Point alignedToPixels(Point p) const;
 
     // Paths; filling and stroking consume the current path.
     void beginPath();

@@ -177,10 +177,7 @@ void PanGestureRecognizer::touchBegan(const Touch& touch) {
 void PanGestureRecognizer::touchMoved(const Touch& touch) {
     if (touch.id != mTouchId)
         return;
-    mSamples.push_back({touch.location, touch.timestamp});
-    // Only the last tenth of a second counts for the velocity.
-    while (mSamples.size() > 2 && touch.timestamp - mSamples[1].time >= 0.1 - 1e-9)
-        mSamples.erase(mSamples.begin());
+    addSample(touch);
     if (state() == GestureState::Possible) {
         if (distance(touch.location, touch.startLocation) > minimumDistance)
             setState(GestureState::Began);
@@ -189,9 +186,19 @@ void PanGestureRecognizer::touchMoved(const Touch& touch) {
     }
 }
 
+void PanGestureRecognizer::addSample(const Touch& touch) {
+    mSamples.push_back({touch.location, touch.timestamp});
+    // Only the last tenth of a second counts for the velocity.
+    while (mSamples.size() > 2 && touch.timestamp - mSamples[1].time >= 0.1 - 1e-9)
+        mSamples.erase(mSamples.begin());
+}
+
 void PanGestureRecognizer::touchEnded(const Touch& touch) {
     if (touch.id != mTouchId)
         return;
+    // The lift is a sample too: a finger that stopped before it lifted (no movement reported while it
+    // held still) lets go with the speed it has then, not with the speed it had before it stopped.
+    addSample(touch);
     if (state() == GestureState::Began || state() == GestureState::Changed)
         setState(GestureState::Ended);
     else

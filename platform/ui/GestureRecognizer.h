@@ -101,7 +101,7 @@ public:
     graphics::Point translationInView(const View* view) const;
     // Makes the translation read as the given value from now on.
     void setTranslation(graphics::Point translation, const View* view);
-    // Points per second over the last tenth of a second of movement.
+    // Points per second over the tenth of a second before the latest move or the lift.
     graphics::Point velocityInView(const View* view) const;
 
 protected:
@@ -115,6 +115,7 @@ private:
         graphics::Point location; // window points
         double time;
     };
+    void addSample(const Touch& touch);
     graphics::Point mOrigin; // window point that reads as translation zero
     std::vector<Sample> mSamples;
     int mTouchId = -1;

@@ -45,6 +45,13 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
                     rect.x() + rect.width()};
     double dy[4] = {rect.y(), rect.y() + c.top * fy, rect.y() + rect.height() - c.bottom * fy,
                     rect.y() + rect.height()};
+    // Neighbouring pieces meet on whole pixels: two antialiased edges sharing a pixel each cover only
+    // part of it, and what lies beneath shows through as a line between them.
+    for (int i = 1; i <= 2; ++i) {
+        const graphics::Point aligned = context.alignedToPixels({dx[i], dy[i]});
+        dx[i] = std::clamp(aligned.x, dx[0], dx[3]);
+        dy[i] = std::clamp(aligned.y, dy[0], dy[3]);
+    }
     if (!mPieces || !mPieces->source.sameStorage(image) || mPieces->caps != c) {
         mPieces = std::make_shared<Pieces>(Pieces{image, c, {}});
         double k = image.scale();

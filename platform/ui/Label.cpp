@@ -18,6 +18,7 @@ void Label::initWithFrame(const Rect& frame) {
 void Label::changed() {
     mFittedForWidth = -1;
     setNeedsDisplay();
+    textSizeChanged();
 }
 
 void Label::setText(const std::string& text) {

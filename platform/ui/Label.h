@@ -58,6 +58,11 @@ public:
     graphics::Size sizeThatFits(graphics::Size size) const override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
 
+protected:
+    // Told when the room the text needs may have changed (its text, font, lines or line breaks), so
+    // that a label its container sizes to its text can ask for a new layout.
+    virtual void textSizeChanged() {}
+
 private:
     graphics::Size measure(const graphics::Font& font, double width) const;
     void changed();

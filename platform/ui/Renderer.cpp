@@ -418,14 +418,16 @@ graphics::Image Renderer::renderContent(View& view, double scale) {
 
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
     const View* covering = nullptr;
     if (!area.isEmpty()) {
-        Rect r = area.integral();
-        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        // The repainted part is whole pixels: a clip edge through a pixel would blend the new drawing
+        // into the old there, and at a scale that puts points between pixels (a zoomed window) each
+        // repaint would leave a fainter or darker hairline where it ends.
+        const double x0 = std::floor(area.minX() * scale), y0 = std::floor(area.minY() * scale);
+        const Rect pixels(x0, y0, std::ceil(area.maxX() * scale) - x0, std::ceil(area.maxY() * scale) - y0);
+        cairo_rectangle(cr, pixels.x(), pixels.y(), pixels.width(), pixels.height());
         cairo_clip(cr);
         if (gCachesEnabled) {
-            const Rect pixels(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
             const Rect everything(-1e9, -1e9, 2e9, 2e9);
             for (auto& sub : window.subviews())
                 if (const View* found =
@@ -433,6 +435,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
                     covering = found;
         }
     }
+    cairo_scale(cr, scale, scale);
     if (!covering) {
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

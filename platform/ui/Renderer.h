@@ -26,7 +26,7 @@ public:
     // The view's content as an image of its bounds at the scale.
     static graphics::Image renderContent(View& view, double scale);
     // The whole window into an ARGB32 surface of its pixel size. `area` (window points) limits what is
-    // repainted; an empty area repaints everything.
+    // repainted to the whole pixels it touches; an empty area repaints everything.
     static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
                              const graphics::Rect& area = {});
 

@@ -61,6 +61,19 @@ private:
     bool mHighlighted = false;
 };
 
+// The cell's own labels, which it sizes to their texts: a new text (a row handed out again with a
+// longer value) lays the cell out again.
+class CellLabel : public Label {
+public:
+    std::weak_ptr<View> cell;
+
+protected:
+    void textSizeChanged() override {
+        if (auto c = cell.lock())
+            c->setNeedsLayout();
+    }
+};
+
 Size markSize(TableViewCellAccessoryType type) {
     return type == TableViewCellAccessoryType::Checkmark ? Size{14, 14} : Size{10, 14};
 }
@@ -83,14 +96,19 @@ void TableViewCell::initWithStyle(TableViewCellStyle style, std::string reuseIde
     mImageView->setHidden(true);
     mContentView->addSubview(mImageView);
 
-    mTextLabel = View::create<Label>();
+    auto makeLabel = [this] {
+        auto label = View::create<CellLabel>();
+        label->cell = weak_from_this();
+        return label;
+    };
+    mTextLabel = makeLabel();
     mTextLabel->setFont(graphics::Font::boldSystemFont(17));
     mTextLabel->setHighlightedTextColor(Color::white());
     mContentView->addSubview(mTextLabel);
 
     if (style == TableViewCellStyle::Default)
         return;
-    mDetailTextLabel = View::create<Label>();
+    mDetailTextLabel = makeLabel();
     mDetailTextLabel->setHighlightedTextColor(Color::white());
     switch (style) {
     case TableViewCellStyle::Value1:

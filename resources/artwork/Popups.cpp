@@ -50,11 +50,12 @@ void addBubblePath(Context& c, double w, double h) {
     c.closePath();
 }
 
-// Edges and middle are stretched, so the fill is flat and the light lives in the outline alone.
+// Edges and middle are stretched, so the fill is flat and the light lives in the outline alone. The
+// fill is opaque: pop-ups open over bright read-outs, whose digits would show through their text.
 void drawBubble(Context& c, Size s) {
     c.setLineJoin(graphics::LineJoin::Round);
     addBubblePath(c, s.width, s.height);
-    c.setFillColor(Color::fromHex("171b21").withAlpha(0.93));
+    c.setFillColor(Color::fromHex("171b21"));
     c.fillPath();
     addBubblePath(c, s.width, s.height);
     c.setLineWidth(2);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using graphics::Image;
 using graphics::Point;
@@ -170,25 +172,32 @@ void UIBorderView::didMoveToWindow() {
 namespace {
 
 // One edge of the frame: the plain piece stretched along it, with the arrow piece at its place when the
-// edge carries the arrow. Pieces are cut along x for horizontal edges and along y for vertical ones.
-void drawEdge(graphics::Context& context, const Image& bitmap, bool horizontal, double cutAt, double drawAt,
-              double c0, double c1, double arrow, double inner, bool withArrow, float fraction) {
-    auto cut = [&](double from, double length) {
-        return horizontal ? CS_Extensions::imageInRect(bitmap, {from, cutAt, length, c0})
-                          : CS_Extensions::imageInRect(bitmap, {cutAt, from, c0, length});
+// edge carries the arrow. Pieces are cut along x for horizontal edges and along y for vertical ones;
+// `across` is where the edge is drawn across its length, and `from` to `to` the length it fills: the
+// edge's length less its corners (`inner`), its ends on whole pixels. `align` puts the arrow's ends
+// on whole pixels too.
+void drawEdge(graphics::Context& context, const Image& bitmap, bool horizontal, double cutAt,
+              std::pair<double, double> across, double from, double to, double inner, double c0, double c1,
+              double arrow, bool withArrow, float fraction, const std::function<double(double)>& align) {
+    auto cut = [&](double at, double length) {
+        return horizontal ? CS_Extensions::imageInRect(bitmap, {at, cutAt, length, c0})
+                          : CS_Extensions::imageInRect(bitmap, {cutAt, at, c0, length});
     };
-    auto place = [&](double from, double length) {
-        return horizontal ? Rect{from, drawAt, length, c0} : Rect{drawAt, from, c0, length};
+    auto place = [&](double a, double b) {
+        return horizontal ? Rect{a, across.first, b - a, across.second - across.first}
+                          : Rect{across.first, a, across.second - across.first, b - a};
     };
     const Image plain = cut(c0, c1 - c0);
     if (!withArrow) {
-        context.drawImage(plain, place(c0, inner));
+        context.drawImage(plain, place(from, to));
         return;
     }
-    const double S = std::round((inner - arrow) * fraction);
-    context.drawImage(cut(c1, arrow), place(c0 + S, arrow));
-    context.drawImage(plain, place(c0, S));
-    context.drawImage(plain, place(c0 + S + arrow, inner - arrow - S));
+    // The arrow's offset is rounded to whole points first, as arrowTip() reports it.
+    const double S = c0 + std::round((inner - arrow) * fraction);
+    const double a0 = std::clamp(align(S), from, to), a1 = std::clamp(align(S + arrow), a0, to);
+    context.drawImage(cut(c1, arrow), place(a0, a1));
+    context.drawImage(plain, place(from, a0));
+    context.drawImage(plain, place(a1, to));
 }
 
 } // namespace
@@ -200,15 +209,26 @@ void UIBorderView::drawRect(graphics::Context& context, const Rect& rect) {
     const double FW = mFrameBitmap.size().width, FH = mFrameBitmap.size().height;
     const double W = bounds().width(), H = bounds().height();
     const double c0 = mCapPoints[0], c1 = mCapPoints[1], A = getArrowCapSize();
-    const double IW = W - 2 * c0, IH = H - 2 * c0;
     const Image& b = mFrameBitmap;
-    context.drawImage(CS_Extensions::imageInRect(b, {0, 0, c0, c0}), Point{0, 0});
-    context.drawImage(CS_Extensions::imageInRect(b, {FW - c0, 0, c0, c0}), Point{W - c0, 0});
-    context.drawImage(CS_Extensions::imageInRect(b, {0, FH - c0, c0, c0}), Point{0, H - c0});
-    context.drawImage(CS_Extensions::imageInRect(b, {FW - c0, FH - c0, c0, c0}), Point{W - c0, H - c0});
-    drawEdge(context, b, true, 0, 0, c0, c1, A, IW, mAnchorType == AnchorTop, mArrowPos);
-    drawEdge(context, b, true, FH - c0, H - c0, c0, c1, A, IW, mAnchorType == AnchorBottom, mArrowPos);
-    drawEdge(context, b, false, 0, 0, c0, c1, A, IH, mAnchorType == AnchorLeft, mArrowPos);
-    drawEdge(context, b, false, FW - c0, W - c0, c0, c1, A, IH, mAnchorType == AnchorRight, mArrowPos);
-    context.drawImage(CS_Extensions::imageInRect(b, {c0, c0, c0, c0}), Rect{c0, c0, IW, IH});
+    // The pieces meet on whole pixels: where two of them shared a pixel, each would cover only part
+    // of it and what lies beneath would show through as a line.
+    auto alignX = [&](double x) { return context.alignedToPixels({x, 0}).x; };
+    auto alignY = [&](double y) { return context.alignedToPixels({0, y}).y; };
+    const double x1 = std::clamp(alignX(c0), 0.0, W / 2), x2 = std::clamp(alignX(W - c0), x1, W);
+    const double y1 = std::clamp(alignY(c0), 0.0, H / 2), y2 = std::clamp(alignY(H - c0), y1, H);
+    context.drawImage(CS_Extensions::imageInRect(b, {0, 0, c0, c0}), Rect{0, 0, x1, y1});
+    context.drawImage(CS_Extensions::imageInRect(b, {FW - c0, 0, c0, c0}), Rect{x2, 0, W - x2, y1});
+    context.drawImage(CS_Extensions::imageInRect(b, {0, FH - c0, c0, c0}), Rect{0, y2, x1, H - y2});
+    context.drawImage(CS_Extensions::imageInRect(b, {FW - c0, FH - c0, c0, c0}),
+                      Rect{x2, y2, W - x2, H - y2});
+    const double IW = W - 2 * c0, IH = H - 2 * c0;
+    drawEdge(context, b, true, 0, {0, y1}, x1, x2, IW, c0, c1, A, mAnchorType == AnchorTop, mArrowPos,
+             alignX);
+    drawEdge(context, b, true, FH - c0, {y2, H}, x1, x2, IW, c0, c1, A, mAnchorType == AnchorBottom,
+             mArrowPos, alignX);
+    drawEdge(context, b, false, 0, {0, x1}, y1, y2, IH, c0, c1, A, mAnchorType == AnchorLeft, mArrowPos,
+             alignY);
+    drawEdge(context, b, false, FW - c0, {x2, W}, y1, y2, IH, c0, c1, A, mAnchorType == AnchorRight,
+             mArrowPos, alignY);
+    context.drawImage(CS_Extensions::imageInRect(b, {c0, c0, c0, c0}), Rect{x1, y1, x2 - x1, y2 - y1});
 }

@@ -86,7 +86,7 @@ void TimerAlertView::updateContents() {
         mMessageLabel->setText(messageForTimer(mActiveIndex));
 }
 
-void TimerAlertView::drawRect(graphics::Context& context, const Rect& rect) {
+void TimerAlertView::drawRect(graphics::Context& context, const Rect&) {
     const graphics::Image marked = CS_Extensions::imageWithName("timer_alert_frame_ninepatch.png");
     if (marked.isNull())
         return;
@@ -96,7 +96,9 @@ void TimerAlertView::drawRect(graphics::Context& context, const Rect& rect) {
         image = CS_Extensions::imageByHFlipping(image);
         std::swap(caps[0], caps[2]);
     }
-    CS_Extensions::drawWith9PatchBitmapCapSizesInRect(context, image, caps, rect);
+    // The whole frame, whatever part is being repainted: drawn into that part instead, it would leave
+    // a small copy of itself wherever the digits beneath change.
+    CS_Extensions::drawWith9PatchBitmapCapSizesInRect(context, image, caps, bounds());
     const double f = dimensInt("TIMER_ALERT_DISMISS_FONT_SIZE");
     context.setFillColor(graphics::Color::white());
     graphics::drawText(context, foundation::localizedString("[Tap to dismiss]"),

@@ -100,6 +100,27 @@ TEST_F(ControlsTest, StretchableImageAtItsOwnSizeHasNoSeamOffThePixelGrid) {
         EXPECT_EQ(drawn.pixel(x, 2) >> 24, 0xffu) << "x " << x;
 }
 
+TEST_F(ControlsTest, StretchedOrShrunkImagesHaveNoSeamsBetweenTheirPieces) {
+    // An opaque 4 x 6 picture with caps of 2 and 3 points, stretched or shrunk below its caps (an edit
+    // box on a lower row) where the pieces meet inside a pixel: every pixel it covers whole stays
+    // opaque, so nothing beneath shows through as a line.
+    struct Case {
+        double scale;
+        Rect rect;
+    } cases[] = {{2, {0.3, 0.3, 3.1, 4.4}}, {1.9, {0.3, 0.3, 10.2, 10.2}}, {2.85, {0.1, 0.2, 3.3, 2.9}}};
+    auto image = testsupport::solidImage(4, 6, testsupport::kRed);
+    for (const Case& c : cases) {
+        graphics::Context context = graphics::Context::bitmap({12, 12}, c.scale);
+        ui::ResizableImage::stretchable(image, 2, 3).draw(context, c.rect);
+        const graphics::Image drawn = context.makeImage();
+        const int x0 = int(std::ceil(c.rect.minX() * c.scale)), x1 = int(std::floor(c.rect.maxX() * c.scale));
+        const int y0 = int(std::ceil(c.rect.minY() * c.scale)), y1 = int(std::floor(c.rect.maxY() * c.scale));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                EXPECT_EQ(drawn.pixel(x, y) >> 24, 0xffu) << "scale " << c.scale << " at " << x << "," << y;
+    }
+}
+
 TEST_F(ControlsTest, ScrollViewPagesByDrag) {
     auto scroll = ui::View::create<ui::ScrollView>({0, 0, 40, 30});
     scroll->setContentSize({120, 30});

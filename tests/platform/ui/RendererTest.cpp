@@ -300,6 +300,35 @@ TEST_F(RasterCacheTest, AMovingLiveViewDrawsOnlyItselfAndChangesBelowItDrawTheSt
     }());
 }
 
+// A zoomed window puts points between pixels (0.95 and 1.5 times a density of 2 or 3). Repaint after
+// repaint where changes meet over shapes that stay, the window must show what one full repaint shows.
+TEST_F(PartialRepaintTest, RepaintsAtAScaleOffWholePixelsLeaveNoSeams) {
+    for (double scale : {1.9, 2.85, 3.0, 4.5}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        useScreen(ui::Screen({40, 30}, scale));
+        auto field = View::create({0, 0, 40, 30});
+        field->setBackgroundColor(Color(0.9, 0.9, 0.9));
+        window->addSubview(field);
+        auto dial = View::create<Dial>({3.3, 2.7, 30.4, 21.9});
+        window->addSubview(dial);
+        auto needle = View::create<Probe>({17.5, 4.2, 1.3, 15});
+        needle->setAnchorPoint({0.5, 1});
+        window->addSubview(needle);
+        window->render();
+        for (int i = 0; i < 12; ++i) {
+            needle->setTransform(graphics::AffineTransform::rotation(-0.9 + 0.15 * i));
+            dial->setNeedsDisplayInRect({double(i), double(i % 5), 7, 9});
+            window->render();
+        }
+        const graphics::Image partial = window->snapshot();
+        ui::LayerContext::current().markAllDirty();
+        window->render();
+        // Where a repaint's edge cuts an antialiased outline, Cairo's coverage may round a few
+        // levels apart from a full repaint's; a seam is tens of levels darker.
+        EXPECT_LE(testsupport::neighbourhoodDifference(partial, window->snapshot()), 8);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -61,6 +61,24 @@ TEST_F(ScrollViewTest, AThrowCarriesOnAndSlowsToRestInsideTheContent) {
               (std::vector<std::string>{"begin drag", "end drag, carries on", "decelerate", "stop"}));
 }
 
+// A finger that flicks, then stops and holds still before it lifts, reports no movement while it
+// holds: the list stays where the finger left it, and a paged one on the page it is nearest.
+TEST_F(ScrollViewTest, AFingerHeldStillBeforeItLiftsThrowsNothing) {
+    for (bool paging : {false, true}) {
+        SCOPED_TRACE(paging ? "paged" : "free");
+        scroll->setPagingEnabled(paging);
+        scroll->setContentOffset({0, 0});
+        // 60 points in 0.06 s, then 1.5 s without moving.
+        drag(1, {50, 150}, {50, 90}, 0.06, false);
+        advance(1.5);
+        const double held = scroll->contentOffset().y;
+        EXPECT_NEAR(held, 60, 1);
+        touch(1, TouchPhase::Ended, {50, 90});
+        runUntilRest();
+        EXPECT_EQ(scroll->contentOffset().y, paging ? 0 : held);
+    }
+}
+
 TEST_F(ScrollViewTest, AThrowPastTheEndBouncesBackToIt) {
     scroll->setContentOffset({0, 1700});
     drag(1, {50, 190}, {50, 10}, 0.06); // about 3000 points per second towards the end

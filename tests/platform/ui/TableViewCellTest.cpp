@@ -66,6 +66,22 @@ TEST_F(TableViewCellTest, LabelsImageAndAccessoryFindTheirPlaces) {
     }
 }
 
+// A row laid out once and then given longer texts (a value chosen elsewhere, the row shown again)
+// makes room for them at the next layout of the window, without anyone asking.
+TEST_F(TableViewCellTest, ANewTextLaysTheRowOutAgain) {
+    auto cell = TableViewCell::create(TableViewCellStyle::Value1, "cell");
+    cell->setFrame({0, 0, 320, 44});
+    window->addSubview(cell);
+    cell->textLabel()->setText("Duration");
+    cell->detailTextLabel()->setText("5 seconds");
+    window->layoutTree();
+    cell->detailTextLabel()->setText("45 seconds");
+    cell->textLabel()->setText("Default duration");
+    window->layoutTree();
+    for (const auto& label : {cell->textLabel(), cell->detailTextLabel()})
+        EXPECT_EQ(label->frame().width(), label->sizeThatFits({}).width) << label->text();
+}
+
 TEST_F(TableViewCellTest, HighlightShowsTheSelectedBackgroundAndLabelColours) {
     auto cell = TableViewCell::create<TableViewCell>(TableViewCellStyle::Value1, "cell");
     cell->setFrame({0, 0, 320, 44});

@@ -33,11 +33,13 @@ protected:
         DeviceClassTest::TearDown();
     }
 
-    // Becomes the device and puts up a window whose root view is `root`.
-    void useDevice(const std::string& name) {
+    // Becomes the device and puts up a window whose root view is `root`, zoomed as a window on the
+    // desktop may be.
+    void useDevice(const std::string& name, double zoom = 1) {
         becomeBuiltIn(name);
         loadDimens();
-        const ui::Screen screen = deviceScreen(device::DeviceProfile::current());
+        const auto& profile = device::DeviceProfile::current();
+        const ui::Screen screen = deviceScreen(profile, profile.scale * zoom);
         ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
         window = ui::Window::create(screen);
         auto controller = ui::ViewController::create();

@@ -370,4 +370,47 @@ TEST_F(CustomAlertViewTest, TakesEveryTouchWhileShown) {
     EXPECT_TRUE(alert.expired());
 }
 
+// --- all pop-ups -----------------------------------------------------------------------------------
+
+// Help bubbles, the anchored menu and the message box over bright read-outs and over black: inside
+// their frames they look the same, so nothing beneath shows through their text. At the device's own
+// scale and in a window zoomed to 0.95, where the frame's pieces meet between pixels.
+TEST_F(PopupKitTest, PopupsAreOpaqueInsideTheirFrames) {
+    for (const auto& [device, zoom] : {std::pair{"iphone6", 1.0}, {"iphone6plus", 1.0}, {"ipad", 0.95}}) {
+        SCOPED_TRACE(testing::Message() << device << " at zoom " << zoom);
+        useDevice(device, zoom);
+        auto backdrop = ui::View::create(root->bounds());
+        root->addSubview(backdrop);
+        auto tooltip = TooltipView::create("Tap to reset max value", AnchorBottom, 0.5f, {160, 200});
+        root->addSubview(tooltip);
+        const Rect area = root->bounds();
+        const int margin = int(area.width() - dimensInt("GENERAL_PICKER_WIDTH")) / 2;
+        auto menu = ActionView::create(area, margin, margin, {area.midX(), 220},
+                                       ActionView::getStandardActionTitles());
+        root->addSubview(menu);
+        auto alert = CustomAlertView::create("Do you want to continue?", {"OK"}, root);
+        alert->show();
+        advance(1);
+        auto shown = [&](const graphics::Color& beneath) {
+            backdrop->setBackgroundColor(beneath);
+            window->render();
+            return window->snapshot();
+        };
+        const graphics::Image overWhite = shown(graphics::Color::white()),
+                              overBlack = shown(graphics::Color::black());
+        const double s = window->screen().scale();
+        for (const UIBorderView* frame : {static_cast<UIBorderView*>(tooltip.get()), menu->borderView().get(),
+                                          alert->alertFrame().get()}) {
+            // Past the outline, across the lines where the frame's pieces meet.
+            const double in = frame->getCornerCapSize() - 2;
+            const Rect inside = frame->convertRectToView(frame->bounds(), nullptr).insetBy(in, in);
+            int seen = 0;
+            for (int y = int(std::ceil(inside.minY() * s)); y < int(inside.maxY() * s); ++y)
+                for (int x = int(std::ceil(inside.minX() * s)); x < int(inside.maxX() * s); ++x)
+                    if (overWhite.pixel(x, y) != overBlack.pixel(x, y) && seen++ < 3)
+                        ADD_FAILURE() << "see-through at " << x << "," << y;
+        }
+    }
+}
+
 } // namespace

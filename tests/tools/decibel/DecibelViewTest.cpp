@@ -10,6 +10,8 @@
 #include <functional>
 #include <iterator>
 
+#include "app/DeviceScreen.h"
+#include "platform/device/DeviceProfile.h"
 #include "platform/media/AudioSession.h"
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
@@ -21,6 +23,7 @@
 #include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
+#include "sources/Common/UIDeviceHardware.h"
 #include "tests/platform/services/FakeMailClient.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestSupport.h"
@@ -376,6 +379,57 @@ TEST_F(DecibelViewTest, KeptPicturesAndTheScrolledGraphShowWhatDrawingAfreshShow
                 if (!graph.contains({x / 2.0, y / 2.0}) && !testsupport::near(shown.pixel(x, y), fresh.pixel(x, y), 1))
                     ++differing;
         EXPECT_EQ(differing, 0) << "phase " << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A zoomed window (0.95 to fit the iPad class on a 1080-line screen, 1.5 to enlarge) draws between
+// whole pixels. After seconds of frames that each repaint only what changed (graph, needle, digits),
+// the screen must be what one full repaint draws.
+class DecibelZoomTest : public testing_support::MeterScreenTest {
+protected:
+    void TearDown() override {
+        MeterScreenTest::TearDown();
+        device::DeviceProfile::setCurrent(mSavedProfile);
+        gIsIpad = mSavedIpad;
+        loadDimens();
+    }
+    device::DeviceProfile mSavedProfile = device::DeviceProfile::current();
+    bool mSavedIpad = gIsIpad;
+};
+
+TEST_F(DecibelZoomTest, PartialRepaintsAtAnyZoomShowWhatAFullRepaintShows) {
+    const std::pair<const char*, double> cases[] = {
+        {"iphone6", 0.95}, {"iphone6", 1.5}, {"iphone6plus", 0.95}, {"iphone6plus", 1.5}, {"ipad", 0.95}};
+    for (auto [device, zoom] : cases) {
+        SCOPED_TRACE(testing::Message() << device << " at zoom " << zoom);
+        ASSERT_TRUE(device::DeviceProfile::setCurrent(device));
+        gIsIpad = UIDeviceHardware::isIpad();
+        loadDimens();
+        const auto& profile = device::DeviceProfile::current();
+        openMeter(deviceScreen(profile, profile.scale * zoom), false);
+        double t = loop().now();
+        for (int frame = 0; frame < 90; ++frame) {
+            if (frame % 3 == 0) {
+                const float level = float(55 + 40 * std::sin(t));
+                view().updateWithCurrentValue(level, level, level + 3, 99);
+            }
+            t += 1.0 / 30;
+            mClock->advanceTo(t);
+            mWindow->runFrame(loop());
+        }
+        const graphics::Image partial = mWindow->snapshot();
+        ui::LayerContext::current().markAllDirty();
+        mWindow->render();
+        // Cairo may round a level or two apart where a repaint's edge cuts a scaled picture or an
+        // outline; a seam is tens of levels darker.
+        EXPECT_LE(testsupport::neighbourhoodDifference(partial, mWindow->snapshot()), 4);
+        mController.reset();
+        mWindow.reset();
+        DecibelCore::destroyInstance();
     }
 }
 

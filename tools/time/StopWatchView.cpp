@@ -67,6 +67,19 @@ double shownTime(double seconds) {
     return std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, kLongestShownTime);
 }
 
+// A key's picture: its top half as the key stands, the bottom half pressed, and the top half faded
+// into the recess while the key is disabled, so that a key that does nothing now does not look as if
+// it would.
+constexpr double kDisabledKeyAlpha = 0.35;
+void setKeyPicture(ui::Button& button, const graphics::Image& picture) {
+    Extensions::setBackgroundImage(button, picture);
+    const ui::ResizableImage normal = button.backgroundImageForState(ui::ControlStateNormal);
+    button.setBackgroundImage(
+        ui::ResizableImage(CS_Extensions::imageByApplyingAlpha(normal.image, kDisabledKeyAlpha),
+                           normal.capInsets),
+        ui::ControlStateDisabled);
+}
+
 // The bubbles over the keys at the bottom stand side by side: each breaks its text in two at the
 // blank nearest its middle, so that they stay narrow enough not to cover one another.
 std::string inTwoLines(std::string text) {
@@ -187,7 +200,7 @@ void StopWatchView::initNotifications() {
 void StopWatchView::initSubviews() {
     auto imageButton = [this](const char* picture, void (StopWatchView::*operation)()) {
         auto button = ui::View::create<ui::Button>();
-        Extensions::setBackgroundImage(*button, CS_Extensions::imageWithName(picture));
+        setKeyPicture(*button, CS_Extensions::imageWithName(picture));
         button->addTarget(ui::ControlEventTouchUpInside, weakCall(self(), operation));
         return button;
     };
@@ -477,7 +490,7 @@ void StopWatchView::setButtonImage(ui::Button& button, const std::string& name, 
     if (shownName == name)
         return;
     shownName = name;
-    Extensions::setBackgroundImage(button, CS_Extensions::imageWithName(name + ".png"));
+    setKeyPicture(button, CS_Extensions::imageWithName(name + ".png"));
 }
 
 void StopWatchView::updateButtonsState() {

@@ -121,6 +121,37 @@ TEST_P(StopWatchScreenLayoutTest, HelpBubblesStayOnScreenAndPointAtWhatTheyExpla
         EXPECT_FALSE(view().viewWithTag(tag)) << tag;
 }
 
+TEST_P(StopWatchScreenLayoutTest, DisabledKeysLookDimmed) {
+    // The mean brightness of a key as drawn.
+    auto brightness = [this](const ui::View& key) {
+        window->render();
+        const graphics::Image shot = window->snapshot();
+        const double s = window->screen().scale();
+        const Rect r = inWindow(key);
+        double sum = 0;
+        int n = 0;
+        for (int y = int(r.minY() * s); y < int(r.maxY() * s); ++y)
+            for (int x = int(r.minX() * s); x < int(r.maxX() * s); ++x, ++n) {
+                const uint32_t p = shot.pixel(x, y);
+                sum += ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff);
+            }
+        return n ? sum / n : 0;
+    };
+    // Paused: every key works.
+    const double mail = brightness(*view().mailButton()), mode = brightness(*view().switchModeButton()),
+                 reset = brightness(*view().lapSplitButton());
+    tapOn(*view().startStopButton());
+    ASSERT_TRUE(model().isRunning());
+    ASSERT_FALSE(view().mailButton()->isEnabled());
+    EXPECT_LT(brightness(*view().mailButton()), 0.7 * mail);
+    EXPECT_LT(brightness(*view().switchModeButton()), 0.7 * mode);
+    tapOn(*view().startStopButton());
+    EXPECT_NEAR(brightness(*view().mailButton()), mail, 0.5);
+    tapOn(*view().lapSplitButton());
+    ASSERT_FALSE(view().lapSplitButton()->isEnabled());
+    EXPECT_LT(brightness(*view().lapSplitButton()), 0.7 * reset);
+}
+
 TEST_P(StopWatchScreenLayoutTest, SnapshotShowsTheLitClocksAndTheList) {
     window->render();
     const graphics::Image shot = window->snapshot();

@@ -611,8 +611,18 @@ void StopWatchView::showHelp() {
                {start.midX(), start.minY()});
     addTooltip(9984, inTwoLines(tr("Send results to your email")), AnchorBottom, 0.15f,
                {mail.midX(), mail.minY()});
-    addTooltip(9985, tr("Switch between lap & split modes"), AnchorRight, 0.5f, {mode.minX(), mode.midY()});
+    // Over its key, as the others are: beside it, between the e-mail key and this one, there is no
+    // room for the text without covering the keys or the bubbles over them.
+    addTooltip(9985, tr("Switch between lap & split modes"), AnchorBottom, 0.5f, {mode.midX(), mode.minY()});
     createMutableTooltip();
+}
+
+void StopWatchView::arrangeHelp() {
+    TooltipView::arrangeHelpBubbles(*mLayoutView, {{9981, mInfoButton->frame()},
+                                                   {9983, frameInLayout(*mStartStopButton)},
+                                                   {9984, frameInLayout(*mMailButton)},
+                                                   {9985, frameInLayout(*mSwitchModeButton)},
+                                                   {9986, frameInLayout(*mLapSplitButton)}});
 }
 
 void StopWatchView::createMutableTooltip() {
@@ -625,6 +635,7 @@ void StopWatchView::createMutableTooltip() {
         kLapSplitHelpTag,
         inTwoLines(tr(mStopWatch->isRunning() ? "Tap to report a lap or split" : "Reset back to zero")),
         AnchorBottom, 0.5f, {lap.midX(), lap.minY()});
+    arrangeHelp();
 }
 
 void StopWatchView::hideHelp() {

@@ -53,11 +53,6 @@ void TooltipView::setAnchorPosition(graphics::Point point) {
     placeStem();
 }
 
-void TooltipView::setStandoff(double standoff) {
-    mStandoff = std::max(0.0, standoff);
-    setAnchorPosition(mPoint);
-}
-
 graphics::Point TooltipView::awayFromPoint(double distance) const {
     switch (mAnchorType) {
     case AnchorLeft:
@@ -123,15 +118,6 @@ void TooltipView::fitWithin(const graphics::Rect& area) {
     sizeToMessage(mTextWidthLimit);
     if (frame().width() > room)
         sizeToMessage(room);
-}
-
-void TooltipView::setTextWidthLimit(double width) {
-    mTextWidthLimit = width;
-    const graphics::Rect area = confinement();
-    if (!area.isEmpty())
-        setAnchorPosition(getAnchorPosition());
-    else
-        sizeToMessage(width);
 }
 
 void TooltipView::setArrowPosition(float position) {

@@ -29,8 +29,8 @@ public:
     // The point explained, in the superview's coordinates: the arrow's tip, or the end of its stem.
     void setAnchorPosition(graphics::Point point);
     graphics::Point getAnchorPosition() const { return mPoint; }
-    // How far the arrow's tip stands from the point, along the way the arrow points; 0 by default.
-    void setStandoff(double standoff);
+    // How far the arrow's tip stands from the point, along the way the arrow points; 0 unless the
+    // bubbles were arranged so.
     double standoff() const { return mStandoff; }
     // The line from the arrow's tip to the point; nothing while the bubble does not stand off.
     const std::shared_ptr<ui::View>& stemView() const { return mStem; }
@@ -50,8 +50,6 @@ public:
     // stems and arrows where the bubble asked for them are preferred. Where no such arrangement
     // exists, the one found that overlaps least is kept.
     static void arrangeHelpBubbles(ui::View& container, const std::vector<HelpTarget>& targets);
-    // The widest the text may be laid out, so that it wraps; 0 for no limit of its own.
-    void setTextWidthLimit(double width);
 
     void didMoveToSuperview() override;
     void didMoveToWindow() override;
@@ -69,6 +67,7 @@ private:
     void placeStem();
 
     std::shared_ptr<ui::Label> mMessageLabel;
+    // The widest the text is laid out, so that it wraps; 0 for no limit of its own.
     double mTextWidthLimit = 0;
     graphics::Point mPoint;
     double mStandoff = 0;

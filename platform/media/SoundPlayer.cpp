@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -30,7 +32,7 @@ public:
     bool start(const std::string& path, float, std::function<void(bool)> finished) override {
         if (!foundation::fileExists(path))
             return false;
-        foundation::RunLoop::main().callAfter(wavFileDuration(path), [finished] { finished(true); });
+        foundation::RunLoop::main().callAfter(soundFileDuration(path), [finished] { finished(true); });
         return true;
     }
     std::string name() const override { return "silent"; }
@@ -179,6 +181,75 @@ double wavFileDuration(const std::string& path) {
         }
     }
     return 0;
+}
+
+namespace {
+
+// The samples in an MPEG audio file: the frames chained from the first frame header after any ID3v2
+// tag, until one does not follow; 0 with the sample rate when there is no frame.
+double mpegFileDuration(const std::string& path) {
+    // Far beyond any sound of the bundle; a larger file is not taken for one.
+    constexpr std::uintmax_t kLargest = 16 << 20;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kLargest)
+        return 0;
+    std::vector<unsigned char> bytes(std::size_t(size), 0);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+    bytes.resize(std::size_t(in.gcount()));
+    std::size_t at = 0;
+    if (bytes.size() >= 10 && std::memcmp(bytes.data(), "ID3", 3) == 0) {
+        const std::size_t size = std::size_t(bytes[6] & 0x7f) << 21 | std::size_t(bytes[7] & 0x7f) << 14 |
+                                 std::size_t(bytes[8] & 0x7f) << 7 | std::size_t(bytes[9] & 0x7f);
+        at = 10 + size + ((bytes[5] & 0x10) ? 10 : 0);
+    }
+    // Kilobits per second by bitrate index, for MPEG-1 layers I, II, III and MPEG-2/2.5 layer I, II/III.
+    static const int kBitrates[5][16] = {
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+    static const int kRates[3] = {44100, 48000, 32000};
+    double seconds = 0;
+    bool chained = false;
+    while (at + 4 <= bytes.size()) {
+        const unsigned char* h = bytes.data() + at;
+        const int version = (h[1] >> 3) & 3;     // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+        const int layer = 4 - ((h[1] >> 1) & 3); // 1, 2 or 3; 4 is reserved
+        const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+        const bool header = h[0] == 0xff && (h[1] & 0xe0) == 0xe0 && version != 1 && layer != 4 &&
+                            bitrateIndex != 0 && bitrateIndex != 15 && rateIndex != 3;
+        if (!header) {
+            // Before the first frame, anything may stand; after it, the chain must hold.
+            if (chained)
+                break;
+            ++at;
+            continue;
+        }
+        chained = true;
+        const bool mpeg1 = version == 3;
+        const int table = mpeg1 ? layer - 1 : (layer == 1 ? 3 : 4);
+        const double bitrate = 1000.0 * kBitrates[table][bitrateIndex];
+        const double rate = kRates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+        const int samples = layer == 1 ? 384 : (layer == 3 && !mpeg1 ? 576 : 1152);
+        const std::size_t length = layer == 1
+                                       ? std::size_t((12 * bitrate / rate + padding) * 4)
+                                       : std::size_t(samples / 8.0 * bitrate / rate) + std::size_t(padding);
+        if (length < 4 || at + length > bytes.size())
+            break;
+        seconds += samples / rate;
+        at += length;
+    }
+    return seconds;
+}
+
+} // namespace
+
+double soundFileDuration(const std::string& path) {
+    const double wav = wavFileDuration(path);
+    return wav > 0 ? wav : mpegFileDuration(path);
 }
 
 std::shared_ptr<SoundPlayer> SoundPlayer::create(const std::string& path) {

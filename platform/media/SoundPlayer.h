@@ -60,5 +60,8 @@ private:
 
 // The length in seconds of a WAV file, read from its header; 0 when it is not one.
 double wavFileDuration(const std::string& path);
+// The length in seconds of a WAV or an MPEG audio (MP3) file, the latter from its chain of frames;
+// 0 when it is neither.
+double soundFileDuration(const std::string& path);
 
 } // namespace media

@@ -224,6 +224,15 @@ std::string LocalNotifications::schedule(LocalNotification notification) {
     return identifier;
 }
 
+void LocalNotifications::setPendingBadge(const std::string& identifier, int badge) {
+    auto it = std::find_if(mPending.begin(), mPending.end(),
+                           [&](const auto& p) { return p.identifier == identifier; });
+    if (it == mPending.end() || it->badge == badge)
+        return;
+    it->badge = badge;
+    save();
+}
+
 void LocalNotifications::dismiss(const std::string& identifier) {
     if (mShown.erase(identifier) && mDelivery.desktop)
         mDelivery.desktop->close(identifier);

@@ -104,6 +104,9 @@ public:
     void cancelAll();
     // In the order they were scheduled.
     const std::vector<LocalNotification>& pending() const { return mPending; }
+    // Changes the badge number a pending notification carries, in place (its order, its systemd
+    // timer and its desktop notice stay as they are); nothing when none has the identifier.
+    void setPendingBadge(const std::string& identifier, int badge);
 
     int badgeNumber() const { return mBadgeNumber; }
     void setBadgeNumber(int number);

@@ -25,6 +25,8 @@ namespace {
 
 // A peer that reads nothing must not make the application hoard replies.
 constexpr std::size_t kMaxOutbox = 4 * kMaxWatchFrame;
+// What one turn of the socket thread reads from one peer at the most.
+constexpr std::size_t kReadPerTurn = 64 * 1024;
 
 std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -45,8 +47,13 @@ void closeFd(int& fd) {
 
 struct WatchSession::Peer {
     int fd = -1;
+    WatchPeerId id = 0;
     WatchFrameReader reader;
     foundation::Data outbox;
+    // Messages of this peer on their way to the delegate: counted up when read, down once handled.
+    std::shared_ptr<std::atomic<int>> backlog = std::make_shared<std::atomic<int>>(0);
+    // sendMessage() found its replies piling up unread; the socket thread drops it.
+    bool notReading = false;
     // When the peer is dropped unless a frame completes first; 0 while it owes none.
     double deadline = 0;
     // When it connected, or sent its last complete frame: the longest waiting gives up its slot.
@@ -60,6 +67,9 @@ struct WatchSession::Event {
     enum class Kind { Message, Context, Reachability } kind;
     foundation::Dictionary payload;
     bool reachable = false;
+    WatchPeerId from = 0;
+    // The sender's count of messages not yet handled (none for reachability).
+    std::shared_ptr<std::atomic<int>> backlog;
 };
 
 WatchSession::WatchSession() : WatchSession(Options{}) {}
@@ -187,18 +197,20 @@ void WatchSession::closeAll() {
     closeFd(mLockFd);
 }
 
-void WatchSession::sendMessage(const foundation::Dictionary& message) {
+void WatchSession::sendMessage(const foundation::Dictionary& message, WatchPeerId to) {
     foundation::Data frame = encodeWatchFrame({WatchMessage::Kind::Message, message});
     std::lock_guard lock(mMutex);
-    if (mPeers.empty() || mWakeFd < 0)
+    if (mWakeFd < 0)
         return;
-    for (auto& peer : mPeers) {
-        if (peer->outbox.size() + frame.size() > kMaxOutbox) {
-            foundation::logDebug("watch link: peer is not reading; message dropped");
-            continue;
-        }
-        peer->outbox.insert(peer->outbox.end(), frame.begin(), frame.end());
-    }
+    auto it = std::find_if(mPeers.begin(), mPeers.end(), [to](const auto& p) { return p->id == to; });
+    // The peer that asked has gone (or was dropped): the answer has nobody to go to.
+    if (it == mPeers.end() || (*it)->notReading)
+        return;
+    Peer& peer = **it;
+    if (peer.outbox.size() + frame.size() > kMaxOutbox)
+        peer.notReading = true;
+    else
+        peer.outbox.insert(peer.outbox.end(), frame.begin(), frame.end());
     std::uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(mWakeFd, &one, sizeof one);
 }
@@ -233,8 +245,8 @@ void WatchSession::run() {
         bool wasReachable = false;
         {
             std::lock_guard lock(mMutex);
-            wasReachable = !mPeers.empty() || mDroppedLate;
-            mDroppedLate = false;
+            wasReachable = !mPeers.empty() || mDroppedPeers;
+            mDroppedPeers = false;
             // Peers beyond the ones polled (accepted below) are seen in the next round.
             for (std::size_t i = 2; i < fds.size(); ++i) {
                 auto it =
@@ -250,7 +262,7 @@ void WatchSession::run() {
                     mPeers.erase(it);
             }
             if (wasReachable && mPeers.empty())
-                events.push_back({Event::Kind::Reachability, {}, false});
+                events.push_back({Event::Kind::Reachability, {}, false, 0, nullptr});
         }
         if (fds[1].revents & POLLIN)
             acceptPeers(events);
@@ -283,64 +295,78 @@ void WatchSession::acceptPeers(std::vector<Event>& events) {
             evictForNewPeer();
         const bool first = mPeers.empty();
         auto peer = std::make_unique<Peer>(fd, mOptions.maxFrame);
+        peer->id = mNextPeerId++;
         peer->lastFrame = mClock.now();
         peer->deadline = peer->lastFrame + mOptions.frameTimeout;
         mPeers.push_back(std::move(peer));
         if (first)
-            events.push_back({Event::Kind::Reachability, {}, true});
+            events.push_back({Event::Kind::Reachability, {}, true, 0, nullptr});
     }
 }
 
 bool WatchSession::readFrom(Peer& peer, std::vector<Event>& events) {
-    std::uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::recv(peer.fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK;
-        if (n == 0)
-            return false;
-        peer.reader.append(buffer, std::size_t(n));
-        bool completed = false;
-        while (auto message = peer.reader.next()) {
-            bool isMessage = message->kind == WatchMessage::Kind::Message;
-            events.push_back(
-                {isMessage ? Event::Kind::Message : Event::Kind::Context, std::move(message->payload)});
-            completed = true;
-        }
-        const double now = mClock.now();
-        if (completed) {
-            peer.sentFrame = true;
-            peer.lastFrame = now;
-            peer.deadline = 0;
-        }
-        // A frame begun must be finished in time; a peer that has sent one may then stay idle.
-        if (peer.reader.buffered() > 0 && peer.deadline == 0)
-            peer.deadline = now + mOptions.frameTimeout;
-        if (peer.reader.failed()) {
-            foundation::logError("watch link: dropped a peer that sent a bad " + peer.reader.error());
+    // One read a turn: what a peer has sent beyond it waits in the socket (the peer's writes then
+    // block), and the next turn, which may first serve the others or stop, takes it.
+    std::uint8_t buffer[kReadPerTurn];
+    ssize_t n;
+    do
+        n = ::recv(peer.fd, buffer, sizeof buffer, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    if (n == 0)
+        return false;
+    peer.reader.append(buffer, std::size_t(n));
+    bool completed = false;
+    while (auto message = peer.reader.next()) {
+        bool isMessage = message->kind == WatchMessage::Kind::Message;
+        events.push_back({isMessage ? Event::Kind::Message : Event::Kind::Context,
+                          std::move(message->payload), false, peer.id, peer.backlog});
+        completed = true;
+        if (++*peer.backlog > kMaxBacklog) {
+            foundation::logError("watch link: dropped a peer that sent more than " +
+                                 std::to_string(kMaxBacklog) + " messages before they were answered");
             return false;
         }
     }
+    const double now = mClock.now();
+    if (completed) {
+        peer.sentFrame = true;
+        peer.lastFrame = now;
+        peer.deadline = 0;
+    }
+    // A frame begun must be finished in time; a peer that has sent one may then stay idle.
+    if (peer.reader.buffered() > 0 && peer.deadline == 0)
+        peer.deadline = now + mOptions.frameTimeout;
+    if (peer.reader.failed()) {
+        foundation::logError("watch link: dropped a peer that sent a bad " + peer.reader.error());
+        return false;
+    }
+    return true;
 }
 
 int WatchSession::dropLatePeers(double now) {
     std::lock_guard lock(mMutex);
     double next = -1;
     for (auto it = mPeers.begin(); it != mPeers.end();) {
+        if ((*it)->notReading) {
+            foundation::logError("watch link: dropped a peer that does not read its replies");
+            it = mPeers.erase(it);
+            mDroppedPeers = true;
+            continue;
+        }
         const double deadline = (*it)->deadline;
         if (deadline > 0 && deadline <= now) {
             foundation::logDebug("watch link: dropped a peer that sent no complete frame in time");
             it = mPeers.erase(it);
-            mDroppedLate = true;
+            mDroppedPeers = true;
             continue;
         }
         if (deadline > 0 && (next < 0 || deadline < next))
             next = deadline;
         ++it;
     }
-    if (mDroppedLate)
+    if (mDroppedPeers)
         return 0; // the round that follows reports the change of reachability
     return next < 0 ? -1 : int(std::ceil((next - now) * 1000));
 }
@@ -379,12 +405,20 @@ void WatchSession::deliver(std::vector<Event>& events) {
         weakDelegate = mDelegate;
     }
     auto call = [](const std::weak_ptr<WatchSessionDelegate>& weak, const Event& event) {
+        // Handled, whatever the delegate does with it, once the call returns.
+        struct Handled {
+            const Event& event;
+            ~Handled() {
+                if (event.backlog)
+                    --*event.backlog;
+            }
+        } handled{event};
         auto delegate = weak.lock();
         if (!delegate)
             return;
         switch (event.kind) {
         case Event::Kind::Message:
-            delegate->didReceiveMessage(event.payload);
+            delegate->didReceiveMessage(event.payload, event.from);
             break;
         case Event::Kind::Context:
             delegate->didReceiveApplicationContext(event.payload);
@@ -400,6 +434,10 @@ void WatchSession::deliver(std::vector<Event>& events) {
     } else if (auto loop = mOptions.deliverOn.lock()) {
         for (auto& event : events)
             loop->post([call, weakDelegate, event] { call(weakDelegate, event); });
+    } else {
+        for (auto& event : events)
+            if (event.backlog)
+                --*event.backlog;
     }
     events.clear();
 }

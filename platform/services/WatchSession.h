@@ -15,6 +15,15 @@
 // Options::frameTimeout of connecting, or of starting a frame, is dropped, and when every slot is
 // taken a new peer takes the place of the one that has waited longest without sending a frame.
 //
+// Peers cannot swamp the application either. Each turn of the socket thread reads at most one
+// buffer from each peer, so one that floods the link leaves the others, and deactivation, their
+// turn. A peer with more than kMaxBacklog messages that the delegate has not yet handled (sent
+// faster than the application answers them), or with more answers waiting than it reads, is
+// dropped with a line on standard error.
+//
+// Peers are kept apart: a message comes with the peer that sent it, and the answer goes to that peer
+// alone. The link has no message that the application sends to every peer.
+//
 // A connected peer is a reachable watch; when the last peer goes, the watch is no longer reachable.
 //
 // Threads: the session runs its own socket thread, and the delegate is called ON THAT THREAD, as the
@@ -24,6 +33,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,10 +52,17 @@ class RunLoop;
 
 namespace services {
 
+// Which connected peer a message came from; the answer is sent back to it. Never 0, never reused
+// within a session.
+using WatchPeerId = std::uint64_t;
+
 class WatchSessionDelegate {
 public:
     virtual ~WatchSessionDelegate() = default;
-    virtual void didReceiveMessage(const foundation::Dictionary& message) { (void)message; }
+    virtual void didReceiveMessage(const foundation::Dictionary& message, WatchPeerId from) {
+        (void)message;
+        (void)from;
+    }
     virtual void didReceiveApplicationContext(const foundation::Dictionary& context) { (void)context; }
     virtual void reachabilityDidChange(bool reachable) { (void)reachable; }
 };
@@ -92,9 +109,12 @@ public:
     bool isReachable() const { return mReachable.load(); }
     std::string socketPath() const { return mPath; }
 
-    // Queues the message to every connected peer; with none, or when a peer fails, nothing happens.
-    // Thread-safe.
-    void sendMessage(const foundation::Dictionary& message);
+    // Messages from one peer that may wait for the delegate at once; one more drops the peer.
+    static constexpr int kMaxBacklog = 32;
+
+    // Queues the message to the peer; when it has gone, nothing happens. A peer that has left more
+    // than a few frames of replies unread is dropped instead. Thread-safe.
+    void sendMessage(const foundation::Dictionary& message, WatchPeerId to);
 
 private:
     struct Peer;
@@ -104,7 +124,8 @@ private:
     // False when the peer is to be dropped.
     bool readFrom(Peer& peer, std::vector<Event>& events);
     bool writeTo(Peer& peer);
-    // Drops peers past their deadline; returns the milliseconds until the next one (-1: none).
+    // Drops peers past their deadline, and those sendMessage() found not reading; returns the
+    // milliseconds until the next deadline (-1: none).
     int dropLatePeers(double now);
     // Makes room for a new peer when every slot is taken. Called with mMutex held.
     void evictForNewPeer();
@@ -127,8 +148,9 @@ private:
 
     mutable std::mutex mMutex; // guards mPeers' outboxes and mDelegate
     std::vector<std::unique_ptr<Peer>> mPeers;
-    // Peers were dropped for lateness since the last round (socket thread only).
-    bool mDroppedLate = false;
+    // Peers were dropped for lateness or for not reading since the last round (socket thread only).
+    bool mDroppedPeers = false;
+    WatchPeerId mNextPeerId = 1; // guarded by mMutex
     std::weak_ptr<WatchSessionDelegate> mDelegate;
 };
 

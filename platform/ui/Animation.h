@@ -13,7 +13,9 @@
 //   ui::Animation::commit();
 //
 // Time is a parameter: a committed animation starts at the next animation step
-// (LayerContext::advanceAnimations(now)), so its value at that step is its start value. Will-start
+// (LayerContext::advanceAnimations(now)), so its value at that step is its start value. An animation
+// of a view that is not in a window at a step (never added, or removed meanwhile) ends at that step,
+// finished, as nothing would show the rest of it. Will-start
 // and did-stop handlers run after the step that starts or ends them, in the order their transactions
 // were created, never inside the step.
 

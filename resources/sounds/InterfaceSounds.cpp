@@ -4,63 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <functional>
 #include <numbers>
 #include <string>
-#include <vector>
 
-#include "platform/foundation/Files.h"
 #include "resources/generator/BundleStep.h"
+#include "resources/sounds/Synthesis.h"
 
 namespace {
 
-constexpr int kRate = 44100;
+using namespace sounds;
+
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-class Noise {
-public:
-    double next() {
-        mState ^= mState << 13;
-        mState ^= mState >> 7;
-        mState ^= mState << 17;
-        return double(mState >> 11) / double(1ull << 53) * 2.0 - 1.0;
-    }
-
-private:
-    std::uint64_t mState = 0x9E3779B97F4A7C15ull;
-};
-
-// A state-variable band-pass whose centre may move from sample to sample.
-class BandPass {
-public:
-    double process(double x, double frequency, double q) {
-        double f = 2.0 * std::sin(std::numbers::pi * std::min(frequency, kRate / 6.0) / kRate);
-        mLow += f * mBand;
-        double high = x - mLow - mBand / q;
-        mBand += f * high;
-        return mBand;
-    }
-
-private:
-    double mLow = 0, mBand = 0;
-};
-
-using Signal = std::vector<double>;
-
-Signal render(double seconds, const std::function<double(double t, double u)>& sample) {
-    Signal s(std::size_t(seconds * kRate));
-    for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = sample(double(i) / kRate, double(i) / double(s.size()));
-    return s;
-}
-
-// A few milliseconds of fade at both ends keep the start and end free of clicks.
-double edges(double t, double seconds, double fade = 0.003) {
-    return std::clamp(std::min(t, seconds - t) / fade, 0.0, 1.0);
-}
 
 Signal beep() {
     const double length = 0.12;
@@ -137,56 +91,17 @@ Signal slide() {
     });
 }
 
-void put16(std::ofstream& out, std::uint16_t v) {
-    out.put(char(v & 0xff)).put(char(v >> 8));
-}
-void put32(std::ofstream& out, std::uint32_t v) {
-    put16(out, std::uint16_t(v & 0xffff));
-    put16(out, std::uint16_t(v >> 16));
-}
-
-bool writeWav(const std::string& path, const Signal& signal) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::uint32_t dataBytes = std::uint32_t(signal.size() * 2);
-    out.write("RIFF", 4);
-    put32(out, 36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    put32(out, 16);
-    put16(out, 1); // PCM
-    put16(out, 1); // mono
-    put32(out, kRate);
-    put32(out, kRate * 2);
-    put16(out, 2);
-    put16(out, 16);
-    out.write("data", 4);
-    put32(out, dataBytes);
-    for (double s : signal)
-        put16(out, std::uint16_t(std::int16_t(std::lround(std::clamp(s, -1.0, 1.0) * 32767))));
-    return bool(out);
-}
-
 bool writeInterfaceSounds(const bundle::Paths& paths) {
-    const std::string folder = paths.bundle + "/soundfx";
-    if (!foundation::createFolder(folder)) {
-        std::fprintf(stderr, "bundle: cannot create %s\n", folder.c_str());
-        return false;
-    }
-    const std::pair<const char*, Signal> sounds[] = {
-        {"beep", beep()},
-        {"menu_item_rotated", click()},
-        {"menu_ok_button_clicked", ok()},
-        {"menu_shutter_move", shutter()},
-        {"menu_slided", slide()},
-        {"notification", notification()},
-    };
-    for (const auto& [name, signal] : sounds) {
-        std::string path = folder + "/" + name + ".wav";
-        if (!writeWav(path, signal)) {
-            std::fprintf(stderr, "bundle: cannot write %s\n", path.c_str());
-            return false;
-        }
-    }
-    return true;
+    return writeSounds(paths.bundle + "/soundfx",
+                       {
+                           {"beep", beep()},
+                           {"menu_item_rotated", click()},
+                           {"menu_ok_button_clicked", ok()},
+                           {"menu_shutter_move", shutter()},
+                           {"menu_slided", slide()},
+                           {"notification", notification()},
+                       },
+                       "wav", writeWav);
 }
 
 const bundle::StepRegistration sInterfaceSounds("interface sounds", 30, writeInterfaceSounds);

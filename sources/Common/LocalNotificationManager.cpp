@@ -3,6 +3,10 @@
 #include "platform/foundation/SharedInstance.h"
 #include "platform/services/LocalNotifications.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 foundation::SharedInstance<LocalNotificationManager> gShared{
     [] { return std::make_shared<LocalNotificationManager>(); }};
@@ -54,8 +58,16 @@ void LocalNotificationManager::scheduleNotificationOn(foundation::Date fireDate,
     const bool named = sound && !sound->empty() && sound->back() != '/';
     notification.soundName = named ? *sound : services::LocalNotifications::kDefaultSoundName;
     notification.launchImage = launchImage.value_or("");
-    mBadgeCount += 1;
-    notification.badge = mBadgeCount;
+    const auto& pending = service().pending();
+    auto replaced = std::find_if(pending.begin(), pending.end(), [&](const auto& p) {
+        return !notification.identifier.empty() && p.identifier == notification.identifier;
+    });
+    if (replaced != pending.end()) {
+        notification.badge = replaced->badge;
+    } else {
+        mBadgeCount += 1;
+        notification.badge = mBadgeCount;
+    }
     notification.userInfo = info;
     service().schedule(std::move(notification));
 }
@@ -68,16 +80,33 @@ void LocalNotificationManager::removeNotificationWithID(int identifier) {
     for (const auto& pending : notifications.pending()) {
         const foundation::Value* id = pending.userInfo.find("notificationID");
         if (id && id->intValue() == identifier) {
-            // A copy: cancelling removes the entry that holds the name.
-            std::string name = pending.identifier;
+            // Copies: cancelling removes the entry that holds them.
+            const std::string name = pending.identifier;
+            const int badge = pending.badge;
             notifications.cancel(name);
+            uncount(badge);
             return;
         }
     }
 }
 
+void LocalNotificationManager::uncount(int badge) {
+    mBadgeCount = std::max(0, mBadgeCount - 1);
+    auto& notifications = service();
+    // Copies of the names: changing a badge saves, never reorders, but the list is not ours to walk
+    // while it changes.
+    std::vector<std::pair<std::string, int>> later;
+    for (const auto& pending : notifications.pending())
+        if (pending.badge > badge)
+            later.emplace_back(pending.identifier, pending.badge);
+    for (const auto& [name, number] : later)
+        notifications.setPendingBadge(name, number - 1);
+}
+
 void LocalNotificationManager::removeAllNotifications() {
+    const int cancelled = int(service().pending().size());
     service().cancelAll();
+    mBadgeCount = std::max(0, mBadgeCount - cancelled);
 }
 
 void LocalNotificationManager::handleReceivedNotification(const services::LocalNotification&) {

@@ -1,7 +1,8 @@
 #pragma once
 // Every interface sound goes through one of these hooks. Five play a short file from the bundle's
-// "soundfx" folder; the others are kept as named hooks and make no sound. The hooks test nothing:
-// whether a sound is wanted (the sound setting, the output volume) is the caller's decision.
+// "soundfx" folder, and the timers' alarm its sound from the "timer_alarm" folder; the others are
+// kept as named hooks and make no sound. The hooks test nothing: whether a sound is wanted (the
+// sound setting, the output volume) is the caller's decision.
 
 #include <memory>
 #include <string>
@@ -36,6 +37,15 @@ void playOkSound(float volume);
 void playShutterSound();
 void playSlideSound();
 
+// The alarm of a timer that ended with the application in front: the file of the bundle's
+// "timer_alarm" folder, or the usual notification sound when the name is empty, not a plain file
+// name, or its file is missing; after delay seconds, and again each time it ends while loop holds,
+// until stopped. A timer has one alarm: starting it again starts it anew. Stopping lets the ring
+// under way end and starts no other.
+inline constexpr const char* kTimerAlarmFolder = "timer_alarm";
+void startTimerAlarmSound(int timerIndex, const std::string& fileName, bool loop, int delay);
+void stopTimerAlarmSound(int timerIndex);
+
 // Hooks that make no sound.
 void playTickSound(float volume);
 void playNumpadSound();
@@ -46,8 +56,6 @@ void startSeismometerWritingSound();
 void stopSeismometerWritingSound();
 void startTeslameterAlertSound(const std::string& fileName, const std::string& folder, int loop, int delay);
 void stopTeslameterAlertSound(const std::string& fileName);
-void startTimerAlarmSound(int timerIndex, const std::string& fileName, bool loop, int delay);
-void stopTimerAlarmSound(int timerIndex);
 void startMorseTone();
 void stopMorseTone(bool transmissionStopped);
 void playSoundPreview(const std::string& fileName, const std::string& folder, bool alarmSound);

@@ -511,7 +511,7 @@ void MetrovaAppDelegate::animationStopped(bool) {
 
 // --- watch link ----------------------------------------------------------------------------------
 
-void MetrovaAppDelegate::didReceiveMessage(const Dictionary&) {
+void MetrovaAppDelegate::didReceiveMessage(const Dictionary&, services::WatchPeerId from) {
     // The tools the watch reads answer it; the shell resumes the tool on screen when one asks.
     Dictionary reply;
     for (const ToolDescription* tool : toolsInReleaseOrder()) {
@@ -524,7 +524,7 @@ void MetrovaAppDelegate::didReceiveMessage(const Dictionary&) {
             reply.set(key, value);
     }
     if (mWatchSession)
-        mWatchSession->sendMessage(reply);
+        mWatchSession->sendMessage(reply, from);
 }
 
 void MetrovaAppDelegate::didReceiveApplicationContext(const Dictionary&) {

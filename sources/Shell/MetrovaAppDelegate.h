@@ -90,7 +90,7 @@ public:
     void animationStopped(bool finished);
 
     // --- watch link -------------------------------------------------------------------------------------
-    void didReceiveMessage(const foundation::Dictionary& message) override;
+    void didReceiveMessage(const foundation::Dictionary& message, services::WatchPeerId from) override;
     void didReceiveApplicationContext(const foundation::Dictionary& context) override;
     void reachabilityDidChange(bool reachable) override;
     services::WatchSession* watchSession() const { return mWatchSession.get(); }

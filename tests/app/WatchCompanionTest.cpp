@@ -17,9 +17,9 @@ public:
     services::WatchSession* session = nullptr;
     std::optional<Dictionary> answer;
     std::atomic<int> contexts{0};
-    void didReceiveMessage(const Dictionary&) override {
+    void didReceiveMessage(const Dictionary&, services::WatchPeerId from) override {
         if (answer)
-            session->sendMessage(*answer);
+            session->sendMessage(*answer, from);
     }
     void didReceiveApplicationContext(const Dictionary&) override { ++contexts; }
 };

@@ -62,7 +62,16 @@ void CStopWatch::start() {
     mState = kRunStateRunning;
 }
 
+void CStopWatch::keepInstantsBehind() {
+    if (isStopped())
+        return;
+    const double reference = isPaused() && mPauseTime ? mPauseTime->secondsSince1970 : wallNow();
+    keepBehind(mStartTime, reference, "the stopwatch's start");
+    keepBehind(mLastLap, reference, "the stopwatch's current lap");
+}
+
 void CStopWatch::pause() {
+    keepInstantsBehind();
     mState = kRunStatePaused;
     mPauseTime = foundation::Date{wallNow()};
     if (auto delegate = mDelegate.lock())
@@ -78,6 +87,7 @@ void CStopWatch::resume() {
             mLastLap->secondsSince1970 += d;
     }
     mState = kRunStateRunning;
+    keepInstantsBehind();
 }
 
 void CStopWatch::stop() {
@@ -216,6 +226,7 @@ std::string CStopWatch::elapsedTimeByString() const {
 void CStopWatch::pollMethod() {
     if (!isRunning())
         return;
+    keepInstantsBehind();
     double e = elapsedSeconds();
     if (std::trunc(e / 3600) >= kRestartHours) {
         start();
@@ -263,6 +274,7 @@ bool CStopWatch::initWithCoder(const foundation::KeyedArchive& coder) {
         mSplitData = std::move(splits);
         mLapData = std::move(laps);
         mLastLap = lastLap;
+        keepInstantsBehind();
         startPollTimer();
     }
     return sound;

@@ -106,6 +106,9 @@ public:
 private:
     CStopWatch() = default;
     std::optional<std::vector<std::int32_t>> lapIndexesWithValue(double* value, bool slowest) const;
+    // The start and the current lap never lie after the instant they are counted to: the pause, or
+    // now (see keepBehind).
+    void keepInstantsBehind();
 
     std::optional<foundation::Date> mStartTime;
     std::weak_ptr<CStopWatchDelegate> mDelegate;

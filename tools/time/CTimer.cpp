@@ -49,7 +49,15 @@ void CTimer::start() {
     mState = kRunStateRunning;
 }
 
+void CTimer::keepStartBehind() {
+    if (isStopped())
+        return;
+    const double reference = isPaused() && mPauseTime ? mPauseTime->secondsSince1970 : wallNow();
+    keepBehind(mStartTime, reference, "the timer's start");
+}
+
 void CTimer::pause() {
+    keepStartBehind();
     mState = kRunStatePaused;
     mPauseTime = foundation::Date{wallNow()};
     auto delegate = mDelegate.lock();
@@ -66,6 +74,7 @@ void CTimer::resume() {
     if (mPauseTime && mStartTime)
         mStartTime->secondsSince1970 += wallNow() - mPauseTime->secondsSince1970;
     mState = kRunStateRunning;
+    keepStartBehind();
 }
 
 void CTimer::stop() {
@@ -112,6 +121,7 @@ void CTimer::pollMethod() {
     auto delegate = mDelegate.lock();
     if (!delegate || !isRunning())
         return;
+    keepStartBehind();
     const double e = elapsedSeconds();
     const double r = std::max(0.0, mTimeInterval - e);
     if (mIsCountdown)
@@ -161,6 +171,7 @@ bool CTimer::initWithCoder(const foundation::KeyedArchive& coder) {
         mState = state;
         mPauseTime = pauseTime;
         mIsCountdown = isCountdown;
+        keepStartBehind();
         startPollTimer();
     }
     return sound;

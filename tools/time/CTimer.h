@@ -78,6 +78,8 @@ public:
 
 private:
     CTimer() = default;
+    // The start never lies after the instant it is counted to: the pause, or now (see keepBehind).
+    void keepStartBehind();
 
     double mTimeInterval = 0;
     std::optional<foundation::Date> mStartTime;

@@ -1,7 +1,10 @@
 #include "tools/time/PolledTimeModel.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -35,4 +38,17 @@ void PolledTimeModel::stopPollTimer() {
 
 double PolledTimeModel::wallNow() {
     return foundation::RunLoop::main().clock().wallTime();
+}
+
+bool PolledTimeModel::keepBehind(std::optional<foundation::Date>& instant, double reference,
+                                 const char* what) {
+    if (!instant || !(instant->secondsSince1970 > reference))
+        return false;
+    char ahead[32];
+    std::snprintf(ahead, sizeof ahead, "%.2f", instant->secondsSince1970 - reference);
+    foundation::logDebug(std::string(what) + " lay " + ahead +
+                         " s ahead of the clock (set back, or the session saved by a clock that was ahead); "
+                         "counting from the clock's time");
+    instant->secondsSince1970 = reference;
+    return true;
 }

@@ -6,7 +6,10 @@
 
 #include "tools/time/RunState.h"
 
+#include "platform/foundation/Value.h"
+
 #include <memory>
+#include <optional>
 
 namespace foundation {
 class Timer;
@@ -34,6 +37,11 @@ protected:
     void stopPollTimer();
     // Seconds since 1970 from the main run loop's clock.
     static double wallNow();
+    // An instant the model counts from that lies after the reference (a session saved by a clock
+    // that was ahead, or this clock set back) would hold the count at zero, and a timer short of its
+    // end, until the clock caught up: it is taken as the reference, so counting goes on from there,
+    // and the debug log says so. Returns whether it moved.
+    static bool keepBehind(std::optional<foundation::Date>& instant, double reference, const char* what);
 
     RunState mState = kRunStateStopped;
 

@@ -67,6 +67,19 @@ double shownTime(double seconds) {
     return std::isnan(seconds) ? 0 : std::clamp(seconds, 0.0, kLongestShownTime);
 }
 
+// A key's picture: its top half as the key stands, the bottom half pressed, and the top half faded
+// into the recess while the key is disabled, so that a key that does nothing now does not look as if
+// it would.
+constexpr double kDisabledKeyAlpha = 0.35;
+void setKeyPicture(ui::Button& button, const graphics::Image& picture) {
+    Extensions::setBackgroundImage(button, picture);
+    const ui::ResizableImage normal = button.backgroundImageForState(ui::ControlStateNormal);
+    button.setBackgroundImage(
+        ui::ResizableImage(CS_Extensions::imageByApplyingAlpha(normal.image, kDisabledKeyAlpha),
+                           normal.capInsets),
+        ui::ControlStateDisabled);
+}
+
 // The bubbles over the keys at the bottom stand side by side: each breaks its text in two at the
 // blank nearest its middle, so that they stay narrow enough not to cover one another.
 std::string inTwoLines(std::string text) {
@@ -187,7 +200,7 @@ void StopWatchView::initNotifications() {
 void StopWatchView::initSubviews() {
     auto imageButton = [this](const char* picture, void (StopWatchView::*operation)()) {
         auto button = ui::View::create<ui::Button>();
-        Extensions::setBackgroundImage(*button, CS_Extensions::imageWithName(picture));
+        setKeyPicture(*button, CS_Extensions::imageWithName(picture));
         button->addTarget(ui::ControlEventTouchUpInside, weakCall(self(), operation));
         return button;
     };
@@ -477,7 +490,7 @@ void StopWatchView::setButtonImage(ui::Button& button, const std::string& name, 
     if (shownName == name)
         return;
     shownName = name;
-    Extensions::setBackgroundImage(button, CS_Extensions::imageWithName(name + ".png"));
+    setKeyPicture(button, CS_Extensions::imageWithName(name + ".png"));
 }
 
 void StopWatchView::updateButtonsState() {
@@ -598,8 +611,18 @@ void StopWatchView::showHelp() {
                {start.midX(), start.minY()});
     addTooltip(9984, inTwoLines(tr("Send results to your email")), AnchorBottom, 0.15f,
                {mail.midX(), mail.minY()});
-    addTooltip(9985, tr("Switch between lap & split modes"), AnchorRight, 0.5f, {mode.minX(), mode.midY()});
+    // Over its key, as the others are: beside it, between the e-mail key and this one, there is no
+    // room for the text without covering the keys or the bubbles over them.
+    addTooltip(9985, tr("Switch between lap & split modes"), AnchorBottom, 0.5f, {mode.midX(), mode.minY()});
     createMutableTooltip();
+}
+
+void StopWatchView::arrangeHelp() {
+    TooltipView::arrangeHelpBubbles(*mLayoutView, {{9981, mInfoButton->frame()},
+                                                   {9983, frameInLayout(*mStartStopButton)},
+                                                   {9984, frameInLayout(*mMailButton)},
+                                                   {9985, frameInLayout(*mSwitchModeButton)},
+                                                   {9986, frameInLayout(*mLapSplitButton)}});
 }
 
 void StopWatchView::createMutableTooltip() {
@@ -612,6 +635,7 @@ void StopWatchView::createMutableTooltip() {
         kLapSplitHelpTag,
         inTwoLines(tr(mStopWatch->isRunning() ? "Tap to report a lap or split" : "Reset back to zero")),
         AnchorBottom, 0.5f, {lap.midX(), lap.minY()});
+    arrangeHelp();
 }
 
 void StopWatchView::hideHelp() {

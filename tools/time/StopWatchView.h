@@ -126,6 +126,8 @@ private:
     std::shared_ptr<StopWatchView> self();
     void setButtonImage(ui::Button& button, const std::string& name, std::string& shownName);
     void createMutableTooltip();
+    // Keeps the bubbles clear of one another and of the keys they explain.
+    void arrangeHelp();
     void addTooltip(int tag, const std::string& text, int anchor, float position, graphics::Point at);
     graphics::Rect frameInLayout(const ui::View& view) const;
     void playSound(void (*sound)(float));

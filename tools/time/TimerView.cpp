@@ -27,6 +27,7 @@
 #include "sources/Common/TooltipView.h"
 #include "sources/Common/UIBorderView.h"
 #include "sources/Common/Utilities.h"
+#include "tools/time/LEDView.h"
 #include "tools/time/TimerCell.h"
 
 using foundation::localizedString;
@@ -270,6 +271,19 @@ void TimerView::showHelp() {
     add(9984, "Start/Pause this timer", gIsIpad ? 0.6f : 0.5f, start);
     add(9985, "Drag to change duration numbers", 0.5f, second);
     add(9986, "Tap to open up the preset durations", 0.5f, third);
+
+    // Six bubbles along a narrow screen would cover one another and the controls they explain.
+    auto inScreen = [this](const ui::View& view) { return view.convertRectToView(view.bounds(), this); };
+    std::vector<TooltipView::HelpTarget> targets = {{9981, inScreen(*mInfoButton)},
+                                                    {9982, inScreen(*mSwitchModeTitleButton)},
+                                                    {9983, inScreen(*mResetButton)}};
+    if (auto cell = row(1)) {
+        targets.push_back({9984, inScreen(*cell->startStopButton())});
+        targets.push_back({9985, inScreen(*cell->ledView())});
+    }
+    if (auto cell = row(2))
+        targets.push_back({9986, inScreen(*cell->ledView())});
+    TooltipView::arrangeHelpBubbles(*this, targets);
 }
 
 void TimerView::hideHelp() {

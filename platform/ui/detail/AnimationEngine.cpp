@@ -342,12 +342,17 @@ bool AnimationEngine::advance(double now) {
         return duration > 0 && elapsed < duration - 1e-9 ? elapsed / duration : 1.0;
     };
 
+    // An animation of a view that is not in a window is over at once: nothing shows it, so no frame
+    // would ever be drawn for it, and a run loop waiting for frames to bring its end would wait for
+    // ever (or spin, on a virtual clock that moves only from one frame or timer to the next).
+    auto shown = [](const View& view) { return view.window() != nullptr; };
+
     std::vector<std::shared_ptr<Transaction>> ended;
     std::erase_if(mProperties, [&](auto& a) {
         if (!a->transaction->committed)
             return false;
         animating = true;
-        double t = progress(a->start, a->delay, a->duration);
+        double t = shown(*a->view) ? progress(a->start, a->delay, a->duration) : 1.0;
         if (t >= 1) {
             applyProperty(*a->view, a->property, std::nullopt);
             ended.push_back(a->transaction);
@@ -362,7 +367,7 @@ bool AnimationEngine::advance(double now) {
             r->start = now;
         double elapsed = now - r->start;
         const KeyframeAnimation& k = r->animation;
-        if (elapsed >= k.duration * std::max(0.0, k.repeatCount) - 1e-9) {
+        if (elapsed >= k.duration * std::max(0.0, k.repeatCount) - 1e-9 || !shown(*r->view)) {
             setKeyframeValue(*r->view, k.property, std::nullopt);
             ended.push_back(r->transaction);
             return true;
@@ -374,7 +379,7 @@ bool AnimationEngine::advance(double now) {
         if (!r->transaction->committed)
             return false;
         animating = true;
-        double t = progress(r->start, r->delay, r->duration);
+        double t = shown(*r->container) ? progress(r->start, r->delay, r->duration) : 1.0;
         Presentation& p = r->container->ensurePresentation();
         if (t >= 1) {
             p.flip.reset();

@@ -5,11 +5,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "platform/foundation/Files.h"
 #include "platform/media/SoundPlayer.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/FakeSoundOutput.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -80,6 +81,24 @@ TEST_F(SoundPlayerTest, WavLengthFromTheHeader) {
     std::ofstream(mHome.file("junk.wav")) << "not a sound";
     EXPECT_EQ(media::wavFileDuration(mHome.file("junk.wav")), 0);
     EXPECT_EQ(media::wavFileDuration(mHome.file("absent.wav")), 0);
+}
+
+TEST_F(SoundPlayerTest, Mp3LengthFromItsFrames) {
+    // One second of silence as LAME writes it at 96 kbit/s: 39 frames of 1152 samples, after a tag.
+    std::vector<unsigned char> file = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 5, 1, 2, 3, 4, 5};
+    const unsigned char frame[] = {0xff, 0xfb, 0x70, 0xc4}; // MPEG-1 layer III, 96 kbit/s, 44.1 kHz, mono
+    for (int i = 0; i < 39; ++i) {
+        const std::size_t length = 144 * 96000 / 44100; // 313 bytes, without padding
+        file.insert(file.end(), frame, frame + 4);
+        file.insert(file.end(), length - 4, 0);
+    }
+    std::ofstream(mHome.file("one.mp3"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    EXPECT_NEAR(media::soundFileDuration(mHome.file("one.mp3")), 39 * 1152 / 44100.0, 1e-9);
+    EXPECT_NEAR(media::soundFileDuration(writeWav("c.wav", 0.25)), 0.25, 1e-3);
+    std::ofstream(mHome.file("junk.mp3")) << "not a sound";
+    EXPECT_EQ(media::soundFileDuration(mHome.file("junk.mp3")), 0);
+    EXPECT_EQ(media::soundFileDuration(mHome.file("absent.mp3")), 0);
 }
 
 // Without an audio device sounds still end, after their own length on the loop's clock.

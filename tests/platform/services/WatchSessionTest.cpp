@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <poll.h>
@@ -28,10 +29,10 @@ public:
     WatchSession* replyThrough = nullptr;
     Dictionary reply;
 
-    void didReceiveMessage(const Dictionary& message) override {
+    void didReceiveMessage(const Dictionary& message, services::WatchPeerId from) override {
         add("message " + std::to_string(message.size()));
         if (replyThrough)
-            replyThrough->sendMessage(reply);
+            replyThrough->sendMessage(reply, from);
     }
     void didReceiveApplicationContext(const Dictionary& context) override {
         add("context " + context["state"].stringValue());
@@ -127,6 +128,128 @@ TEST_F(WatchSessionTest, DelegateCallsCanBePostedToARunLoop) {
     EXPECT_EQ(delegate->calls(), (std::vector<std::string>{"reachable", "message 1", "unreachable"}));
     for (auto id : delegate->threads())
         EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(WatchSessionTest, AnAnswerGoesToThePeerThatAskedAlone) {
+    auto session = makeSession();
+    delegate->reply = kReadings;
+    ASSERT_TRUE(session->activate());
+
+    // One peer that never asks, two that do: each asker gets one answer, the silent one none.
+    WatchClient silent, first, second;
+    ASSERT_TRUE(silent.connect(path));
+    ASSERT_TRUE(first.connect(path));
+    ASSERT_TRUE(second.connect(path));
+    ASSERT_TRUE(first.send({WatchMessage::Kind::Message, {}}));
+    ASSERT_TRUE(first.receive(5));
+    ASSERT_TRUE(second.send({WatchMessage::Kind::Message, {}}));
+    ASSERT_TRUE(second.receive(5));
+    for (WatchClient* peer : {&first, &second, &silent})
+        EXPECT_FALSE(peer->receive(0.3)) << "no answer that another peer asked for";
+    EXPECT_FALSE(silent.closedByPeer());
+
+    // An answer to a peer that has gone goes nowhere, and to nobody else.
+    session->sendMessage(kReadings, 12345);
+    EXPECT_FALSE(first.receive(0.3));
+}
+
+// Sends valid messages on a raw connection, without reading, until the session hangs up or the
+// given number has gone; returns how many went.
+std::size_t flood(const std::string& path, std::size_t most) {
+    int fd = services::detail::connectLocal(path);
+    if (fd < 0)
+        return 0;
+    const Data frame = services::encodeWatchFrame({WatchMessage::Kind::Message, {}});
+    // Frames in batches, as a peer writing as fast as it can would.
+    Data batch;
+    for (int i = 0; i < 256; ++i)
+        batch.insert(batch.end(), frame.begin(), frame.end());
+    std::size_t sent = 0;
+    while (sent < most) {
+        std::size_t done = 0;
+        while (done < batch.size()) {
+            ssize_t n = ::send(fd, batch.data() + done, batch.size() - done, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ::close(fd);
+                return sent + done / frame.size();
+            }
+            done += std::size_t(n);
+        }
+        sent += 256;
+    }
+    ::close(fd);
+    return sent;
+}
+
+TEST_F(WatchSessionTest, APeerThatFloodsTheLinkIsDroppedAndTheOthersAreServed) {
+    // The application's way: calls posted to its loop, which here is busy (not run) while the flood
+    // goes on, so nothing the peer sends is answered meanwhile.
+    auto loop = std::make_shared<RunLoop>();
+    WatchSession::Options options;
+    options.deliverOn = loop;
+    auto session = makeSession(options);
+    delegate->reply = kReadings;
+    ASSERT_TRUE(session->activate());
+
+    testing::internal::CaptureStderr();
+    const std::size_t most = 2'000'000;
+    EXPECT_LT(flood(path, most), most) << "the session hung up on the flood";
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("watch link: dropped a peer that sent more than 32 messages"), std::string::npos)
+        << err;
+
+    // What waits for the loop is bounded by the backlog, not by what the peer sent.
+    loop->runUntil([&] { return delegate->calls().size() >= 2; }, 5);
+    loop->runFor(0.2);
+    std::size_t messages = 0;
+    for (const auto& call : delegate->calls())
+        messages += call.rfind("message", 0) == 0;
+    EXPECT_GE(messages, 1u);
+    EXPECT_LE(messages, std::size_t(WatchSession::kMaxBacklog) + 1);
+
+    std::optional<WatchMessage> answer;
+    std::thread watch([&] {
+        WatchClient client;
+        if (client.connect(path) && client.send({WatchMessage::Kind::Message, {}}))
+            answer = client.receive(5);
+    });
+    loop->runUntil([&] { return answer.has_value(); }, 5);
+    watch.join();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->payload, kReadings);
+}
+
+TEST_F(WatchSessionTest, APeerThatDoesNotReadItsAnswersIsDropped) {
+    auto session = makeSession();
+    // Large answers, so that a few fill what the sockets hold and then what the session keeps.
+    delegate->reply = {{"filler", std::string(50'000, 'x')}};
+    ASSERT_TRUE(session->activate());
+    testing::internal::CaptureStderr();
+    int fd = services::detail::connectLocal(path);
+    ASSERT_GE(fd, 0);
+    const Data frame = services::encodeWatchFrame({WatchMessage::Kind::Message, {}});
+    // One message at a time, each once the last was answered: never a backlog, only unread answers.
+    bool dropped = false;
+    for (std::size_t asked = 1; asked <= 200 && !dropped; ++asked) {
+        if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != ssize_t(frame.size()))
+            break;
+        delegate->waitFor(asked + 1);
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 20);
+        dropped = (p.revents & POLLHUP) != 0;
+    }
+    ::close(fd);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(dropped);
+    EXPECT_NE(err.find("watch link: dropped a peer that does not read its replies"), std::string::npos)
+        << err;
+
+    WatchClient watch;
+    ASSERT_TRUE(watch.connect(path));
+    ASSERT_TRUE(watch.send({WatchMessage::Kind::Message, {}}));
+    EXPECT_TRUE(watch.receive(5));
 }
 
 TEST_F(WatchSessionTest, SocketIsPrivateAndRemovedOnDeactivation) {

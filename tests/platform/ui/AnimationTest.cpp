@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using graphics::AffineTransform;
@@ -233,6 +234,67 @@ TEST_F(AnimationTest, FlipTransitionEndsThroughItsHandler) {
     stepTo(0.5);
     EXPECT_EQ(log, (std::vector<std::string>{"f:flip:finished"}));
     EXPECT_EQ(pixelAt(1, 15), 0xff0000ffu);
+}
+
+TEST_F(AnimationTest, AnAnimationOfAViewOutOfTheWindowEndsAtTheNextStep) {
+    // Nothing would ever show the rest of these, so none may keep the layer animating: a loop
+    // waiting for their frames would wait for ever.
+    struct Case {
+        const char* what;
+        std::function<void(const std::shared_ptr<View>&)> start;
+        bool removeAfterStarting;
+    };
+    auto fade = [this](const std::shared_ptr<View>& v) {
+        Animation::begin("fade");
+        Animation::setDuration(2);
+        Animation::setDidStopHandler(recorder("p"));
+        v->setAlpha(0.2);
+        Animation::commit();
+    };
+    auto spinForEver = [this](const std::shared_ptr<View>& v) {
+        ui::KeyframeAnimation spin;
+        spin.values = {0, 6.28};
+        spin.duration = 1;
+        spin.repeatCount = HUGE_VAL;
+        spin.didStop = [this](bool finished) { log.push_back(finished ? "k:finished" : "k:stopped"); };
+        ui::addKeyframeAnimation(*v, "spin", spin);
+    };
+    auto flip = [this](const std::shared_ptr<View>& v) {
+        Animation::begin("flip");
+        Animation::setDuration(1);
+        Animation::setTransition(ui::ViewTransition::FlipFromRight, v);
+        Animation::setDidStopHandler(recorder("t"));
+        Animation::commit();
+    };
+    const Case cases[] = {
+        {"a fade of a view taken out", fade, true},
+        {"a fade of a view never put in", fade, false},
+        {"an endless spin of a view taken out", spinForEver, true},
+        {"a flip of a view taken out", flip, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        auto v = View::create({0, 0, 10, 10});
+        if (c.removeAfterStarting)
+            window->addSubview(v);
+        c.start(v);
+        stepTo(now + 0.1);
+        if (c.removeAfterStarting) {
+            EXPECT_TRUE(ui::LayerContext::current().hasAnimations());
+            v->removeFromSuperview();
+        }
+        stepTo(now + 0.1);
+        EXPECT_FALSE(ui::LayerContext::current().hasAnimations());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(":finished"), std::string::npos) << log[0];
+        EXPECT_EQ(v->presentation(), nullptr);
+        if (c.removeAfterStarting)
+            window->addSubview(v); // back in: nothing of the animation is left
+        EXPECT_DOUBLE_EQ(v->presentationAlpha(), v->alpha());
+        EXPECT_TRUE(v->presentationTransform().isIdentity());
+        v->removeFromSuperview();
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AudioSession.h"
@@ -150,6 +152,44 @@ TEST_F(LocalNotificationManagerTest, ADeliveredNotificationLowersTheCounter) {
     loop().runFor(1);
     EXPECT_EQ(manager->badgeCount(), 0);
     EXPECT_EQ(service->badgeNumber(), 0);
+}
+
+TEST_F(LocalNotificationManagerTest, AnAlarmScheduledAgainOrCancelledCountsOnce) {
+    // Three rows running, saved twice as the application goes to the background twice: once the way
+    // a row saves (its old alarm removed, then scheduled), once by plain replacement.
+    for (int row = 0; row < 3; ++row)
+        schedule(row, 10 + row);
+    for (int row = 0; row < 3; ++row) {
+        manager->removeNotificationWithID(row);
+        schedule(row, 20 + row);
+    }
+    for (int row = 0; row < 3; ++row)
+        schedule(row, 30 + row);
+    std::vector<int> badges = pendingBadges();
+    std::sort(badges.begin(), badges.end());
+    EXPECT_EQ(badges, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(manager->badgeCount(), 3);
+
+    // A row paused: its alarm goes, and the numbers after it close up.
+    manager->removeNotificationWithID(0);
+    badges = pendingBadges();
+    std::sort(badges.begin(), badges.end());
+    EXPECT_EQ(badges, (std::vector<int>{1, 2}));
+    EXPECT_EQ(manager->badgeCount(), 2);
+    EXPECT_EQ(service->badgeNumber(), 0) << "cancelling leaves the badge shown as it is";
+
+    // The two that ring while the application runs leave nothing on the badge.
+    service->start([&](const services::LocalNotification& n) { manager->handleReceivedNotification(n); });
+    loop().runFor(40);
+    EXPECT_EQ(manager->badgeCount(), 0);
+    EXPECT_EQ(service->badgeNumber(), 0);
+
+    schedule(5);
+    schedule(6);
+    manager->removeAllNotifications();
+    EXPECT_EQ(manager->badgeCount(), 0);
+    schedule(7);
+    EXPECT_EQ(service->pending().back().badge, 1);
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
 #include "sources/Common/SoundEffects.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/FakeSoundOutput.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -82,8 +82,6 @@ TEST_F(SoundEffectsTest, SilentHooksPlayNothing) {
     stopSeismometerWritingSound();
     startTeslameterAlertSound("b.mp3", "teslameter_alarm", 1, 0);
     stopTeslameterAlertSound("b.mp3");
-    startTimerAlarmSound(3, "c.mp3", true, 0);
-    stopTimerAlarmSound(3);
     startMorseTone();
     stopMorseTone(true);
     playSoundPreview("d.mp3", "timer_alarm", true);
@@ -92,6 +90,52 @@ TEST_F(SoundEffectsTest, SilentHooksPlayNothing) {
     playMetronomeMainBeatSound("x");
     playMetronomeSubBeatSound("x");
     EXPECT_TRUE(mOutput->played().empty());
+}
+
+TEST_F(SoundEffectsTest, ATimersAlarmRingsItsChosenSoundOrTheUsualOne) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bell.mp3", "/timer_alarm/bell.mp3"},
+        {"", "/soundfx/notification.wav"},
+        {"gone.mp3", "/soundfx/notification.wav"},
+        {"../soundfx/beep.wav", "/soundfx/notification.wav"},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        const std::size_t before = mOutput->played().size();
+        startTimerAlarmSound(2, name, false, 0);
+        loop().runFor(0.1);
+        ASSERT_EQ(mOutput->played().size(), before + 1);
+        const std::string& path = mOutput->played().back().path;
+        EXPECT_EQ(path, foundation::Paths::bundle() + file);
+        EXPECT_TRUE(foundation::fileExists(path));
+        // Without the loop flag, one ring.
+        mOutput->finishAll();
+        loop().runFor(3);
+        EXPECT_EQ(mOutput->played().size(), before + 1);
+    }
+}
+
+TEST_F(SoundEffectsTest, ALoopingAlarmRingsUntilStoppedAndEachTimerHasItsOwn) {
+    startTimerAlarmSound(4, "chimes.mp3", true, 0);
+    startTimerAlarmSound(5, "beeper.mp3", true, 0);
+    loop().runFor(1.7);
+    EXPECT_EQ(mOutput->played().size(), 2u);
+    mOutput->finishAll();
+    loop().runFor(0.1);
+    EXPECT_EQ(mOutput->played().size(), 4u) << "both ring again";
+    // One stopped: its ring under way ends and no other starts; the other rings on, though not at
+    // once: a ring that ended a tenth of a second after it began waits out half a second.
+    stopTimerAlarmSound(4);
+    mOutput->finishAll();
+    loop().runFor(0.3);
+    EXPECT_EQ(mOutput->played().size(), 4u);
+    loop().runFor(0.2);
+    ASSERT_EQ(mOutput->played().size(), 5u);
+    EXPECT_NE(mOutput->played().back().path.find("beeper.mp3"), std::string::npos);
+    stopTimerAlarmSound(5);
+    mOutput->finishAll();
+    loop().runFor(2);
+    EXPECT_EQ(mOutput->played().size(), 5u);
 }
 
 TEST_F(SoundEffectsTest, MissingSoundFilesAndNoListenerAreQuiet) {

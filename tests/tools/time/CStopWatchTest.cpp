@@ -131,12 +131,19 @@ TEST_F(CStopWatchTest, RestartsAtOneHundredHoursKeepingLapsAndSplits) {
     EXPECT_EQ(mStopWatch->getSplitCount(), 1);
 }
 
-TEST_F(CStopWatchTest, ReportsNoNegativeTotalWhenTheWallClockIsSetBack) {
+TEST_F(CStopWatchTest, AWallClockSetBackCountsOnFromThatMoment) {
     mStopWatch->start();
+    wait(1);
+    mStopWatch->lap();
     wait(1);
     mClock->setWallOrigin(mClock->wallTime() - mClock->now() - 60);
     wait(0.01);
     EXPECT_EQ(mDelegate->reports.back(), 0);
+    // Not held at zero for the minute the clock went back: both the total and the lap run on.
+    wait(2);
+    EXPECT_NEAR(mDelegate->reports.back(), 2, time_models::kInstantPrecision);
+    EXPECT_NEAR(mStopWatch->getLapSeconds(), 2, time_models::kInstantPrecision);
+    EXPECT_EQ(mStopWatch->getLapData(), (std::vector<double>{1}));
 }
 
 TEST_F(CStopWatchTest, LapStatisticsCompareLapsAsShownAndListEveryTie) {

@@ -128,6 +128,29 @@ TEST_F(CTimerTest, RemainedSecondsIsNotClampedButReportsAre) {
     EXPECT_NEAR(mTimer->lastRemainedSeconds(), -2, time_models::kInstantPrecision);
 }
 
+TEST_F(CTimerTest, AWallClockSetBackStillEndsTheTimerWithinItsDuration) {
+    for (bool countdown : {true, false}) {
+        SCOPED_TRACE(countdown ? "counting down" : "counting up");
+        *mDelegate = {};
+        mTimer->reset();
+        mTimer->setCountdownMode(countdown);
+        mTimer->setTimeInterval(10);
+        mTimer->start();
+        wait(3);
+        mClock->setWallOrigin(mClock->wallTime() - mClock->now() - 3600);
+        wait(0.01);
+        // Counted again from the moment of the change: the whole duration is ahead, not an hour more.
+        if (countdown)
+            EXPECT_NEAR(mDelegate->remained.back(), 10, time_models::kInstantPrecision);
+        else
+            EXPECT_NEAR(mDelegate->elapsed.back(), 0, time_models::kInstantPrecision);
+        run(9.9);
+        EXPECT_EQ(mDelegate->done, 0);
+        run(0.2);
+        EXPECT_EQ(mDelegate->done, 1);
+    }
+}
+
 TEST_F(CTimerTest, SetTimeDataSetsTheDuration) {
     mTimer->setTimeData(CTimeData::timeDataWithDay(1, 2, 3, 4.5));
     EXPECT_DOUBLE_EQ(mTimer->timeInterval(), 86400 + 7200 + 180 + 4.5);

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "sources/Common/HoleScreenView.h"
 #include "sources/Common/TooltipView.h"
+#include "tests/sources/Common/HelpBubbleChecks.h"
 #include "tests/tools/time/StopWatchScreenFixture.h"
 
 using graphics::Point;
@@ -86,39 +87,62 @@ TEST_P(StopWatchScreenLayoutTest, EveryPartSitsInsideItsPlace) {
     EXPECT_GE(filler.maxY(), table.bounds().height());
 }
 
-TEST_P(StopWatchScreenLayoutTest, HelpBubblesStayOnScreenAndPointAtWhatTheyExplain) {
+TEST_P(StopWatchScreenLayoutTest, HelpBubblesReadAndLeaveTheKeysClear) {
     setSetting(kGeneralShowHelp, true);
-    view().showHelp();
-    frame();
-    const Rect screen = window->bounds();
-    const Rect info = inWindow(*view().infoButton());
-    const Rect start = inWindow(*view().startStopButton());
-    const Rect mail = inWindow(*view().mailButton());
-    const Rect mode = inWindow(*view().switchModeButton());
-    const Rect lap = inWindow(*view().lapSplitButton());
-    const std::pair<int, Point> anchors[] = {
-        {9981, {info.midX(), info.maxY()}},   {9982, {screen.midX(), screen.midY()}},
-        {9983, {start.midX(), start.minY()}}, {9984, {mail.midX(), mail.minY()}},
-        {9985, {mode.minX(), mode.midY()}},   {9986, {lap.midX(), lap.minY()}}};
-    for (const auto& [tag, anchor] : anchors) {
-        auto tip = std::dynamic_pointer_cast<TooltipView>(view().viewWithTag(tag));
-        ASSERT_TRUE(tip) << tag;
-        EXPECT_TRUE(inside(inWindow(*tip), screen)) << tag;
-        const Point arrow = tip->superview()->convertPointToView(tip->arrowTip(), nullptr);
-        EXPECT_NEAR(arrow.x, anchor.x, 0.6) << tag;
-        EXPECT_NEAR(arrow.y, anchor.y, 0.6) << tag;
+    for (bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "paused");
+        if (running)
+            tapOn(*view().startStopButton());
+        view().showHelp();
+        frame();
+        const Rect screen = window->bounds();
+        const Rect info = inWindow(*view().infoButton());
+        const Rect start = inWindow(*view().startStopButton());
+        const Rect mail = inWindow(*view().mailButton());
+        const Rect mode = inWindow(*view().switchModeButton());
+        const Rect lap = inWindow(*view().lapSplitButton());
+        const std::vector<testing_support::ExpectedBubble> bubbles = {
+            {9981, {info.midX(), info.maxY()}, info},    {9982, {screen.midX(), screen.midY()}, {}},
+            {9983, {start.midX(), start.minY()}, start}, {9984, {mail.midX(), mail.minY()}, mail},
+            {9985, {mode.midX(), mode.minY()}, mode},    {9986, {lap.midX(), lap.minY()}, lap}};
+        EXPECT_EQ(testing_support::helpBubbleFaults(*window, bubbles), std::vector<std::string>{});
+        EXPECT_EQ(std::dynamic_pointer_cast<TooltipView>(view().viewWithTag(9986))->messageLabel()->text(),
+                  running ? "Tap to report\na lap or split" : "Reset back\nto zero");
     }
-    EXPECT_EQ(std::dynamic_pointer_cast<TooltipView>(view().viewWithTag(9986))->messageLabel()->text(),
-              "Reset back\nto zero");
-    // The texts of the bubbles over the keys side by side are not covered by one another.
-    auto text = [this](int tag) {
-        return inWindow(*std::dynamic_pointer_cast<TooltipView>(view().viewWithTag(tag))->messageLabel());
-    };
-    EXPECT_LE(text(9983).maxX(), text(9984).minX());
-    EXPECT_LE(text(9984).maxX(), text(9986).minX());
     view().hideHelp();
     for (int tag = 9981; tag <= 9986; ++tag)
         EXPECT_FALSE(view().viewWithTag(tag)) << tag;
+}
+
+TEST_P(StopWatchScreenLayoutTest, DisabledKeysLookDimmed) {
+    // The mean brightness of a key as drawn.
+    auto brightness = [this](const ui::View& key) {
+        window->render();
+        const graphics::Image shot = window->snapshot();
+        const double s = window->screen().scale();
+        const Rect r = inWindow(key);
+        double sum = 0;
+        int n = 0;
+        for (int y = int(r.minY() * s); y < int(r.maxY() * s); ++y)
+            for (int x = int(r.minX() * s); x < int(r.maxX() * s); ++x, ++n) {
+                const uint32_t p = shot.pixel(x, y);
+                sum += ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff);
+            }
+        return n ? sum / n : 0;
+    };
+    // Paused: every key works.
+    const double mail = brightness(*view().mailButton()), mode = brightness(*view().switchModeButton()),
+                 reset = brightness(*view().lapSplitButton());
+    tapOn(*view().startStopButton());
+    ASSERT_TRUE(model().isRunning());
+    ASSERT_FALSE(view().mailButton()->isEnabled());
+    EXPECT_LT(brightness(*view().mailButton()), 0.7 * mail);
+    EXPECT_LT(brightness(*view().switchModeButton()), 0.7 * mode);
+    tapOn(*view().startStopButton());
+    EXPECT_NEAR(brightness(*view().mailButton()), mail, 0.5);
+    tapOn(*view().lapSplitButton());
+    ASSERT_FALSE(view().lapSplitButton()->isEnabled());
+    EXPECT_LT(brightness(*view().lapSplitButton()), 0.7 * reset);
 }
 
 TEST_P(StopWatchScreenLayoutTest, SnapshotShowsTheLitClocksAndTheList) {

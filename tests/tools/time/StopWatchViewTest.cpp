@@ -199,20 +199,22 @@ TEST_F(StopWatchViewTest, APausedStopwatchShowsItsTimesAtOnceAndTheSettingCanLea
     EXPECT_TRUE(model().isStopped());
 }
 
-TEST_F(StopWatchViewTest, AClockSetBackShowsZeroNotDigitsTheClocksDoNotHave) {
+TEST_F(StopWatchViewTest, AClockSetBackCountsOnFromWhenItWasSetBack) {
     openScreen();
     tapOn(*view().startStopButton());
     advance(2);
     closeScreen();
     // The machine's clock goes back a minute while the program is closed: the stopwatch's start now
-    // lies in the future.
+    // lies in the future. It is taken as now: the clocks run from zero instead of standing at zero for
+    // a minute.
     mClock->setWallOrigin(mClock->wallTime() - mClock->now() - 60);
     openScreen();
     advance(0.5);
     EXPECT_TRUE(model().isRunning());
-    EXPECT_LT(model().elapsedSeconds(), 0);
-    EXPECT_EQ(digits(*view().bigClock()), "00000000");
-    EXPECT_EQ(digits(*view().lapClock()), "00000000");
+    EXPECT_NEAR(model().elapsedSeconds(), 0.5, 0.02);
+    EXPECT_EQ(digits(*view().bigClock()).substr(0, 6), "000000");
+    EXPECT_GE(std::stoi(digits(*view().bigClock()).substr(6)), 48);
+    EXPECT_EQ(digits(*view().lapClock()), digits(*view().bigClock()));
 }
 
 } // namespace

@@ -278,6 +278,46 @@ TEST_F(TimeSessionFilesTest, DamagedFilesAreNoSessionAndTheNextSaveReplacesThem)
     EXPECT_EQ(restored->getLapCount(), 2);
 }
 
+TEST_F(TimeSessionFilesTest, SessionsStartedAheadOfTheClockCountFromNow) {
+    // Written by a clock a day ahead of this one: the running clocks count from now, a pause that
+    // came before its start shows nothing elapsed, and the timers end within their durations.
+    const double now = mClock->wallTime();
+    const Date tomorrow{now + 86400};
+    KeyedArchiver stopWatchFile("CStopWatch");
+    stopWatchFile.encodeObject("startTime", Value(tomorrow));
+    stopWatchFile.encodeInt32("state", kRunStateRunning);
+    stopWatchFile.encodeObject("lastLap", Value(tomorrow));
+    ASSERT_TRUE(stopWatchFile.writeToFile(CStopWatch::sessionPath()));
+    const std::pair<int, RunState> timerFiles[] = {{4000, kRunStateRunning}, {4001, kRunStatePaused}};
+    for (const auto& [id, state] : timerFiles) {
+        KeyedArchiver timerFile("CTimer");
+        timerFile.encodeDouble("timeInterval", 30);
+        timerFile.encodeObject("startTime", Value(tomorrow));
+        timerFile.encodeInt32("state", state);
+        if (state == kRunStatePaused)
+            timerFile.encodeObject("pauseTime", Value(Date{now - 10}));
+        timerFile.encodeBool("isCountdown", true);
+        ASSERT_TRUE(timerFile.writeToFile(CTimer::sessionPathWithID(id)));
+    }
+
+    auto sw = keep(CStopWatch::loadLastSession());
+    auto running = keep(CTimer::loadLastSessionWithID(4000));
+    auto paused = keep(CTimer::loadLastSessionWithID(4001));
+    ASSERT_TRUE(sw && running && paused);
+    auto stopWatchReports = std::make_shared<time_models::RecordingStopWatchDelegate>();
+    auto timerReports = std::make_shared<time_models::RecordingTimerDelegate>();
+    sw->setDelegate(stopWatchReports);
+    running->setDelegate(timerReports);
+    EXPECT_NEAR(sw->elapsedSeconds(), 0, time_models::kInstantPrecision);
+    EXPECT_NEAR(running->remainedSeconds(), 30, time_models::kInstantPrecision);
+    EXPECT_NEAR(paused->lastRemainedSeconds(), 30, time_models::kInstantPrecision);
+    wait(5);
+    EXPECT_NEAR(stopWatchReports->reports.back(), 5, time_models::kInstantPrecision);
+    EXPECT_NEAR(timerReports->remained.back(), 25, time_models::kInstantPrecision);
+    wait(25);
+    EXPECT_EQ(timerReports->done, 1);
+}
+
 TEST_F(TimeSessionFilesTest, AFolderInPlaceOfTheFileIsNoSession) {
     ASSERT_TRUE(createFolder(CStopWatch::sessionPath()));
     EXPECT_FALSE(keep(CStopWatch::loadLastSession()));

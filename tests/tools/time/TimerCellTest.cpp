@@ -8,7 +8,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Touch.h"
 #include "sources/Common/LocalNotificationManager.h"
+#include "sources/Common/SettingsKeys.h"
 #include "sources/Common/UIBorderView.h"
+#include "tests/support/FakeSoundOutput.h"
 #include "tests/tools/time/TimerScreenFixture.h"
 #include "tools/time/LEDView.h"
 
@@ -50,6 +52,34 @@ TEST_F(TimerCellTest, ACountdownThatEndsOnScreenRaisesOneBannerAndNoNotification
     EXPECT_EQ(row(0).alertViews().size(), 1u);
     EXPECT_TRUE(delivered.empty());
     EXPECT_EQ(pending(), 0u);
+}
+
+TEST_F(TimerCellTest, ATimerThatEndsOnScreenRingsItsSoundUntilTheBannerIsDismissed) {
+    auto sound = std::make_shared<testing_support::FakeSoundOutput>();
+    media::SoundPlayer::setOutput(sound);
+    // Row 0 loops a sound of the bundle; row 1 has none chosen and rings the usual sound once.
+    gTimerSettings[0] = Dictionary{{kSettingTimerAlarmSound, Value("warble.mp3")},
+                                   {kSettingTimerAlarmSoundRepeat, Value(true)}};
+    openScreen();
+    start(0);
+    start(1);
+    advance(5.2);
+    std::vector<std::string> rung;
+    for (const auto& p : sound->played())
+        rung.push_back(p.path.substr(foundation::Paths::bundle().size()));
+    EXPECT_EQ(rung, (std::vector<std::string>{"/timer_alarm/warble.mp3", "/soundfx/notification.wav"}));
+    sound->finishAll();
+    advance(1);
+    ASSERT_EQ(sound->played().size(), 3u) << "the looping one rings again";
+    EXPECT_NE(sound->played().back().path.find("warble.mp3"), std::string::npos);
+
+    ASSERT_FALSE(row(0).alertViews().empty());
+    row(0).alertViews().back()->onDismiss();
+    advance(0.5);
+    sound->finishAll();
+    advance(3);
+    EXPECT_EQ(sound->played().size(), 3u) << "dismissed, the alarm rings no more";
+    media::SoundPlayer::setOutput(nullptr);
 }
 
 TEST_F(TimerCellTest, ATimerThatEndsInTheBackgroundIsAlarmedOnceAndNotAgainOnReturn) {

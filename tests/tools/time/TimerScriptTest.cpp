@@ -1,8 +1,10 @@
 // The timers tool run as the program runs it (the real shell, the front ends' runner and a script) on
-// the virtual clock: a 5-second timer started and the application sent to the background rings once.
+// the virtual clock: a 5-second timer started and the application sent to the background rings once;
+// a preset chosen from the list leaves the clock running.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "app/AppRunner.h"
 #include "app/MetrovaHost.h"
@@ -15,6 +17,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "sources/Common/GlobalInfo.h"
 #include "sources/Common/SettingsKeys.h"
@@ -23,6 +27,7 @@
 #include "sources/Shell/MetrovaAppDelegate.h"
 #include "tests/support/TestSupport.h"
 #include "tools/time/TimerCell.h"
+#include "tools/time/TimerDurationListView.h"
 #include "tools/time/TimerView.h"
 
 using foundation::Dictionary;
@@ -101,6 +106,25 @@ TEST_F(TimerScriptTest, AFiveSecondTimerStartedBeforeTheBackgroundRingsOnce) {
     EXPECT_EQ(delivered.size(), 1u);
     EXPECT_TRUE(services::LocalNotifications::shared()->pending().empty());
     EXPECT_EQ(timers()->row(0)->alertViews().size(), 1u);
+}
+
+TEST_F(TimerScriptTest, ChoosingAPresetLeavesTheVirtualClockRunning) {
+    start();
+    auto row = timers()->row(2);
+    ASSERT_TRUE(row);
+    play(tapOn(*row) + "wait 1\n");
+    auto list = row->durationListView();
+    ASSERT_TRUE(list);
+    auto cell = list->tableView()->cellForRowAtIndexPath({0, 5});
+    ASSERT_TRUE(cell);
+    const double before = mRunner->now();
+    // Were the clock held, the script would never end: the alarm ends the test process instead.
+    ::alarm(60);
+    play(tapOn(*cell) + "wait 3\n");
+    ::alarm(0);
+    EXPECT_NEAR(mRunner->now() - before, 3, 0.1);
+    EXPECT_FALSE(row->durationListView());
+    EXPECT_DOUBLE_EQ(row->timer()->timeInterval(), 60);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "sources/Common/ToolHost.h"
 #include "sources/Common/ToolIndex.h"
 #include "sources/Common/TooltipView.h"
+#include "tests/sources/Common/HelpBubbleChecks.h"
 #include "tests/tools/time/TimerScreenFixture.h"
 
 using foundation::Dictionary;
@@ -96,6 +97,36 @@ TEST_F(TimerViewTest, HelpPointsAtTheControlsAndAtTheOriginForMissingRows) {
     screen().hideHelp();
     EXPECT_FALSE(tip(9981));
 }
+
+class TimerHelpTest : public TimerViewTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TimerHelpTest, HelpBubblesReadAndLeaveTheControlsClear) {
+    gSettings->set(kGeneralShowHelp, Value(true));
+    gTimerCount = kDefaultTimerCount;
+    useDevice(GetParam());
+    ui::Screen::setMain(window->screen());
+    openScreen();
+    using testing_support::inWindowOf;
+    const graphics::Rect info = inWindowOf(*screen().infoButton()), mode = inWindowOf(*screen().modeButton()),
+                         reset = inWindowOf(*screen().resetButton()),
+                         start = inWindowOf(*row(1).startStopButton()), second = inWindowOf(row(1)),
+                         third = inWindowOf(row(2));
+    const std::vector<testing_support::ExpectedBubble> bubbles = {
+        {9981, {info.midX(), info.maxY()}, info},
+        {9982, {mode.midX(), mode.maxY()}, mode},
+        {9983, {reset.midX(), reset.maxY()}, reset},
+        {9984, {start.midX(), start.midY()}, start},
+        {9985, {second.midX() - start.width() / 2, second.midY()}, {}},
+        {9986, {third.midX() - start.width() / 2, third.midY()}, {}}};
+    EXPECT_EQ(testing_support::helpBubbleFaults(*window, bubbles), std::vector<std::string>{});
+    window->render();
+    const std::string file = std::string(METROVA_TEST_BINARY_DIR) + "/timers-help-" + GetParam() + ".png";
+    EXPECT_TRUE(window->snapshot().writePNG(file)) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TimerHelpTest,
+                         ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(TimerViewTest, TheSwitchButtonAsksTheShellForTheStopwatchAfterTheTap) {
     auto host = std::make_shared<SwitchingHost>();

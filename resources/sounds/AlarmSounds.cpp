@@ -1,0 +1,121 @@
+// The bundle step that writes the timers' alarm sounds into the "timer_alarm" folder, the folder the
+// timer's sound picker lists and its alarm plays from. The picker lists MP3 files, so the sounds are
+// synthesized here like the interface sounds and encoded with LAME: mono, 44,100 Hz, constant bit
+// rate, no tags. Each is one ring of about a second or two, made to be played again and again while
+// a timer's alert is up.
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "resources/generator/BundleStep.h"
+#include "resources/sounds/Synthesis.h"
+
+namespace {
+
+using namespace sounds;
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// A struck metal body: inharmonic partials over the fundamental, the higher ones dying sooner.
+double struck(double u, double fundamental, double decay) {
+    if (u < 0)
+        return 0;
+    const std::pair<double, double> partials[] = {
+        {1.0, 1.0}, {2.0, 0.6}, {2.76, 0.4}, {5.4, 0.25}, {8.9, 0.1}};
+    double sum = 0;
+    for (const auto& [ratio, level] : partials)
+        sum += level * std::sin(kTwoPi * fundamental * ratio * u) * std::exp(-u * ratio / decay);
+    return sum;
+}
+
+// A hand bell rung twice.
+Signal bell() {
+    const double length = 1.8;
+    return render(length, [&](double t, double) {
+        return 0.32 * edges(t, length, 0.01) * (struck(t, 880, 0.9) + struck(t - 0.9, 880, 0.9));
+    });
+}
+
+// An alarm clock's beeper: four quick beeps, then a rest.
+Signal beeper() {
+    const double length = 1.0;
+    return render(length, [&](double t, double) {
+        const double slot = std::fmod(t, 0.12);
+        if (t >= 0.48 || slot >= 0.07)
+            return 0.0;
+        const double tone = std::sin(kTwoPi * 2048 * t) + 0.3 * std::sin(kTwoPi * 3 * 2048 * t);
+        return 0.6 * edges(slot, 0.07, 0.004) * tone;
+    });
+}
+
+// Three chimes rising through a major chord.
+Signal chimes() {
+    const double length = 1.6;
+    return render(length, [&](double t, double) {
+        double sum = 0;
+        int i = 0;
+        for (double note : {1046.5, 1318.5, 1568.0})
+            sum += struck(t - 0.22 * i++, note, 0.5);
+        return 0.22 * edges(t, length, 0.01) * sum;
+    });
+}
+
+// Two tones taking turns, as of a siren far off.
+Signal warble() {
+    const double length = 1.0;
+    double phase = 0;
+    return render(length, [&](double t, double) {
+        const double f = std::fmod(t, 0.25) < 0.125 ? 960 : 770;
+        phase += kTwoPi * f / kRate;
+        return 0.45 * edges(t, length, 0.01) * (std::sin(phase) + 0.2 * std::sin(2 * phase));
+    });
+}
+
+bool writeMp3(const std::string& path, const Signal& signal) {
+    std::unique_ptr<lame_global_flags, int (*)(lame_global_flags*)> lame(lame_init(), lame_close);
+    if (!lame)
+        return false;
+    lame_set_in_samplerate(lame.get(), kRate);
+    lame_set_out_samplerate(lame.get(), kRate);
+    lame_set_num_channels(lame.get(), 1);
+    lame_set_mode(lame.get(), MONO);
+    lame_set_brate(lame.get(), 96);
+    lame_set_quality(lame.get(), 2);
+    // Constant bit rate and no header frame: a plain run of frames that any reader times alike.
+    lame_set_bWriteVbrTag(lame.get(), 0);
+    if (lame_init_params(lame.get()) < 0)
+        return false;
+    Signal clipped(signal.size());
+    std::transform(signal.begin(), signal.end(), clipped.begin(),
+                   [](double s) { return std::clamp(s, -1.0, 1.0); });
+    std::vector<unsigned char> out(clipped.size() * 5 / 4 + 7200 + 7200);
+    int n = lame_encode_buffer_ieee_double(lame.get(), clipped.data(), clipped.data(), int(clipped.size()),
+                                           out.data(), int(out.size()));
+    if (n < 0)
+        return false;
+    int tail = lame_encode_flush(lame.get(), out.data() + n, int(out.size()) - n);
+    if (tail < 0)
+        return false;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), n + tail);
+    return bool(file);
+}
+
+bool writeAlarmSounds(const bundle::Paths& paths) {
+    return writeSounds(paths.bundle + "/timer_alarm",
+                       {{"beeper", beeper()}, {"bell", bell()}, {"chimes", chimes()}, {"warble", warble()}},
+                       "mp3", writeMp3);
+}
+
+const bundle::StepRegistration sAlarmSounds("alarm sounds", 31, writeAlarmSounds);
+
+} // namespace

@@ -295,15 +295,18 @@ void DecibelCameraView::initSubviews() {
     // The relations of the button to the footer are those of its artwork.
     const bool risesOverFooter = cs.height > F, gaugeOnButton = !(cs.height < F);
     const double artworkScale = gauge.size().height / CameraReadouts::kGaugeHeight;
-    const double k =
-        risesOverFooter
-            ? std::min(1.0, (footerHeight - kGaugeClearance) / (cs.height / 2 + CameraReadouts::kGaugeReach * artworkScale))
-            : 1.0;
-    mInstrumentScale = k;
+    double k = risesOverFooter ? std::min(1.0, (footerHeight - kGaugeClearance) /
+                                                   (cs.height / 2 + CameraReadouts::kGaugeReach * artworkScale))
+                               : 1.0;
     if (k < 1) {
-        capture = CS_Extensions::imageByScalingToSize(capture, {capture.size().width * k, capture.size().height * k});
+        // On whole points, even ones, so that the button's halves meet without a seam and it stays
+        // centred; the gauge and the needle follow its scale.
+        const double side = std::max(2.0, 2 * std::floor(cs.height * k / 2));
+        k = side / cs.height;
+        capture = CS_Extensions::imageByScalingToSize(capture, {side * cs.width / cs.height, 2 * side});
         cs = {capture.size().width, capture.size().height / 2};
     }
+    mInstrumentScale = k;
     const double captureTop = risesOverFooter ? H - cs.height : mFooterView->frame().y() + (footerHeight - cs.height) / 2;
     mCaptureButton = ui::View::create<ui::Button>(Rect((W - cs.width) / 2, captureTop, cs.width, cs.height));
     Extensions::setBackgroundImage(*mCaptureButton, capture);

@@ -493,6 +493,11 @@ TEST_P(CameraInstrumentTest, TheGaugeKeepsClearOfThePicture) {
     EXPECT_NEAR(capture.maxY(), mWindow->bounds().maxY(), 1e-9);
     EXPECT_NEAR(inWindow(Probe::gauge(camera())).maxY(), capture.minY(), 1e-9);
     EXPECT_GE(capture.height(), 60) << "large enough to hit";
+    // Drawn smaller, its red disc has no seam down the middle: below the icon, the middle column
+    // is the red of its neighbours.
+    const int y = int((capture.midY() + capture.height() * 0.3) * scale), x = int(capture.midX() * scale);
+    for (int dx : {-1, 0, 1})
+        EXPECT_EQ(screen.pixel(x + dx, y), screen.pixel(x + 4, y)) << dx;
     const std::string file = std::string(METROVA_TEST_BINARY_DIR) + "/camera-instrument-" + GetParam() + ".png";
     EXPECT_TRUE(screen.writePNG(file)) << file;
 }

@@ -15,8 +15,8 @@ void check(const std::uint8_t* data, std::size_t size, const graphics::DecodeLim
             std::abort();
         return;
     }
-    if (picture.width < 1 || picture.height < 1 || picture.width > limits.maxSide || picture.height > limits.maxSide ||
-        std::int64_t(picture.width) * picture.height > limits.maxPixels ||
+    if (picture.width < 1 || picture.height < 1 || picture.width > limits.maxSide ||
+        picture.height > limits.maxSide || std::int64_t(picture.width) * picture.height > limits.maxPixels ||
         picture.pixels.size() != std::size_t(picture.width) * std::size_t(picture.height))
         std::abort();
     for (std::uint32_t p : picture.pixels) {

@@ -43,14 +43,14 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 // The decoded pixels become the surface's own memory, released with it.
 std::shared_ptr<cairo_surface_t> surfaceOf(DecodedPicture&& picture) {
     auto* pixels = new std::vector<uint32_t>(std::move(picture.pixels));
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32,
-                                            picture.width, picture.height, picture.width * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, picture.width, picture.height,
+        picture.width * 4);
     static const cairo_user_data_key_t key{};
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &key, pixels,
-                                    [](void* p) { delete static_cast<std::vector<uint32_t>*>(p); }) !=
-            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_set_user_data(surface, &key, pixels, [](void* p) {
+            delete static_cast<std::vector<uint32_t>*>(p);
+        }) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         delete pixels;
         return nullptr;
@@ -87,7 +87,8 @@ Image Image::decode(std::span<const uint8_t> bytes, double scale, std::string* e
     return decode(bytes, DecodeLimits{}, scale, error);
 }
 
-Image Image::decode(std::span<const uint8_t> bytes, const DecodeLimits& limits, double scale, std::string* error) {
+Image Image::decode(std::span<const uint8_t> bytes, const DecodeLimits& limits, double scale,
+                    std::string* error) {
     std::string why;
     DecodedPicture picture;
     Image image;

@@ -9,8 +9,9 @@
 #include <memory>
 
 #include <jpeglib.h>
-#include <jerror.h>
 #include <png.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace graphics {
 
@@ -73,7 +74,8 @@ public:
         for (int x = 0; x < mSourceWidth; x += mFactor, sum += 4) {
             // One block's share of this row fits 32 bits (at most 65535 pixels of 255).
             std::uint32_t a = 0, r = 0, g = 0, b = 0;
-            for (const std::uint32_t* p = row + x, *end = row + std::min(x + mFactor, mSourceWidth); p < end; ++p) {
+            for (const std::uint32_t *p = row + x, *end = row + std::min(x + mFactor, mSourceWidth); p < end;
+                 ++p) {
                 a += *p >> 24;
                 r += (*p >> 16) & 0xff;
                 g += (*p >> 8) & 0xff;
@@ -169,15 +171,17 @@ bool decodePng(std::span<const std::uint8_t> bytes, const DecodeLimits& limits, 
     // The header comes first: a size too large is told as such, even in a file that is cut short.
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
         auto be32 = [&](std::size_t at) {
-            return std::int64_t(bytes[at]) << 24 | std::int64_t(bytes[at + 1]) << 16 | std::int64_t(bytes[at + 2]) << 8 |
-                   std::int64_t(bytes[at + 3]);
+            return std::int64_t(bytes[at]) << 24 | std::int64_t(bytes[at + 1]) << 16 |
+                   std::int64_t(bytes[at + 2]) << 8 | std::int64_t(bytes[at + 3]);
         };
-        if (be32(16) > kMaxPictureSide || be32(20) > kMaxPictureSide || be32(16) * be32(20) > kMaxPicturePixels)
+        if (be32(16) > kMaxPictureSide || be32(20) > kMaxPictureSide ||
+            be32(16) * be32(20) > kMaxPicturePixels)
             return acceptableSource(be32(16), be32(20), error);
     }
     auto read = std::make_unique<PngRead>();
     read->bytes = bytes;
-    read->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read.get(), &PngRead::onError, &PngRead::onWarning);
+    read->png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, read.get(), &PngRead::onError, &PngRead::onWarning);
     if (!read->png || !(read->info = png_create_info_struct(read->png))) {
         error = "there is not enough memory to read the picture";
         return false;
@@ -253,7 +257,8 @@ bool decodePng(std::span<const std::uint8_t> bytes, const DecodeLimits& limits, 
 // --- JPEG -------------------------------------------------------------------------------------------
 
 // Cairo's ARGB32 in memory, as libjpeg-turbo names it.
-constexpr J_COLOR_SPACE kNativeColourSpace = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+constexpr J_COLOR_SPACE kNativeColourSpace =
+    std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 struct JpegRead {
     jpeg_decompress_struct info{};

@@ -20,7 +20,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace media {
 
@@ -144,8 +144,8 @@ public:
         stop();
         mAlive = std::make_shared<int>(0);
         std::weak_ptr<int> alive = mAlive;
-        foundation::RunLoop::main().post([alive, path = mPath, refusal = mRefusal, onFrame = std::move(onFrame),
-                                          onFailure = std::move(onFailure)] {
+        foundation::RunLoop::main().post([alive, path = mPath, refusal = mRefusal,
+                                          onFrame = std::move(onFrame), onFailure = std::move(onFailure)] {
             if (alive.expired())
                 return;
             std::string reason;
@@ -417,7 +417,8 @@ private:
         if (!bus)
             return out;
         while (!out) {
-            GstMessage* message = gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT));
+            GstMessage* message =
+                gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT));
             if (!message)
                 break;
             if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
@@ -578,8 +579,8 @@ private:
                 return std::make_unique<PictureFeed>(mConfig.cameraFile, std::nullopt);
             if (auto type = otherPictureType(head))
                 return std::make_unique<PictureFeed>(
-                    mConfig.cameraFile,
-                    fileLabel(mConfig.cameraFile) + ": only PNG and JPEG pictures can be shown, not " + *type);
+                    mConfig.cameraFile, fileLabel(mConfig.cameraFile) +
+                                            ": only PNG and JPEG pictures can be shown, not " + *type);
             named = {"the camera file", fileLabel(mConfig.cameraFile)};
             source = gst_element_factory_make("filesrc", nullptr);
             // Set as a property, never spliced into a pipeline description.

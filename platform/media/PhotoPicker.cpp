@@ -159,7 +159,8 @@ void pick(const std::shared_ptr<ui::View>& host, const PhotoPickerView::Texts& t
             if (bytes)
                 photo = graphics::Image::decode(*bytes, 1, &why);
             if (!photo)
-                foundation::logError("cannot read the photo " + foundation::quotedForMessage(answer.path, 200) + ": " +
+                foundation::logError("cannot read the photo " +
+                                     foundation::quotedForMessage(answer.path, 200) + ": " +
                                      (bytes ? why : failure.reason));
         }
         foundation::RunLoop::main().post([weakHost, texts, handler, answer, photo] {

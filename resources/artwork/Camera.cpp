@@ -165,7 +165,8 @@ artwork::Registration sGauge({"sonoshot_gauge", {200, CameraReadouts::kGaugeHeig
                                   for (int level = 0; level <= 110; level += 5) {
                                       const bool major = level % 10 == 0;
                                       const double a = CameraReadouts::needleAngle(level);
-                                      const double outer = CameraReadouts::kGaugeOuterRadius, inner = major ? 88 : 93;
+                                      const double outer = CameraReadouts::kGaugeOuterRadius,
+                                                   inner = major ? 88 : 93;
                                       c.setStrokeColor(level >= 90 ? kAccent : Color::white());
                                       c.setLineWidth(major ? CameraReadouts::kGaugeMajorMarkWidth : 1.5);
                                       line(c, {pivot.x + inner * std::sin(a), pivot.y - inner * std::cos(a)},

@@ -3,8 +3,8 @@
 // or interlaced), and a PNG of any size whose rows are all alike, written a row at a time so that a
 // 20000 x 20000 picture takes a megabyte and no more memory than one row.
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -20,7 +20,8 @@ namespace testsupport {
 using PngSamples = std::function<std::vector<unsigned>(int x, int y)>;
 
 inline std::vector<std::uint8_t> pngFile(int width, int height, int colourType, int depth, bool interlaced,
-                                         const PngSamples& samples, const std::vector<png_color>& palette = {},
+                                         const PngSamples& samples,
+                                         const std::vector<png_color>& palette = {},
                                          const std::vector<std::uint8_t>& paletteAlpha = {}) {
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -73,8 +74,8 @@ inline std::vector<std::uint8_t> pngFile(int width, int height, int colourType, 
 
 // An RGB picture of one colour and any size, compressed as it is written; with rows false, a file
 // that ends after its header.
-inline std::vector<std::uint8_t> flatPng(std::uint32_t width, std::uint32_t height, std::uint8_t r, std::uint8_t g,
-                                         std::uint8_t b, bool rows = true) {
+inline std::vector<std::uint8_t> flatPng(std::uint32_t width, std::uint32_t height, std::uint8_t r,
+                                         std::uint8_t g, std::uint8_t b, bool rows = true) {
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     auto be32 = [](std::vector<std::uint8_t>& to, std::uint32_t v) {
         for (int shift : {24, 16, 8, 0})

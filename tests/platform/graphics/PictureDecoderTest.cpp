@@ -18,7 +18,9 @@ using testsupport::pngFile;
 
 namespace {
 
-std::uint32_t at(const DecodedPicture& p, int x, int y) { return p.pixels[std::size_t(y) * std::size_t(p.width) + std::size_t(x)]; }
+std::uint32_t at(const DecodedPicture& p, int x, int y) {
+    return p.pixels[std::size_t(y) * std::size_t(p.width) + std::size_t(x)];
+}
 
 std::vector<std::uint8_t> jpegOf(int width, int height, std::uint32_t argb, int flags = 0) {
     auto context = Context::bitmap({double(width), double(height)}, 1);
@@ -55,23 +57,38 @@ TEST(PictureDecoder, ReadsEveryColourTypeOfPngWithItsTransparency) {
         std::vector<std::uint8_t> file;
         std::uint32_t left, right; // pixels (0, 0) and (1, 0), premultiplied ARGB
     };
-    auto halves = [](unsigned a, unsigned b) { return [a, b](int x, int) { return std::vector<unsigned>(4, x == 0 ? a : b); }; };
+    auto halves = [](unsigned a, unsigned b) {
+        return [a, b](int x, int) { return std::vector<unsigned>(4, x == 0 ? a : b); };
+    };
     const Case cases[] = {
         {"grey, 1 bit", pngFile(2, 2, PNG_COLOR_TYPE_GRAY, 1, false, halves(0, 1)), 0xff000000, 0xffffffff},
-        {"grey, 16 bits", pngFile(2, 2, PNG_COLOR_TYPE_GRAY, 16, false, halves(0, 65535)), 0xff000000, 0xffffffff},
-        {"grey and alpha", pngFile(2, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
-                                   [](int x, int) { return std::vector<unsigned>{255, x == 0 ? 255u : 0u}; }),
+        {"grey, 16 bits", pngFile(2, 2, PNG_COLOR_TYPE_GRAY, 16, false, halves(0, 65535)), 0xff000000,
+         0xffffffff},
+        {"grey and alpha",
+         pngFile(2, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
+                 [](int x, int) {
+                     return std::vector<unsigned>{255, x == 0 ? 255u : 0u};
+                 }),
          0xffffffff, 0},
-        {"RGB", pngFile(2, 2, PNG_COLOR_TYPE_RGB, 8, false,
-                        [](int x, int) { return x == 0 ? std::vector<unsigned>{255, 0, 0} : std::vector<unsigned>{0, 0, 255}; }),
+        {"RGB",
+         pngFile(2, 2, PNG_COLOR_TYPE_RGB, 8, false,
+                 [](int x, int) {
+                     return x == 0 ? std::vector<unsigned>{255, 0, 0} : std::vector<unsigned>{0, 0, 255};
+                 }),
          0xffff0000, 0xff0000ff},
-        {"RGBA, half transparent", pngFile(2, 2, PNG_COLOR_TYPE_RGBA, 8, false,
-                                           [](int, int) { return std::vector<unsigned>{255, 255, 255, 128}; }),
+        {"RGBA, half transparent",
+         pngFile(2, 2, PNG_COLOR_TYPE_RGBA, 8, false,
+                 [](int, int) {
+                     return std::vector<unsigned>{255, 255, 255, 128};
+                 }),
          0x80808080, 0x80808080},
-        {"palette with a transparent entry", pngFile(2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, halves(0, 1), palette, {255, 0}),
-         0xffff0000, 0},
-        {"interlaced", pngFile(9, 9, PNG_COLOR_TYPE_RGB, 8, true,
-                               [](int x, int) { return x == 0 ? std::vector<unsigned>{255, 0, 0} : std::vector<unsigned>{0, 0, 255}; }),
+        {"palette with a transparent entry",
+         pngFile(2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, halves(0, 1), palette, {255, 0}), 0xffff0000, 0},
+        {"interlaced",
+         pngFile(9, 9, PNG_COLOR_TYPE_RGB, 8, true,
+                 [](int x, int) {
+                     return x == 0 ? std::vector<unsigned>{255, 0, 0} : std::vector<unsigned>{0, 0, 255};
+                 }),
          0xffff0000, 0xff0000ff},
     };
     for (const auto& c : cases) {
@@ -102,7 +119,11 @@ TEST(PictureDecoder, ScalesALargePictureDownWhileItStillCoversTheSizeAskedFor) {
         {"PNG, capped side", stripes, {0, 0, kMaxDecodedPixels, 100}, 100, 60},
         // 1600 / 100 = 16: libjpeg's eighth, then halved.
         {"JPEG, covering", jpegOf(1600, 1200, 0x336699), {100, 100}, 200, 150},
-        {"progressive JPEG, covering", jpegOf(1600, 1200, 0x336699, TJFLAG_PROGRESSIVE), {300, 300}, 400, 300},
+        {"progressive JPEG, covering",
+         jpegOf(1600, 1200, 0x336699, TJFLAG_PROGRESSIVE),
+         {300, 300},
+         400,
+         300},
     };
     for (const auto& c : cases) {
         DecodedPicture picture;
@@ -146,9 +167,12 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedFilesAndSaysWhy) {
         {"PNG cut after its header", cut(png, 33), "damaged or cut short"},
         {"JPEG cut in the middle", cut(jpeg, jpeg.size() / 2), "damaged or cut short"},
         {"JPEG signature then noise", garbageJpeg, "damaged or cut short"},
-        {"PNG claiming 1000000 x 1000000", flatPng(1000000, 1000000, 1, 2, 3, false), "too large (1000000 x 1000000 pixels)"},
-        {"PNG claiming 30000 x 30000", flatPng(30000, 30000, 1, 2, 3, false), "too large (30000 x 30000 pixels)"},
-        {"PNG claiming 20000 x 20000 and ending", flatPng(20000, 20000, 1, 2, 3, false), "damaged or cut short"},
+        {"PNG claiming 1000000 x 1000000", flatPng(1000000, 1000000, 1, 2, 3, false),
+         "too large (1000000 x 1000000 pixels)"},
+        {"PNG claiming 30000 x 30000", flatPng(30000, 30000, 1, 2, 3, false),
+         "too large (30000 x 30000 pixels)"},
+        {"PNG claiming 20000 x 20000 and ending", flatPng(20000, 20000, 1, 2, 3, false),
+         "damaged or cut short"},
     };
     for (const auto& c : cases) {
         DecodedPicture picture;
@@ -175,8 +199,8 @@ TEST(PictureDecoderDeathTest, AHugePictureIsReadWithinAFewMegabytes) {
             std::string error;
             const bool read = decodePicture(huge, {750, 1334}, picture, error);
             const long grown = peakKilobytes() - before;
-            std::fprintf(stderr, "read %d, %d x %d, grown %ld KB %s\n", read, picture.width, picture.height, grown,
-                         error.c_str());
+            std::fprintf(stderr, "read %d, %d x %d, grown %ld KB %s\n", read, picture.width, picture.height,
+                         grown, error.c_str());
             std::exit(read && picture.width == 1429 && picture.height == 1429 &&
                               at(picture, 600, 600) == 0xffc8aa3c && grown < 64 * 1024
                           ? 0

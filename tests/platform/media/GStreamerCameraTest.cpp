@@ -150,7 +150,8 @@ TEST_F(GStreamerCameraTest, AVideoFilePlaysAtTheRunLoopsPaceAndLoops) {
 // Whether GStreamer could decode H.264 on this machine (then a clip of it is no missing decoder).
 bool hasH264Decoder() {
     gst_init(nullptr, nullptr);
-    GList* decoders = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL);
+    GList* decoders =
+        gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL);
     GstCaps* h264 = gst_caps_from_string("video/x-h264");
     GList* able = gst_element_factory_list_filter(decoders, h264, GST_PAD_SINK, FALSE);
     const bool found = able != nullptr;
@@ -163,8 +164,8 @@ bool hasH264Decoder() {
 // A few H.264 units in a raw stream, enough for GStreamer to know what it is.
 std::vector<std::uint8_t> h264Stream() {
     const std::vector<std::uint8_t> units[] = {
-        {0x67, 0x42, 0xc0, 0x1e, 0xda, 0x02, 0x80, 0xbf, 0xe5, 0xc0, 0x44, 0x00, 0x00, 0x03, 0x00, 0x04, 0x00,
-         0x00, 0x03, 0x00, 0xc8, 0x3c, 0x58, 0xb9, 0x20},
+        {0x67, 0x42, 0xc0, 0x1e, 0xda, 0x02, 0x80, 0xbf, 0xe5, 0xc0, 0x44, 0x00, 0x00,
+         0x03, 0x00, 0x04, 0x00, 0x00, 0x03, 0x00, 0xc8, 0x3c, 0x58, 0xb9, 0x20},
         {0x68, 0xce, 0x3c, 0x80},
         {0x65, 0x88, 0x84, 0x00, 0x33, 0x21, 0x10, 0x08},
     };
@@ -186,8 +187,9 @@ TEST_F(GStreamerCameraTest, AFileThatCannotBeShownSaysWhy) {
         garbageJpeg.push_back(std::uint8_t(i * 37));
     auto png = testsupport::flatPng(64, 48, 10, 20, 30);
     png.resize(png.size() - 20);
-    const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff,
-                                           0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+    const std::vector<std::uint8_t> gif = {'G', 'I',  'F',  '8',  '9', 'a', 1, 0,   1, 0, 0x80, 0,
+                                           0,   0xff, 0xff, 0xff, 0,   0,   0, ',', 0, 0, 0,    0,
+                                           1,   0,    1,    0,    0,   2,   2, 'D', 1, 0, ';'};
     const std::string text = "not a picture at all";
     struct Case {
         const char* file;
@@ -203,7 +205,8 @@ TEST_F(GStreamerCameraTest, AFileThatCannotBeShownSaysWhy) {
         {"notes.txt", {text.begin(), text.end()}, "'notes.txt': "},
     };
     if (!hasH264Decoder())
-        cases.push_back({"clip.h264", h264Stream(), "'clip.h264': the H.264 decoder it needs is not installed"});
+        cases.push_back(
+            {"clip.h264", h264Stream(), "'clip.h264': the H.264 decoder it needs is not installed"});
     for (const auto& c : cases) {
         const std::string path = home() + "/" + c.file;
         ASSERT_TRUE(foundation::writeFileAtomically(path, c.bytes));
@@ -230,7 +233,8 @@ TEST_F(GStreamerCameraTest, AFileThatCannotBeShownSaysWhy) {
         EXPECT_NE(said.find("the camera file cannot be shown: " + told[0]), std::string::npos) << said;
         EXPECT_FALSE(session->latestFrame()) << c.file;
         std::optional<std::optional<std::vector<std::uint8_t>>> still;
-        session->captureStillImage([&](std::optional<std::vector<std::uint8_t>> jpeg) { still = std::move(jpeg); });
+        session->captureStillImage(
+            [&](std::optional<std::vector<std::uint8_t>> jpeg) { still = std::move(jpeg); });
         loop().runFor(0.1);
         ASSERT_TRUE(still.has_value()) << c.file << ": the still is answered at once";
         EXPECT_FALSE(still->has_value()) << c.file;

@@ -4,8 +4,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Font.h"
-#include "platform/media/CameraConfig.h"
 #include "platform/graphics/Text.h"
+#include "platform/media/CameraConfig.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -229,8 +229,8 @@ void DecibelCameraView::setupCaptureSession() {
 graphics::Image DecibelCameraView::captureIcon(const char* name) const {
     graphics::Image icon = CS_Extensions::loadImageWithName(name);
     if (mInstrumentScale < 1)
-        icon = CS_Extensions::imageByScalingToSize(icon, {icon.size().width * mInstrumentScale,
-                                                          icon.size().height * mInstrumentScale});
+        icon = CS_Extensions::imageByScalingToSize(
+            icon, {icon.size().width * mInstrumentScale, icon.size().height * mInstrumentScale});
     return icon;
 }
 
@@ -295,9 +295,10 @@ void DecibelCameraView::initSubviews() {
     // The relations of the button to the footer are those of its artwork.
     const bool risesOverFooter = cs.height > F, gaugeOnButton = !(cs.height < F);
     const double artworkScale = gauge.size().height / CameraReadouts::kGaugeHeight;
-    double k = risesOverFooter ? std::min(1.0, (footerHeight - kGaugeClearance) /
-                                                   (cs.height / 2 + CameraReadouts::kGaugeReach * artworkScale))
-                               : 1.0;
+    double k = risesOverFooter
+                   ? std::min(1.0, (footerHeight - kGaugeClearance) /
+                                       (cs.height / 2 + CameraReadouts::kGaugeReach * artworkScale))
+                   : 1.0;
     if (k < 1) {
         // On whole points, even ones, so that the button's halves meet without a seam and it stays
         // centred; the gauge and the needle follow its scale.
@@ -307,7 +308,8 @@ void DecibelCameraView::initSubviews() {
         cs = {capture.size().width, capture.size().height / 2};
     }
     mInstrumentScale = k;
-    const double captureTop = risesOverFooter ? H - cs.height : mFooterView->frame().y() + (footerHeight - cs.height) / 2;
+    const double captureTop =
+        risesOverFooter ? H - cs.height : mFooterView->frame().y() + (footerHeight - cs.height) / 2;
     mCaptureButton = ui::View::create<ui::Button>(Rect((W - cs.width) / 2, captureTop, cs.width, cs.height));
     Extensions::setBackgroundImage(*mCaptureButton, capture);
     mCaptureButton->setImage(ui::ResizableImage(captureIcon("sonoshot_icon_camera.png")));
@@ -528,8 +530,9 @@ void DecibelCameraView::captureImage() {
 
 void DecibelCameraView::changeToCaptureMode() {
     mMode = CameraModeCapture;
-    for (auto* view : {static_cast<ui::View*>(mGalleryButton.get()), static_cast<ui::View*>(mFlashButton.get()),
-                       static_cast<ui::View*>(mGaugeView.get()), static_cast<ui::View*>(mHandView.get())})
+    for (auto* view :
+         {static_cast<ui::View*>(mGalleryButton.get()), static_cast<ui::View*>(mFlashButton.get()),
+          static_cast<ui::View*>(mGaugeView.get()), static_cast<ui::View*>(mHandView.get())})
         if (view)
             view->setHidden(false);
     // With one camera there is nothing to switch to.
@@ -622,7 +625,9 @@ void DecibelCameraView::showNotice(const std::string& text) {
         button->setEnabled(false);
 }
 
-void DecibelCameraView::showCameraPermissionNotification() { showNotice(DecibelStrings::permissionNotice("Camera")); }
+void DecibelCameraView::showCameraPermissionNotification() {
+    showNotice(DecibelStrings::permissionNotice("Camera"));
+}
 void DecibelCameraView::showMicrophonePermissionNotification() {
     showNotice(DecibelStrings::permissionNotice("Microphone"));
 }

@@ -98,7 +98,8 @@ TEST_F(CaptureSessionManagerTest, AnInputThatCannotBeOpenedLeavesTheSessionEmpty
 // A camera that cannot be opened, or a running one that cannot show anything, is told with its
 // reason, once; stills then fail at once; a manager that has gone hears nothing.
 TEST_F(CaptureSessionManagerTest, ACameraThatFailsIsToldWithItsReason) {
-    state->devices = {fakes::cameraDevice("back", CameraPosition::Back), fakes::cameraDevice("front", CameraPosition::Front)};
+    state->devices = {fakes::cameraDevice("back", CameraPosition::Back),
+                      fakes::cameraDevice("front", CameraPosition::Front)};
     state->broken = {"front"};
     std::vector<std::string> told;
     auto manager = CaptureSessionManager::create();

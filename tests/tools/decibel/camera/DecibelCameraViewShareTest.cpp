@@ -238,21 +238,25 @@ TEST_F(CameraShareTest, ARowScrollsFromItsTargetsAndThePageBehindStays) {
     auto sheet = openSheet();
     ASSERT_TRUE(sheet);
     const auto& row = sheet->upperRow();
-    auto centreOf = [](const ui::View& v) { return v.convertPointToView({v.bounds().midX(), v.bounds().midY()}, nullptr); };
+    auto centreOf = [](const ui::View& v) {
+        return v.convertPointToView({v.bounds().midX(), v.bounds().midY()}, nullptr);
+    };
     auto drag = [&](Point from, Point to, double seconds) {
         const int finger = ++mFinger, steps = 8;
         mWindow->dispatchTouch({finger, ui::TouchPhase::Began, from, mClock->now()});
         for (int i = 1; i <= steps; ++i) {
             settle(seconds / steps);
             const double f = double(i) / steps;
-            mWindow->dispatchTouch({finger, ui::TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y}, mClock->now()});
+            mWindow->dispatchTouch(
+                {finger, ui::TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y}, mClock->now()});
         }
         mWindow->dispatchTouch({finger, ui::TouchPhase::Ended, to, mClock->now()});
         settle(1.5);
     };
     std::vector<std::string> chosen;
     auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
-        kNotifySocialShareSelection, [&](const foundation::Notification& n) { chosen.push_back(n.object.stringValue()); });
+        kNotifySocialShareSelection,
+        [&](const foundation::Notification& n) { chosen.push_back(n.object.stringValue()); });
 
     // A flick that starts on Mail.
     const Point mail = centreOf(*row->viewWithTag(4));

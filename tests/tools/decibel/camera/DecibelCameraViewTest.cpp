@@ -11,6 +11,7 @@
 #include "app/DeviceScreen.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Text.h"
+#include "platform/media/CameraSession.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -26,12 +27,11 @@
 #include "sources/Common/Dimens.h"
 #include "sources/Common/UICustomPageControl.h"
 #include "sources/Common/UIDeviceHardware.h"
-#include "platform/media/CameraSession.h"
 #include "tests/platform/media/FakeCamera.h"
 #include "tests/tools/decibel/camera/CameraScreenFixture.h"
-#include "tools/decibel/camera/CaptureSessionManager.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelNotifications.h"
+#include "tools/decibel/camera/CaptureSessionManager.h"
 #include "tools/decibel/camera/SonoshotSettingsView.h"
 
 using graphics::Point;
@@ -332,7 +332,8 @@ TEST_F(CameraScreenTest, RefusedCameraShowsTheNoticeOnceAndALateAnswerReachesNoE
     ASSERT_TRUE(label);
     EXPECT_NE(label->text().find("This app requires access to your device's Camera."), std::string::npos);
     // Said for this desktop, not a phone's settings app.
-    EXPECT_NE(label->text().find("\nPlease allow Camera access in your desktop's privacy settings"), std::string::npos);
+    EXPECT_NE(label->text().find("\nPlease allow Camera access in your desktop's privacy settings"),
+              std::string::npos);
     EXPECT_EQ(label->text().find("Settings/"), std::string::npos);
     EXPECT_TRUE(camera().scrollView()->isHidden());
     EXPECT_TRUE(camera().pageControl()->isHidden());
@@ -364,14 +365,16 @@ TEST_F(CameraScreenTest, TheMicrophoneNoticeSaysWhatALinuxUserDoes) {
     auto label = camera().permissionNotificationLabel();
     ASSERT_TRUE(label);
     EXPECT_NE(label->text().find("This app requires access to your device's Microphone."), std::string::npos);
-    EXPECT_NE(label->text().find("\nPlease allow Microphone access in your desktop's privacy settings and choose an "
-                                 "unmuted input in its sound settings."),
+    EXPECT_NE(label->text().find(
+                  "\nPlease allow Microphone access in your desktop's privacy settings and choose an "
+                  "unmuted input in its sound settings."),
               std::string::npos)
         << label->text();
     EXPECT_EQ(label->text().find("Settings/"), std::string::npos);
 }
 
-// --- the cameras the machine has ------------------------------------------------------------------------------
+// --- the cameras the machine has
+// ------------------------------------------------------------------------------
 
 class CameraScreenOnFakeCamerasTest : public CameraScreenTest {
 protected:
@@ -421,7 +424,10 @@ TEST_F(CameraScreenOnFakeCamerasTest, TheSwitchIsThereOnlyWithACameraEachWay) {
         {"back only, front stored", {fakes::cameraDevice("back", CameraPosition::Back)}, 1, "back", false},
         {"front only, back stored", {fakes::cameraDevice("front", CameraPosition::Front)}, 0, "front", false},
         {"both, front stored",
-         {fakes::cameraDevice("back", CameraPosition::Back), fakes::cameraDevice("front", CameraPosition::Front)}, 1, "front",
+         {fakes::cameraDevice("back", CameraPosition::Back),
+          fakes::cameraDevice("front", CameraPosition::Front)},
+         1,
+         "front",
          true},
     };
     mCameras->devices = cases[0].devices;
@@ -433,7 +439,8 @@ TEST_F(CameraScreenOnFakeCamerasTest, TheSwitchIsThereOnlyWithACameraEachWay) {
         EXPECT_EQ(inputs(), std::vector<std::string>{c.shown}) << c.name;
         EXPECT_EQ(camera().switchButton()->isHidden(), !c.switchable) << c.name;
         camera().switchCameraType();
-        EXPECT_EQ((*gSettings)[kSettingDecibelCameraType].intValue(), c.switchable ? 1 - c.stored : c.stored) << c.name;
+        EXPECT_EQ((*gSettings)[kSettingDecibelCameraType].intValue(), c.switchable ? 1 - c.stored : c.stored)
+            << c.name;
         EXPECT_EQ(inputs().size(), 1u) << c.name;
         // Back from a still, the switch keeps to the cameras there are.
         camera().changeToShareMode();
@@ -453,8 +460,9 @@ TEST_F(CameraScreenOnFakeCamerasTest, ACameraThatCannotShowItsPictureSaysWhyOnSc
     settle(0.1);
     auto label = camera().permissionNotificationLabel();
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), "The camera's picture cannot be shown.\n'photo.jpg': the picture is damaged or cut short "
-                             "(Premature end of JPEG file)");
+    EXPECT_EQ(label->text(),
+              "The camera's picture cannot be shown.\n'photo.jpg': the picture is damaged or cut short "
+              "(Premature end of JPEG file)");
     EXPECT_TRUE(inWindow(*label).intersects(inWindow(*camera().scrollView())));
     EXPECT_FALSE(camera().captureButton()->isEnabled());
     EXPECT_TRUE(camera().backButton()->isEnabled());
@@ -469,7 +477,8 @@ TEST_F(CameraScreenOnFakeCamerasTest, ACameraThatCannotShowItsPictureSaysWhyOnSc
 
 // The capture button, the gauge and the needle fit below the picture on every device class: the
 // bottom rows of the square window show the picture alone.
-class CameraInstrumentTest : public CameraScreenOnFakeCamerasTest, public ::testing::WithParamInterface<const char*> {};
+class CameraInstrumentTest : public CameraScreenOnFakeCamerasTest,
+                             public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CameraInstrumentTest, TheGaugeKeepsClearOfThePicture) {
     mCameras->devices = {fakes::cameraDevice("back", media::CameraPosition::Back)};
@@ -498,11 +507,13 @@ TEST_P(CameraInstrumentTest, TheGaugeKeepsClearOfThePicture) {
     const int y = int((capture.midY() + capture.height() * 0.3) * scale), x = int(capture.midX() * scale);
     for (int dx : {-1, 0, 1})
         EXPECT_EQ(screen.pixel(x + dx, y), screen.pixel(x + 4, y)) << dx;
-    const std::string file = std::string(METROVA_TEST_BINARY_DIR) + "/camera-instrument-" + GetParam() + ".png";
+    const std::string file =
+        std::string(METROVA_TEST_BINARY_DIR) + "/camera-instrument-" + GetParam() + ".png";
     EXPECT_TRUE(screen.writePNG(file)) << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, CameraInstrumentTest, ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"));
+INSTANTIATE_TEST_SUITE_P(Devices, CameraInstrumentTest,
+                         ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"));
 
 // --- live read-outs ----------------------------------------------------------------------------------------------
 

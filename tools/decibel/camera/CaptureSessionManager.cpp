@@ -7,25 +7,7 @@
 
 #include <optional>
 
-struct CaptureSessionManager::Session {
-    std::shared_ptr<media::CameraSession> session;
-    std::shared_ptr<media::CameraPreviewView> preview;
-};
-
 namespace {
-
-std::optional<media::CameraFlashMode> flashModeForSetting(int setting) {
-    switch (setting) {
-    case 0:
-        return media::CameraFlashMode::Auto;
-    case 1:
-        return media::CameraFlashMode::On;
-    case 2:
-        return media::CameraFlashMode::Off;
-    default:
-        return std::nullopt;
-    }
-}
 
 // The cameras the choice picks from: the last back camera, and the last camera of any other kind.
 struct Candidates {
@@ -43,6 +25,30 @@ Candidates candidates() {
             out.front = device;
     }
     return out;
+}
+
+} // namespace
+
+struct CaptureSessionManager::Session {
+    std::shared_ptr<media::CameraSession> session;
+    std::shared_ptr<media::CameraPreviewView> preview;
+    // The machine's cameras as last listed (listing asks the system, which takes a while).
+    std::optional<Candidates> cameras;
+};
+
+namespace {
+
+std::optional<media::CameraFlashMode> flashModeForSetting(int setting) {
+    switch (setting) {
+    case 0:
+        return media::CameraFlashMode::Auto;
+    case 1:
+        return media::CameraFlashMode::On;
+    case 2:
+        return media::CameraFlashMode::Off;
+    default:
+        return std::nullopt;
+    }
 }
 
 void postCaptureResult(bool taken) {
@@ -80,14 +86,18 @@ void CaptureSessionManager::setFailureHandler(std::function<void(const std::stri
 }
 
 bool CaptureSessionManager::hasCameraFacing(bool front) const {
-    const Candidates found = candidates();
-    return front ? found.front.has_value() : found.back.has_value();
+    if (!mSession)
+        return false;
+    if (!mSession->cameras)
+        mSession->cameras = candidates();
+    return front ? mSession->cameras->front.has_value() : mSession->cameras->back.has_value();
 }
 
 void CaptureSessionManager::addVideoInputFrontCamera(bool front) {
     if (!mSession)
         return;
-    const Candidates found = candidates();
+    mSession->cameras = candidates();
+    const Candidates& found = *mSession->cameras;
     const auto& candidate = front ? found.front : found.back;
     if (!candidate || !mSession->session->canAddInput(*candidate))
         return;

@@ -33,7 +33,8 @@ public:
     // calls below, made in this order.
     void init();
     void addVideoInputFrontCamera(bool front);
-    // Whether the machine has a camera that addVideoInputFrontCamera(front) would choose.
+    // Whether the machine has a camera that addVideoInputFrontCamera(front) would choose, as the
+    // cameras were listed when an input was last added (or now, before the first).
     bool hasCameraFacing(bool front) const;
     void addStillImageOutput();
     // flash setting: 0 automatic, 1 on, 2 off; any other value changes nothing.

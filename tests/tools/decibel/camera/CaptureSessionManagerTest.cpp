@@ -130,7 +130,9 @@ TEST_F(CaptureSessionManagerTest, KnowsWhichWaysItsCamerasLook) {
     auto manager = CaptureSessionManager::create();
     EXPECT_TRUE(manager->hasCameraFacing(false));
     EXPECT_FALSE(manager->hasCameraFacing(true));
+    // Listed again when a camera is chosen.
     state->devices.push_back(fakes::cameraDevice("side", CameraPosition::Unspecified));
+    manager->addVideoInputFrontCamera(false);
     EXPECT_TRUE(manager->hasCameraFacing(true));
 }
 

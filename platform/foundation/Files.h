@@ -15,6 +15,9 @@ namespace foundation {
 namespace Paths {
 // Empty when the user has no home folder at all.
 std::string home();
+// The user's own home folder (where Pictures and the desktop's settings are): $HOME, else the
+// password database's; empty when there is neither.
+std::string userHome();
 std::string documents();
 std::string library();
 std::string temporary();

@@ -31,23 +31,8 @@ std::shared_ptr<cairo_surface_t> adopt(cairo_surface_t* surface) {
     return {surface, cairo_surface_destroy};
 }
 
-// TurboJPEG's byte order that matches Cairo's native-endian 0xAARRGGBB words.
-constexpr int kNativePixelFormat = std::endian::native == std::endian::little ? TJPF_BGRA : TJPF_ARGB;
+// TurboJPEG's byte order that matches Cairo's native-endian 0xAARRGGBB words, alpha left out.
 constexpr int kNativePixelFormatNoAlpha = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
-
-struct ByteReader {
-    std::span<const uint8_t> bytes;
-    size_t offset = 0;
-};
-
-cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* reader = static_cast<ByteReader*>(closure);
-    if (reader->bytes.size() - reader->offset < length)
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, reader->bytes.data() + reader->offset, length);
-    reader->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     auto* out = static_cast<std::vector<uint8_t>*>(closure);
@@ -55,60 +40,22 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
-std::shared_ptr<cairo_surface_t> decodePNG(std::span<const uint8_t> bytes) {
-    // Check the header's dimensions before libpng allocates anything.
-    if (bytes.size() < 24)
+// The decoded pixels become the surface's own memory, released with it.
+std::shared_ptr<cairo_surface_t> surfaceOf(DecodedPicture&& picture) {
+    auto* pixels = new std::vector<uint32_t>(std::move(picture.pixels));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, picture.width, picture.height,
+        picture.width * 4);
+    static const cairo_user_data_key_t key{};
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &key, pixels, [](void* p) {
+            delete static_cast<std::vector<uint32_t>*>(p);
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        delete pixels;
         return nullptr;
-    auto be32 = [&](size_t at) {
-        return int64_t(bytes[at]) << 24 | int64_t(bytes[at + 1]) << 16 | int64_t(bytes[at + 2]) << 8 |
-               bytes[at + 3];
-    };
-    const int64_t w = be32(16), h = be32(20);
-    if (w > kMaxDimension || h > kMaxDimension || !acceptableSize(int(w), int(h)))
-        return nullptr;
-    ByteReader reader{bytes};
-    auto surface = adopt(cairo_image_surface_create_from_png_stream(readBytes, &reader));
-    if (!surface)
-        return nullptr;
-    // Opaque files come back as RGB24, whose unused byte is undefined; keep one format.
-    if (cairo_image_surface_get_format(surface.get()) != CAIRO_FORMAT_ARGB32) {
-        auto argb = adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(w), int(h)));
-        if (!argb)
-            return nullptr;
-        cairo_t* cr = cairo_create(argb.get());
-        cairo_set_source_surface(cr, surface.get(), 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(argb.get());
-        return argb;
     }
-    return surface;
-}
-
-std::shared_ptr<cairo_surface_t> decodeJPEG(std::span<const uint8_t> bytes) {
-    tjhandle handle = tjInitDecompress();
-    if (!handle)
-        return nullptr;
-    std::shared_ptr<cairo_surface_t> result;
-    int w = 0, h = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h,
-                            &subsampling, &colorspace) == 0 &&
-        acceptableSize(w, h)) {
-        auto surface = adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-        if (surface) {
-            cairo_surface_flush(surface.get());
-            unsigned char* data = cairo_image_surface_get_data(surface.get());
-            const int stride = cairo_image_surface_get_stride(surface.get());
-            if (tjDecompress2(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), data, w, stride,
-                              h, kNativePixelFormat, TJFLAG_ACCURATEDCT) == 0) {
-                cairo_surface_mark_dirty(surface.get());
-                result = surface;
-            }
-        }
-    }
-    tjDestroy(handle);
-    return result;
+    return adopt(surface);
 }
 
 } // namespace
@@ -136,18 +83,23 @@ Image Image::fromSurface(cairo_surface_t* surface, double scale, ImageOrientatio
     return image;
 }
 
-Image Image::decode(std::span<const uint8_t> bytes, double scale) {
-    static constexpr uint8_t kPNG[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    static constexpr uint8_t kJPEG[] = {0xff, 0xd8, 0xff};
-    if (!(scale > 0))
-        return {};
+Image Image::decode(std::span<const uint8_t> bytes, double scale, std::string* error) {
+    return decode(bytes, DecodeLimits{}, scale, error);
+}
+
+Image Image::decode(std::span<const uint8_t> bytes, const DecodeLimits& limits, double scale,
+                    std::string* error) {
+    std::string why;
+    DecodedPicture picture;
     Image image;
-    if (bytes.size() >= sizeof kPNG && std::equal(std::begin(kPNG), std::end(kPNG), bytes.begin()))
-        image.mSurface = decodePNG(bytes);
-    else if (bytes.size() >= sizeof kJPEG && std::equal(std::begin(kJPEG), std::end(kJPEG), bytes.begin()))
-        image.mSurface = decodeJPEG(bytes);
+    if (!(scale > 0))
+        why = "the scale is not positive";
+    else if (decodePicture(bytes, limits, picture, why) && !(image.mSurface = surfaceOf(std::move(picture))))
+        why = "there is not enough memory for the picture";
     if (image.mSurface)
         image.mScale = scale;
+    else if (error)
+        *error = why;
     return image;
 }
 

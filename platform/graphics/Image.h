@@ -4,6 +4,7 @@
 // when the orientation turns it a quarter.
 
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PictureDecoder.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,8 +39,12 @@ public:
     // afterwards, as images are shared.
     static Image fromSurface(cairo_surface_t* surface, double scale = 1,
                              ImageOrientation orientation = ImageOrientation::Up);
-    // PNG or JPEG, told apart by their signatures; anything unreadable gives no image.
-    static Image decode(std::span<const uint8_t> bytes, double scale = 1);
+    // PNG or JPEG, told apart by their signatures; anything unreadable gives no image, with the reason
+    // in error when one is asked for. A picture larger than the limits allow comes back scaled down
+    // (see PictureDecoder.h), its scale unchanged.
+    static Image decode(std::span<const uint8_t> bytes, double scale = 1, std::string* error = nullptr);
+    static Image decode(std::span<const uint8_t> bytes, const DecodeLimits& limits, double scale = 1,
+                        std::string* error = nullptr);
     static Image fromFile(const std::string& path, double scale = 1);
 
     // Encoded forms; empty when there is no image. Quality runs from 0 to 1.

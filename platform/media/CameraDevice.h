@@ -33,9 +33,12 @@ class CameraFeed {
 public:
     // Called on the main thread with each new picture.
     using FrameHandler = std::function<void(const graphics::Image& frame)>;
+    // Called on the main thread, once, when the feed cannot show anything (a camera file that cannot
+    // be read, a video whose decoder is missing), with the reason for the user; it delivers no more.
+    using FailureHandler = std::function<void(const std::string& reason)>;
 
     virtual ~CameraFeed() = default;
-    virtual bool start(FrameHandler onFrame) = 0;
+    virtual bool start(FrameHandler onFrame, FailureHandler onFailure) = 0;
     // Returns when no picture will be delivered any more.
     virtual void stop() = 0;
     // False when the device does not offer the mode or cannot be configured now; nothing changes then.

@@ -67,8 +67,9 @@ void CameraSession::removeInput(const std::string& uniqueId) {
         return;
     closeFeed();
     mInput.reset();
-    // The next camera's pictures must not be mistaken for this one's.
+    // The next camera's pictures, and its failure, must not be mistaken for this one's.
     mLatestFrame = {};
+    mFailure.reset();
 }
 
 std::vector<CameraDevice> CameraSession::inputs() const {
@@ -107,10 +108,15 @@ void CameraSession::openFeed() {
     if (!mInput || mFeedStarted)
         return;
     std::weak_ptr<CameraSession> weak = weak_from_this();
-    mFeedStarted = mInput->feed->start([weak](const graphics::Image& frame) {
-        if (auto self = weak.lock())
-            self->deliverFrame(frame);
-    });
+    mFeedStarted = mInput->feed->start(
+        [weak](const graphics::Image& frame) {
+            if (auto self = weak.lock())
+                self->deliverFrame(frame);
+        },
+        [weak](const std::string& reason) {
+            if (auto self = weak.lock())
+                self->feedFailed(reason);
+        });
 }
 
 void CameraSession::closeFeed() {
@@ -138,11 +144,21 @@ void CameraSession::deliverFrame(const graphics::Image& frame) {
     answerStills();
 }
 
+void CameraSession::feedFailed(const std::string& reason) {
+    if (!mInput || mFailure)
+        return;
+    mFailure = reason;
+    failStills();
+    // A copy: the handler may replace itself.
+    if (auto handler = mFailureHandler)
+        handler(reason);
+}
+
 void CameraSession::captureStillImage(StillHandler done) {
     if (!done)
         return;
     std::weak_ptr<CameraSession> weak = weak_from_this();
-    if (!hasStillConnection() || !mRunning) {
+    if (!hasStillConnection() || !mRunning || mFailure) {
         // The answer always comes later, as a camera's would.
         foundation::RunLoop::main().post([done = std::move(done)] { done(std::nullopt); });
         return;

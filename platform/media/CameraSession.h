@@ -23,6 +23,7 @@ namespace media {
 class CameraSession : public std::enable_shared_from_this<CameraSession> {
 public:
     using StillHandler = std::function<void(std::optional<std::vector<std::uint8_t>> jpeg)>;
+    using FailureHandler = std::function<void(const std::string& reason)>;
 
     static std::shared_ptr<CameraSession> create();
     ~CameraSession();
@@ -55,6 +56,11 @@ public:
     // Told on the main thread of each new picture; the number removes the observer.
     int addFrameObserver(std::function<void(const graphics::Image&)> observer);
     void removeFrameObserver(int id);
+    // Told on the main thread when the running camera cannot show anything (a camera file that
+    // cannot be read, a missing decoder), with the reason for the user; stills then fail at once.
+    void setFailureHandler(FailureHandler handler) { mFailureHandler = std::move(handler); }
+    // The reason the current input failed; nothing while it works.
+    const std::optional<std::string>& failure() const { return mFailure; }
 
     // Takes the next available picture as a JPEG still. The answer comes at a later turn of the
     // main run loop: the bytes, or nothing when there is no connection or no picture came within
@@ -66,6 +72,7 @@ private:
     void openFeed();
     void closeFeed();
     void deliverFrame(const graphics::Image& frame);
+    void feedFailed(const std::string& reason);
     void answerStills();
     void failStills();
 
@@ -84,6 +91,8 @@ private:
     std::map<int, std::function<void(const graphics::Image&)>> mFrameObservers;
     std::vector<StillHandler> mPendingStills;
     std::shared_ptr<foundation::Timer> mStillTimeout;
+    FailureHandler mFailureHandler;
+    std::optional<std::string> mFailure;
 };
 
 } // namespace media

@@ -4,9 +4,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/graphics/PictureDecoder.h"
+#include "platform/ui/Screen.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/base/gsttypefindhelper.h>
 #include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
 #include <gst/video/video.h>
 
 #include <cairo.h>
@@ -16,13 +20,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace media {
 
@@ -33,10 +38,31 @@ constexpr const char* kSimulatedId = "simulated";
 constexpr double kSimulatedFrameInterval = 1.0 / 15;
 // How long a stepped pull may wait for the decoder.
 constexpr GstClockTime kPullTimeout = 2 * GST_SECOND;
+// The largest PNG or JPEG camera file read.
+constexpr std::size_t kMaxPictureFileBytes = 64 * 1024 * 1024;
+// How much of a camera file tells what it holds.
+constexpr std::size_t kHeadBytes = 4096;
 
 void ensureGStreamer() {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        gst_pb_utils_init();
+    });
+}
+
+// The camera file's name as the user gave it, without its folders, for messages.
+std::string fileLabel(const std::string& path) {
+    return foundation::quotedForMessage(std::filesystem::path(path).filename().string(), 80);
+}
+
+// Says on standard error that the simulated camera's source ("the camera file") cannot be shown,
+// and tells the feed's owner why.
+void reportUnshowable(const std::string& subject, const std::string& reason,
+                      const CameraFeed::FailureHandler& onFailure) {
+    foundation::logError(subject + " cannot be shown: " + reason);
+    if (onFailure)
+        onFailure(reason);
 }
 
 // Everything after the source: decoded, converted to the drawing layer's pixel order (BGRA in memory
@@ -76,12 +102,89 @@ graphics::Image imageFromSample(GstSample* sample) {
     return image;
 }
 
-bool isStillImageFile(const std::string& path) {
-    auto head = foundation::readFile(path, 64 * 1024 * 1024);
-    if (!head)
-        return false;
-    return static_cast<bool>(graphics::Image::decode(*head));
+// The first bytes of a camera file (configureCamera has checked that it is a regular file).
+std::vector<std::uint8_t> readHead(const std::string& path) {
+    std::vector<std::uint8_t> head(kHeadBytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return {};
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::fclose(file);
+    return head;
 }
+
+// A still picture that GStreamer would decode whole, at whatever size its header claims: only PNG
+// and JPEG are shown, through the application's own bounded reader.
+std::optional<std::string> otherPictureType(const std::vector<std::uint8_t>& head) {
+    if (head.empty())
+        return std::nullopt;
+    GstCaps* caps = gst_type_find_helper_for_data(nullptr, head.data(), head.size(), nullptr);
+    if (!caps)
+        return std::nullopt;
+    std::optional<std::string> type;
+    if (gst_caps_get_size(caps) > 0) {
+        const std::string name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+        if (name.rfind("image/", 0) == 0)
+            type = name;
+    }
+    gst_caps_unref(caps);
+    return type;
+}
+
+// A PNG or JPEG camera file, read once with the application's own reader and scaled down to what a
+// picture filling the screen needs; or a camera file refused before it is read. Either way the answer
+// comes at a later turn of the main run loop, as a camera's first picture would.
+class PictureFeed final : public CameraFeed {
+public:
+    PictureFeed(std::string path, std::optional<std::string> refusal)
+        : mPath(std::move(path)), mRefusal(std::move(refusal)) {}
+    ~PictureFeed() override { stop(); }
+
+    bool start(FrameHandler onFrame, FailureHandler onFailure) override {
+        stop();
+        mAlive = std::make_shared<int>(0);
+        std::weak_ptr<int> alive = mAlive;
+        foundation::RunLoop::main().post([alive, path = mPath, refusal = mRefusal,
+                                          onFrame = std::move(onFrame), onFailure = std::move(onFailure)] {
+            if (alive.expired())
+                return;
+            std::string reason;
+            graphics::Image picture = refusal ? graphics::Image() : read(path, reason);
+            if (!picture) {
+                reportUnshowable("the camera file", refusal.value_or(reason), onFailure);
+                return;
+            }
+            if (onFrame)
+                onFrame(picture);
+        });
+        return true;
+    }
+    void stop() override { mAlive.reset(); }
+    bool setFlashMode(CameraFlashMode) override { return false; }
+
+private:
+    static graphics::Image read(const std::string& path, std::string& reason) {
+        foundation::ReadFailure failure;
+        auto bytes = foundation::readFile(path, kMaxPictureFileBytes, &failure);
+        if (!bytes) {
+            reason = fileLabel(path) + " " + (failure.reason.empty() ? "cannot be read" : failure.reason);
+            return {};
+        }
+        // The preview fills the screen at most: more pixels than the screen's are never shown.
+        const ui::Screen& screen = ui::Screen::main();
+        graphics::DecodeLimits limits;
+        limits.coverWidth = screen.pixelWidth();
+        limits.coverHeight = screen.pixelHeight();
+        graphics::Image picture = graphics::Image::decode(*bytes, limits, 1, &reason);
+        if (!picture)
+            reason = fileLabel(path) + ": " + reason;
+        return picture;
+    }
+
+    std::string mPath;
+    std::optional<std::string> mRefusal;
+    std::shared_ptr<int> mAlive;
+};
 
 // The V4L2 controls of a device node: which way it looks and whether it has a flash.
 struct V4l2Controls {
@@ -146,8 +249,15 @@ class GStreamerFeed final : public CameraFeed {
 public:
     enum class Pace { Pushed, Stepped, Once };
 
-    GStreamerFeed(GstElement* pipeline, Pace pace, std::string flashPath)
-        : mPipeline(pipeline), mPace(pace), mFlashPath(std::move(flashPath)) {
+    // The simulated camera's source, for messages: its subject ("the camera file") and what names it
+    // to the user ("'clip.mp4'"); empty for a camera.
+    struct Source {
+        std::string subject, label;
+        std::string reason(const std::string& why) const { return label.empty() ? why : label + ": " + why; }
+    };
+
+    GStreamerFeed(GstElement* pipeline, Pace pace, std::string flashPath, Source source = {})
+        : mPipeline(pipeline), mPace(pace), mFlashPath(std::move(flashPath)), mSource(std::move(source)) {
         mSink = gst_bin_get_by_name(GST_BIN(mPipeline), "sink");
     }
     ~GStreamerFeed() override {
@@ -157,10 +267,11 @@ public:
         gst_object_unref(mPipeline);
     }
 
-    bool start(FrameHandler onFrame) override {
+    bool start(FrameHandler onFrame, FailureHandler onFailure) override {
         stop();
         mShared = std::make_shared<Shared>();
         mShared->onFrame = std::move(onFrame);
+        mShared->onFailure = std::move(onFailure);
         if (!mSink)
             return false;
         GstAppSink* sink = GST_APP_SINK(mSink);
@@ -178,7 +289,12 @@ public:
             g_object_set(mSink, "sync", FALSE, nullptr);
         }
         if (gst_element_set_state(mPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-            reportError("cannot start the camera");
+            std::string missing;
+            const std::string why = popError(mPipeline, missing).value_or("it does not start");
+            if (mSource.subject.empty())
+                foundation::logError("cannot start the camera: " + why);
+            else
+                reportUnshowable(mSource.subject, mSource.reason(why), mShared->onFailure);
             return false;
         }
         if (mPace != Pace::Pushed) {
@@ -186,14 +302,15 @@ public:
             GstElement* sinkElement = mSink;
             Pace pace = mPace;
             GstElement* pipeline = mPipeline;
-            auto pull = [weak, sinkElement, pipeline, pace] {
+            auto pull = [weak, sinkElement, pipeline, pace, source = mSource] {
                 auto shared = weak.lock();
                 if (!shared || shared->stopped || shared->failed)
                     return;
-                // A source that cannot play (not a picture, an unknown format) stops here, said once.
-                if (auto error = popError(pipeline)) {
+                // A source that cannot play (not a picture, an unknown format, a decoder missing)
+                // stops here, said once.
+                if (auto error = popError(pipeline, shared->missingDecoder)) {
                     shared->failed = true;
-                    foundation::logError("the camera file cannot be shown: " + *error);
+                    reportUnshowable(source.subject, source.reason(*error), shared->onFailure);
                     return;
                 }
                 GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sinkElement), kPullTimeout);
@@ -245,6 +362,8 @@ public:
 private:
     struct Shared {
         FrameHandler onFrame;
+        FailureHandler onFailure;
+        std::string missingDecoder;
         std::atomic<bool> stopped{false};
         bool failed = false;
         std::mutex mutex;
@@ -289,32 +408,43 @@ private:
         return GST_FLOW_OK;
     }
 
-    // The first error the pipeline reported, if any.
-    static std::optional<std::string> popError(GstElement* pipeline) {
+    // The first error the pipeline reported, if any. GStreamer's own error only says that a plug-in
+    // is missing; the decoder it lacks, named in a message before the error, is kept in missing and
+    // said instead.
+    static std::optional<std::string> popError(GstElement* pipeline, std::string& missing) {
         std::optional<std::string> out;
-        if (GstBus* bus = gst_element_get_bus(pipeline)) {
-            if (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+        GstBus* bus = gst_element_get_bus(pipeline);
+        if (!bus)
+            return out;
+        while (!out) {
+            GstMessage* message =
+                gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT));
+            if (!message)
+                break;
+            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
                 GError* error = nullptr;
                 gst_message_parse_error(message, &error, nullptr);
-                out = error ? error->message : "unknown error";
+                out = missing.empty() ? std::string(error ? error->message : "unknown error")
+                                      : "the " + missing + " it needs is not installed";
                 if (error)
                     g_error_free(error);
-                gst_message_unref(message);
+            } else if (gst_is_missing_plugin_message(message) && missing.empty()) {
+                gchar* what = gst_missing_plugin_message_get_description(message);
+                if (what)
+                    missing = what;
+                g_free(what);
             }
-            gst_object_unref(bus);
+            gst_message_unref(message);
         }
+        gst_object_unref(bus);
         return out;
-    }
-
-    void reportError(const std::string& what) {
-        auto error = popError(mPipeline);
-        foundation::logError(what + (error ? ": " + *error : std::string()));
     }
 
     GstElement* mPipeline;
     GstElement* mSink = nullptr;
     Pace mPace;
     std::string mFlashPath;
+    Source mSource;
     std::shared_ptr<Shared> mShared;
     std::shared_ptr<foundation::Timer> mTimer;
 };
@@ -435,24 +565,32 @@ private:
     std::unique_ptr<CameraFeed> openSimulated(std::string& error) {
         GstElement* source = nullptr;
         auto pace = GStreamerFeed::Pace::Stepped;
+        GStreamerFeed::Source named;
         if (mConfig.cameraFile.empty()) {
             // The colour bars stand still: one picture is enough.
             pace = GStreamerFeed::Pace::Once;
+            named = {"the test pattern", ""};
             source = gst_element_factory_make("videotestsrc", nullptr);
             if (source)
                 g_object_set(source, "is-live", FALSE, nullptr);
         } else {
+            const std::vector<std::uint8_t> head = readHead(mConfig.cameraFile);
+            if (graphics::looksLikePicture(head))
+                return std::make_unique<PictureFeed>(mConfig.cameraFile, std::nullopt);
+            if (auto type = otherPictureType(head))
+                return std::make_unique<PictureFeed>(
+                    mConfig.cameraFile, fileLabel(mConfig.cameraFile) +
+                                            ": only PNG and JPEG pictures can be shown, not " + *type);
+            named = {"the camera file", fileLabel(mConfig.cameraFile)};
             source = gst_element_factory_make("filesrc", nullptr);
             // Set as a property, never spliced into a pipeline description.
             if (source)
                 g_object_set(source, "location", mConfig.cameraFile.c_str(), nullptr);
-            if (isStillImageFile(mConfig.cameraFile))
-                pace = GStreamerFeed::Pace::Once;
         }
         GstElement* pipeline = buildPipeline(source, error);
         if (!pipeline)
             return nullptr;
-        return std::make_unique<GStreamerFeed>(pipeline, pace, "");
+        return std::make_unique<GStreamerFeed>(pipeline, pace, "", named);
     }
 
     void announceSimulation() {

@@ -33,8 +33,19 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-// The answer of `xdg-user-dir PICTURES`, run directly (no shell); empty when it cannot be run.
-std::string askXdgUserDir() {
+// The answer of `xdg-user-dir PICTURES`, run directly (no shell); empty when it cannot be run. It
+// reads the user's folders from the user's home: without $HOME it is given the home found here.
+std::string askXdgUserDir(const std::string& home) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "HOME=", 5) != 0)
+            variables.emplace_back(*entry);
+    variables.push_back("HOME=" + home);
+    std::vector<char*> environment;
+    for (auto& variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
+
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return {};
@@ -46,7 +57,7 @@ std::string askXdgUserDir() {
     char argument[] = "PICTURES";
     char* argv[] = {program, argument, nullptr};
     pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+    int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv, environment.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     std::string out;
@@ -65,14 +76,24 @@ std::string askXdgUserDir() {
     return trimmed(out);
 }
 
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 std::string picturesFolder() {
-    std::string home = foundation::Paths::home();
     if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && env[0] == '/')
         return env;
-    std::string asked = askXdgUserDir();
-    if (!asked.empty() && asked[0] == '/' && trimmed(asked) != home && asked != home + "/")
+    // The user's own home, never the application's data folder.
+    const std::string home = foundation::Paths::userHome();
+    if (home.empty())
+        return {};
+    const std::string asked = askXdgUserDir(home);
+    // Without a Pictures folder of its own, xdg-user-dir answers the home folder itself.
+    if (!asked.empty() && asked[0] == '/' && withoutTrailingSlashes(asked) != withoutTrailingSlashes(home))
         return asked;
-    return home.empty() ? std::string() : foundation::joinPath(home, "Pictures");
+    return foundation::joinPath(home, "Pictures");
 }
 
 bool ensureFolder(const std::string& path) {
@@ -130,6 +151,8 @@ std::optional<std::string> saveJpeg(const std::vector<std::uint8_t>& jpeg, doubl
         error = "cannot make the folder " + (album.empty() ? std::string("for pictures") : album);
         return std::nullopt;
     }
+    // What an earlier save that was killed midway left behind.
+    foundation::removeAbandonedTemporaryFiles(album);
     foundation::AtomicFile file(foundation::joinPath(album, baseName(wallTime) + ".jpg"));
     if (!file.open() || !file.write(jpeg.data(), jpeg.size())) {
         error = "cannot write in " + album + ": " + std::strerror(errno);

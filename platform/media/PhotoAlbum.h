@@ -14,13 +14,15 @@ namespace media {
 namespace PhotoAlbum {
 
 // $XDG_PICTURES_DIR, else what `xdg-user-dir PICTURES` names (unless that is the home folder
-// itself, its answer when no Pictures folder is set), else ~/Pictures; with "Metrova" inside.
+// itself, its answer when no Pictures folder is set), else ~/Pictures, where ~ is the user's home
+// ($HOME, else the password database's); with "Metrova" inside. Empty without any home.
 std::string folder();
 // Tests point the album elsewhere; empty goes back to the user's.
 void setFolderOverride(const std::string& path);
 
 // Writes the JPEG bytes as a new file named after the wall time ("Metrova 2026-01-01 00.00.00.jpg",
 // then " 2", " 3" ... when that name is taken). The path written, or nothing with the reason in error.
+// Temporary files that a save killed midway left in the album are removed first.
 std::optional<std::string> saveJpeg(const std::vector<std::uint8_t>& jpeg, double wallTime, std::string& error);
 
 // The image as JPEG at the quality (0 to 1), saved as saveJpeg does; an image that cannot be encoded

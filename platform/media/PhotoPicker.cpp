@@ -153,11 +153,15 @@ void pick(const std::shared_ptr<ui::View>& host, const PhotoPickerView::Texts& t
         PortalAnswer answer = askPortal(texts.title);
         graphics::Image photo;
         if (answer.kind == PortalAnswer::Kind::Picked) {
-            auto bytes = foundation::readFile(answer.path, kMaxPhotoBytes);
+            foundation::ReadFailure failure;
+            std::string why;
+            auto bytes = foundation::readFile(answer.path, kMaxPhotoBytes, &failure);
             if (bytes)
-                photo = graphics::Image::decode(*bytes);
+                photo = graphics::Image::decode(*bytes, 1, &why);
             if (!photo)
-                foundation::logError("cannot read the photo " + foundation::quotedForMessage(answer.path, 200));
+                foundation::logError("cannot read the photo " +
+                                     foundation::quotedForMessage(answer.path, 200) + ": " +
+                                     (bytes ? why : failure.reason));
         }
         foundation::RunLoop::main().post([weakHost, texts, handler, answer, photo] {
             auto host = weakHost.lock();

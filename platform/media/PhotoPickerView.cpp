@@ -31,9 +31,11 @@ graphics::Image squareThumbnail(const graphics::Image& photo, double side, doubl
     return context.makeImage();
 }
 
-graphics::Image readPicture(const std::string& path) {
+// The picture of an album file; limits make a large one smaller as it is read (a thumbnail needs
+// only its own pixels).
+graphics::Image readPicture(const std::string& path, const graphics::DecodeLimits& limits = {}) {
     auto bytes = foundation::readFile(path, kMaxFileBytes);
-    return bytes ? graphics::Image::decode(*bytes) : graphics::Image();
+    return bytes ? graphics::Image::decode(*bytes, limits) : graphics::Image();
 }
 } // namespace
 
@@ -71,7 +73,8 @@ std::shared_ptr<PhotoPickerView> PhotoPickerView::create(const graphics::Rect& f
     for (const auto& path : paths) {
         if (view->mPaths.size() >= kMaxPictures)
             break;
-        auto photo = readPicture(path);
+        const int pixels = int(std::ceil(side * scale));
+        auto photo = readPicture(path, {pixels, pixels});
         if (!photo)
             continue;
         auto button = ui::View::create<ui::Button>({0, 0, side, side});

@@ -159,16 +159,16 @@ artwork::Registration sCapture({"sonoshot_button_capture", {72, 144}, [](Context
 // The gauge: an arc of ticks from 0 to 110 dB. The needle turns about the capture button's centre,
 // which lies half the button's height (36 points) below the gauge's bottom edge, so the scale is
 // drawn about that point.
-constexpr double kGaugePivotBelow = 36;
-artwork::Registration sGauge({"sonoshot_gauge", {200, 80}, [](Context& c, Size s) {
-                                  const Point pivot{s.width / 2, s.height + kGaugePivotBelow};
+artwork::Registration sGauge({"sonoshot_gauge", {200, CameraReadouts::kGaugeHeight}, [](Context& c, Size s) {
+                                  const Point pivot{s.width / 2, s.height + CameraReadouts::kGaugePivotBelow};
                                   c.setLineCap(graphics::LineCap::Round);
                                   for (int level = 0; level <= 110; level += 5) {
                                       const bool major = level % 10 == 0;
                                       const double a = CameraReadouts::needleAngle(level);
-                                      const double outer = 100, inner = major ? 88 : 93;
+                                      const double outer = CameraReadouts::kGaugeOuterRadius,
+                                                   inner = major ? 88 : 93;
                                       c.setStrokeColor(level >= 90 ? kAccent : Color::white());
-                                      c.setLineWidth(major ? 2.5 : 1.5);
+                                      c.setLineWidth(major ? CameraReadouts::kGaugeMajorMarkWidth : 1.5);
                                       line(c, {pivot.x + inner * std::sin(a), pivot.y - inner * std::cos(a)},
                                            {pivot.x + outer * std::sin(a), pivot.y - outer * std::cos(a)});
                                       if (major && level % 20 == 0) {

@@ -169,6 +169,7 @@ artwork::Registration
 void drawCamera(Context& c, Rect r, bool pressed, bool) {
     const Color ink = Color::white(pressed ? 0.5 : 0.85);
     c.setStrokeColor(ink);
+    c.setFillColor(ink);
     c.setLineWidth(1.8);
     const Rect body(r.midX() - 13, r.midY() - 8, 26, 18);
     c.beginPath();

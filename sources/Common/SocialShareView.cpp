@@ -30,6 +30,13 @@ constexpr const char* kUpperTargets[][2] = {
     {"sonoshot_button_share_message.png", "Message"},     {"sonoshot_button_share_more.png", nullptr},
 };
 
+// A row of targets: a finger that drags scrolls the row also when it came down on a target, whose
+// touch is then cancelled; a tap still chooses the target.
+class TargetRow final : public ui::ScrollView {
+public:
+    bool touchesShouldCancelInContentView(const ui::View&) const override { return true; }
+};
+
 constexpr int kCancelTag = 1;
 constexpr int kCaptionTagOffset = 10;
 const graphics::Color kCaptionColor = graphics::Color::gray(0.45);
@@ -74,12 +81,12 @@ void SocialShareView::initSubviews() {
     });
     addSubview(cancel);
 
-    scrollView = ui::View::create<ui::ScrollView>();
+    scrollView = ui::View::create<TargetRow>();
     addSubview(scrollView);
     const double lowerHeight = buildRow(scrollView, kLowerTargets, 2, 2, &SocialShareView::onClick);
     scrollView->setFrame({0, cancel->frame().minY() - lowerHeight, w, lowerHeight});
 
-    scrollView2 = ui::View::create<ui::ScrollView>();
+    scrollView2 = ui::View::create<TargetRow>();
     addSubview(scrollView2);
     const double upperHeight = buildRow(scrollView2, kUpperTargets, 6, 1, &SocialShareView::onClick2);
     scrollView2->setFrame({0, scrollView->frame().minY() - upperHeight, w, upperHeight});

@@ -87,3 +87,26 @@ TEST_F(DecibelArtworkTest, TheScalesTicksLieWhereTheNeedlePoints) {
 }
 
 } // namespace
+
+namespace {
+
+// The camera-mode button is a line drawing in one light ink, the bump on the body's top included: no
+// pixel of it is dark, in either state.
+TEST_F(DecibelArtworkTest, TheCameraButtonIsDrawnInItsInkOnly) {
+    const Image button = CS_Extensions::loadImageWithName("button_sonoshot.png");
+    ASSERT_TRUE(button);
+    int inked = 0;
+    for (int y = 0; y < button.pixelHeight(); ++y)
+        for (int x = 0; x < button.pixelWidth(); ++x) {
+            const uint32_t pixel = button.pixel(x, y);
+            const unsigned a = pixel >> 24;
+            if (a < 0x80)
+                continue;
+            ++inked;
+            const unsigned darkest = std::min({pixel >> 16 & 0xff, pixel >> 8 & 0xff, pixel & 0xff});
+            EXPECT_GE(darkest, a * 2 / 5) << "a dark pixel at " << x << "," << y;
+        }
+    EXPECT_GT(inked, 100);
+}
+
+} // namespace

@@ -646,17 +646,10 @@ void DecibelView::showAlert() {
     label->setBackgroundColor(graphics::Color(1, 0, 0, 0.2));
     label->setTextColor(graphics::Color(1, 1, 1));
     label->setTextAlignment(graphics::TextAlignment::Center);
-    label->setFont(graphics::Font("EurostileLT", gIsIpad ? 24 : 10));
+    label->setFont(graphics::Font("EurostileLT", dimensInt("DECIBEL_MICROPHONE_NOTICE_FONT_SIZE")));
     label->setAdjustsFontSizeToFitWidth(true);
     label->setNumberOfLines(10);
-    const std::string microphone = tr("Microphone");
-    label->setText(
-        fill("%@\n%@", {fill("This app requires access to your device's %@.", {microphone}),
-                        // On a Linux desktop the microphone is let through by the desktop's privacy
-                        // switch and taken from the input chosen (and unmuted) in its sound settings.
-                        fill("Please allow %@ access in your desktop's privacy settings and choose an "
-                             "unmuted input in its sound settings.",
-                             {microphone})}));
+    label->setText(DecibelStrings::permissionNotice("Microphone"));
     mGraphView->addSubview(label);
     mUnsupportedAlertLabel = label;
 }

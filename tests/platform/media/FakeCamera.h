@@ -21,14 +21,17 @@ struct FakeCameraState {
     // Devices whose feeds refuse to open.
     std::vector<std::string> broken;
     media::CameraFeed::FrameHandler handler;
+    // Tells the running feed's owner that it cannot show anything.
+    media::CameraFeed::FailureHandler fail;
 };
 
 class FakeCameraFeed final : public media::CameraFeed {
 public:
     FakeCameraFeed(std::shared_ptr<FakeCameraState> state, std::string id) : mState(std::move(state)), mId(std::move(id)) {}
     ~FakeCameraFeed() override { stop(); }
-    bool start(FrameHandler onFrame) override {
+    bool start(FrameHandler onFrame, FailureHandler onFailure) override {
         mState->handler = std::move(onFrame);
+        mState->fail = std::move(onFailure);
         mState->running++;
         mStarted = true;
         return true;
@@ -37,6 +40,7 @@ public:
         if (mStarted) {
             mState->running--;
             mState->handler = nullptr;
+            mState->fail = nullptr;
         }
         mStarted = false;
     }

@@ -4,6 +4,8 @@
 #include "platform/media/CameraSession.h"
 #include "platform/media/GStreamerCamera.h"
 
+#include "platform/ui/Screen.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include "platform/graphics/Context.h"
@@ -145,19 +147,120 @@ TEST_F(GStreamerCameraTest, AVideoFilePlaysAtTheRunLoopsPaceAndLoops) {
     session->stopRunning();
 }
 
-TEST_F(GStreamerCameraTest, AFileThatIsNotAPictureGivesNoPictureAndNoCrash) {
-    std::string path = home() + "/notes.txt";
-    ASSERT_TRUE(foundation::writeFileAtomically(path, std::string("not a picture at all")));
+// Whether GStreamer could decode H.264 on this machine (then a clip of it is no missing decoder).
+bool hasH264Decoder() {
+    gst_init(nullptr, nullptr);
+    GList* decoders =
+        gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL);
+    GstCaps* h264 = gst_caps_from_string("video/x-h264");
+    GList* able = gst_element_factory_list_filter(decoders, h264, GST_PAD_SINK, FALSE);
+    const bool found = able != nullptr;
+    gst_plugin_feature_list_free(able);
+    gst_plugin_feature_list_free(decoders);
+    gst_caps_unref(h264);
+    return found;
+}
+
+// A few H.264 units in a raw stream, enough for GStreamer to know what it is.
+std::vector<std::uint8_t> h264Stream() {
+    const std::vector<std::uint8_t> units[] = {
+        {0x67, 0x42, 0xc0, 0x1e, 0xda, 0x02, 0x80, 0xbf, 0xe5, 0xc0, 0x44, 0x00, 0x00,
+         0x03, 0x00, 0x04, 0x00, 0x00, 0x03, 0x00, 0xc8, 0x3c, 0x58, 0xb9, 0x20},
+        {0x68, 0xce, 0x3c, 0x80},
+        {0x65, 0x88, 0x84, 0x00, 0x33, 0x21, 0x10, 0x08},
+    };
+    std::vector<std::uint8_t> out;
+    for (int i = 0; i < 20; ++i)
+        for (const auto& unit : units) {
+            out.insert(out.end(), {0, 0, 0, 1});
+            out.insert(out.end(), unit.begin(), unit.end());
+            out.resize(out.size() + 64, 0x5a);
+        }
+    return out;
+}
+
+// A camera file that cannot be shown says why, on standard error and to the session's owner (who
+// says it on screen), once; there is no picture, and a still is refused at once.
+TEST_F(GStreamerCameraTest, AFileThatCannotBeShownSaysWhy) {
+    std::vector<std::uint8_t> garbageJpeg = {0xff, 0xd8, 0xff};
+    for (int i = 0; i < 2000; ++i)
+        garbageJpeg.push_back(std::uint8_t(i * 37));
+    auto png = testsupport::flatPng(64, 48, 10, 20, 30);
+    png.resize(png.size() - 20);
+    const std::vector<std::uint8_t> gif = {'G', 'I',  'F',  '8',  '9', 'a', 1, 0,   1, 0, 0x80, 0,
+                                           0,   0xff, 0xff, 0xff, 0,   0,   0, ',', 0, 0, 0,    0,
+                                           1,   0,    1,    0,    0,   2,   2, 'D', 1, 0, ';'};
+    const std::string text = "not a picture at all";
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"noise.jpg", garbageJpeg, "'noise.jpg': the picture is damaged or cut short"},
+        {"cut.png", png, "'cut.png': the picture is damaged or cut short"},
+        {"huge.png", testsupport::flatPng(1000000, 1000000, 1, 2, 3, false),
+         "'huge.png': the picture is too large (1000000 x 1000000 pixels)"},
+        {"tiny.gif", gif, "'tiny.gif': only PNG and JPEG pictures can be shown, not image/gif"},
+        {"notes.txt", {text.begin(), text.end()}, "'notes.txt': "},
+    };
+    if (!hasH264Decoder())
+        cases.push_back(
+            {"clip.h264", h264Stream(), "'clip.h264': the H.264 decoder it needs is not installed"});
+    for (const auto& c : cases) {
+        const std::string path = home() + "/" + c.file;
+        ASSERT_TRUE(foundation::writeFileAtomically(path, c.bytes));
+        media::CameraConfig config;
+        config.cameraFile = path;
+        config.virtualClock = true;
+        std::string error;
+        ASSERT_TRUE(media::configureCamera(config, error)) << error;
+        auto backend = media::makeGStreamerCameraBackend(config);
+        media::setCameraBackend(backend);
+        auto session = media::CameraSession::create();
+        std::vector<std::string> told;
+        session->setFailureHandler([&](const std::string& reason) { told.push_back(reason); });
+        ASSERT_TRUE(session->addInput(backend->devices().front(), &error)) << c.file << ": " << error;
+        session->addStillOutput();
+        testing::internal::CaptureStderr();
+        session->startRunning();
+        loop().runUntil([&] { return !told.empty(); }, 10);
+        loop().runFor(0.5);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(told.size(), 1u) << c.file;
+        EXPECT_EQ(told[0].rfind(c.reason, 0), 0u) << c.file << ": " << told[0];
+        EXPECT_EQ(session->failure(), told[0]) << c.file;
+        EXPECT_NE(said.find("the camera file cannot be shown: " + told[0]), std::string::npos) << said;
+        EXPECT_FALSE(session->latestFrame()) << c.file;
+        std::optional<std::optional<std::vector<std::uint8_t>>> still;
+        session->captureStillImage(
+            [&](std::optional<std::vector<std::uint8_t>> jpeg) { still = std::move(jpeg); });
+        loop().runFor(0.1);
+        ASSERT_TRUE(still.has_value()) << c.file << ": the still is answered at once";
+        EXPECT_FALSE(still->has_value()) << c.file;
+        session->stopRunning();
+    }
+}
+
+// The preview needs no more pixels than the screen has: a large picture is read scaled down, as far
+// as it still covers the screen.
+TEST_F(GStreamerCameraTest, ALargePictureIsReadAtTheScreensSize) {
+    auto context = graphics::Context::bitmap({4000, 3000}, 1);
+    context.setFillColor(graphics::Color::rgb255(30, 90, 200));
+    context.fillRect({0, 0, 4000, 3000});
+    const std::string path = home() + "/large.jpg";
+    ASSERT_TRUE(foundation::writeFileAtomically(path, context.makeImage().jpegData(0.8)));
     media::CameraConfig config;
     config.cameraFile = path;
     config.virtualClock = true;
-    auto backend = media::makeGStreamerCameraBackend(config);
-    media::setCameraBackend(backend);
-    auto session = media::CameraSession::create();
-    session->addInput(backend->devices().front());
-    session->startRunning();
-    loop().runFor(1);
-    EXPECT_FALSE(session->latestFrame());
+    std::shared_ptr<media::CameraSession> session;
+    auto picture = firstPicture(config, session);
+    ASSERT_TRUE(picture);
+    const ui::Screen& screen = ui::Screen::main();
+    EXPECT_LT(picture.pixelWidth(), 4000);
+    EXPECT_GE(picture.pixelWidth(), screen.pixelWidth());
+    EXPECT_GE(picture.pixelHeight(), screen.pixelHeight());
+    EXPECT_LT(picture.pixelHeight(), 2 * screen.pixelHeight());
     session->stopRunning();
 }
 

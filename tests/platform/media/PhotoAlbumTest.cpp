@@ -3,8 +3,12 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,12 +59,81 @@ TEST_F(PhotoAlbumTest, AFailedSaveSaysWhyAndLeavesNoFile) {
     EXPECT_NE(error.find("Metrova"), std::string::npos);
 }
 
-TEST(PhotoAlbumFolderTest, FollowsTheUsersPicturesFolder) {
-    testing_support::TempDir dir;
-    ::setenv("XDG_PICTURES_DIR", dir.file("Bilder").c_str(), 1);
-    EXPECT_EQ(media::PhotoAlbum::folder(), dir.file("Bilder/Metrova"));
-    ::unsetenv("XDG_PICTURES_DIR");
-    EXPECT_NE(media::PhotoAlbum::folder().find("/Metrova"), std::string::npos);
+// A save killed midway leaves its temporary file; the next save clears it, and nothing else.
+TEST_F(PhotoAlbumTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
+    std::string error;
+    ASSERT_TRUE(media::PhotoAlbum::saveJpeg({0xff, 0xd8, 1}, 0, error)) << error;
+    const std::string album = media::PhotoAlbum::folder();
+    ASSERT_TRUE(foundation::writeFileAtomically(album + "/.keep", std::string("the user's")));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        foundation::AtomicFile file(album + "/Metrova 2026-01-01 00.00.01.jpg");
+        if (file.open() && file.write(reinterpret_cast<const std::uint8_t*>("\xff\xd8"), 2))
+            ::_exit(0); // killed: no destructor runs
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto hidden = [&] {
+        std::vector<std::string> names;
+        for (const auto& name : foundation::listFolder(album))
+            if (name[0] == '.')
+                names.push_back(name);
+        return names;
+    };
+    ASSERT_EQ(hidden().size(), 2u);
+    ASSERT_TRUE(media::PhotoAlbum::saveJpeg({0xff, 0xd8, 2}, 0, error)) << error;
+    EXPECT_EQ(hidden(), std::vector<std::string>{".keep"});
+    EXPECT_EQ(media::PhotoAlbum::imagePaths().size(), 2u);
+}
+
+// The album is the user's Pictures folder, as the desktop names it, else ~/Pictures, where ~ is the
+// user's home (never the application's data folder); "Metrova" inside.
+class PhotoAlbumFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"HOME", "XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "METROVA_HOME"})
+            if (const char* value = std::getenv(name))
+                mSaved.emplace_back(name, value);
+        ::unsetenv("XDG_PICTURES_DIR");
+        ::setenv("HOME", mHome.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", mHome.file(".config").c_str(), 1);
+        ::setenv("METROVA_HOME", mHome.file(".local/share/metrova").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char* name : {"HOME", "XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "METROVA_HOME"})
+            ::unsetenv(name);
+        for (const auto& [name, value] : mSaved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    testing_support::TempDir mHome;
+    std::vector<std::pair<std::string, std::string>> mSaved;
+};
+
+TEST_F(PhotoAlbumFolderTest, FollowsTheUsersPicturesFolder) {
+    // No user-dirs entry: ~/Pictures.
+    EXPECT_EQ(media::PhotoAlbum::folder(), mHome.file("Pictures/Metrova"));
+    // The desktop's own name for it, as xdg-user-dir reads it.
+    ASSERT_TRUE(foundation::createFolder(mHome.file(".config")));
+    ASSERT_TRUE(foundation::writeFileAtomically(mHome.file(".config/user-dirs.dirs"),
+                                                std::string("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n")));
+    if (std::system("command -v xdg-user-dir >/dev/null") == 0) {
+        EXPECT_EQ(media::PhotoAlbum::folder(), mHome.file("Bilder/Metrova"));
+    }
+    // The environment's says more than both.
+    ::setenv("XDG_PICTURES_DIR", mHome.file("Fotos").c_str(), 1);
+    EXPECT_EQ(media::PhotoAlbum::folder(), mHome.file("Fotos/Metrova"));
+}
+
+TEST_F(PhotoAlbumFolderTest, WithoutHomeTheUsersHomeIsTheOneOfThePasswordDatabase) {
+    ::unsetenv("HOME");
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_TRUE(user && user->pw_dir);
+    const std::string album = media::PhotoAlbum::folder();
+    EXPECT_EQ(album.rfind(std::string(user->pw_dir), 0), 0u) << album;
+    EXPECT_EQ(album.find(mHome.path()), std::string::npos) << "not in the data folder: " << album;
+    EXPECT_EQ(album.substr(album.size() - 8), "/Metrova");
 }
 
 } // namespace

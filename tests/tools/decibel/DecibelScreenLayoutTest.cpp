@@ -105,9 +105,12 @@ TEST_P(DecibelScreenLayoutTest, MicrophoneNoticeSaysWhereALinuxUserAllowsItAndKe
     EXPECT_LE(notice->frame().maxX(), indexColumn);
     EXPECT_GT(notice->frame().width(), graph->bounds().width() / 2);
     EXPECT_EQ(notice->frame().height(), graph->bounds().height());
-    // The whole text fits the notice at the size it is drawn.
+    // The whole text fits the notice at the size it is drawn, and that size reads at arm's length:
+    // capitals at least 9 points (18 pixels on a phone's screen), as large as a message box's text.
     const graphics::Size text = notice->sizeThatFits({notice->frame().width(), 0});
     EXPECT_LE(text.height, notice->frame().height() * 1.01 + notice->font().pointSize()) << text.height;
+    EXPECT_GE(notice->font().capHeight(), 9) << notice->font().pointSize();
+    EXPECT_GE(notice->font().pointSize(), dimensInt("ALERT_VIEW_MESSAGE_FONT_SIZE"));
 }
 
 // The first and the last row, in points from the image's top, with a pixel more opaque than alpha.

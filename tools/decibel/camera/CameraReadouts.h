@@ -27,6 +27,14 @@ struct CameraReadouts {
     // The needle's turn from upright, radians: the meter's own dial (55 dB upright, 0 and 110 dB
     // about 55.4 degrees to either side), not limited to the scale.
     static constexpr double needleAngle(double level) { return DecibelDial::angleForLevel(level); }
+    // The gauge's artwork in its own points: its height; how far below its bottom edge the needle
+    // turns (the capture button's centre, half the button's height); and how far from there its marks
+    // reach, the outer end of the longest and the half of their stroke.
+    static constexpr double kGaugeHeight = 80;
+    static constexpr double kGaugePivotBelow = 36;
+    static constexpr double kGaugeOuterRadius = 100;
+    static constexpr double kGaugeMajorMarkWidth = 2.5;
+    static constexpr double kGaugeReach = kGaugeOuterRadius + kGaugeMajorMarkWidth / 2;
 
     // The short time and the full date of the place-and-time labels.
     static constexpr const char* kShortTimePattern = "h:mm a";

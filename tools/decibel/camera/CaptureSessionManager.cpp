@@ -7,9 +7,33 @@
 
 #include <optional>
 
+namespace {
+
+// The cameras the choice picks from: the last back camera, and the last camera of any other kind.
+struct Candidates {
+    std::optional<media::CameraDevice> back, front;
+};
+
+Candidates candidates() {
+    Candidates out;
+    for (const auto& device : media::cameraBackend()->devices()) {
+        if (!device.hasVideo)
+            continue;
+        if (device.position == media::CameraPosition::Back)
+            out.back = device;
+        else
+            out.front = device;
+    }
+    return out;
+}
+
+} // namespace
+
 struct CaptureSessionManager::Session {
     std::shared_ptr<media::CameraSession> session;
     std::shared_ptr<media::CameraPreviewView> preview;
+    // The machine's cameras as last listed (listing asks the system, which takes a while).
+    std::optional<Candidates> cameras;
 };
 
 namespace {
@@ -49,26 +73,41 @@ std::shared_ptr<CaptureSessionManager> CaptureSessionManager::create() {
 void CaptureSessionManager::init() {
     mSession = std::make_unique<Session>();
     mSession->session = media::CameraSession::create();
+    std::weak_ptr<CaptureSessionManager> weak = weak_from_this();
+    mSession->session->setFailureHandler([weak](const std::string& reason) {
+        auto self = weak.lock();
+        if (self && self->mFailureHandler)
+            self->mFailureHandler(reason);
+    });
+}
+
+void CaptureSessionManager::setFailureHandler(std::function<void(const std::string& reason)> handler) {
+    mFailureHandler = std::move(handler);
+}
+
+bool CaptureSessionManager::hasCameraFacing(bool front) const {
+    if (!mSession)
+        return false;
+    if (!mSession->cameras)
+        mSession->cameras = candidates();
+    return front ? mSession->cameras->front.has_value() : mSession->cameras->back.has_value();
 }
 
 void CaptureSessionManager::addVideoInputFrontCamera(bool front) {
     if (!mSession)
         return;
-    std::optional<media::CameraDevice> backCandidate, frontCandidate;
-    for (const auto& device : media::cameraBackend()->devices()) {
-        if (!device.hasVideo)
-            continue;
-        if (device.position == media::CameraPosition::Back)
-            backCandidate = device;
-        else
-            frontCandidate = device;
-    }
-    const auto& candidate = front ? frontCandidate : backCandidate;
+    mSession->cameras = candidates();
+    const Candidates& found = *mSession->cameras;
+    const auto& candidate = front ? found.front : found.back;
     if (!candidate || !mSession->session->canAddInput(*candidate))
         return;
     std::string error;
-    if (!mSession->session->addInput(*candidate, &error))
-        foundation::logError("cannot open the camera " + candidate->name + ": " + error);
+    if (!mSession->session->addInput(*candidate, &error)) {
+        const std::string reason = "the camera " + candidate->name + " cannot be opened: " + error;
+        foundation::logError(reason);
+        if (mFailureHandler)
+            mFailureHandler(reason);
+    }
 }
 
 void CaptureSessionManager::addStillImageOutput() {

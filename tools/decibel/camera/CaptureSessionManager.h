@@ -6,7 +6,9 @@
 
 #include "platform/graphics/Image.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace ui {
 class View;
@@ -31,6 +33,9 @@ public:
     // calls below, made in this order.
     void init();
     void addVideoInputFrontCamera(bool front);
+    // Whether the machine has a camera that addVideoInputFrontCamera(front) would choose, as the
+    // cameras were listed when an input was last added (or now, before the first).
+    bool hasCameraFacing(bool front) const;
     void addStillImageOutput();
     // flash setting: 0 automatic, 1 on, 2 off; any other value changes nothing.
     void setFlashMode(int setting);
@@ -40,6 +45,9 @@ public:
     void switchCameraType(bool front);
     // The answer comes at a later turn of the main run loop, and never after the manager is gone.
     void captureStillImage();
+    // Told when the camera cannot show anything, with the reason for the user: a camera that cannot
+    // be opened, or one (a camera file) that fails while it runs. Never after the manager is gone.
+    void setFailureHandler(std::function<void(const std::string& reason)> handler);
 
     // The session's running (the platform session's startRunning / stopRunning).
     void startRunning();
@@ -56,4 +64,5 @@ private:
     struct Session;
     std::unique_ptr<Session> mSession;
     graphics::Image mStillImage;
+    std::function<void(const std::string& reason)> mFailureHandler;
 };

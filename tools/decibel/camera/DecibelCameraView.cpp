@@ -4,8 +4,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Font.h"
-#include "platform/media/CameraConfig.h"
 #include "platform/graphics/Text.h"
+#include "platform/media/CameraConfig.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -19,6 +19,7 @@
 #include "sources/Common/Dimens.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
+#include "sources/Common/SocialShareView.h"
 #include "sources/Common/SoundEffects.h"
 #include "sources/Common/UICustomPageControl.h"
 #include "sources/Common/WeakCall.h"
@@ -52,6 +53,8 @@ constexpr int kFlashButtonTag = 123;
 constexpr double kSlideDuration = 0.35;
 constexpr double kSwipeVelocity = 300;
 constexpr const char* kCloseSettingsAnimation = "closeSettings";
+// The least room between the picture and the gauge's marks, in points.
+constexpr double kGaugeClearance = 2;
 // bundle-images: sonoshot_icon_camera_flash_auto.png sonoshot_icon_camera_flash_on.png sonoshot_icon_camera_flash_off.png
 const char* const kFlashIcons[] = {"sonoshot_icon_camera_flash_auto.png", "sonoshot_icon_camera_flash_on.png",
                                    "sonoshot_icon_camera_flash_off.png"};
@@ -196,7 +199,22 @@ void DecibelCameraView::drawRect(graphics::Context&, const Rect&) {
 
 void DecibelCameraView::setupCaptureSession() {
     mCaptureSessionManager = CaptureSessionManager::create();
-    mCaptureSessionManager->addVideoInputFrontCamera(settingInt(kSettingDecibelCameraType) == 1);
+    // Told at a later turn, once the screen is built, and only to a screen still in session.
+    std::weak_ptr<DecibelCameraView> weakSelf = self();
+    std::weak_ptr<int> alive = mAlive;
+    mCaptureSessionManager->setFailureHandler([weakSelf, alive](const std::string& reason) {
+        foundation::RunLoop::main().post([weakSelf, alive, reason] {
+            auto view = weakSelf.lock();
+            if (view && !alive.expired())
+                view->showCameraFailureNotification(reason);
+        });
+    });
+    // A stored choice of a camera the machine does not have falls back to the one it has; the choice
+    // itself stays, for the day that camera is there.
+    bool front = settingInt(kSettingDecibelCameraType) == 1;
+    if (!mCaptureSessionManager->hasCameraFacing(front) && mCaptureSessionManager->hasCameraFacing(!front))
+        front = !front;
+    mCaptureSessionManager->addVideoInputFrontCamera(front);
     mCaptureSessionManager->addStillImageOutput();
     mCaptureSessionManager->setFlashMode(storedFlashMode());
     mCaptureSessionManager->addVideoPreviewLayer();
@@ -208,6 +226,14 @@ void DecibelCameraView::setupCaptureSession() {
 
 // bundle-images: sonoshot_icon_back.png sonoshot_icon_menu.png sonoshot_icon_gallery.png
 // bundle-images: sonoshot_icon_close.png sonoshot_icon_filter.png sonoshot_icon_camera_switch.png
+graphics::Image DecibelCameraView::captureIcon(const char* name) const {
+    graphics::Image icon = CS_Extensions::loadImageWithName(name);
+    if (mInstrumentScale < 1)
+        icon = CS_Extensions::imageByScalingToSize(
+            icon, {icon.size().width * mInstrumentScale, icon.size().height * mInstrumentScale});
+    return icon;
+}
+
 std::shared_ptr<ui::Button> DecibelCameraView::makeIconButton(const std::string& imageName,
                                                                void (DecibelCameraView::*action)()) {
     const graphics::Image image = CS_Extensions::loadImageWithName(imageName);
@@ -259,13 +285,34 @@ void DecibelCameraView::initSubviews() {
     mFooterView->setBackgroundColor(kBarColour);
     addSubview(mFooterView);
 
-    // 5. The capture button rests on the bottom edge when it is taller than the footer.
-    const graphics::Image capture = CS_Extensions::loadImageWithName("sonoshot_button_capture.png");
-    const Size cs{capture.size().width, capture.size().height / 2};
-    const double captureTop = cs.height > F ? H - cs.height : mFooterView->frame().y() + (footerHeight - cs.height) / 2;
+    // 5. The capture button rests on the bottom edge when it is taller than the footer. With the gauge
+    // above it and the needle turning about its centre it is one instrument, which is drawn smaller
+    // (by k) where the footer is too short to hold it whole (the small phone, the Plus, the iPad), so
+    // that the scale keeps clear of the picture.
+    graphics::Image capture = CS_Extensions::loadImageWithName("sonoshot_button_capture.png");
+    const graphics::Image gauge = CS_Extensions::loadImageWithName("sonoshot_gauge.png");
+    Size cs{capture.size().width, capture.size().height / 2};
+    // The relations of the button to the footer are those of its artwork.
+    const bool risesOverFooter = cs.height > F, gaugeOnButton = !(cs.height < F);
+    const double artworkScale = gauge.size().height / CameraReadouts::kGaugeHeight;
+    double k = risesOverFooter
+                   ? std::min(1.0, (footerHeight - kGaugeClearance) /
+                                       (cs.height / 2 + CameraReadouts::kGaugeReach * artworkScale))
+                   : 1.0;
+    if (k < 1) {
+        // On whole points, even ones, so that the button's halves meet without a seam and it stays
+        // centred; the gauge and the needle follow its scale.
+        const double side = std::max(2.0, 2 * std::floor(cs.height * k / 2));
+        k = side / cs.height;
+        capture = CS_Extensions::imageByScalingToSize(capture, {side * cs.width / cs.height, 2 * side});
+        cs = {capture.size().width, capture.size().height / 2};
+    }
+    mInstrumentScale = k;
+    const double captureTop =
+        risesOverFooter ? H - cs.height : mFooterView->frame().y() + (footerHeight - cs.height) / 2;
     mCaptureButton = ui::View::create<ui::Button>(Rect((W - cs.width) / 2, captureTop, cs.width, cs.height));
     Extensions::setBackgroundImage(*mCaptureButton, capture);
-    mCaptureButton->setImage(ui::ResizableImage(CS_Extensions::loadImageWithName("sonoshot_icon_camera.png")));
+    mCaptureButton->setImage(ui::ResizableImage(captureIcon("sonoshot_icon_camera.png")));
     mCaptureButton->addTarget(ui::ControlEventTouchUpInside, weakCall(self(), &DecibelCameraView::captureImage));
     addSubview(mCaptureButton);
     const Rect cf = mCaptureButton->frame();
@@ -321,17 +368,19 @@ void DecibelCameraView::initSubviews() {
     buildInfoPages();
 
     // 10. Gauge, above the footer or directly on a capture button that rises over it.
-    mGaugeView = ui::ImageView::createWithImage(ui::ResizableImage(CS_Extensions::loadImageWithName("sonoshot_gauge.png")));
+    mGaugeView = ui::ImageView::createWithImage(ui::ResizableImage(gauge));
     mGaugeView->setAlpha(0.5);
     {
-        const Size gs = mGaugeView->frame().size;
-        const double top = cs.height < F ? mFooterView->frame().y() - gs.height - 5 : cf.y() - gs.height;
+        const Size gs{gauge.size().width * k, gauge.size().height * k};
+        const double top = gaugeOnButton ? cf.y() - gs.height : mFooterView->frame().y() - gs.height - 5;
         mGaugeView->setFrame(Rect(W / 2 - gs.width / 2, top, gs.width, gs.height));
     }
     addSubview(mGaugeView);
 
     // 11. Needle, turning about its bottom centre at the capture button's centre.
-    mHandView = ui::ImageView::createWithImage(ui::ResizableImage(CS_Extensions::loadImageWithName("sonoshot_needle.png")));
+    const graphics::Image needle = CS_Extensions::loadImageWithName("sonoshot_needle.png");
+    mHandView = ui::ImageView::createWithImage(ui::ResizableImage(needle));
+    mHandView->setBounds(Rect(0, 0, needle.size().width * k, needle.size().height * k));
     mHandView->setAnchorPoint(Point{0.5, 1.0});
     mHandView->setCenter(Point{cf.midX(), cf.midY()});
     addSubview(mHandView);
@@ -481,11 +530,14 @@ void DecibelCameraView::captureImage() {
 
 void DecibelCameraView::changeToCaptureMode() {
     mMode = CameraModeCapture;
-    for (auto* view : {static_cast<ui::View*>(mGalleryButton.get()), static_cast<ui::View*>(mFlashButton.get()),
-                       static_cast<ui::View*>(mSwitchButton.get()), static_cast<ui::View*>(mGaugeView.get()),
-                       static_cast<ui::View*>(mHandView.get())})
+    for (auto* view :
+         {static_cast<ui::View*>(mGalleryButton.get()), static_cast<ui::View*>(mFlashButton.get()),
+          static_cast<ui::View*>(mGaugeView.get()), static_cast<ui::View*>(mHandView.get())})
         if (view)
             view->setHidden(false);
+    // With one camera there is nothing to switch to.
+    if (mSwitchButton)
+        mSwitchButton->setHidden(!canSwitchCameras());
     if (mBackToCaptureButton)
         mBackToCaptureButton->setHidden(true);
     if (mFilterButton)
@@ -499,7 +551,7 @@ void DecibelCameraView::changeToCaptureMode() {
         mFilterPreview.reset();
     }
     if (mCaptureButton)
-        mCaptureButton->setImage(ui::ResizableImage(CS_Extensions::loadImageWithName("sonoshot_icon_camera.png")));
+        mCaptureButton->setImage(ui::ResizableImage(captureIcon("sonoshot_icon_camera.png")));
     mStopUpdateDecibel = false;
 }
 
@@ -512,7 +564,7 @@ void DecibelCameraView::changeToShareMode() {
             view->setHidden(true);
     mBackToCaptureButton->setHidden(false);
     mFilterButton->setHidden(!photoEffectsAvailable());
-    mCaptureButton->setImage(ui::ResizableImage(CS_Extensions::loadImageWithName("sonoshot_icon_share.png")));
+    mCaptureButton->setImage(ui::ResizableImage(captureIcon("sonoshot_icon_share.png")));
     mCaptureButton->setEnabled(true);
 }
 
@@ -533,7 +585,14 @@ void DecibelCameraView::updateFlashButtonState() {
         mFlashButton->setImage(ui::ResizableImage(CS_Extensions::loadImageWithName(kFlashIcons[storedFlashMode()])));
 }
 
+bool DecibelCameraView::canSwitchCameras() const {
+    return mCaptureSessionManager && mCaptureSessionManager->hasCameraFacing(true) &&
+           mCaptureSessionManager->hasCameraFacing(false);
+}
+
 void DecibelCameraView::switchCameraType() {
+    if (!canSwitchCameras())
+        return;
     clickIfWanted();
     const int type = settingInt(kSettingDecibelCameraType) == 0 ? 1 : 0;
     storeSetting(kSettingDecibelCameraType, type);
@@ -541,20 +600,7 @@ void DecibelCameraView::switchCameraType() {
         mCaptureSessionManager->switchCameraType(type == 1);
 }
 
-namespace {
-
-std::string permissionText(const char* what) {
-    const std::string x = tr(what);
-    const std::string n = bundleInfoString("CFBundleName");
-    const std::string one = fill("This app requires access to your device's %@.", {x});
-    const std::string two = fill("Please enable %@ access for this app in %@ or %@",
-                                 {x, fill("Settings/Privacy/%@", {n}), fill("Settings/%@/Privacy/%@", {n, x})});
-    return fill("%@\n%@", {one, two});
-}
-
-} // namespace
-
-void DecibelCameraView::showPermissionNotification(const char* what) {
+void DecibelCameraView::showNotice(const std::string& text) {
     // The first notice stays; a second refusal has nothing more to say.
     if (mPermissionNotificationLabel)
         return;
@@ -562,7 +608,7 @@ void DecibelCameraView::showPermissionNotification(const char* what) {
     const double headerBottom = mHeaderView->frame().maxY();
     auto label = ui::View::create<ui::Label>(
         Rect(5, headerBottom + 5, W - 10, mGaugeView->frame().y() - headerBottom - 10));
-    label->setText(permissionText(what));
+    label->setText(text);
     label->setTextColor(Color::white());
     label->setBackgroundColor(std::nullopt);
     label->setFont(Font("iCielSimplifica", gIsIpad ? 30 : 18));
@@ -579,8 +625,16 @@ void DecibelCameraView::showPermissionNotification(const char* what) {
         button->setEnabled(false);
 }
 
-void DecibelCameraView::showCameraPermissionNotification() { showPermissionNotification("Camera"); }
-void DecibelCameraView::showMicrophonePermissionNotification() { showPermissionNotification("Microphone"); }
+void DecibelCameraView::showCameraPermissionNotification() {
+    showNotice(DecibelStrings::permissionNotice("Camera"));
+}
+void DecibelCameraView::showMicrophonePermissionNotification() {
+    showNotice(DecibelStrings::permissionNotice("Microphone"));
+}
+
+void DecibelCameraView::showCameraFailureNotification(const std::string& reason) {
+    showNotice(fill("%@\n%@", {tr("The camera's picture cannot be shown."), reason}));
+}
 
 // --- progress overlay ---------------------------------------------------------------------------------------
 
@@ -818,7 +872,9 @@ void DecibelCameraView::panning(ui::GestureRecognizer& recognizer) {
     }
 
     if (state == ui::GestureState::Began) {
-        sPageSwipeHandled = false;
+        // A finger that came down on the share sheet's targets scrolls their row: the page behind the
+        // sheet stays, for the whole gesture.
+        sPageSwipeHandled = beganOnShareSheet(recognizer);
     } else if (state == ui::GestureState::Changed && !sPageSwipeHandled) {
         const int page = mPageCtrl->currentPage();
         if (v > kSwipeVelocity) {
@@ -833,6 +889,17 @@ void DecibelCameraView::panning(ui::GestureRecognizer& recognizer) {
             goToPage(mPageCtrl->currentPage());
         }
     }
+}
+
+bool DecibelCameraView::beganOnShareSheet(ui::GestureRecognizer& recognizer) const {
+    auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
+    if (!mSocialShareView || !pan)
+        return false;
+    auto* sheet = mSocialShareView.get();
+    const Point now = pan->locationInView(sheet), moved = pan->translationInView(sheet);
+    const auto hit = sheet->hitTest({now.x - moved.x, now.y - moved.y});
+    // The sheet's own clear upper part is no target.
+    return hit && hit.get() != sheet && hit->isDescendantOfView(sheet);
 }
 
 void DecibelCameraView::goToPage(int page) {

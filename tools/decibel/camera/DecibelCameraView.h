@@ -78,6 +78,11 @@ public:
     void switchCameraType();
     void showCameraPermissionNotification();
     void showMicrophonePermissionNotification();
+    // The notice that the camera's picture cannot be shown (a camera file that cannot be read, a
+    // decoder that is missing), with the reason; it stands where the permission notices do.
+    void showCameraFailureNotification(const std::string& reason);
+    // Whether the camera switch does anything: there is a camera each way.
+    bool canSwitchCameras() const;
 
     // --- progress overlay -------------------------------------------------------------------------------
     void showHUD();
@@ -164,6 +169,8 @@ private:
     friend struct DecibelCameraViewProbe; // tests reach the fields through it
     std::shared_ptr<DecibelCameraView> self();
     void initNotificationObservers();
+    // The capture button's icon, drawn as much smaller as the button is (mInstrumentScale).
+    graphics::Image captureIcon(const char* name) const;
     // The header's or footer's buttons: twice the image's size, the image centred.
     std::shared_ptr<ui::Button> makeIconButton(const std::string& imageName, void (DecibelCameraView::*action)());
     void buildInfoPages();
@@ -173,7 +180,11 @@ private:
     void slideTo(double x, double duration, bool closing);
     void closeSettings(double duration);
     std::shared_ptr<ui::ViewController> settingsPanelController();
-    void showPermissionNotification(const char* what);
+    // Shows the text where the picture was, unless a notice is shown already (the first one stays),
+    // and leaves only the way out and the settings working.
+    void showNotice(const std::string& text);
+    // Whether a pan that began at this point of the screen belongs to the share sheet's targets.
+    bool beganOnShareSheet(ui::GestureRecognizer& recognizer) const;
     // A delayed call of the view, cancelled by removeHUD and by the end of the session.
     void afterDelay(double seconds, void (DecibelCameraView::*operation)());
     static CameraAccessRequest& cameraAccessRequest();
@@ -238,6 +249,9 @@ private:
     bool mGeocodePending = false;
     // The gap between the rows of the read-out pages (page 0's), kept for the later placings.
     double mRowGap = 0;
+    // How much smaller than its artwork the capture button, the gauge and the needle are drawn, so
+    // that they fit below the picture (1: at their size).
+    double mInstrumentScale = 1;
     bool mLocationStopped = false;
     // Replies that come after endSession (camera access, geocoder, delayed hides) find this cleared.
     std::shared_ptr<int> mAlive;

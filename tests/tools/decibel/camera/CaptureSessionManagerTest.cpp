@@ -95,6 +95,47 @@ TEST_F(CaptureSessionManagerTest, AnInputThatCannotBeOpenedLeavesTheSessionEmpty
     EXPECT_FALSE(manager->stillImage());
 }
 
+// A camera that cannot be opened, or a running one that cannot show anything, is told with its
+// reason, once; stills then fail at once; a manager that has gone hears nothing.
+TEST_F(CaptureSessionManagerTest, ACameraThatFailsIsToldWithItsReason) {
+    state->devices = {fakes::cameraDevice("back", CameraPosition::Back),
+                      fakes::cameraDevice("front", CameraPosition::Front)};
+    state->broken = {"front"};
+    std::vector<std::string> told;
+    auto manager = CaptureSessionManager::create();
+    manager->setFailureHandler([&](const std::string& reason) { told.push_back(reason); });
+    manager->addVideoInputFrontCamera(true);
+    EXPECT_EQ(told, std::vector<std::string>{"the camera front cannot be opened: broken"});
+
+    told.clear();
+    manager->switchCameraType(false);
+    manager->addStillImageOutput();
+    manager->startRunning();
+    ASSERT_TRUE(state->fail);
+    state->fail("'photo.jpg': the picture is damaged");
+    state->fail("'photo.jpg': said twice");
+    EXPECT_EQ(told, std::vector<std::string>{"'photo.jpg': the picture is damaged"});
+    manager->captureStillImage();
+    settle();
+    EXPECT_EQ(results, std::vector<bool>{false});
+
+    auto fail = state->fail;
+    manager.reset();
+    fail("too late");
+    EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(CaptureSessionManagerTest, KnowsWhichWaysItsCamerasLook) {
+    state->devices = {fakes::cameraDevice("back", CameraPosition::Back)};
+    auto manager = CaptureSessionManager::create();
+    EXPECT_TRUE(manager->hasCameraFacing(false));
+    EXPECT_FALSE(manager->hasCameraFacing(true));
+    // Listed again when a camera is chosen.
+    state->devices.push_back(fakes::cameraDevice("side", CameraPosition::Unspecified));
+    manager->addVideoInputFrontCamera(false);
+    EXPECT_TRUE(manager->hasCameraFacing(true));
+}
+
 TEST_F(CaptureSessionManagerTest, FlashIsSetOnlyWhereTheDeviceHasThatMode) {
     state->devices = {fakes::cameraDevice("back", CameraPosition::Back, true),
                       fakes::cameraDevice("front", CameraPosition::Front, false)};

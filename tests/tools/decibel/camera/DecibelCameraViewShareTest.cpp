@@ -230,6 +230,54 @@ TEST_F(CameraShareTest, AnAlbumThatCannotBeWrittenIsToldNeverDone) {
     EXPECT_FALSE(camera().hud());
 }
 
+// The rows of targets scroll under a finger that came down on a target, fast or slow, and the page
+// behind the sheet (the photo's style) stays; on the small phone that is how "More..." is reached.
+TEST_F(CameraShareTest, ARowScrollsFromItsTargetsAndThePageBehindStays) {
+    openOn("iphone");
+    showStill();
+    auto sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    const auto& row = sheet->upperRow();
+    auto centreOf = [](const ui::View& v) {
+        return v.convertPointToView({v.bounds().midX(), v.bounds().midY()}, nullptr);
+    };
+    auto drag = [&](Point from, Point to, double seconds) {
+        const int finger = ++mFinger, steps = 8;
+        mWindow->dispatchTouch({finger, ui::TouchPhase::Began, from, mClock->now()});
+        for (int i = 1; i <= steps; ++i) {
+            settle(seconds / steps);
+            const double f = double(i) / steps;
+            mWindow->dispatchTouch(
+                {finger, ui::TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y}, mClock->now()});
+        }
+        mWindow->dispatchTouch({finger, ui::TouchPhase::Ended, to, mClock->now()});
+        settle(1.5);
+    };
+    std::vector<std::string> chosen;
+    auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+        kNotifySocialShareSelection,
+        [&](const foundation::Notification& n) { chosen.push_back(n.object.stringValue()); });
+
+    // A flick that starts on Mail.
+    const Point mail = centreOf(*row->viewWithTag(4));
+    drag(mail, {mail.x - 150, mail.y}, 0.08);
+    EXPECT_GT(row->contentOffset().x, 0) << "the row scrolled";
+    EXPECT_EQ(camera().pageControl()->currentPage(), 0) << "the page behind the sheet stays";
+    EXPECT_TRUE(chosen.empty()) << "a drag chooses nothing";
+
+    // A slow drag from a target to the end of the row, then "More...".
+    drag(centreOf(*row->viewWithTag(5)), {10, mail.y}, 1.0);
+    auto more = row->viewWithTag(6);
+    const graphics::Rect shown = more->convertRectToView(more->bounds(), nullptr);
+    EXPECT_GE(shown.minX(), 0);
+    EXPECT_LE(shown.maxX(), mWindow->bounds().maxX());
+    EXPECT_EQ(camera().pageControl()->currentPage(), 0);
+    EXPECT_TRUE(chosen.empty());
+    tapView(*more);
+    EXPECT_EQ(chosen, std::vector<std::string>{"More..."});
+    settle(1);
+}
+
 class CameraShareSnapshotTest : public CameraShareTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CameraShareSnapshotTest, TheSheetOverTheStill) {

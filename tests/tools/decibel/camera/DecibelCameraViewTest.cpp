@@ -11,6 +11,7 @@
 #include "app/DeviceScreen.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/graphics/Text.h"
+#include "platform/media/CameraSession.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -26,10 +27,12 @@
 #include "sources/Common/Dimens.h"
 #include "sources/Common/UICustomPageControl.h"
 #include "sources/Common/UIDeviceHardware.h"
+#include "tests/platform/media/FakeCamera.h"
 #include "tests/support/RecordingUrlOpener.h"
 #include "tests/tools/decibel/camera/CameraScreenFixture.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelNotifications.h"
+#include "tools/decibel/camera/CaptureSessionManager.h"
 #include "tools/decibel/camera/SonoshotSettingsView.h"
 
 using graphics::Point;
@@ -73,7 +76,8 @@ TEST_P(CameraScreenLayoutTest, CaptureButtonGaugeAndFooterKeepTheirRelations) {
 
     EXPECT_DOUBLE_EQ(footer.maxY(), screen.maxY());
     EXPECT_NEAR(capture.midX(), screen.midX(), 0.5);
-    if (capture.height() > F) {
+    // Decided by the button's artwork; the button may be drawn smaller to fit below the picture.
+    if (CS_Extensions::loadImageWithName("sonoshot_button_capture.png").size().height / 2 > F) {
         // The button rests on the bottom edge and rises over the footer; the gauge sits on it.
         EXPECT_NEAR(capture.maxY(), screen.maxY(), 1e-9);
         EXPECT_NEAR(gauge.maxY(), capture.minY(), 1e-9);
@@ -349,7 +353,10 @@ TEST_F(CameraScreenTest, RefusedCameraShowsTheNoticeOnceAndALateAnswerReachesNoE
     auto label = camera().permissionNotificationLabel();
     ASSERT_TRUE(label);
     EXPECT_NE(label->text().find("This app requires access to your device's Camera."), std::string::npos);
-    EXPECT_NE(label->text().find("\nPlease enable Camera access for this app in Settings/Privacy/"), std::string::npos);
+    // Said for this desktop, not a phone's settings app.
+    EXPECT_NE(label->text().find("\nPlease allow Camera access in your desktop's privacy settings"),
+              std::string::npos);
+    EXPECT_EQ(label->text().find("Settings/"), std::string::npos);
     EXPECT_TRUE(camera().scrollView()->isHidden());
     EXPECT_TRUE(camera().pageControl()->isHidden());
     for (auto* b : {camera().captureButton().get(), camera().galleryButton().get(), camera().flashButton().get(),
@@ -373,6 +380,162 @@ TEST_F(CameraScreenTest, RefusedCameraShowsTheNoticeOnceAndALateAnswerReachesNoE
     settle(0.1);
     EXPECT_FALSE(second->permissionNotificationLabel());
 }
+
+TEST_F(CameraScreenTest, TheMicrophoneNoticeSaysWhatALinuxUserDoes) {
+    openOn("iphone6");
+    camera().showMicrophonePermissionNotification();
+    auto label = camera().permissionNotificationLabel();
+    ASSERT_TRUE(label);
+    EXPECT_NE(label->text().find("This app requires access to your device's Microphone."), std::string::npos);
+    EXPECT_NE(label->text().find(
+                  "\nPlease allow Microphone access in your desktop's privacy settings and choose an "
+                  "unmuted input in its sound settings."),
+              std::string::npos)
+        << label->text();
+    EXPECT_EQ(label->text().find("Settings/"), std::string::npos);
+}
+
+// --- the cameras the machine has
+// ------------------------------------------------------------------------------
+
+class CameraScreenOnFakeCamerasTest : public CameraScreenTest {
+protected:
+    void SetUp() override {
+        CameraScreenTest::SetUp();
+        mCameras = std::make_shared<fakes::FakeCameraState>();
+        media::setCameraBackend(std::make_shared<fakes::FakeCameraBackend>(mCameras));
+    }
+    void TearDown() override {
+        CameraScreenTest::TearDown();
+        media::setCameraBackend(nullptr);
+    }
+    std::vector<std::string> inputs() {
+        std::vector<std::string> ids;
+        for (const auto& d : camera().captureSessionManager()->captureSession()->inputs())
+            ids.push_back(d.uniqueId);
+        return ids;
+    }
+    void leave() {
+        camera().backToDecibel();
+        settle(0.7);
+    }
+    // The camera mode opened again from the meter, with the cameras and settings there are now.
+    void reopen() {
+        leave();
+        view().onSono();
+        mCamera = view().cameraView();
+        ASSERT_TRUE(mCamera);
+        settle(0.6);
+    }
+    std::shared_ptr<fakes::FakeCameraState> mCameras;
+};
+
+// With one camera the switch is not there (a tap on it would leave the picture black for good), and
+// a stored choice of a camera the machine lacks shows the one it has; the choice itself is kept.
+TEST_F(CameraScreenOnFakeCamerasTest, TheSwitchIsThereOnlyWithACameraEachWay) {
+    using media::CameraPosition;
+    struct Case {
+        const char* name;
+        std::vector<media::CameraDevice> devices;
+        int stored;
+        const char* shown;
+        bool switchable;
+    };
+    const Case cases[] = {
+        {"back only, back stored", {fakes::cameraDevice("back", CameraPosition::Back)}, 0, "back", false},
+        {"back only, front stored", {fakes::cameraDevice("back", CameraPosition::Back)}, 1, "back", false},
+        {"front only, back stored", {fakes::cameraDevice("front", CameraPosition::Front)}, 0, "front", false},
+        {"both, front stored",
+         {fakes::cameraDevice("back", CameraPosition::Back),
+          fakes::cameraDevice("front", CameraPosition::Front)},
+         1,
+         "front",
+         true},
+    };
+    mCameras->devices = cases[0].devices;
+    openOn("iphone6");
+    for (const auto& c : cases) {
+        mCameras->devices = c.devices;
+        gSettings->set(kSettingDecibelCameraType, foundation::Value(c.stored));
+        reopen();
+        EXPECT_EQ(inputs(), std::vector<std::string>{c.shown}) << c.name;
+        EXPECT_EQ(camera().switchButton()->isHidden(), !c.switchable) << c.name;
+        camera().switchCameraType();
+        EXPECT_EQ((*gSettings)[kSettingDecibelCameraType].intValue(), c.switchable ? 1 - c.stored : c.stored)
+            << c.name;
+        EXPECT_EQ(inputs().size(), 1u) << c.name;
+        // Back from a still, the switch keeps to the cameras there are.
+        camera().changeToShareMode();
+        camera().changeToCaptureMode();
+        EXPECT_EQ(camera().switchButton()->isHidden(), !c.switchable) << c.name;
+    }
+}
+
+// A camera (file) that cannot show anything says so where the picture would be, with the reason;
+// nothing can be taken from it, and the way out still works.
+TEST_F(CameraScreenOnFakeCamerasTest, ACameraThatCannotShowItsPictureSaysWhyOnScreen) {
+    mCameras->devices = {fakes::cameraDevice("back", media::CameraPosition::Back)};
+    openOn("iphone6");
+    ASSERT_TRUE(mCameras->fail) << "the camera is running";
+    EXPECT_FALSE(camera().permissionNotificationLabel());
+    mCameras->fail("'photo.jpg': the picture is damaged or cut short (Premature end of JPEG file)");
+    settle(0.1);
+    auto label = camera().permissionNotificationLabel();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(),
+              "The camera's picture cannot be shown.\n'photo.jpg': the picture is damaged or cut short "
+              "(Premature end of JPEG file)");
+    EXPECT_TRUE(inWindow(*label).intersects(inWindow(*camera().scrollView())));
+    EXPECT_FALSE(camera().captureButton()->isEnabled());
+    EXPECT_TRUE(camera().backButton()->isEnabled());
+
+    // A camera that cannot even be opened.
+    mCameras->broken = {"back"};
+    reopen();
+    ASSERT_TRUE(camera().permissionNotificationLabel());
+    EXPECT_NE(camera().permissionNotificationLabel()->text().find("the camera back cannot be opened: broken"),
+              std::string::npos);
+}
+
+// The capture button, the gauge and the needle fit below the picture on every device class: the
+// bottom rows of the square window show the picture alone.
+class CameraInstrumentTest : public CameraScreenOnFakeCamerasTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CameraInstrumentTest, TheGaugeKeepsClearOfThePicture) {
+    mCameras->devices = {fakes::cameraDevice("back", media::CameraPosition::Back)};
+    openOn(GetParam());
+    ASSERT_TRUE(mCameras->handler);
+    mCameras->handler(fakes::solidFrame(300, 300, 0xff3366cc));
+    camera().updateWithCurrentValue(110, 60, 110, 110);
+    settle(0.5);
+    mWindow->render();
+    const graphics::Image screen = mWindow->snapshot();
+    const Rect square = inWindow(*camera().scrollView());
+    const double scale = screen.scale();
+    int marked = 0;
+    for (int y = int((square.maxY() - 40) * scale); y < int(square.maxY() * scale); ++y)
+        for (int x = 0; x < screen.pixelWidth(); ++x)
+            if (screen.pixel(x, y) != 0xff3366cc)
+                ++marked;
+    EXPECT_EQ(marked, 0) << "pixels of the gauge over the picture";
+    // The button still rests on the bottom edge with the gauge on it and the needle at its centre.
+    const Rect capture = inWindow(*camera().captureButton());
+    EXPECT_NEAR(capture.maxY(), mWindow->bounds().maxY(), 1e-9);
+    EXPECT_NEAR(inWindow(Probe::gauge(camera())).maxY(), capture.minY(), 1e-9);
+    EXPECT_GE(capture.height(), 60) << "large enough to hit";
+    // Drawn smaller, its red disc has no seam down the middle: below the icon, the middle column
+    // is the red of its neighbours.
+    const int y = int((capture.midY() + capture.height() * 0.3) * scale), x = int(capture.midX() * scale);
+    for (int dx : {-1, 0, 1})
+        EXPECT_EQ(screen.pixel(x + dx, y), screen.pixel(x + 4, y)) << dx;
+    const std::string file =
+        std::string(METROVA_TEST_BINARY_DIR) + "/camera-instrument-" + GetParam() + ".png";
+    EXPECT_TRUE(screen.writePNG(file)) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, CameraInstrumentTest,
+                         ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"));
 
 // --- live read-outs ----------------------------------------------------------------------------------------------
 

@@ -10,7 +10,9 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Context.h"
 #include "platform/media/SoundPlayer.h"
@@ -247,6 +249,23 @@ void AppRunner::terminate() {
     ui::Application::shared().terminate();
     // Sounds still playing end with the application, not at the exit of the process.
     media::SoundPlayer::setOutput(nullptr);
+}
+
+void AppRunner::release() {
+    if (mReleased)
+        return;
+    mReleased = true;
+    if (mStarted)
+        terminate();
+    // Calls and timers still waiting hold screens and tools (a deferred resume, the end of a flip):
+    // they go first, without running, and what ends after them posts to a closed loop.
+    foundation::RunLoop::main().close();
+    mWindow.reset();
+    ui::Application::shared().setDelegate(nullptr);
+    ui::LayerContext::setCurrent(nullptr);
+    mNotifications.reset();
+    foundation::resetSharedInstances();
+    foundation::NotificationCenter::defaultCenter().close();
 }
 
 bool AppRunner::writeSnapshot(const std::string& path, std::string& error) {

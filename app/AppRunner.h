@@ -89,6 +89,13 @@ public:
     // The termination path: the application's will-terminate, then the sounds stop. Runs once.
     void terminate();
     bool isTerminated() const { return mTerminated; }
+    // The end of the run, after terminate (which it runs if nothing did) and after the front end's own
+    // window has gone: everything the run made is let go of in order, while what it reaches is still
+    // there: the calls and timers still waiting, the application's delegate with its window, the
+    // running animations, then every shared instance in one call. The main run loop and the default
+    // notification centre stay closed, so that a call that comes late (from a background thread that
+    // finishes, or an object let go of last) does nothing. Runs once; nothing of the run works after it.
+    void release();
 
     // Renders what is pending and writes the screen as PNG (points x scale pixels).
     bool writeSnapshot(const std::string& path, std::string& error);
@@ -118,4 +125,5 @@ private:
     bool mInBackground = false;
     bool mTerminationRequested = false;
     bool mTerminated = false;
+    bool mReleased = false;
 };

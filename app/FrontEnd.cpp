@@ -30,14 +30,8 @@ void sleepFor(double seconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, 0.05)));
 }
 
-} // namespace
-
-bool displayAvailable() {
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
-}
-
-int runFrontEnd(const Options& options, AppHost& host) {
-    AppRunner::installSignalHandlers();
+// The run itself; the window, when there is one, is gone when it returns.
+int run(const Options& options, AppRunner& runner) {
     if (!options.device.empty() && !device::DeviceProfile::named(options.device)) {
         say("unknown device " + foundation::quotedForMessage(options.device) +
             " (iphone, iphone6, iphone6plus, ipad)");
@@ -57,7 +51,6 @@ int runFrontEnd(const Options& options, AppHost& host) {
         headless = true;
     }
 
-    AppRunner runner(options, host);
     std::string error;
     // The window opens first: the application draws at the window's own pixel density, which only
     // the open window can tell.
@@ -87,6 +80,7 @@ int runFrontEnd(const Options& options, AppHost& host) {
     if (window) {
         pump = [&](double seconds) { window->pump(seconds); };
         runner.setPresenter([&](ui::Window& w) { window->present(w); });
+        window->show();
     }
 
     int status = 0;
@@ -108,7 +102,27 @@ int runFrontEnd(const Options& options, AppHost& host) {
         say(error);
         status = status ? status : 1;
     }
+    // The window failed under the run: it ends as a closed window does, saving, and says why.
+    if (window && !window->failure().empty()) {
+        say("the window ended: " + window->failure());
+        status = status ? status : 1;
+    }
     runner.terminate();
+    return status;
+}
+
+} // namespace
+
+bool displayAvailable() {
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
+}
+
+int runFrontEnd(const Options& options, AppHost& host) {
+    AppRunner::installSignalHandlers();
+    AppRunner runner(options, host);
+    const int status = run(options, runner);
+    // Before main returns, in order, while everything the application reaches is still there.
+    runner.release();
     // Ended by a signal, after saving: the status a shell gives a process that signal killed.
     if (int signal = AppRunner::terminationSignal())
         return 128 + signal;

@@ -80,10 +80,12 @@ std::shared_ptr<ui::ApplicationDelegate> MetrovaHost::makeDelegate() {
     // Made here, once the run's clock is installed: the printed times count from the start of the run.
     if (mPrintLevels)
         DecibelCore::setUpdateObserver(std::make_shared<DecibelLevelPrinter>(stdout));
-    mDelegate = std::make_shared<MetrovaAppDelegate>();
-    return mDelegate;
+    auto delegate = std::make_shared<MetrovaAppDelegate>();
+    mDelegate = delegate;
+    return delegate;
 }
 
 std::shared_ptr<ui::Window> MetrovaHost::window() const {
-    return mDelegate ? mDelegate->getMainWindow() : nullptr;
+    auto delegate = mDelegate.lock();
+    return delegate ? delegate->getMainWindow() : nullptr;
 }

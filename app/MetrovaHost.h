@@ -19,6 +19,8 @@ public:
     std::shared_ptr<ui::Window> window() const override;
 
 private:
-    std::shared_ptr<MetrovaAppDelegate> mDelegate;
+    // The application holds its delegate; the host only names its window, and so never keeps the
+    // delegate past the end of the run.
+    std::weak_ptr<MetrovaAppDelegate> mDelegate;
     bool mPrintLevels = false;
 };

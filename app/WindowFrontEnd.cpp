@@ -49,6 +49,58 @@ public:
     }
 };
 
+// What went wrong with the window's X server, written by Xlib's handlers. They may make no request of
+// their own, so the front end acts on it at its next pump.
+struct XTrouble {
+    std::string failure;
+    bool connectionLost = false;
+    bool handlersInstalled = false;
+    XErrorHandler previousErrorHandler = nullptr;
+    XIOErrorHandler previousIOErrorHandler = nullptr;
+};
+XTrouble gX;
+
+// Xlib's default ends the process at once, and whatever the user did since the last save is lost.
+int noteXError(Display* display, XErrorEvent* event) {
+    if (gX.failure.empty()) {
+        char text[160] = "";
+        XGetErrorText(display, event->error_code, text, sizeof text);
+        gX.failure = "X error: " + std::string(text) + " (request " + std::to_string(event->request_code) +
+                     "." + std::to_string(event->minor_code) + ")";
+    }
+    return 0;
+}
+
+int noteXIOError(Display*) {
+    gX.connectionLost = true;
+    if (gX.failure.empty())
+        gX.failure = "the connection to the X server was lost";
+    return 0;
+}
+
+// Called where Xlib would exit: returning lets the run end through its termination path, while the
+// connection answers every later call with nothing.
+void continueAfterIOError(Display*, void*) {}
+
+void installXHandlers(Display* display) {
+    gX.failure.clear();
+    gX.connectionLost = false;
+    if (!gX.handlersInstalled) {
+        gX.previousErrorHandler = XSetErrorHandler(noteXError);
+        gX.previousIOErrorHandler = XSetIOErrorHandler(noteXIOError);
+        gX.handlersInstalled = true;
+    }
+    XSetIOErrorExitHandler(display, continueAfterIOError, nullptr);
+}
+
+void restoreXHandlers() {
+    if (!gX.handlersInstalled)
+        return;
+    XSetErrorHandler(gX.previousErrorHandler);
+    XSetIOErrorHandler(gX.previousIOErrorHandler);
+    gX.handlersInstalled = false;
+}
+
 std::optional<ui::Key> editingKey(SDL_Keycode code, bool ctrl) {
     switch (code) {
     case SDLK_RETURN:
@@ -111,8 +163,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     const graphics::Size points = device::DeviceProfile::current().screenSize;
     int width = std::max(1, int(std::lround(points.width * zoom)));
     int height = std::max(1, int(std::lround(points.height * zoom)));
+    // Hidden until the application's first frame is drawn (show()).
     front->mWindow = SDL_CreateWindow("Metrova", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                      height, SDL_WINDOW_ALLOW_HIGHDPI);
+                                      height, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (front->mWindow) {
         setWindowIcon(front->mWindow);
         front->mSurface = SDL_GetWindowSurface(front->mWindow);
@@ -126,6 +179,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     if (SDL_GetWindowWMInfo(front->mWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
         front->mXDisplay = info.info.x11.display;
         front->mXWindow = info.info.x11.window;
+        installXHandlers(front->mXDisplay);
+        // The server's own events reach handle(): among them the window's destruction from outside.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     // A display with more pixels than window units (a high-density one) draws finer; on an ordinary
     // X11 display the two are the same.
@@ -183,11 +239,47 @@ bool WindowFrontEnd::attach(std::string& error) {
     }
     window.setTargetSurface(mTarget);
     if (auto* notifications = mRunner.notifications())
-        notifications->setBadgeObserver(
-            [this](int badge) { SDL_SetWindowTitle(mWindow, titleForBadge(badge).c_str()); });
+        notifications->setBadgeObserver([this](int badge) {
+            if (!failed())
+                SDL_SetWindowTitle(mWindow, titleForBadge(badge).c_str());
+        });
     window.setTextInputObserver(
         [this](bool wanted, const graphics::Rect& caret) { setTextInput(wanted, caret); });
     setTextInput(window.isTextInputWanted(), window.textInputRect());
+    return true;
+}
+
+void WindowFrontEnd::show() {
+    // The first frame step of the run, drawn before anything is shown.
+    mRunner.step();
+    ui::Window& window = mRunner.window();
+    // On X11 the frame is also the window's background as it is mapped: the server paints it from the
+    // first moment, however long the window manager takes to report the window mapped.
+    const bool background = mSharedImage && !failed() && mSharedImage->setAsWindowBackground();
+    SDL_ShowWindow(mWindow);
+    presentRect(window, {});
+    // Later exposures keep what was presented last, not the first frame.
+    if (background && !failed())
+        mSharedImage->clearWindowBackground();
+}
+
+const std::string& WindowFrontEnd::failure() const {
+    static const std::string none;
+    return mXDisplay ? gX.failure : none;
+}
+
+bool WindowFrontEnd::checkFailure() {
+    if (!failed())
+        return false;
+    if (!mFailureSeen) {
+        mFailureSeen = true;
+        mMouseDown = false;
+        ui::Pasteboard::general().setBackend(nullptr);
+        ui::Application::shared().setIdleTimerBackend(nullptr);
+        if (mRunner.hasWindow())
+            mRunner.window().setTextInputObserver(nullptr);
+        mRunner.requestTermination();
+    }
     return true;
 }
 
@@ -202,6 +294,8 @@ std::string WindowFrontEnd::title() const {
 }
 
 void WindowFrontEnd::setTextInput(bool wanted, const graphics::Rect& caret) {
+    if (failed())
+        return;
     if (!wanted) {
         SDL_StopTextInput();
         return;
@@ -232,13 +326,21 @@ WindowFrontEnd::~WindowFrontEnd() {
             mRunner.window().setTargetSurface(nullptr);
         cairo_surface_destroy(mTarget);
     }
+    if (mSharedImage && gX.connectionLost)
+        mSharedImage->forgetServer();
     mSharedImage.reset();
-    if (mWindow)
-        SDL_DestroyWindow(mWindow);
-    SDL_QuitSubSystem(
-        SDL_INIT_VIDEO); // SDL keeps some state of its own until the last part of it is shut down.
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        SDL_Quit();
+    // Without a connection SDL would wait for ever for the server to confirm the window's end; the
+    // process is about to exit, and what SDL holds stays reachable until then.
+    if (!gX.connectionLost) {
+        if (mWindow)
+            SDL_DestroyWindow(mWindow);
+        SDL_QuitSubSystem(
+            SDL_INIT_VIDEO); // SDL keeps some state of its own until the last part of it is shut down.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    }
+    // After the connection is closed: an error while closing it is no reason to exit.
+    restoreXHandlers();
 }
 
 void WindowFrontEnd::present(ui::Window& window) {
@@ -254,7 +356,7 @@ void WindowFrontEnd::presentRect(ui::Window& window, const graphics::Rect& area)
 
 void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics::Rect>& areas) {
     cairo_surface_t* surface = window.surface();
-    if (!surface || !mSurface)
+    if (!surface || !mSurface || failed())
         return;
     cairo_surface_flush(surface);
     const int pixelWidth = std::min(cairo_image_surface_get_width(surface), mSurface->w);
@@ -293,6 +395,8 @@ void WindowFrontEnd::pump(double seconds) {
     // Short waits at most, so that a termination signal or a call posted from another thread is seen soon.
     int ms = int(std::ceil(std::clamp(seconds, 0.0, 0.05) * 1000));
     SDL_Event event;
+    if (checkFailure())
+        return;
     if (mXDisplay) {
         // On X11 the wait is one poll of the server's connection: SDL's own wait would ask the
         // connection for events several times on every frame, each time for nothing.
@@ -303,8 +407,9 @@ void WindowFrontEnd::pump(double seconds) {
                 return;
         }
         SDL_PumpEvents();
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        while (!failed() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             handle(event);
+        checkFailure();
         return;
     }
     if (!SDL_WaitEventTimeout(&event, ms))
@@ -327,6 +432,13 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
     case SDL_QUIT:
         mRunner.requestTermination();
         break;
+    case SDL_SYSWMEVENT: {
+        const SDL_SysWMmsg* message = event.syswm.msg;
+        if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify &&
+            message->msg.x11.event.xdestroywindow.window == mXWindow && gX.failure.empty())
+            gX.failure = "the window was destroyed from outside";
+        break;
+    }
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:

@@ -4,7 +4,9 @@
 // part as it is repainted; the mouse is one finger, minimising sends the application to the background
 // and restoring brings it back, and closing the window ends the run. Typing reaches the field that has
 // the focus, the clipboard is the desktop's, and the screen saver follows the application's idle timer.
-// The title carries the application's badge number.
+// The title carries the application's badge number. The connection to the X server lost, an X error,
+// or the window destroyed from outside end the run as closing the window does, through the
+// termination path, so that what the user did is saved; nothing more is asked of the server then.
 
 #include <memory>
 #include <string>
@@ -28,6 +30,12 @@ public:
     double pixelScale() const { return mPixelScale; }
     // After the runner started: has its window draw into this window's surface.
     bool attach(std::string& error);
+    // After attach: draws the application's first frame, then maps the window with it, so that the
+    // window never shows an empty picture.
+    void show();
+    // Why the window ended by itself (the connection lost, an X error, the window destroyed from
+    // outside), or empty.
+    const std::string& failure() const;
     ~WindowFrontEnd();
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
@@ -48,6 +56,10 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // Once the window has failed: the run is asked to end, and nothing of the application reaches the
+    // window's server any more (clipboard, screen saver, title, text input).
+    bool checkFailure();
+    bool failed() const { return !failure().empty(); }
     // Turns the system's text input (keyboard layouts, compose keys, input methods) on or off.
     void setTextInput(bool wanted, const graphics::Rect& caret);
     graphics::Point toPoints(int x, int y) const;
@@ -60,6 +72,7 @@ private:
     bool mSharesPixels = false;
     double mPixelScale = 1;
     bool mMouseDown = false;
+    bool mFailureSeen = false;
     // The X server's connection when the window is on X11, else null.
     Display* mXDisplay = nullptr;
     unsigned long mXWindow = 0;

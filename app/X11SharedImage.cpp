@@ -14,9 +14,10 @@ struct X11SharedImage::State {
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
     bool attached = false;
+    bool serverGone = false;
 
     ~State() {
-        if (attached) {
+        if (attached && !serverGone) {
             XShmDetach(display, &segment);
             XSync(display, False);
         }
@@ -27,6 +28,7 @@ struct X11SharedImage::State {
         }
         if (segment.shmaddr && segment.shmaddr != reinterpret_cast<char*>(-1))
             shmdt(segment.shmaddr);
+        // Freed on this side even without a server: the request goes nowhere, nothing waits for it.
         if (gc)
             XFreeGC(display, gc);
     }
@@ -117,4 +119,29 @@ void X11SharedImage::put(int x, int y, int width, int height) {
 
 void X11SharedImage::flush() {
     XFlush(mState->display);
+}
+
+bool X11SharedImage::setAsWindowBackground() {
+    State& state = *mState;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(state.display, state.window, &attributes))
+        return false;
+    const unsigned width = unsigned(state.image->width), height = unsigned(state.image->height);
+    const Pixmap pixmap =
+        XCreatePixmap(state.display, state.window, width, height, unsigned(attributes.depth));
+    XShmPutImage(state.display, pixmap, state.gc, state.image, 0, 0, 0, 0, width, height, False);
+    XSetWindowBackgroundPixmap(state.display, state.window, pixmap);
+    // The window keeps the pixmap for as long as it is the background.
+    XFreePixmap(state.display, pixmap);
+    XFlush(state.display);
+    return true;
+}
+
+void X11SharedImage::clearWindowBackground() {
+    XSetWindowBackgroundPixmap(mState->display, mState->window, None);
+    XFlush(mState->display);
+}
+
+void X11SharedImage::forgetServer() {
+    mState->serverGone = true;
 }

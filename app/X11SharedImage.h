@@ -26,6 +26,14 @@ public:
     void put(int x, int y, int width, int height);
     // Sends what was asked; the server's copies are done long before the next frame draws again.
     void flush();
+    // Makes the pixels as they are now the window's background: the server paints them wherever the
+    // window has nothing of its own, from the moment it is mapped. False when the server cannot.
+    bool setAsWindowBackground();
+    // No background again: an exposed part keeps what was shown last.
+    void clearWindowBackground();
+    // The connection to the server is lost: the image lets go of its memory without waiting for the
+    // server, which would be for ever.
+    void forgetServer();
 
     struct State;
 

@@ -27,10 +27,13 @@ int main(int argc, char** argv) {
 }
 
 // Fontconfig and Pango keep their caches of font patterns for the life of the process; the leak
-// checker of a sanitizer build cannot see through them, and what they hold is not ours to free.
+// checker of a sanitizer build cannot see through them, and what they hold is not ours to free. The
+// same goes for the D-Bus library's read buffer of the session bus that SDL's video opens (for the
+// screen saver) and lets go of without freeing it.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libpango-1.0.so\n"
            "leak:libpangoft2-1.0.so\n"
-           "leak:libpangocairo-1.0.so\n";
+           "leak:libpangocairo-1.0.so\n"
+           "leak:libdbus-1.so\n";
 }

@@ -6,8 +6,16 @@
 namespace foundation {
 
 namespace {
-std::mutex gDefaultMutex;
-std::shared_ptr<NotificationCenter> gDefault;
+// Never destroyed: an object let go of while the process exits still finds the default centre (closed
+// by then) instead of freed memory.
+struct DefaultSlot {
+    std::mutex mutex;
+    std::shared_ptr<NotificationCenter> center;
+};
+DefaultSlot& defaultSlot() {
+    static DefaultSlot* slot = new DefaultSlot;
+    return *slot;
+}
 } // namespace
 
 ObserverToken::ObserverToken(ObserverToken&& o) noexcept : mCenter(std::move(o.mCenter)), mId(o.mId) {
@@ -35,18 +43,26 @@ void ObserverToken::reset() {
 NotificationCenter& NotificationCenter::defaultCenter() { return *defaultShared(); }
 
 std::shared_ptr<NotificationCenter> NotificationCenter::defaultShared() {
-    std::lock_guard lock(gDefaultMutex);
-    if (!gDefault)
-        gDefault = std::make_shared<NotificationCenter>();
-    return gDefault;
+    DefaultSlot& slot = defaultSlot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.center)
+        slot.center = std::make_shared<NotificationCenter>();
+    return slot.center;
 }
 
 void NotificationCenter::setDefault(std::shared_ptr<NotificationCenter> center) {
-    std::lock_guard lock(gDefaultMutex);
-    gDefault = std::move(center);
+    DefaultSlot& slot = defaultSlot();
+    std::shared_ptr<NotificationCenter> old;
+    {
+        std::lock_guard lock(slot.mutex);
+        old = std::move(slot.center);
+        slot.center = std::move(center);
+    }
 }
 
 ObserverToken NotificationCenter::addObserver(const std::string& name, Handler handler) {
+    if (mClosed)
+        return {};
     std::uint64_t id = mNextId++;
     mEntries.push_back({id, nullptr, name, std::make_shared<Handler>(std::move(handler)),
                         std::make_shared<bool>(true)});
@@ -54,6 +70,8 @@ ObserverToken NotificationCenter::addObserver(const std::string& name, Handler h
 }
 
 void NotificationCenter::addObserver(const void* owner, const std::string& name, Handler handler) {
+    if (mClosed)
+        return;
     mEntries.push_back({mNextId++, owner, name, std::make_shared<Handler>(std::move(handler)),
                         std::make_shared<bool>(true)});
 }
@@ -88,6 +106,8 @@ void NotificationCenter::removeObserver(const void* owner, const std::string& na
 }
 
 void NotificationCenter::post(const std::string& name, Value object, Dictionary userInfo) {
+    if (mClosed)
+        return;
     Notification n{name, std::move(object), std::move(userInfo)};
     // Delivered from a copy, so that an observer may remove itself or others while being called;
     // one removed during this delivery is not called any more.
@@ -102,6 +122,15 @@ void NotificationCenter::post(const std::string& name, Value object, Dictionary 
 
 std::size_t NotificationCenter::observerCount(const std::string& name) const {
     return std::count_if(mEntries.begin(), mEntries.end(), [&](const Entry& e) { return e.name == name; });
+}
+
+void NotificationCenter::close() {
+    mClosed = true;
+    // Taken out first: a handler that ends here may remove itself from the centre as it goes.
+    std::vector<Entry> entries = std::move(mEntries);
+    mEntries.clear();
+    for (auto& e : entries)
+        *e.alive = false;
 }
 
 } // namespace foundation

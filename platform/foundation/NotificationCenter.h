@@ -1,5 +1,7 @@
 #pragma once
-// Named notifications, delivered synchronously to observers in the order they registered.
+// Named notifications, delivered synchronously to observers in the order they registered. A centre
+// that is closed (the application has ended) keeps no observers and delivers nothing: an object let
+// go of late may still post or remove itself, to no effect.
 
 #include <functional>
 #include <memory>
@@ -41,6 +43,7 @@ class NotificationCenter : public std::enable_shared_from_this<NotificationCente
 public:
     using Handler = std::function<void(const Notification&)>;
 
+    // Made on first use; it stays reachable (closed, once the run has ended) until the process is gone.
     static NotificationCenter& defaultCenter();
     static std::shared_ptr<NotificationCenter> defaultShared();
     // Tests start from a fresh centre.
@@ -55,6 +58,9 @@ public:
 
     void post(const std::string& name, Value object = {}, Dictionary userInfo = {});
     std::size_t observerCount(const std::string& name) const;
+    // Lets go of every observer and takes no more.
+    void close();
+    bool isClosed() const { return mClosed; }
 
 private:
     struct Entry {
@@ -68,6 +74,7 @@ private:
     void removeId(std::uint64_t id);
     std::vector<Entry> mEntries;
     std::uint64_t mNextId = 1;
+    bool mClosed = false;
 };
 
 } // namespace foundation

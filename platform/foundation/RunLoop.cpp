@@ -6,8 +6,16 @@
 namespace foundation {
 
 namespace {
-std::mutex gMainMutex;
-std::shared_ptr<RunLoop> gMain;
+// Never destroyed: a background thread that finishes, or an object let go of, while the process exits
+// still finds the main loop (closed by then) instead of freed memory.
+struct MainSlot {
+    std::mutex mutex;
+    std::shared_ptr<RunLoop> loop;
+};
+MainSlot& mainSlot() {
+    static MainSlot* slot = new MainSlot;
+    return *slot;
+}
 
 bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 } // namespace
@@ -23,24 +31,30 @@ RunLoop::~RunLoop() {
 RunLoop& RunLoop::main() { return *mainShared(); }
 
 std::shared_ptr<RunLoop> RunLoop::mainShared() {
-    std::lock_guard lock(gMainMutex);
-    if (!gMain)
-        gMain = std::make_shared<RunLoop>();
-    return gMain;
+    MainSlot& slot = mainSlot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.loop)
+        slot.loop = std::make_shared<RunLoop>();
+    return slot.loop;
 }
 
 void RunLoop::setMain(std::shared_ptr<RunLoop> loop) {
+    MainSlot& slot = mainSlot();
     std::shared_ptr<RunLoop> old;
     {
-        std::lock_guard lock(gMainMutex);
-        old = std::move(gMain);
-        gMain = std::move(loop);
+        std::lock_guard lock(slot.mutex);
+        old = std::move(slot.loop);
+        slot.loop = std::move(loop);
     }
 }
 
 void RunLoop::post(std::function<void()> fn) {
     {
         std::lock_guard lock(mMutex);
+        // A closed loop drops the call as the caller returns, outside the lock: what it holds may
+        // post again as it goes.
+        if (mClosed)
+            return;
         mPosted.push_back(std::move(fn));
     }
     mWake.notify_all();
@@ -51,6 +65,15 @@ std::shared_ptr<Timer> RunLoop::callAfter(double delay, std::function<void()> fn
 }
 
 void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
+    bool closed = false;
+    {
+        std::lock_guard lock(mMutex);
+        closed = mClosed;
+    }
+    if (closed) {
+        timer->invalidate();
+        return;
+    }
     {
         std::lock_guard lock(mMutex);
         timer->mLoop = this;
@@ -96,8 +119,11 @@ bool RunLoop::fireDueTimers() {
                 due.push_back(std::move(e.timer));
         }
     }
-    // Fired in due order; a timer invalidated by an earlier one in this turn does not fire.
+    // Fired in due order; a timer invalidated by an earlier one in this turn does not fire, nor does
+    // any after one that closed the loop.
     for (auto& t : due) {
+        if (isClosed())
+            t->invalidate();
         if (!t->isValid())
             continue;
         Timer::Callback cb = t->mCallback;
@@ -218,6 +244,27 @@ void RunLoop::stop() {
         mStopRequested = true;
     }
     mWake.notify_all();
+}
+
+void RunLoop::close() {
+    std::deque<std::function<void()>> posted;
+    std::vector<Entry> timers;
+    {
+        std::lock_guard lock(mMutex);
+        mClosed = true;
+        mStopRequested = true;
+        posted.swap(mPosted);
+        timers.swap(mTimers);
+    }
+    mWake.notify_all();
+    // Outside the lock: what the calls and timers held ends here, and may post as it goes.
+    for (auto& e : timers)
+        e.timer->invalidate();
+}
+
+bool RunLoop::isClosed() const {
+    std::lock_guard lock(mMutex);
+    return mClosed;
 }
 
 } // namespace foundation

@@ -1,5 +1,7 @@
 #pragma once
 // The main run loop: calls posted for the next turn (from any thread), and timers, all on one thread.
+// A loop that is closed (the application has ended) takes nothing more: a late post or timer, from a
+// background thread finishing or an object released at the end, is dropped without running.
 
 #include <condition_variable>
 #include <deque>
@@ -19,7 +21,8 @@ public:
     explicit RunLoop(std::shared_ptr<Clock> clock = std::make_shared<RealClock>());
     ~RunLoop();
 
-    // The application's main loop. Tests and the headless runner install a fresh one.
+    // The application's main loop. Tests and the headless runner install a fresh one. It stays
+    // reachable (closed, once the run has ended) until the process is gone.
     static RunLoop& main();
     static void setMain(std::shared_ptr<RunLoop> loop);
     static std::shared_ptr<RunLoop> mainShared();
@@ -44,6 +47,10 @@ public:
     bool runUntil(const std::function<bool()>& done, double timeout);
     // Makes runFor / runUntil return after the current turn (thread-safe).
     void stop();
+    // Ends the loop for good (thread-safe): what was posted or scheduled is let go of without running,
+    // and every later post and timer is dropped at once.
+    void close();
+    bool isClosed() const;
 
     // When the earliest valid timer is due, if any.
     std::optional<double> nextTimerDue() const;
@@ -69,6 +76,7 @@ private:
     std::vector<Entry> mTimers; // a heap ordered by (due, seq)
     std::uint64_t mNextSeq = 1;
     bool mStopRequested = false;
+    bool mClosed = false;
 };
 
 } // namespace foundation

@@ -16,7 +16,8 @@
 
 namespace foundation {
 
-// Releases every shared instance; the next use of each makes a fresh one.
+// Releases every shared instance; the next use of each makes a fresh one. One that another's end
+// makes again (a destructor that reaches a shared instance already released) is released too.
 void resetSharedInstances();
 
 namespace detail {
@@ -27,6 +28,7 @@ public:
     SharedInstanceSlot(const SharedInstanceSlot&) = delete;
     SharedInstanceSlot& operator=(const SharedInstanceSlot&) = delete;
     virtual void reset() = 0;
+    virtual bool holdsInstance() const = 0;
 
 protected:
     ~SharedInstanceSlot();
@@ -64,6 +66,7 @@ public:
             mRelease(*old);
     }
     void reset() override { set(nullptr); }
+    bool holdsInstance() const override { return peek() != nullptr; }
 
 private:
     std::function<std::shared_ptr<T>()> mMake;

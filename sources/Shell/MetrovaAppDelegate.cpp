@@ -41,6 +41,8 @@ std::weak_ptr<MetrovaAppDelegate> gRunningShell;
 constexpr const char* kWatchEventCategory = "Quellon - Apple Watch";
 constexpr const char* kLocalNotificationEventCategory = "Quellon - Local Notification";
 constexpr double kFlipDuration = 0.5;
+// No tool has it: releaseAllToolsExcept(kNoTool) releases every one.
+constexpr int kNoTool = -1;
 
 bool isTool(int index) {
     return toolDescription(index) != nullptr;
@@ -189,10 +191,21 @@ void MetrovaAppDelegate::unscheduleReminder() {
 }
 
 void MetrovaAppDelegate::releaseAll() {
+    // The tools first, each with its release hook, so that what the screens over them say as they go
+    // reaches no tool; the empty container and the window go with the delegate.
+    releaseAllToolsExcept(kNoTool);
+    if (mSettingsViewController) {
+        if (mSettingsViewController->isViewLoaded())
+            mSettingsViewController->view()->removeFromSuperview();
+        mSettingsViewController.reset();
+    }
+    if (mMenuView) {
+        mMenuView->removeFromSuperview();
+        mMenuView.reset();
+    }
+    if (auto notice = mObituaryAlertView.lock())
+        notice->removeFromSuperview();
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
-    gSettings.reset();
-    mToolControllers.clear();
-    mTransitionViewController.reset();
 }
 
 // --- lifecycle -----------------------------------------------------------------------------------
@@ -231,6 +244,9 @@ void MetrovaAppDelegate::willTerminate() {
     saveSettings();
     if (mWatchSession)
         mWatchSession->deactivate();
+    // The screens and tools end with the application, while the run loop, the notification centre
+    // and the shared instances they reach are still there.
+    releaseAll();
     gAppDelegate.reset();
 }
 

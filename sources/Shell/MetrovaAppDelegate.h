@@ -57,6 +57,7 @@ public:
     }
     std::shared_ptr<ui::ViewController> settingsViewController() const { return mSettingsViewController; }
     int currentTool() const { return mCurrentTool; }
+    // At the end: every tool (with its release hook), the settings screen, the menu and the notice.
     void releaseAll();
 
     // --- tools ------------------------------------------------------------------------------------

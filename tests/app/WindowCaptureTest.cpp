@@ -8,19 +8,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <thread>
-#include <unordered_set>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/graphics/Image.h"
 #include "tests/platform/media/WavTestFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
@@ -28,99 +25,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::Child;
+using testing_support::environmentWith;
+using testing_support::startXvfb;
 using testing_support::TempDir;
-
-// A child process that is ended (TERM, then KILL) and reaped when it goes out of scope.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { stop(); }
-
-    bool spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               posix_spawn_file_actions_t* actions = nullptr) {
-        std::vector<char*> args, envp;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (const auto& e : env)
-            envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        return posix_spawnp(&mPid, args[0], actions, nullptr, args.data(), envp.data()) == 0;
-    }
-    bool running() {
-        if (mPid <= 0)
-            return false;
-        int status = 0;
-        if (waitpid(mPid, &status, WNOHANG) == mPid) {
-            mPid = -1;
-            return false;
-        }
-        return true;
-    }
-    void stop() {
-        if (mPid <= 0)
-            return;
-        kill(mPid, SIGTERM);
-        for (int i = 0; i < 50 && running(); ++i)
-            std::this_thread::sleep_for(100ms);
-        if (mPid > 0) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-            mPid = -1;
-        }
-    }
-
-private:
-    pid_t mPid = -1;
-};
-
-// Environment of this process, less the variables that the child gets its own value of.
-std::vector<std::string> environmentWith(const std::vector<std::string>& own) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool replaced = false;
-        for (const auto& o : own)
-            replaced |= entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
-        if (!replaced)
-            env.push_back(entry);
-    }
-    env.insert(env.end(), own.begin(), own.end());
-    return env;
-}
-
-// Starts Xvfb on a display number of its own choosing; returns that number, or -1.
-int startXvfb(Child& server) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const int devnull = open("/dev/null", O_WRONLY);
-    posix_spawn_file_actions_adddup2(&actions, devnull, 2);
-    const bool started =
-        server.spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x800x24", "-nolisten",
-                      "tcp"},
-                     environmentWith({}), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(devnull);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    while (started && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    return number.empty() ? -1 : std::atoi(number.c_str());
-}
 
 struct Capture {
     int width = 0, height = 0;
@@ -257,6 +168,32 @@ TEST(WindowCapture, TheWindowShowsTheMeterWithItsIconAndFollowsTheLevel) {
         mostChanged = std::max(mostChanged, changedPixels(first, captureRoot(display)));
     }
     EXPECT_GE(mostChanged, 500u) << "the window does not change while the level does";
+}
+
+// The window appears with the application's first frame in it, not black until the launch is over.
+TEST(WindowCapture, TheWindowShowsTheApplicationFromTheMomentItIsMapped) {
+    TempDir home;
+    ASSERT_EQ(mkdir(home.file("run").c_str(), 0700), 0);
+    Child server;
+    const int number = startXvfb(server);
+    ASSERT_GE(number, 0) << "Xvfb could not be started (package xvfb)";
+    const std::string displayName = ":" + std::to_string(number);
+    std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(displayName.c_str()), XCloseDisplay);
+    ASSERT_NE(connection, nullptr);
+    Display* display = connection.get();
+
+    Child metrova;
+    ASSERT_TRUE(metrova.spawn(
+        {METROVA_TEST_BINARY_DIR "/metrova"},
+        environmentWith({"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                         "METROVA_HOME=" + home.path(), "XDG_RUNTIME_DIR=" + home.file("run")})));
+    // Watched closely: the picture is taken as soon as the window is there.
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!windowShown(display) && metrova.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(windowShown(display)) << "no window within 30 s";
+    const Capture first = captureRoot(display);
+    EXPECT_GE(colourCount(first), 200u) << "the window was shown before the application had drawn into it";
 }
 
 } // namespace

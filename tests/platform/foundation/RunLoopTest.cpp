@@ -99,6 +99,58 @@ TEST(RealLoop, PostFromAnotherThreadWakesTheLoop) {
     other.join();
 }
 
+// What ends as a closed loop lets go of the calls and timers it held may post again, from any
+// thread: nothing runs, nothing is kept.
+TEST_F(VirtualLoop, AClosedLoopLetsGoOfWhatWaitedAndDropsEveryLatePost) {
+    struct PostsAsItEnds {
+        RunLoop* loop;
+        int* ran;
+        ~PostsAsItEnds() {
+            loop->post([ran = ran] { ++*ran; });
+        }
+    };
+    int ran = 0;
+    auto held = std::make_shared<PostsAsItEnds>(PostsAsItEnds{&loop, &ran});
+    std::weak_ptr<PostsAsItEnds> watch = held;
+    loop.post([held] {});
+    auto timer = loop.callAfter(1, [held] {});
+    auto repeating = Timer::scheduled(
+        0.1, true, [&ran] { ++ran; }, &loop);
+    held.reset();
+
+    loop.close();
+    EXPECT_TRUE(loop.isClosed());
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_FALSE(repeating->isValid());
+    EXPECT_FALSE(loop.hasPosted());
+    EXPECT_EQ(loop.timerCount(), 0u);
+
+    std::thread late([&] { loop.post([&ran] { ++ran; }); });
+    late.join();
+    auto lateTimer = loop.callAfter(0, [&ran] { ++ran; });
+    EXPECT_FALSE(lateTimer->isValid());
+    loop.runFor(5);
+    EXPECT_EQ(ran, 0);
+}
+
+// The main loop outlives every object that may post to it as the process exits: closed at the end
+// of a run, it stays the main loop, and posting to it does nothing.
+TEST(MainLoop, StaysClosedAsTheMainLoopOnceClosed) {
+    auto loop = std::make_shared<RunLoop>(std::make_shared<VirtualClock>());
+    RunLoop::setMain(loop);
+    RunLoop::main().close();
+    loop.reset();
+    bool ran = false;
+    RunLoop::main().post([&ran] { ran = true; });
+    RunLoop::main().runOnce(0);
+    EXPECT_TRUE(RunLoop::main().isClosed());
+    EXPECT_FALSE(ran);
+    RunLoop::setMain(nullptr);
+    EXPECT_FALSE(RunLoop::main().isClosed());
+    RunLoop::setMain(nullptr);
+}
+
 TEST(Notifications, DeliveredInRegistrationOrderAndNotAfterTheOwnerIsGone) {
     auto center = std::make_shared<NotificationCenter>();
     std::vector<std::string> log;
@@ -130,6 +182,34 @@ TEST(Notifications, ObserverMayRemoveItselfAndOthersWhileCalled) {
     center->post("n");
     center->post("n");
     EXPECT_EQ(calls, 1);
+}
+
+// A closed centre lets go of its observers, even one that removes itself or posts as it ends, and
+// takes no more.
+TEST(Notifications, AClosedCenterLetsGoOfItsObserversAndDeliversNothing) {
+    auto center = std::make_shared<NotificationCenter>();
+    struct Leaves {
+        NotificationCenter* center;
+        ~Leaves() {
+            center->post("n");
+            center->removeObserver(this);
+        }
+    };
+    auto leaves = std::make_shared<Leaves>(Leaves{center.get()});
+    std::weak_ptr<Leaves> watch = leaves;
+    int calls = 0;
+    center->addObserver(leaves.get(), "n", [leaves, &calls](const Notification&) { ++calls; });
+    ObserverToken token = center->addObserver("n", [&calls](const Notification&) { ++calls; });
+    leaves.reset();
+
+    center->close();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(center->observerCount("n"), 0u);
+    ObserverToken late = center->addObserver("n", [&calls](const Notification&) { ++calls; });
+    EXPECT_FALSE(late.isActive());
+    center->post("n");
+    EXPECT_EQ(calls, 0);
+    token.reset();
 }
 
 } // namespace

@@ -56,4 +56,39 @@ TEST(SharedInstance, MadeOnceOnFirstUseReplaceableAndAllResetInOneCall) {
     foundation::resetSharedInstances();
 }
 
+// An instance that reaches another, already released, as it ends makes that one again: the reset
+// releases it too, so that nothing is left to end with the process.
+struct ReachesAnother {
+    static inline int sAlive = 0;
+    explicit ReachesAnother(bool reaches) : mReaches(reaches) { ++sAlive; }
+    ~ReachesAnother();
+    bool mReaches;
+};
+foundation::SharedInstance<ReachesAnother> gReached{[] { return std::make_shared<ReachesAnother>(false); }};
+foundation::SharedInstance<ReachesAnother> gReaching{[] { return std::make_shared<ReachesAnother>(true); }};
+bool gReachOnEnd = false;
+ReachesAnother::~ReachesAnother() {
+    --sAlive;
+    if (gReachOnEnd && mReaches)
+        gReached.get();
+}
+
+TEST(SharedInstance, OneMadeAgainWhileTheOthersEndIsReleasedToo) {
+    foundation::resetSharedInstances();
+    // Made in either order, so that the reset meets the reaching one before and after the reached.
+    for (bool reachingFirst : {true, false}) {
+        if (reachingFirst)
+            gReaching.get();
+        gReached.get();
+        if (!reachingFirst)
+            gReaching.get();
+        gReachOnEnd = true;
+        foundation::resetSharedInstances();
+        gReachOnEnd = false;
+        EXPECT_EQ(gReached.peek(), nullptr);
+        EXPECT_EQ(gReaching.peek(), nullptr);
+        EXPECT_EQ(ReachesAnother::sAlive, 0);
+    }
+}
+
 } // namespace

@@ -158,13 +158,19 @@ TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
 TEST_F(ShellTest, AToolWithoutASessionSavesNoneInTheBackgroundEvenUnderTheSettings) {
     storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolMetronome)}});
     launch();
+    // Held here: the shell lets go of its tools as the application ends.
+    auto controller = mDelegate->toolController(ToolMetronome);
     CarriedToolView* view = toolView(ToolMetronome);
     ASSERT_NE(view, nullptr);
-    mDelegate->switchToSettingsFromTool(mDelegate->toolController(ToolMetronome));
+    mDelegate->switchToSettingsFromTool(controller);
     EXPECT_EQ(gCurrentToolIndex, ToolSettings);
     ui::Application::shared().enterBackground();
     mDelegate->willTerminate();
     EXPECT_EQ(view->mSaveSessionCount, 0);
+    // The tool and the settings screen over it end with the application, not with the process.
+    EXPECT_EQ(mDelegate->toolController(ToolMetronome), nullptr);
+    EXPECT_EQ(mDelegate->settingsViewController(), nullptr);
+    EXPECT_EQ(view->superview(), nullptr);
 }
 
 TEST_F(ShellTest, TheStopwatchRunsOnUnderTheSettingsAndItsSessionIsSavedThere) {

@@ -167,12 +167,13 @@ artwork::Registration sSwitchToStopwatch({"button_switch_to_stopwatch", {36, 72}
                                           }});
 
 // The done banner: an amber-rimmed dark panel with a lit bar inside its left edge, which the even
-// rows' banners mirror, so that neighbouring banners read as different.
+// rows' banners mirror, so that neighbouring banners read as different. The panel is opaque: the
+// digits counting beneath must not show through the message.
 void drawBanner(Context& c, Size s) {
     const Rect panel = bounds(s).insetBy(1, 1);
     c.beginPath();
     c.addRoundedRect(panel, 9);
-    c.setFillColor(Color::fromHex("15181c").withAlpha(0.94));
+    c.setFillColor(Color::fromHex("15181c"));
     c.fillPath();
     c.setLineWidth(2);
     c.beginPath();

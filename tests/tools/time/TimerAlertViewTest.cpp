@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/ui/LayerContext.h"
+#include "sources/Common/CS_Extensions.h"
 #include "tests/support/Pixels.h"
 #include "tests/tools/time/TimerScreenFixture.h"
 #include "tools/time/TimerAlertView.h"
@@ -32,6 +33,18 @@ TEST_P(TimerAlertViewTest, DigitsCountingUnderTheBannersLeaveNoStrayFrames) {
     const std::string folder = std::string(METROVA_TEST_BINARY_DIR) + "/snapshots/timers";
     ASSERT_TRUE(foundation::createFolder(folder));
     EXPECT_TRUE(kept.writePNG(folder + "/" + GetParam() + "-timer-done.png"));
+}
+
+// Inside its rim the banner hides what lies beneath, so the digits never show through its message.
+TEST_P(TimerAlertViewTest, TheBannerIsOpaqueInsideItsRim) {
+    useDevice(GetParam());
+    const graphics::Image frame = CS_Extensions::imageWithName("timer_alert_frame_ninepatch.png");
+    ASSERT_FALSE(frame.isNull());
+    // The middle half of the picture lies well inside the rim and the lit bar.
+    const int w = frame.pixelWidth(), h = frame.pixelHeight();
+    for (int y = h / 4; y < 3 * h / 4; ++y)
+        for (int x = w / 4; x < 3 * w / 4; ++x)
+            ASSERT_EQ(frame.pixel(x, y) >> 24, 0xffu) << "see-through at " << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceClasses, TimerAlertViewTest,

@@ -8,6 +8,9 @@
 
 struct Options;
 class MetrovaAppDelegate;
+namespace services {
+class XdgMailClient;
+}
 
 class MetrovaHost : public AppHost {
 public:
@@ -20,5 +23,7 @@ public:
 
 private:
     std::shared_ptr<MetrovaAppDelegate> mDelegate;
+    // Asked whether the desktop has a mail program once the run loop is there.
+    std::shared_ptr<services::XdgMailClient> mMailClient;
     bool mPrintLevels = false;
 };

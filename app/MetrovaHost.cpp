@@ -3,6 +3,7 @@
 #include "app/Options.h"
 #include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/media/CameraConfig.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/PhotoPicker.h"
@@ -63,6 +64,7 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
         ui::Pasteboard::general().setImageBackend(std::make_shared<services::DesktopImageClipboard>());
     }
     mPrintLevels = options.printLevels;
+    mVirtualClock = options.virtualClock;
     if (options.tool) {
         // The shell opens the last used tool; the choice goes through the settings file so that
         // start-up follows its own rule.
@@ -82,12 +84,22 @@ std::shared_ptr<ui::ApplicationDelegate> MetrovaHost::makeDelegate() {
     // Made here, once the run's clock is installed: the printed times count from the start of the run.
     if (mPrintLevels)
         DecibelCore::setUpdateObserver(std::make_shared<DecibelLevelPrinter>(stdout));
-    if (mMailClient)
-        mMailClient->refresh([](bool available) {
-            if (!available)
-                std::fprintf(stderr, "metrova: no desktop mail program (xdg-email with a mailto: handler); "
-                                     "messages go to the outbox\n");
-        });
+    if (mMailClient) {
+        auto ask = [client = mMailClient] {
+            client->refresh([](bool available) {
+                if (!available)
+                    std::fprintf(stderr,
+                                 "metrova: no desktop mail program (xdg-email with a mailto: handler); "
+                                 "messages go to the outbox\n");
+            });
+        };
+        // The question runs programs of its own: on the real clock they start once the window has
+        // shown its first frames instead of competing with them.
+        if (mVirtualClock)
+            ask();
+        else
+            foundation::RunLoop::main().callAfter(kMailQuestionDelay, ask);
+    }
     mDelegate = std::make_shared<MetrovaAppDelegate>();
     return mDelegate;
 }

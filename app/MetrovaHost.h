@@ -23,7 +23,10 @@ public:
 
 private:
     std::shared_ptr<MetrovaAppDelegate> mDelegate;
-    // Asked whether the desktop has a mail program once the run loop is there.
+    // Asked whether the desktop has a mail program once the run loop is there: at once on the
+    // virtual clock, else kMailQuestionDelay seconds into the run.
+    static constexpr double kMailQuestionDelay = 1.0;
     std::shared_ptr<services::XdgMailClient> mMailClient;
     bool mPrintLevels = false;
+    bool mVirtualClock = false;
 };

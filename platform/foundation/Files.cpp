@@ -128,14 +128,17 @@ std::string Paths::home() {
         return h;
     std::string data = envOr("XDG_DATA_HOME", "");
     if (data.empty()) {
-        std::string userHome = envOr("HOME", "");
-        if (userHome.empty())
-            userHome = passwordDatabaseHome();
-        if (userHome.empty())
+        const std::string user = userHome();
+        if (user.empty())
             return "";
-        data = joinPath(userHome, ".local/share");
+        data = joinPath(user, ".local/share");
     }
     return joinPath(data, "metrova");
+}
+
+std::string Paths::userHome() {
+    std::string user = envOr("HOME", "");
+    return user.empty() ? passwordDatabaseHome() : user;
 }
 
 std::string Paths::documents() {

@@ -15,6 +15,8 @@ namespace foundation {
 namespace Paths {
 // Empty when the user has no home folder at all.
 std::string home();
+// The user's own home folder ("~"): $HOME, else the password database's; empty when there is none.
+std::string userHome();
 std::string documents();
 std::string library();
 std::string temporary();

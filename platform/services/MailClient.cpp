@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@ extern char** environ;
 namespace services {
 
 namespace {
+
+constexpr int kQuestionNiceness = 10;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -160,6 +163,9 @@ void XdgMailClient::refresh(std::function<void(bool available)> answered) {
     }
     std::weak_ptr<Knowledge> weakKnowledge = mKnowledge;
     std::thread([runner = mRunner, weakKnowledge, loop = foundation::RunLoop::mainShared()] {
+        // xdg-mime is a shell script that starts a dozen programs: they run (they inherit this
+        // thread's priority) behind whatever the user is doing.
+        setpriority(PRIO_PROCESS, id_t(gettid()), kQuestionNiceness);
         const bool available = askForMailProgram(runner);
         loop->post([weakKnowledge, available] {
             if (auto knowledge = weakKnowledge.lock())

@@ -2,6 +2,7 @@
 // cities in a few milliseconds, so it runs on the main run loop itself, after the request returns.
 #include "platform/device/CityDatabaseGeocoder.h"
 
+#include "platform/foundation/LoadedLibrary.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <libgweather/gweather.h>
@@ -10,13 +11,34 @@ namespace device {
 
 namespace {
 
+// libgweather, opened the first time a place is named: it brings libsoup and its network stack.
+struct CityDatabase {
+    decltype(&::gweather_location_get_world) world;
+    decltype(&::gweather_location_find_nearest_city) nearestCity;
+    decltype(&::gweather_location_get_city_name) cityName;
+
+    // Null when the library is not there.
+    static const CityDatabase* get() {
+        static foundation::LoadedLibrary library("libgweather-4.so.0");
+        static const CityDatabase database = [] {
+            CityDatabase d{};
+            library.bind(d.world, "gweather_location_get_world");
+            library.bind(d.nearestCity, "gweather_location_find_nearest_city");
+            library.bind(d.cityName, "gweather_location_get_city_name");
+            return d;
+        }();
+        return library.usable() ? &database : nullptr;
+    }
+};
+
 std::optional<std::string> nearestCity(const Coordinate& at) {
-    GWeatherLocation* world = gweather_location_get_world();
+    const CityDatabase* database = CityDatabase::get();
+    GWeatherLocation* world = database ? database->world() : nullptr;
     if (!world)
         return std::nullopt;
     std::optional<std::string> name;
-    if (GWeatherLocation* city = gweather_location_find_nearest_city(world, at.latitude, at.longitude)) {
-        if (char* text = gweather_location_get_city_name(city)) {
+    if (GWeatherLocation* city = database->nearestCity(world, at.latitude, at.longitude)) {
+        if (char* text = database->cityName(city)) {
             name = std::string(text);
             g_free(text);
         }

@@ -1,11 +1,13 @@
 /* Preloaded into metrova by cold_start.sh: at the window's first present (an X shared-memory put or
  * an SDL surface update), waits for the X server to have it, prints the seconds since
- * $METROVA_COLD_START_T0 (wall seconds, taken just before exec) to standard error and ends the
- * process at once. */
+ * $METROVA_COLD_START_T0 (wall seconds, taken just before exec) and the processor time the process
+ * has used by then (all its threads, user and system) to standard error, and ends the process at
+ * once. The processor time says what a start costs even on a machine too busy for the wall time to. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -21,7 +23,11 @@ static void reportAndExit(Display* display) {
     gettimeofday(&now, NULL);
     const char* start = getenv("METROVA_COLD_START_T0");
     double t0 = start ? strtod(start, NULL) : 0;
-    fprintf(stderr, "first present after %.3f s\n", now.tv_sec + now.tv_usec / 1e6 - t0);
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                       usage.ru_stime.tv_usec / 1e6;
+    fprintf(stderr, "first present after %.3f s, cpu %.3f s\n", now.tv_sec + now.tv_usec / 1e6 - t0, cpu);
     fflush(stderr);
     _exit(0);
 }

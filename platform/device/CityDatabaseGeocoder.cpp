@@ -1,11 +1,17 @@
 // The database is a memory-mapped file that libgweather loads once and shares; a lookup walks its
-// cities in a few milliseconds, so it runs on the main run loop itself, after the request returns.
+// cities in a few milliseconds, but the library itself (with libsoup and its network stack) takes
+// tens of milliseconds to open. On the real clock both happen on a thread of their own and the name
+// is posted to the main run loop; on the virtual clock the name comes at the loop's next turn, so
+// that every run reads the same.
 #include "platform/device/CityDatabaseGeocoder.h"
 
 #include "platform/foundation/LoadedLibrary.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <libgweather/gweather.h>
+
+#include <mutex>
+#include <thread>
 
 namespace device {
 
@@ -32,6 +38,9 @@ struct CityDatabase {
 };
 
 std::optional<std::string> nearestCity(const Coordinate& at) {
+    // The library keeps its world in a shared cache of its own: one lookup at a time.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     const CityDatabase* database = CityDatabase::get();
     GWeatherLocation* world = database ? database->world() : nullptr;
     if (!world)
@@ -52,14 +61,23 @@ std::optional<std::string> nearestCity(const Coordinate& at) {
 
 void CityDatabaseGeocoderBackend::reverseGeocodeLocation(const Location& location, Completion completion) {
     std::weak_ptr<int> alive = mToken;
-    foundation::RunLoop::main().post([alive, location, completion = std::move(completion)] {
+    auto answer = [alive, completion = std::move(completion)](const std::optional<std::string>& city) {
         if (alive.expired())
             return;
-        if (auto city = nearestCity(location.coordinate))
-            completion({Placemark{city}}, std::nullopt);
+        if (city)
+            completion({Placemark{*city}}, std::nullopt);
         else
             completion({}, GeocodeError{LocationErrorNetwork, "no city database"});
-    });
+    };
+    std::shared_ptr<foundation::RunLoop> loop = foundation::RunLoop::mainShared();
+    if (loop->clock().isVirtual()) {
+        loop->post([answer, location] { answer(nearestCity(location.coordinate)); });
+        return;
+    }
+    std::thread([loop, answer, location] {
+        auto city = nearestCity(location.coordinate);
+        loop->post([answer, city] { answer(city); });
+    }).detach();
 }
 
 } // namespace device

@@ -3,6 +3,7 @@
 #include "app/Options.h"
 #include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/media/CameraConfig.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/PhotoPicker.h"
@@ -45,13 +46,15 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     media::PhotoPicker::setDesktopChooserAllowed(!options.headless);
     services::MailComposer::setCanSendMail(!options.noMail);
     // A window hands messages to the desktop's mail program where there is one; headless runs keep
-    // them in the outbox, so that a script never opens a program and every run reads the same.
+    // them in the outbox, so that a script never opens a program and every run reads the same. A
+    // window on the virtual clock asks before its first frame and keeps that answer, so that its
+    // script reads the same every time too; otherwise the question never holds up the window.
     if (!options.noMail && !options.headless) {
-        auto client = std::make_shared<services::XdgMailClient>();
-        if (!client->isAvailable())
-            std::fprintf(stderr, "metrova: no desktop mail program (xdg-email with a mailto: handler); "
-                                 "messages go to the outbox\n");
-        services::MailComposer::setMailClient(client);
+        mMailClient = std::make_shared<services::XdgMailClient>(
+            &services::XdgMailClient::runProgram, options.virtualClock
+                                                      ? services::XdgMailClient::Asking::AtOnce
+                                                      : services::XdgMailClient::Asking::InBackground);
+        services::MailComposer::setMailClient(mMailClient);
     }
     // Photos go to other applications and to the clipboard through the desktop's own registry and
     // clipboard tools in a window only; a headless run offers no application and keeps the clipboard
@@ -61,6 +64,7 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
         ui::Pasteboard::general().setImageBackend(std::make_shared<services::DesktopImageClipboard>());
     }
     mPrintLevels = options.printLevels;
+    mVirtualClock = options.virtualClock;
     if (options.tool) {
         // The shell opens the last used tool; the choice goes through the settings file so that
         // start-up follows its own rule.
@@ -80,6 +84,22 @@ std::shared_ptr<ui::ApplicationDelegate> MetrovaHost::makeDelegate() {
     // Made here, once the run's clock is installed: the printed times count from the start of the run.
     if (mPrintLevels)
         DecibelCore::setUpdateObserver(std::make_shared<DecibelLevelPrinter>(stdout));
+    if (mMailClient) {
+        auto ask = [client = mMailClient] {
+            client->refresh([](bool available) {
+                if (!available)
+                    std::fprintf(stderr,
+                                 "metrova: no desktop mail program (xdg-email with a mailto: handler); "
+                                 "messages go to the outbox\n");
+            });
+        };
+        // The question runs programs of its own: on the real clock they start once the window has
+        // shown its first frames instead of competing with them.
+        if (mVirtualClock)
+            ask();
+        else
+            foundation::RunLoop::main().callAfter(kMailQuestionDelay, ask);
+    }
     auto delegate = std::make_shared<MetrovaAppDelegate>();
     mDelegate = delegate;
     return delegate;

@@ -8,6 +8,9 @@
 
 struct Options;
 class MetrovaAppDelegate;
+namespace services {
+class XdgMailClient;
+}
 
 class MetrovaHost : public AppHost {
 public:
@@ -22,5 +25,10 @@ private:
     // The application holds its delegate; the host only names its window, and so never keeps the
     // delegate past the end of the run.
     std::weak_ptr<MetrovaAppDelegate> mDelegate;
+    // Asked whether the desktop has a mail program once the run loop is there: at once on the
+    // virtual clock, else kMailQuestionDelay seconds into the run.
+    static constexpr double kMailQuestionDelay = 1.0;
+    std::shared_ptr<services::XdgMailClient> mMailClient;
     bool mPrintLevels = false;
+    bool mVirtualClock = false;
 };

@@ -3,6 +3,7 @@
 // main run loop. A stopped backend's late answers are dropped there.
 #include "platform/device/GeoClueLocation.h"
 
+#include "platform/foundation/LoadedLibrary.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <gio/gio.h>
@@ -10,12 +11,62 @@
 #include <libgeoclue-2.0/geoclue.h>
 
 #include <atomic>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace device {
+
+namespace {
+
+// GeoClue's and geocode-glib's functions, from libraries opened the first time a place is asked for
+// (libsoup and its network stack come with them). Used on the service thread only.
+struct PlaceLibraries {
+    decltype(&::gclue_simple_new) simpleNew;
+    decltype(&::gclue_simple_new_finish) simpleNewFinish;
+    decltype(&::gclue_simple_get_location) simpleGetLocation;
+    decltype(&::gclue_location_get_latitude) latitude;
+    decltype(&::gclue_location_get_longitude) longitude;
+    decltype(&::gclue_location_get_accuracy) accuracy;
+    decltype(&::geocode_location_new) locationNew;
+    decltype(&::geocode_reverse_new_for_location) reverseNew;
+    decltype(&::geocode_reverse_resolve_async) reverseResolve;
+    decltype(&::geocode_reverse_resolve_finish) reverseResolveFinish;
+    decltype(&::geocode_place_get_town) placeTown;
+    bool geoclue = false;
+    bool geocode = false;
+    std::string geoclueError;
+    std::string geocodeError;
+
+    static const PlaceLibraries& get() {
+        static const PlaceLibraries libraries = [] {
+            PlaceLibraries l{};
+            static foundation::LoadedLibrary geoclue("libgeoclue-2.so.0");
+            geoclue.bind(l.simpleNew, "gclue_simple_new");
+            geoclue.bind(l.simpleNewFinish, "gclue_simple_new_finish");
+            geoclue.bind(l.simpleGetLocation, "gclue_simple_get_location");
+            geoclue.bind(l.latitude, "gclue_location_get_latitude");
+            geoclue.bind(l.longitude, "gclue_location_get_longitude");
+            geoclue.bind(l.accuracy, "gclue_location_get_accuracy");
+            l.geoclue = geoclue.usable();
+            l.geoclueError = geoclue.error();
+            static foundation::LoadedLibrary geocode("libgeocode-glib-2.so.0");
+            geocode.bind(l.locationNew, "geocode_location_new");
+            geocode.bind(l.reverseNew, "geocode_reverse_new_for_location");
+            geocode.bind(l.reverseResolve, "geocode_reverse_resolve_async");
+            geocode.bind(l.reverseResolveFinish, "geocode_reverse_resolve_finish");
+            geocode.bind(l.placeTown, "geocode_place_get_town");
+            l.geocode = geocode.usable();
+            l.geocodeError = geocode.error();
+            return l;
+        }();
+        return libraries;
+    }
+};
+
+} // namespace
 
 // What a started GeoClue backend shares with its callbacks on the service thread.
 struct GeoClueState {
@@ -88,14 +139,27 @@ private:
 };
 
 void postLocation(const std::shared_ptr<GeoClueState>& state, GClueSimple* simple) {
-    GClueLocation* location = gclue_simple_get_location(simple);
+    const PlaceLibraries& gclue = PlaceLibraries::get();
+    GClueLocation* location = gclue.simpleGetLocation(simple);
     if (!location)
         return;
-    const Location place{{gclue_location_get_latitude(location), gclue_location_get_longitude(location)},
-                         gclue_location_get_accuracy(location)};
+    const Location place{{gclue.latitude(location), gclue.longitude(location)}, gclue.accuracy(location)};
     foundation::RunLoop::main().post([state, place] {
         if (!state->stopped)
             state->onUpdate(place);
+    });
+}
+
+void reportFailure(const std::shared_ptr<GeoClueState>& state, const LocationError& failure) {
+    // The stand-in for a missing service is no place at all: say so once.
+    static std::once_flag told;
+    std::call_once(told, [&] {
+        std::fprintf(stderr, "metrova: no place from GeoClue (%s); the place stays unknown\n",
+                     failure.message.c_str());
+    });
+    foundation::RunLoop::main().post([state, failure] {
+        if (!state->stopped)
+            state->onError(failure);
     });
 }
 
@@ -110,33 +174,28 @@ void GeoClueLocationBackend::start(UpdateHandler onUpdate, ErrorHandler onError)
     state->onError = std::move(onError);
     mState = state;
     GLibServiceThread::shared().invoke([state] {
+        const PlaceLibraries& gclue = PlaceLibraries::get();
+        if (!gclue.geoclue) {
+            reportFailure(state,
+                          {LocationErrorNetwork, "GeoClue is not installed (" + gclue.geoclueError + ")"});
+            return;
+        }
         auto* holder = new std::shared_ptr<GeoClueState>(state);
-        gclue_simple_new(
+        gclue.simpleNew(
             "metrova", GCLUE_ACCURACY_LEVEL_CITY, state->cancellable,
             [](GObject*, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<std::shared_ptr<GeoClueState>> holder(static_cast<std::shared_ptr<GeoClueState>*>(data));
                 auto state = *holder;
                 GError* error = nullptr;
-                GClueSimple* simple = gclue_simple_new_finish(result, &error);
+                GClueSimple* simple = PlaceLibraries::get().simpleNewFinish(result, &error);
                 if (!simple) {
                     const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
                     // Refused by the service's agent: denied; no service or no answer: as a network fault.
                     const bool denied = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED);
                     const std::string message = error ? error->message : "GeoClue failed";
                     g_clear_error(&error);
-                    if (cancelled)
-                        return;
-                    // The stand-in for a missing service is no place at all: say so once.
-                    static std::once_flag told;
-                    std::call_once(told, [&] {
-                        std::fprintf(stderr, "metrova: no place from GeoClue (%s); the place stays unknown\n",
-                                     message.c_str());
-                    });
-                    const LocationError failure{denied ? LocationErrorDenied : LocationErrorNetwork, message};
-                    foundation::RunLoop::main().post([state, failure] {
-                        if (!state->stopped)
-                            state->onError(failure);
-                    });
+                    if (!cancelled)
+                        reportFailure(state, {denied ? LocationErrorDenied : LocationErrorNetwork, message});
                     return;
                 }
                 if (state->stopped) {
@@ -170,22 +229,31 @@ void GeoClueLocationBackend::stop() {
 
 void GeocodeGlibBackend::reverseGeocodeLocation(const Location& location, Completion completion) {
     GLibServiceThread::shared().invoke([location, completion] {
-        GeocodeLocation* place = geocode_location_new(location.coordinate.latitude, location.coordinate.longitude,
-                                                      location.accuracy > 0 ? location.accuracy : GEOCODE_LOCATION_ACCURACY_UNKNOWN);
-        GeocodeReverse* reverse = geocode_reverse_new_for_location(place);
+        const PlaceLibraries& geocode = PlaceLibraries::get();
+        if (!geocode.geocode) {
+            const GeocodeError failure{0, "geocode-glib is not installed (" + geocode.geocodeError + ")"};
+            foundation::RunLoop::main().post([completion, failure] { completion({}, failure); });
+            return;
+        }
+        GeocodeLocation* place = geocode.locationNew(
+            location.coordinate.latitude, location.coordinate.longitude,
+            location.accuracy > 0 ? location.accuracy : GEOCODE_LOCATION_ACCURACY_UNKNOWN);
+        GeocodeReverse* reverse = geocode.reverseNew(place);
         g_object_unref(place);
         auto* heap = new Completion(completion);
-        geocode_reverse_resolve_async(
+        geocode.reverseResolve(
             reverse, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<Completion> done(static_cast<Completion*>(data));
                 GError* error = nullptr;
-                GeocodePlace* found = geocode_reverse_resolve_finish(GEOCODE_REVERSE(source), result, &error);
+                const PlaceLibraries& geocode = PlaceLibraries::get();
+                GeocodePlace* found =
+                    geocode.reverseResolveFinish(reinterpret_cast<GeocodeReverse*>(source), result, &error);
                 std::vector<Placemark> marks;
                 std::optional<GeocodeError> failure;
                 if (found) {
                     Placemark mark;
-                    if (const char* town = geocode_place_get_town(found))
+                    if (const char* town = geocode.placeTown(found))
                         mark.locality = std::string(town);
                     marks.push_back(mark);
                     g_object_unref(found);

@@ -8,14 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
+#include <string_view>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace media::PhotoAlbum {
 
@@ -33,47 +28,55 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-// The answer of `xdg-user-dir PICTURES`, run directly (no shell); empty when it cannot be run. It
-// reads the user's folders from the user's home: without $HOME it is given the home found here.
-std::string askXdgUserDir(const std::string& home) {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "HOME=", 5) != 0)
-            variables.emplace_back(*entry);
-    variables.push_back("HOME=" + home);
-    std::vector<char*> environment;
-    for (auto& variable : variables)
-        environment.push_back(variable.data());
-    environment.push_back(nullptr);
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+// The value of an assignment in xdg-user-dirs' file: "$HOME/Pictures" or "/srv/photos" in double
+// quotes, with the shell's escapes inside them. A value of any other form is not followed.
+std::string userDirValue(const std::string& text, const std::string& home) {
+    std::string value;
+    if (text.empty() || text[0] != '"')
         return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char program[] = "xdg-user-dir";
-    char argument[] = "PICTURES";
-    char* argv[] = {program, argument, nullptr};
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, program, &actions, nullptr, argv, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string out;
-    if (spawned == 0) {
-        char buffer[512];
-        ssize_t n;
-        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0 && out.size() < 4096)
-            out.append(buffer, std::size_t(n));
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            out.clear();
+    std::size_t i = 1;
+    for (; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size())
+            ++i;
+        value += text[i];
     }
-    ::close(fds[0]);
-    return trimmed(out);
+    if (i == text.size())
+        return {};
+    for (const std::string prefix : {"$HOME", "${HOME}"})
+        if (value.compare(0, prefix.size(), prefix) == 0 &&
+            (value.size() == prefix.size() || value[prefix.size()] == '/'))
+            return home.empty() ? std::string() : home + value.substr(prefix.size());
+    return !value.empty() && value[0] == '/' ? value : std::string();
+}
+
+// What xdg-user-dirs names as the Pictures folder: its file read as xdg-user-dir reads it, without
+// starting a program; empty when it names none.
+std::string picturesFromUserDirs(const std::string& home) {
+    std::string config;
+    if (const char* env = std::getenv("XDG_CONFIG_HOME"); env && env[0] == '/')
+        config = env;
+    else if (!home.empty())
+        config = home + "/.config";
+    else
+        return {};
+    auto text = foundation::readTextFile(config + "/user-dirs.dirs", 64 * 1024);
+    if (!text)
+        return {};
+    constexpr std::string_view kName = "XDG_PICTURES_DIR=";
+    std::string named;
+    std::size_t start = 0;
+    while (start < text->size()) {
+        std::size_t end = text->find('\n', start);
+        if (end == std::string::npos)
+            end = text->size();
+        std::string line = text->substr(start, end - start);
+        start = end + 1;
+        line.erase(0, line.find_first_not_of(" \t"));
+        // The file is sourced by a shell: the last assignment is the one that holds.
+        if (line.compare(0, kName.size(), kName) == 0)
+            named = userDirValue(trimmed(line.substr(kName.size())), home);
+    }
+    return named;
 }
 
 std::string withoutTrailingSlashes(std::string path) {
@@ -85,15 +88,12 @@ std::string withoutTrailingSlashes(std::string path) {
 std::string picturesFolder() {
     if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && env[0] == '/')
         return env;
-    // The user's own home, never the application's data folder.
     const std::string home = foundation::Paths::userHome();
-    if (home.empty())
-        return {};
-    const std::string asked = askXdgUserDir(home);
-    // Without a Pictures folder of its own, xdg-user-dir answers the home folder itself.
-    if (!asked.empty() && asked[0] == '/' && withoutTrailingSlashes(asked) != withoutTrailingSlashes(home))
-        return asked;
-    return foundation::joinPath(home, "Pictures");
+    // xdg-user-dirs names the home folder itself when no Pictures folder is set.
+    const std::string named = withoutTrailingSlashes(picturesFromUserDirs(home));
+    if (!named.empty() && named != withoutTrailingSlashes(home))
+        return named;
+    return home.empty() ? std::string() : foundation::joinPath(home, "Pictures");
 }
 
 bool ensureFolder(const std::string& path) {

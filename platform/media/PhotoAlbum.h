@@ -13,9 +13,11 @@ namespace media {
 
 namespace PhotoAlbum {
 
-// $XDG_PICTURES_DIR, else what `xdg-user-dir PICTURES` names (unless that is the home folder
-// itself, its answer when no Pictures folder is set), else ~/Pictures, where ~ is the user's home
-// ($HOME, else the password database's); with "Metrova" inside. Empty without any home.
+// $XDG_PICTURES_DIR, else what xdg-user-dirs' user-dirs.dirs (in $XDG_CONFIG_HOME, else ~/.config)
+// names, read as `xdg-user-dir PICTURES` reads it but without starting a program (unless it names
+// the home folder itself, as it does when no Pictures folder is set), else ~/Pictures, where ~ is
+// the user's home ($HOME, else the password database's); with "Metrova" inside. Empty without any
+// home.
 std::string folder();
 // Tests point the album elsewhere; empty goes back to the user's.
 void setFolderOverride(const std::string& path);

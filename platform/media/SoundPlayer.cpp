@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/LoadedLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstance.h"
@@ -24,6 +25,40 @@ namespace {
 std::uint32_t readLE32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24;
 }
+
+// SDL2_mixer, opened with the first sound: with its decoders it brings some twenty libraries that a
+// run without sound never needs.
+struct Mixer {
+    decltype(&::Mix_OpenAudio) OpenAudio;
+    decltype(&::Mix_CloseAudio) CloseAudio;
+    decltype(&::Mix_AllocateChannels) AllocateChannels;
+    decltype(&::Mix_ChannelFinished) ChannelFinished;
+    decltype(&::Mix_HaltChannel) HaltChannel;
+    decltype(&::Mix_FreeChunk) FreeChunk;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+    decltype(&::Mix_Volume) Volume;
+
+    // Null, with the reason in error, when the library or one of its functions is not there.
+    static const Mixer* get(std::string& error) {
+        static foundation::LoadedLibrary library("libSDL2_mixer-2.0.so.0");
+        static const Mixer mixer = [] {
+            Mixer m{};
+            library.bind(m.OpenAudio, "Mix_OpenAudio");
+            library.bind(m.CloseAudio, "Mix_CloseAudio");
+            library.bind(m.AllocateChannels, "Mix_AllocateChannels");
+            library.bind(m.ChannelFinished, "Mix_ChannelFinished");
+            library.bind(m.HaltChannel, "Mix_HaltChannel");
+            library.bind(m.FreeChunk, "Mix_FreeChunk");
+            library.bind(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+            library.bind(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+            library.bind(m.Volume, "Mix_Volume");
+            return m;
+        }();
+        error = library.error();
+        return library.usable() ? &mixer : nullptr;
+    }
+};
 
 // Machines without a sound card: every sound finishes after its own length, so that whatever waits
 // for the end of a sound behaves as it would with one.
@@ -40,7 +75,9 @@ public:
 
 class MixerOutput final : public SoundOutput, public std::enable_shared_from_this<MixerOutput> {
 public:
-    static std::shared_ptr<MixerOutput> open();
+    // Null, with the reason in error, without the mixer or an audio device.
+    static std::shared_ptr<MixerOutput> open(std::string& error);
+    explicit MixerOutput(const Mixer& mixer) : mMix(mixer) {}
     ~MixerOutput() override;
     bool start(const std::string& path, float volume, std::function<void(bool)> finished) override;
     std::string name() const override { return "SDL2_mixer"; }
@@ -50,6 +87,7 @@ private:
     void channelFinished(int channel);
     Mix_Chunk* chunk(const std::string& path);
 
+    const Mixer& mMix;
     // Chunks stay loaded while the output lives: interface sounds repeat, and a chunk must outlive
     // every channel that plays it.
     std::map<std::string, Mix_Chunk*> mChunks;
@@ -62,29 +100,35 @@ private:
 std::mutex gMixerMutex;
 std::weak_ptr<MixerOutput> gMixer;
 
-std::shared_ptr<MixerOutput> MixerOutput::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+std::shared_ptr<MixerOutput> MixerOutput::open(std::string& error) {
+    const Mixer* mix = Mixer::get(error);
+    if (!mix)
         return nullptr;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    auto output = std::make_shared<MixerOutput>();
-    Mix_AllocateChannels(output->mChannels);
+    auto output = std::make_shared<MixerOutput>(*mix);
+    mix->AllocateChannels(output->mChannels);
     {
         std::lock_guard lock(gMixerMutex);
         gMixer = output;
     }
-    Mix_ChannelFinished(&MixerOutput::channelDone);
+    mix->ChannelFinished(&MixerOutput::channelDone);
     return output;
 }
 
 MixerOutput::~MixerOutput() {
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltChannel(-1);
+    mMix.ChannelFinished(nullptr);
+    mMix.HaltChannel(-1);
     for (auto& [path, c] : mChunks)
-        Mix_FreeChunk(c);
-    Mix_CloseAudio();
+        mMix.FreeChunk(c);
+    mMix.CloseAudio();
     SDL_QuitSubSystem(
         SDL_INIT_AUDIO); // SDL keeps some state of its own until the last part of it is shut down.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
@@ -117,7 +161,7 @@ Mix_Chunk* MixerOutput::chunk(const std::string& path) {
         return it->second;
     // The file is opened and closed here: the mixer leaks its own reader when a file is not a sound.
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    Mix_Chunk* c = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    Mix_Chunk* c = file ? mMix.LoadWAV_RW(file, 0) : nullptr;
     if (file)
         SDL_RWclose(file);
     if (!c) {
@@ -132,25 +176,26 @@ bool MixerOutput::start(const std::string& path, float volume, std::function<voi
     Mix_Chunk* c = chunk(path);
     if (!c)
         return false;
-    int channel = Mix_PlayChannel(-1, c, 0);
+    int channel = mMix.PlayChannelTimed(-1, c, 0, -1);
     // Every channel busy: more sounds at once than ever before, so make room rather than drop one.
     if (channel < 0 && mChannels < 256) {
         mChannels *= 2;
-        Mix_AllocateChannels(mChannels);
-        channel = Mix_PlayChannel(-1, c, 0);
+        mMix.AllocateChannels(mChannels);
+        channel = mMix.PlayChannelTimed(-1, c, 0, -1);
     }
     if (channel < 0)
         return false;
-    Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    mMix.Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     // Registered before the main loop can see the end of this channel: the report is posted.
     mPlaying[channel] = std::move(finished);
     return true;
 }
 
 foundation::SharedInstance<SoundOutput> gOutput{[]() -> std::shared_ptr<SoundOutput> {
-    if (auto mixer = MixerOutput::open())
+    std::string error;
+    if (auto mixer = MixerOutput::open(error))
         return mixer;
-    foundation::logInfo(std::string("no audio device (") + SDL_GetError() + "): sounds are silent");
+    foundation::logInfo("no audio device (" + error + "): sounds are silent");
     return std::make_shared<SilentOutput>();
 }};
 

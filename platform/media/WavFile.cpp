@@ -193,10 +193,13 @@ bool decodeWav(std::span<const std::uint8_t> bytes, WavAudio& out, std::string& 
     }
     out.format = WavFormat{*encoding, int(fmt->channels), int(fmt->sampleRate)};
     std::size_t count = frames * fmt->channels;
-    out.samples.resize(count);
+    // Reserved, not sized: the built-in recording is decoded as the meter starts, and filling its
+    // megabytes with zeros first would cost that start a pass over all of them.
+    out.samples.clear();
+    out.samples.reserve(count);
     int step = bytesPerSample(*encoding);
     for (std::size_t i = 0; i < count; ++i)
-        out.samples[i] = decodeSample(data.data() + i * step, *encoding);
+        out.samples.push_back(decodeSample(data.data() + i * step, *encoding));
     return true;
 }
 

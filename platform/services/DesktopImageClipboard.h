@@ -1,7 +1,8 @@
 #pragma once
 // Puts images on the desktop's clipboard through its own clipboard tool: wl-copy on Wayland, xclip
 // on X11. The image goes as a PNG file in the private temporary folder, read by the tool as its
-// input; no shell is involved. Without a display or a tool the copy is refused with the reason.
+// input; no shell is involved. The tool runs on a thread of its own and the answer comes on the main
+// run loop: without a display or a tool the copy is refused with the reason.
 
 #include "platform/ui/Pasteboard.h"
 
@@ -14,7 +15,7 @@ class ProcessRunner;
 class DesktopImageClipboard : public ui::PasteboardImageBackend {
 public:
     DesktopImageClipboard();
-    bool setImage(const graphics::Image& image, std::string& error) override;
+    void setImage(const graphics::Image& image, Done done) override;
 
 private:
     std::shared_ptr<ProcessRunner> mRunner;

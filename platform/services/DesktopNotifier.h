@@ -19,8 +19,9 @@ struct DesktopNotice {
 class DesktopNotifier {
 public:
     virtual ~DesktopNotifier() = default;
-    // Shows the notice, replacing one shown under the same key. False when no notification server
-    // answers (no session bus, no server): the caller falls back to delivery inside the application.
+    // Shows the notice, replacing one shown under the same key. False when no notification server can
+    // be reached (no session bus): the caller falls back to delivery inside the application. A
+    // notifier that learns only later that no server answers says so itself.
     virtual bool show(const std::string& key, const DesktopNotice& notice) = 0;
     // Takes the notice shown under key off the desktop; nothing when none is shown.
     virtual void close(const std::string& key) = 0;

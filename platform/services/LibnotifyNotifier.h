@@ -3,18 +3,20 @@
 // screen until the user dismisses them (critical urgency), and the server is asked not to play a
 // sound of its own: the application plays the alarm's.
 //
-// Calls are made on the main thread and wait for the server's reply. Without a session bus nothing
-// is tried at all, so a machine without a desktop never waits on a bus that is not there.
+// The server is talked to on a thread of its own, one call after another: showing and closing never
+// wait for its reply, and a server that does not answer is said once on standard error. Without a
+// session bus nothing is tried at all.
 
-#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/services/DesktopNotifier.h"
 
-typedef struct _NotifyNotification NotifyNotification;
-
 namespace services {
+
+namespace detail {
+class SerialQueue;
+}
 
 class LibnotifyNotifier : public DesktopNotifier {
 public:
@@ -31,12 +33,13 @@ public:
     static bool sessionBusAvailable();
 
 private:
-    bool ready();
+    struct Server;
 
-    std::string mApplicationName;
-    bool mTried = false;
-    bool mReady = false;
-    std::map<std::string, NotifyNotification*> mShown;
+    bool mBusChecked = false;
+    bool mBus = false;
+    std::shared_ptr<Server> mServer;
+    // Last: it goes first, dropping what it has not sent yet.
+    std::unique_ptr<detail::SerialQueue> mQueue;
 };
 
 } // namespace services

@@ -135,6 +135,9 @@ void LocalNotifications::stop() {
         if (!mHandedOver.count(n.identifier))
             handOver(n);
     arm();
+    // The application may end next: the manager has every alarm before it does.
+    if (mDelivery.userTimers)
+        mDelivery.userTimers->flush();
 }
 
 DesktopNotice LocalNotifications::noticeFor(const LocalNotification& notification) const {

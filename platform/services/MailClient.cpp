@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
@@ -12,6 +15,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/services/CommandRunner.h"
 
 extern char** environ;
 
@@ -19,22 +23,7 @@ namespace services {
 
 namespace {
 
-// Whether the program is an executable file in one of the folders of PATH.
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
-        if (access((folder + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
+constexpr int kQuestionNiceness = 10;
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -43,21 +32,146 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-} // namespace
+// The variable's value, or the fallback where it is unset or empty.
+std::string environment(const char* name, const std::string& fallback = {}) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
 
-XdgMailClient::XdgMailClient() : XdgMailClient(&XdgMailClient::runProgram) {}
+std::vector<std::string> splitList(const std::string& list, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(separator, start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+            parts.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
 
-XdgMailClient::XdgMailClient(Runner runner) : mRunner(std::move(runner)) {}
+// The folders of the desktop's default programs, as the XDG specifications name them: the
+// configuration folders, then the applications folders of the data folders.
+std::vector<std::string> registrationFolders() {
+    const std::string home = environment("HOME");
+    const std::string configHome = environment("XDG_CONFIG_HOME", home + "/.config");
+    const std::string configDirs = environment("XDG_CONFIG_DIRS", "/etc/xdg");
+    const std::string dataHome = environment("XDG_DATA_HOME", home + "/.local/share");
+    const std::string dataDirs = environment("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    std::vector<std::string> folders{configHome};
+    for (const std::string& folder : splitList(configDirs, ':'))
+        folders.push_back(folder);
+    folders.push_back(dataHome + "/applications");
+    for (const std::string& folder : splitList(dataDirs, ':'))
+        folders.push_back(folder + "/applications");
+    return folders;
+}
 
-bool XdgMailClient::isAvailable() {
-    if (!onPath("xdg-email"))
+void stampPath(std::string& stamp, const std::string& path) {
+    struct stat st {};
+    stamp += path;
+    if (stat(path.c_str(), &st) != 0) {
+        stamp += " -\n";
+        return;
+    }
+    stamp += ' ' + std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' +
+             std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + '\n';
+}
+
+// Whether xdg-email is installed and a program is registered for mailto: links; runs on any thread.
+bool askForMailProgram(const XdgMailClient::Runner& runner) {
+    if (findProgram("xdg-email").empty())
         return false;
     // xdg-email falls back to guesses when no program is registered for mailto: links; only a
     // registered one is sure to open a new message.
     std::string handler;
-    if (mRunner({"xdg-mime", "query", "default", "x-scheme-handler/mailto"}, &handler) != 0)
+    if (runner({"xdg-mime", "query", "default", "x-scheme-handler/mailto"}, &handler) != 0)
         return false;
     return !trimmed(handler).empty();
+}
+
+} // namespace
+
+// What the main thread knows of the answer; touched on the main thread only.
+struct XdgMailClient::Knowledge {
+    bool available = false;
+    bool answered = false;
+    bool asking = false;
+    // The registration the question in flight, or the last one, was put under.
+    std::string askedStamp;
+    std::vector<std::function<void(bool)>> listeners;
+
+    void take(bool answer) {
+        available = answer;
+        answered = true;
+        asking = false;
+        auto heard = std::move(listeners);
+        listeners.clear();
+        for (auto& listener : heard)
+            listener(answer);
+    }
+};
+
+XdgMailClient::XdgMailClient() : XdgMailClient(&XdgMailClient::runProgram) {}
+
+XdgMailClient::XdgMailClient(Runner runner, Asking asking)
+    : mRunner(std::move(runner)), mAsking(asking), mKnowledge(std::make_shared<Knowledge>()) {}
+
+std::string XdgMailClient::registrationStamp() {
+    std::string stamp = findProgram("xdg-email") + '\n';
+    // A desktop may keep a list of its own beside the common one ("gnome-mimeapps.list").
+    std::vector<std::string> names{"mimeapps.list", "defaults.list", "mimeinfo.cache"};
+    for (std::string desktop : splitList(environment("XDG_CURRENT_DESKTOP"), ':')) {
+        for (char& c : desktop)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        names.push_back(desktop + "-mimeapps.list");
+    }
+    for (const std::string& folder : registrationFolders()) {
+        // The folder's own time changes when a list in it is replaced by renaming, as editors and
+        // settings programs save; the lists' times when one is written in place.
+        stampPath(stamp, folder);
+        for (const std::string& name : names)
+            stampPath(stamp, folder + "/" + name);
+    }
+    return stamp;
+}
+
+bool XdgMailClient::isAvailable() {
+    Knowledge& knowledge = *mKnowledge;
+    if (mAsking == Asking::AtOnce) {
+        if (!knowledge.answered)
+            refresh();
+    } else if (!knowledge.asking && registrationStamp() != knowledge.askedStamp) {
+        refresh();
+    }
+    return knowledge.available;
+}
+
+void XdgMailClient::refresh(std::function<void(bool available)> answered) {
+    Knowledge& knowledge = *mKnowledge;
+    if (answered)
+        knowledge.listeners.push_back(std::move(answered));
+    if (knowledge.asking)
+        return;
+    knowledge.asking = true;
+    knowledge.askedStamp = registrationStamp();
+    if (mAsking == Asking::AtOnce) {
+        knowledge.take(askForMailProgram(mRunner));
+        return;
+    }
+    std::weak_ptr<Knowledge> weakKnowledge = mKnowledge;
+    std::thread([runner = mRunner, weakKnowledge, loop = foundation::RunLoop::mainShared()] {
+        // xdg-mime is a shell script that starts a dozen programs: they run (they inherit this
+        // thread's priority) behind whatever the user is doing.
+        setpriority(PRIO_PROCESS, id_t(gettid()), kQuestionNiceness);
+        const bool available = askForMailProgram(runner);
+        loop->post([weakKnowledge, available] {
+            if (auto knowledge = weakKnowledge.lock())
+                knowledge->take(available);
+        });
+    }).detach();
 }
 
 std::vector<std::string> XdgMailClient::arguments(const MailMessage& message,

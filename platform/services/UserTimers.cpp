@@ -1,5 +1,6 @@
 #include "platform/services/UserTimers.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/services/CommandRunner.h"
+#include "platform/services/detail/SerialQueue.h"
 
 namespace services {
 
@@ -44,28 +46,73 @@ std::string escapeForServiceCommand(std::string_view argument) {
     return out;
 }
 
+// The user manager as the programs see it; whether it answers is asked once, on the thread that
+// runs them.
+struct UserTimers::Manager {
+    enum Answer { Unknown, Answers, Silent };
+
+    std::shared_ptr<CommandRunner> runner;
+    std::atomic<int> answer{Unknown};
+
+    bool knownSilent() const { return answer.load() == Silent; }
+
+    // On the programs' thread only.
+    bool answers() {
+        if (answer.load() != Unknown)
+            return answer.load() == Answers;
+        const bool answered =
+            runner && runner->run({"systemctl", "--user", "--quiet", "show-environment"}) == 0;
+        if (!answered)
+            foundation::logInfo(
+                "alarms: no systemd user manager answers; alarms due while the application is "
+                "closed are shown at its next start");
+        answer.store(answered ? Answers : Silent);
+        return answered;
+    }
+};
+
 UserTimers::UserTimers(std::shared_ptr<CommandRunner> runner, std::string unitPrefix, std::string notifySend)
-    : mRunner(std::move(runner)), mUnitPrefix(std::move(unitPrefix)), mNotifySend(std::move(notifySend)) {}
+    : UserTimers(std::move(runner), std::move(unitPrefix), std::move(notifySend), nullptr) {}
+
+UserTimers::UserTimers(std::shared_ptr<CommandRunner> runner, std::string unitPrefix, std::string notifySend,
+                       std::unique_ptr<detail::SerialQueue> queue)
+    : mUnitPrefix(std::move(unitPrefix)), mNotifySend(std::move(notifySend)),
+      mManager(std::make_shared<Manager>()), mQueue(std::move(queue)) {
+    mManager->runner = std::move(runner);
+}
+
+UserTimers::~UserTimers() = default;
 
 std::shared_ptr<UserTimers> UserTimers::createReal(std::string unitPrefix) {
-    return std::make_shared<UserTimers>(std::make_shared<ProcessRunner>(), std::move(unitPrefix),
-                                        findProgram("notify-send"));
+    return std::make_shared<UserTimers>(
+        std::make_shared<ProcessRunner>(), std::move(unitPrefix), findProgram("notify-send"),
+        std::make_unique<detail::SerialQueue>(detail::SerialQueue::AtEnd::RunPending));
 }
 
 bool UserTimers::available() {
-    if (mProbed)
-        return mAvailable;
-    mProbed = true;
-    if (mNotifySend.empty()) {
+    if (mNotifySend.empty() && mManager->answer.exchange(Manager::Silent) != Manager::Silent)
         foundation::logInfo("alarms: notify-send is not installed; alarms due while the application is "
                             "closed are shown at its next start");
-        return mAvailable = false;
-    }
-    mAvailable = mRunner && mRunner->run({"systemctl", "--user", "--quiet", "show-environment"}) == 0;
-    if (!mAvailable)
-        foundation::logInfo("alarms: no systemd user manager answers; alarms due while the application is "
-                            "closed are shown at its next start");
-    return mAvailable;
+    if (mQueue)
+        return !mManager->knownSilent();
+    return mManager->answers();
+}
+
+bool UserTimers::perform(std::function<bool(Manager&)> job) {
+    if (!available())
+        return false;
+    if (!mQueue)
+        return job(*mManager);
+    mQueue->async([manager = mManager, job = std::move(job)] {
+        if (manager->answers())
+            job(*manager);
+    });
+    return true;
+}
+
+void UserTimers::flush() {
+    if (mQueue)
+        mQueue->flush();
 }
 
 std::string UserTimers::unitName(const std::string& identifier) const {
@@ -130,22 +177,27 @@ std::vector<std::string> UserTimers::cancelArguments(const std::string& identifi
 
 bool UserTimers::hand(const std::string& identifier, foundation::Date fireDate, const DesktopNotice& notice,
                       const std::string& soundFile) {
-    if (!std::isfinite(fireDate.secondsSince1970) || !available())
+    if (!std::isfinite(fireDate.secondsSince1970))
         return false;
-    // A transient unit's name is taken while it exists: the earlier timer of this alarm goes first.
-    cancel(identifier);
-    if (mRunner->run(handArguments(identifier, fireDate, notice, soundFile)) == 0)
-        return true;
-    foundation::logDebug("alarms: systemd-run refused the timer of " +
-                         foundation::quotedForMessage(identifier));
-    return false;
+    return perform([stop = cancelArguments(identifier),
+                    start = handArguments(identifier, fireDate, notice, soundFile),
+                    identifier](Manager& manager) {
+        // A transient unit's name is taken while it exists: the earlier timer of this alarm goes first.
+        manager.runner->run(stop);
+        if (manager.runner->run(start) == 0)
+            return true;
+        foundation::logDebug("alarms: systemd-run refused the timer of " +
+                             foundation::quotedForMessage(identifier));
+        return false;
+    });
 }
 
 void UserTimers::cancel(const std::string& identifier) {
-    if (!available())
-        return;
     // Stopping a timer that already fired or never existed fails harmlessly.
-    mRunner->run(cancelArguments(identifier));
+    perform([stop = cancelArguments(identifier)](Manager& manager) {
+        manager.runner->run(stop);
+        return true;
+    });
 }
 
 } // namespace services

@@ -1,12 +1,15 @@
 #include "platform/ui/Application.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstance.h"
 
 extern char** environ;
@@ -49,10 +52,18 @@ bool XdgUrlOpener::openURL(const std::string& url) {
         std::fprintf(stderr, "metrova: cannot start xdg-open to open a link\n");
         return false;
     }
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // xdg-open may keep running as long as the program it started (a browser in a terminal): it is
+    // waited for on a thread of its own, never by the screen.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0)
+            if (errno != EINTR)
+                return;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            foundation::logError("xdg-open did not open the link (status " +
+                                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
+    }).detach();
+    return true;
 }
 
 Application& Application::shared() {

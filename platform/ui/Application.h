@@ -35,7 +35,8 @@ public:
 };
 
 // Hands a URL to the desktop. The default runs xdg-open with the URL as its only argument, never
-// through a shell; tests install a recording one.
+// through a shell, and answers once it has started (a failure later is said on standard error);
+// tests install a recording one.
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;

@@ -23,13 +23,14 @@ void Pasteboard::setString(const std::string& utf8) {
         mString = utf8;
 }
 
-bool Pasteboard::setImage(const graphics::Image& image, std::string& error) {
+void Pasteboard::setImage(const graphics::Image& image, PasteboardImageBackend::Done done) {
     mImage = image;
-    if (image.isNull()) {
-        error = "there is no image";
-        return false;
-    }
-    return !mImageBackend || mImageBackend->setImage(image, error);
+    if (image.isNull())
+        done("there is no image");
+    else if (mImageBackend)
+        mImageBackend->setImage(image, std::move(done));
+    else
+        done({});
 }
 
 } // namespace ui

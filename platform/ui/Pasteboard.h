@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Image.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,9 +20,10 @@ public:
 // Puts an image on the desktop's clipboard.
 class PasteboardImageBackend {
 public:
+    // Hears once, on the main thread, that the clipboard took the image (empty error) or why not.
+    using Done = std::function<void(const std::string& error)>;
     virtual ~PasteboardImageBackend() = default;
-    // False with the reason in error when the desktop's clipboard did not take it.
-    virtual bool setImage(const graphics::Image& image, std::string& error) = 0;
+    virtual void setImage(const graphics::Image& image, Done done) = 0;
 };
 
 class Pasteboard {
@@ -36,9 +38,10 @@ public:
     // Null goes back to keeping the text in memory.
     void setBackend(std::shared_ptr<PasteboardBackend> backend) { mBackend = std::move(backend); }
 
-    // The image is kept here and handed to the image backend when there is one; false, with the
-    // reason in error, when that backend refused it, so that nobody is told to paste what is not there.
-    bool setImage(const graphics::Image& image, std::string& error);
+    // The image is kept here and handed to the image backend when there is one; done hears once
+    // whether it was taken (empty error) or why not, so that nobody is told to paste what is not
+    // there. Without a backend it hears at once.
+    void setImage(const graphics::Image& image, PasteboardImageBackend::Done done);
     const graphics::Image& image() const { return mImage; }
     void setImageBackend(std::shared_ptr<PasteboardImageBackend> backend) { mImageBackend = std::move(backend); }
 

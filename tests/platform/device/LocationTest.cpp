@@ -101,6 +101,25 @@ TEST_F(LocationManagerTest, CityDatabaseNamesTheNearestCityOnTheMainLoop) {
     }
 }
 
+// On the real clock the library is opened and searched on a thread of its own; the name still comes
+// on the main loop, and never to a backend that has gone.
+TEST_F(LocationManagerTest, OnTheRealClockTheCityIsLookedUpOffTheMainLoop) {
+    foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>());
+    auto cities = std::make_unique<device::CityDatabaseGeocoderBackend>();
+    Answer answer;
+    cities->reverseGeocodeLocation({{48.85, 2.35}, 0}, answer.completion());
+    EXPECT_EQ(answer.calls, 0);
+    EXPECT_TRUE(loop().runUntil([&] { return answer.calls > 0; }, 10));
+    ASSERT_TRUE(answer.locality);
+    EXPECT_EQ(*answer.locality, "Paris");
+
+    Answer late;
+    cities->reverseGeocodeLocation({{51.5, -0.12}, 0}, late.completion());
+    cities.reset();
+    loop().runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(late.calls, 0);
+}
+
 TEST_F(LocationManagerTest, CityDatabaseAnswersNoOneOnceGone) {
     Answer answer;
     auto cities = std::make_unique<device::CityDatabaseGeocoderBackend>();

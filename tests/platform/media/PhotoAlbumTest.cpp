@@ -111,19 +111,46 @@ protected:
     std::vector<std::pair<std::string, std::string>> mSaved;
 };
 
+// The Pictures folder comes from the environment, else from xdg-user-dirs' file, which is read
+// (never run through a shell) as xdg-user-dir would read it.
 TEST_F(PhotoAlbumFolderTest, FollowsTheUsersPicturesFolder) {
-    // No user-dirs entry: ~/Pictures.
-    EXPECT_EQ(media::PhotoAlbum::folder(), mHome.file("Pictures/Metrova"));
-    // The desktop's own name for it, as xdg-user-dir reads it.
-    ASSERT_TRUE(foundation::createFolder(mHome.file(".config")));
-    ASSERT_TRUE(foundation::writeFileAtomically(mHome.file(".config/user-dirs.dirs"),
-                                                std::string("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n")));
-    if (std::system("command -v xdg-user-dir >/dev/null") == 0) {
-        EXPECT_EQ(media::PhotoAlbum::folder(), mHome.file("Bilder/Metrova"));
-    }
-    // The environment's says more than both.
+    const std::string home = mHome.path();
+    ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("XDG_PICTURES_DIR", mHome.file("Fotos").c_str(), 1);
     EXPECT_EQ(media::PhotoAlbum::folder(), mHome.file("Fotos/Metrova"));
+    ::unsetenv("XDG_PICTURES_DIR");
+    EXPECT_EQ(media::PhotoAlbum::folder(), home + "/Pictures/Metrova") << "without xdg-user-dirs' file";
+
+    struct Case {
+        const char* file;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home + "/Bilder"},
+        {"# written by xdg-user-dirs-update\n  "
+         "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/srv/photos/\"\n",
+         "/srv/photos"},
+        {"XDG_PICTURES_DIR=\"${HOME}/My \\\"Pics\\\" \\$1\"\n", home + "/My \"Pics\" $1"},
+        {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", home + "/B"},
+        // The home folder itself, as the file says when no Pictures folder is set.
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", home + "/Pictures"},
+        // Nothing the shell would have to run or expand is followed.
+        {"XDG_PICTURES_DIR=\"$(rm -rf ~)\"\n", home + "/Pictures"},
+        {"XDG_PICTURES_DIR=relative/Pictures\n", home + "/Pictures"},
+        {"XDG_PICTURES_DIR=\"$HOMEWARD/x\"\n", home + "/Pictures"},
+        {"# XDG_PICTURES_DIR=\"/commented\"\n", home + "/Pictures"},
+        {"XDG_PICTURES_DIR=\"/unterminated\n", home + "/Pictures"},
+    };
+    for (const char* config : {"/.config", "/elsewhere"}) {
+        if (std::string(config) == "/elsewhere")
+            ::setenv("XDG_CONFIG_HOME", (home + config).c_str(), 1);
+        ASSERT_TRUE(foundation::createFolder(home + config));
+        for (const Case& c : cases) {
+            ASSERT_TRUE(
+                foundation::writeFileAtomically(home + config + "/user-dirs.dirs", std::string(c.file)));
+            EXPECT_EQ(media::PhotoAlbum::folder(), c.folder + "/Metrova") << c.file;
+        }
+    }
 }
 
 TEST_F(PhotoAlbumFolderTest, WithoutHomeTheUsersHomeIsTheOneOfThePasswordDatabase) {

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/MailClient.h"
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
@@ -23,8 +30,7 @@ protected:
         UiTest::SetUp();
         useScreen(ui::Screen({320, 480}, 1));
         foundation::Paths::setHomeOverride(mHome.path());
-        foundation::RunLoop::setMain(
-            std::make_shared<foundation::RunLoop>(std::make_shared<foundation::VirtualClock>()));
+        foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>(mClock));
         mRoot = ui::ViewController::create();
         window->setRootViewController(mRoot);
     }
@@ -34,8 +40,8 @@ protected:
         UiTest::TearDown();
     }
 
-    // The sheet as a tool presents it: its finish handler dismisses it, as the tool's does.
-    std::shared_ptr<MailComposeSheet> present() {
+    // The composer as a tool makes it: its finish handler dismisses the sheet, as the tool's does.
+    std::shared_ptr<MailComposer> makeComposer() {
         auto composer = MailComposer::create();
         composer->setSubject("Metrova data");
         composer->setMessageBody("Thanks for using Metrova.\n");
@@ -45,7 +51,11 @@ protected:
             mResults.push_back(result);
             mRoot->dismissViewController(false);
         });
-        auto sheet = MailComposeSheet::create(composer);
+        return composer;
+    }
+
+    std::shared_ptr<MailComposeSheet> present() {
+        auto sheet = MailComposeSheet::create(makeComposer());
         mRoot->presentViewController(sheet, false);
         window->layoutTree();
         return sheet;
@@ -69,6 +79,7 @@ protected:
     }
 
     testing_support::TempDir mHome;
+    std::shared_ptr<foundation::VirtualClock> mClock = std::make_shared<foundation::VirtualClock>();
     std::shared_ptr<ui::ViewController> mRoot;
     std::vector<MailResult> mResults;
 };
@@ -168,4 +179,71 @@ TEST_F(MailComposeSheetTest, RecipientsSplitAtCommasAndSemicolons) {
     };
     for (const auto& [line, expected] : cases)
         EXPECT_EQ(MailComposeSheet::splitRecipients(line), expected) << line;
+}
+
+// The desktop's mail check is slow (xdg-mime runs a second and more on some desktops): here a stand-in
+// that sleeps until the test lets it answer. Asking never holds up the screen: the sheet comes at
+// once, the loop keeps turning and a tap lands where it was made; once the answer is in, the next
+// message goes to the mail program.
+TEST_F(MailComposeSheetTest, ASlowMailCheckNeverHoldsUpTheSheet) {
+    const std::string bin = mHome.file("bin");
+    foundation::createFolder(bin);
+    auto script = [&](const std::string& name, const std::string& text) {
+        ASSERT_TRUE(foundation::writeFileAtomically(bin + "/" + name, "#!/bin/sh\n" + text));
+        ::chmod((bin + "/" + name).c_str(), 0755);
+    };
+    const std::string asked = mHome.file("asked"), release = mHome.file("release"),
+                      handed = mHome.file("handed");
+    // It gives up after half a minute, so that a check on the main thread fails the test instead of
+    // hanging it.
+    script("xdg-mime", "touch '" + asked + "'\nn=0\nwhile [ ! -e '" + release +
+                           "' ] && [ $n -lt 3000 ]; do\n" +
+                           "sleep 0.01; n=$((n+1))\ndone\necho thunderbird.desktop\n");
+    script("xdg-email", "printf '%s\\n' \"$@\" > '" + handed + "'\n");
+    const char* saved = std::getenv("PATH");
+    const std::string savedPath = saved ? saved : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+
+    auto client = std::make_shared<XdgMailClient>();
+    MailComposer::setMailClient(client);
+    client->refresh();
+    auto exists = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0;
+    };
+    auto waitFor = [&](const std::function<bool()>& done) {
+        for (int turn = 0; turn < 2000 && !done(); ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            foundation::RunLoop::main().runOnce();
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return exists(asked); })) << "the stand-in never started";
+
+    presentMailComposer(*mRoot, makeComposer(), false);
+    auto sheet = std::dynamic_pointer_cast<MailComposeSheet>(mRoot->presentedViewController());
+    ASSERT_TRUE(sheet) << "the sheet is up while the check is still out";
+    EXPECT_FALSE(exists(release));
+    bool ticked = false;
+    auto timer = foundation::RunLoop::main().callAfter(0.25, [&ticked] { ticked = true; });
+    mClock->advanceBy(0.25);
+    foundation::RunLoop::main().runOnce();
+    EXPECT_TRUE(ticked);
+    window->layoutTree();
+    tap(*sheet->cancelButton());
+    EXPECT_EQ(mResults, std::vector<MailResult>{MailResult::Cancelled});
+    EXPECT_EQ(mRoot->presentedViewController(), nullptr);
+
+    ASSERT_TRUE(foundation::writeFileAtomically(release, std::string()));
+    EXPECT_TRUE(waitFor([&] { return client->isAvailable(); }));
+    mResults.clear();
+    presentMailComposer(*mRoot, makeComposer(), false);
+    EXPECT_EQ(mRoot->presentedViewController(), nullptr) << "the mail program takes it";
+    EXPECT_TRUE(waitFor([&] { return !mResults.empty(); }));
+    EXPECT_EQ(mResults, std::vector<MailResult>{MailResult::HandedOver});
+    auto arguments = foundation::readTextFile(handed);
+    ASSERT_TRUE(arguments);
+    EXPECT_NE(arguments->find("Metrova data\n"), std::string::npos);
+    MailComposer::setMailClient(nullptr);
+    setenv("PATH", savedPath.c_str(), 1);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -9,6 +10,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Files.h"
@@ -386,21 +388,35 @@ TEST_F(MailHandOverTest, TheMailProgramTakesTheMessageWithItsAttachmentByPath) {
     EXPECT_EQ(outbox().size(), 1u);
 }
 
-// xdg-email is found through PATH, and the mailto: handler through xdg-mime; both are stood in for.
+// xdg-email is found through PATH, and the mailto: handler through xdg-mime; both are stood in for,
+// and the desktop's registration folders are the test's own.
 class XdgMailClientTest : public MailComposerTest {
 protected:
     void SetUp() override {
         MailComposerTest::SetUp();
-        mSavedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        for (const char* name : kVariables)
+            mSaved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name))
+                                               : std::nullopt);
         const std::string bin = home() + "/bin";
         foundation::createFolder(bin);
         const std::string program = bin + "/xdg-email";
         ASSERT_TRUE(foundation::writeFileAtomically(program, std::string("#!/bin/sh\nexit 0\n")));
         chmod(program.c_str(), 0755);
         setenv("PATH", bin.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home() + "/config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (home() + "/etc").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home() + "/data").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (home() + "/usr").c_str(), 1);
+        setenv("XDG_CURRENT_DESKTOP", "Test:Other", 1);
+        foundation::createFolder(home() + "/config");
     }
     void TearDown() override {
-        setenv("PATH", mSavedPath.c_str(), 1);
+        for (std::size_t i = 0; i < mSaved.size(); ++i) {
+            if (mSaved[i])
+                setenv(kVariables[i], mSaved[i]->c_str(), 1);
+            else
+                unsetenv(kVariables[i]);
+        }
         MailComposerTest::TearDown();
     }
     XdgMailClient::Runner answering(int status, std::string handler) {
@@ -411,7 +427,16 @@ protected:
             return status;
         };
     }
-    std::string mSavedPath;
+    // Turns the loop until a call posted from another thread has run.
+    void turnUntil(const std::function<bool()>& done) {
+        for (int turn = 0; turn < 1000 && !done(); ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            loop().runOnce();
+        }
+    }
+    static constexpr const char* kVariables[] = {"PATH",          "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
+                                                 "XDG_DATA_HOME", "XDG_DATA_DIRS",   "XDG_CURRENT_DESKTOP"};
+    std::vector<std::optional<std::string>> mSaved;
     std::vector<std::vector<std::string>> calls;
 };
 
@@ -422,14 +447,91 @@ TEST_F(XdgMailClientTest, AvailableOnlyWithXdgEmailAndARegisteredMailtoHandler) 
         bool available;
     } cases[] = {{0, "thunderbird.desktop\n", true}, {0, "\n", false}, {4, "", false}, {-1, "", false}};
     for (const Case& c : cases) {
-        XdgMailClient client(answering(c.status, c.handler));
+        XdgMailClient client(answering(c.status, c.handler), XdgMailClient::Asking::AtOnce);
         EXPECT_EQ(client.isAvailable(), c.available) << c.handler;
     }
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0],
               (std::vector<std::string>{"xdg-mime", "query", "default", "x-scheme-handler/mailto"}));
     setenv("PATH", (home() + "/nowhere").c_str(), 1);
-    EXPECT_FALSE(XdgMailClient(answering(0, "thunderbird.desktop")).isAvailable());
+    EXPECT_FALSE(
+        XdgMailClient(answering(0, "thunderbird.desktop"), XdgMailClient::Asking::AtOnce).isAvailable());
+}
+
+// The question runs on a thread of its own while the loop turns; its answer is kept and asked anew
+// only once the registration could have changed.
+TEST_F(XdgMailClientTest, AsksOnceInTheBackgroundAndAgainWhenTheRegistrationChanges) {
+    std::atomic<int> asked{0};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    XdgMailClient client([&asked, released](const std::vector<std::string>&, std::string* output) {
+        ++asked;
+        released.wait();
+        *output = "thunderbird.desktop\n";
+        return 0;
+    });
+    std::vector<bool> heard;
+    client.refresh([&heard](bool available) { heard.push_back(available); });
+    // Until the answer comes, the drawn sheet serves: nothing waits for the program.
+    EXPECT_FALSE(client.isAvailable());
+    auto ticked = false;
+    auto timer = loop().callAfter(0.5, [&ticked] { ticked = true; });
+    mClock->advanceBy(0.5);
+    loop().runOnce();
+    EXPECT_TRUE(ticked) << "the loop keeps turning while the question is out";
+    release.set_value();
+    turnUntil([&] { return !heard.empty(); });
+    EXPECT_EQ(heard, (std::vector<bool>{true}));
+    EXPECT_TRUE(client.isAvailable());
+    EXPECT_EQ(asked.load(), 1);
+
+    // Nothing changed: the answer stands. A default program chosen anew, a list edited or removed:
+    // each asks again, and the last answer serves while the new one is out.
+    EXPECT_TRUE(client.isAvailable());
+    EXPECT_FALSE(loop().hasPosted());
+    const std::string list = home() + "/config/mimeapps.list";
+    const std::vector<std::function<void()>> changes{
+        [&] { ASSERT_TRUE(foundation::writeFileAtomically(list, std::string("[Default Applications]\n"))); },
+        [&] {
+            ASSERT_TRUE(foundation::writeFileAtomically(list, std::string("[Default Applications]\nx=y\n")));
+        },
+        [&] { ASSERT_EQ(::unlink(list.c_str()), 0); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        EXPECT_TRUE(client.isAvailable());
+        turnUntil([&] { return asked.load() == int(i) + 2 && !loop().hasPosted(); });
+        loop().runOnce();
+        EXPECT_EQ(asked.load(), int(i) + 2);
+    }
+    // Without xdg-email there is no mail program, whatever the handler.
+    ASSERT_EQ(::unlink((home() + "/bin/xdg-email").c_str()), 0);
+    client.isAvailable();
+    turnUntil([&] { return !client.isAvailable(); });
+    EXPECT_FALSE(client.isAvailable());
+}
+
+// A client let go while its question is out never hears the answer.
+TEST_F(XdgMailClientTest, AnAnswerAfterTheClientHasGoneIsDropped) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> answered{false};
+    bool heard = false;
+    {
+        XdgMailClient client([released, &answered](const std::vector<std::string>&, std::string* output) {
+            released.wait();
+            *output = "thunderbird.desktop\n";
+            answered = true;
+            return 0;
+        });
+        client.refresh([&heard](bool) { heard = true; });
+    }
+    release.set_value();
+    for (int wait = 0; wait < 1000 && !loop().hasPosted(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    loop().runOnce();
+    EXPECT_TRUE(answered.load());
+    EXPECT_FALSE(heard);
 }
 
 TEST_F(XdgMailClientTest, RunsXdgEmailWithAnArgumentVectorAndAnswersOnTheMainLoop) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <future>
 #include <set>
 
 #include "platform/services/UserTimers.h"
+#include "platform/services/detail/SerialQueue.h"
 #include "tests/support/FakeNotificationBackends.h"
 #include "tests/support/ScopedTimeZone.h"
 
@@ -112,6 +114,66 @@ TEST_F(UserTimersTest, WithoutAUserManagerOrNotifySendNothingIsHandedOver) {
     EXPECT_FALSE(withoutNotifySend.hand("a", foundation::Date{1767225690}, {"Metrova", "x"}, ""));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("notify-send"), std::string::npos);
     EXPECT_TRUE(other->calls.empty());
+}
+
+// The real programs run on a thread of their own: the caller never waits for the manager, the
+// programs run in the order asked, and the application's end waits until they have.
+TEST(UserTimersQueueTest, ProgramsRunInOrderOffTheCallersThread) {
+    struct GatedRunner : services::CommandRunner {
+        std::shared_ptr<testing_support::FakeCommandRunner> fake =
+            std::make_shared<testing_support::FakeCommandRunner>();
+        std::shared_future<void> gate;
+        int run(const std::vector<std::string>& argv) override {
+            gate.wait();
+            return fake->run(argv);
+        }
+    };
+    for (int managerStatus : {0, 1}) {
+        auto runner = std::make_shared<GatedRunner>();
+        runner->fake->exitCodes["systemctl"] = managerStatus;
+        std::promise<void> open;
+        runner->gate = open.get_future().share();
+        auto timers = std::make_shared<UserTimers>(runner, "metrova-alarm-", "/usr/bin/notify-send",
+                                                   std::make_unique<services::detail::SerialQueue>(
+                                                       services::detail::SerialQueue::AtEnd::RunPending));
+        // The manager has not answered yet: nothing here waits for it.
+        EXPECT_TRUE(timers->available());
+        EXPECT_TRUE(timers->hand("a", foundation::Date{1767225690}, {"Metrova", "x"}, ""));
+        timers->cancel("b");
+        EXPECT_TRUE(timers->hand("c", foundation::Date{1767225690}, {"Metrova", "y"}, ""));
+        open.set_value();
+        timers->flush();
+        std::vector<std::string> programs;
+        for (const auto& call : runner->fake->calls)
+            programs.push_back(call.at(0) + " " + (call.at(0) == "systemd-run" ? call.at(4) : call.back()));
+        if (managerStatus == 0) {
+            EXPECT_EQ(programs,
+                      (std::vector<std::string>{
+                          "systemctl show-environment", "systemctl metrova-alarm-a.timer",
+                          "systemd-run --unit=metrova-alarm-a", "systemctl metrova-alarm-b.timer",
+                          "systemctl metrova-alarm-c.timer", "systemd-run --unit=metrova-alarm-c"}));
+            EXPECT_EQ(runner->fake->timers.size(), 2u);
+        } else {
+            // A manager that does not answer gets nothing more, and later alarms are not queued.
+            EXPECT_EQ(programs, (std::vector<std::string>{"systemctl show-environment"}));
+            EXPECT_FALSE(timers->available());
+            EXPECT_FALSE(timers->hand("d", foundation::Date{1767225690}, {"Metrova", "z"}, ""));
+        }
+    }
+
+    // What is still queued when the timers go is run first.
+    auto runner = std::make_shared<GatedRunner>();
+    std::promise<void> open;
+    runner->gate = open.get_future().share();
+    auto fake = runner->fake;
+    {
+        UserTimers timers(runner, "metrova-alarm-", "/usr/bin/notify-send",
+                          std::make_unique<services::detail::SerialQueue>(
+                              services::detail::SerialQueue::AtEnd::RunPending));
+        timers.hand("e", foundation::Date{1767225690}, {"Metrova", "x"}, "");
+        open.set_value();
+    }
+    EXPECT_EQ(fake->timers.count("metrova-alarm-e"), 1u);
 }
 
 } // namespace

@@ -1,9 +1,18 @@
 #include "UiTestSupport.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/TestSupport.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -72,6 +81,28 @@ TEST_F(ApplicationTest, OnlyUrlsWithASchemeAreHandedOn) {
     EXPECT_TRUE(app.openURL("mailto:someone@example.com?subject=Level log"));
     EXPECT_TRUE(app.canOpenURL("sms:123"));
     EXPECT_EQ(opener->opened, (std::vector<std::string>{"mailto:someone@example.com?subject=Level log"}));
+}
+
+// xdg-open may run as long as the program it started: the link is handed on without waiting for it,
+// the URL one argument of its own.
+TEST_F(ApplicationTest, TheDesktopsOpenerIsNeverWaitedFor) {
+    testing_support::TempDir dir;
+    const std::string program = dir.file("xdg-open"), release = dir.file("release");
+    ASSERT_TRUE(foundation::writeFileAtomically(
+        program, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + dir.file("argv.tmp") + "'\nmv '" +
+                     dir.file("argv.tmp") + "' '" + dir.file("argv") + "'\nn=0\nwhile [ ! -e '" + release +
+                     "' ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done\n"));
+    ::chmod(program.c_str(), 0755);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (dir.path() + ":" + savedPath).c_str(), 1);
+    EXPECT_TRUE(ui::XdgUrlOpener().openURL("mailto:a@example.org?subject=Levels; rm -rf ~"));
+    std::optional<std::string> argv;
+    for (int wait = 0; wait < 2000 && !(argv = foundation::readTextFile(dir.file("argv"))); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(argv, std::optional<std::string>("mailto:a@example.org?subject=Levels; rm -rf ~|"));
+    EXPECT_FALSE(foundation::fileExists(release)) << "the opener is still running";
+    ASSERT_TRUE(foundation::writeFileAtomically(release, std::string()));
+    ::setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(ApplicationTest, ControllersLoadLazilyAndPresentModally) {

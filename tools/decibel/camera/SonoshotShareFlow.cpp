@@ -210,15 +210,22 @@ void SonoshotShareFlow::shareToMessages() {
                           {fill("%@...", {tr("Settings")}), tr("Close")});
         return;
     }
-    std::string error;
-    if (!ui::Pasteboard::general().setImage(mImage, error)) {
-        notify(fill("%@\n\n%@", {tr("The image could not be copied to Clipboard."), error}));
-        return;
-    }
-    mScreen.showAlert(SonoshotAlertImageCopied, tr("Information!"),
-                      tr("The image has been copied to Clipboard, Message will be launched and you can paste it "
-                         "to message to share"),
-                      {tr("Close")});
+    // The desktop's clipboard tool answers later; the flow may be gone by then.
+    std::weak_ptr<SonoshotShareFlow> weakSelf = weak_from_this();
+    ui::Pasteboard::general().setImage(mImage, [weakSelf](const std::string& error) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        if (!error.empty()) {
+            self->notify(fill("%@\n\n%@", {tr("The image could not be copied to Clipboard."), error}));
+            return;
+        }
+        self->mScreen.showAlert(
+            SonoshotAlertImageCopied, tr("Information!"),
+            tr("The image has been copied to Clipboard, Message will be launched and you can "
+               "paste it to message to share"),
+            {tr("Close")});
+    });
 }
 
 void SonoshotShareFlow::saveToPhotos() {

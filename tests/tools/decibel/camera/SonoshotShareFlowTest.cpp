@@ -68,11 +68,9 @@ public:
 struct FakeClipboard : ui::PasteboardImageBackend {
     bool takes = true;
     int copies = 0;
-    bool setImage(const graphics::Image&, std::string& error) override {
+    void setImage(const graphics::Image&, Done done) override {
         ++copies;
-        if (!takes)
-            error = "no clipboard tool";
-        return takes;
+        done(takes ? "" : "no clipboard tool");
     }
 };
 

@@ -410,6 +410,11 @@ TEST_F(PopupKitTest, PopupsAreOpaqueInsideTheirFrames) {
                     if (overWhite.pixel(x, y) != overBlack.pixel(x, y) && seen++ < 3)
                         ADD_FAILURE() << "see-through at " << x << "," << y;
         }
+        // The box keeps itself alive while shown: close it with its button.
+        auto ok = std::dynamic_pointer_cast<ui::Control>(alert->alertFrame()->viewWithTag(kAlertButtonTagBase));
+        ASSERT_TRUE(ok);
+        alert->dismiss(*ok);
+        advance(1);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/Options.h"
 #include "platform/device/Location.h"
+#include "platform/device/SimulatedTorchBackend.h"
+#include "platform/device/TorchManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/CameraConfig.h"
@@ -36,6 +38,9 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
         return false;
     if (options.location)
         device::LocationManager::setFixedLocation(device::Coordinate{options.location->first, options.location->second});
+    if (options.simulatedTorch)
+        device::TorchManager::setBackendFactory(
+            [] { return std::make_unique<device::SimulatedTorchBackend>(); });
     media::CameraConfig camera;
     camera.cameraFile = options.cameraFile;
     camera.denyPermission = options.denyCamera;

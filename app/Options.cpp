@@ -90,6 +90,13 @@ const std::vector<OptionSpec>& specs() {
              o.location = std::make_pair(place->latitude, place->longitude);
              return std::nullopt;
          }},
+        {"--torch", "sim", "simulate a torch: its state in the window title and the debug log",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             if (v != "sim")
+                 return "knows only sim, not " + foundation::quotedForMessage(v);
+             o.simulatedTorch = true;
+             return std::nullopt;
+         }},
         {"--tool", "N", "open tool N (0-14; 9 is the sound-level meter) as the last used tool",
          [](Options& o, const std::string& v) { return integer(v, o.tool, 0, 14); }},
     };

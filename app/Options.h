@@ -26,6 +26,8 @@ struct Options {
     bool noMail = false;
     // A fixed place (latitude, longitude in degrees) instead of the location service.
     std::optional<std::pair<double, double>> location;
+    // A simulated torch instead of the machine's own light.
+    bool simulatedTorch = false;
     // The tool to open, stored as the last used one before start-up.
     std::optional<int> tool;
 };

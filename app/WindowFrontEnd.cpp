@@ -12,6 +12,7 @@
 #include "app/WindowIcon.h"
 #include "app/X11SharedImage.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/device/SimulatedTorchBackend.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
@@ -240,8 +241,13 @@ bool WindowFrontEnd::attach(std::string& error) {
     window.setTargetSurface(mTarget);
     if (auto* notifications = mRunner.notifications())
         notifications->setBadgeObserver([this](int badge) {
-            if (!failed())
-                SDL_SetWindowTitle(mWindow, titleForBadge(badge).c_str());
+            mBadge = badge;
+            showTitle();
+        });
+    mTorchObservation = foundation::NotificationCenter::defaultCenter().addObserver(
+        device::kSimulatedTorchDidChangeNotification, [this](const foundation::Notification& notification) {
+            mTorchState = notification.object.stringValue();
+            showTitle();
         });
     window.setTextInputObserver(
         [this](bool wanted, const graphics::Rect& caret) { setTextInput(wanted, caret); });
@@ -285,8 +291,14 @@ bool WindowFrontEnd::checkFailure() {
 
 WindowFrontEnd::WindowFrontEnd(AppRunner& runner) : mRunner(runner) {}
 
-std::string WindowFrontEnd::titleForBadge(int badge) {
-    return badge > 0 ? "Metrova (" + std::to_string(badge) + ")" : "Metrova";
+std::string WindowFrontEnd::titleFor(int badge, const std::string& torchState) {
+    std::string title = badge > 0 ? "Metrova (" + std::to_string(badge) + ")" : "Metrova";
+    return torchState.empty() ? title : title + " - " + torchState;
+}
+
+void WindowFrontEnd::showTitle() {
+    if (!failed())
+        SDL_SetWindowTitle(mWindow, titleFor(mBadge, mTorchState).c_str());
 }
 
 std::string WindowFrontEnd::title() const {
@@ -320,6 +332,7 @@ WindowFrontEnd::~WindowFrontEnd() {
         mRunner.window().setTextInputObserver(nullptr);
     if (auto* notifications = mRunner.notifications())
         notifications->setBadgeObserver(nullptr);
+    mTorchObservation.reset();
     if (mTarget) {
         // The application's window may outlive this one; it must not draw into freed pixels.
         if (mRunner.hasWindow())

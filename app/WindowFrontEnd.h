@@ -4,15 +4,17 @@
 // part as it is repainted; the mouse is one finger, minimising sends the application to the background
 // and restoring brings it back, and closing the window ends the run. Typing reaches the field that has
 // the focus, the clipboard is the desktop's, and the screen saver follows the application's idle timer.
-// The title carries the application's badge number. The connection to the X server lost, an X error,
-// or the window destroyed from outside end the run as closing the window does, through the
-// termination path, so that what the user did is saved; nothing more is asked of the server then.
+// The title carries the application's badge number and the simulated torch's state. The connection to
+// the X server lost, an X error, or the window destroyed from outside end the run as closing the window
+// does, through the termination path, so that what the user did is saved; nothing more is asked of the
+// server then.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppRunner.h"
+#include "platform/foundation/NotificationCenter.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -49,8 +51,8 @@ public:
     void presentRects(ui::Window& window, const std::vector<graphics::Rect>& areas);
     std::string title() const;
     // "Metrova", and the badge number beside it while there is one: a desktop has no launcher badge
-    // the application could rely on.
-    static std::string titleForBadge(int badge);
+    // the application could rely on; then the simulated torch's state once it has one.
+    static std::string titleFor(int badge, const std::string& torchState);
 
     explicit WindowFrontEnd(AppRunner& runner);
 
@@ -63,6 +65,7 @@ private:
     // Turns the system's text input (keyboard layouts, compose keys, input methods) on or off.
     void setTextInput(bool wanted, const graphics::Rect& caret);
     graphics::Point toPoints(int x, int y) const;
+    void showTitle();
 
     AppRunner& mRunner;
     SDL_Window* mWindow = nullptr;
@@ -78,4 +81,7 @@ private:
     unsigned long mXWindow = 0;
     // On X11 the application draws into memory shared with the server, shown without a copy.
     std::unique_ptr<X11SharedImage> mSharedImage;
+    int mBadge = 0;
+    std::string mTorchState;
+    foundation::ObserverToken mTorchObservation;
 };

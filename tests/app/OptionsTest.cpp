@@ -85,3 +85,15 @@ TEST(Options, LocationTakesALatitudeAndALongitude) {
         EXPECT_NE(wrong.error->find("--location needs a latitude"), std::string::npos) << *wrong.error;
     }
 }
+
+TEST(Options, TorchIsSimulatedOnlyWhenAsked) {
+    EXPECT_FALSE(parseOptions({}).options.simulatedTorch);
+    auto r = parseOptions({"--torch", "sim"});
+    ASSERT_FALSE(r.error) << *r.error;
+    EXPECT_TRUE(r.options.simulatedTorch);
+    for (const char* bad : {"real", "", "SIM"}) {
+        auto wrong = parseOptions({"--torch", bad});
+        ASSERT_TRUE(wrong.error) << bad;
+        EXPECT_NE(wrong.error->find("--torch knows only sim"), std::string::npos) << *wrong.error;
+    }
+}

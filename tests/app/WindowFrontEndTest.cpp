@@ -9,6 +9,8 @@
 #include "app/AppRunner.h"
 #include "app/Options.h"
 #include "app/WindowFrontEnd.h"
+#include "platform/device/SimulatedTorchBackend.h"
+#include "platform/device/TorchManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstance.h"
@@ -146,6 +148,15 @@ TEST_F(WindowFrontEndTest, TheTitleShowsTheBadgeNumber) {
     // when the application comes forward.
     LocalNotificationManager::sharedInstance()->clearBadgeCount();
     EXPECT_EQ(mFront->title(), "Metrova");
+}
+
+TEST_F(WindowFrontEndTest, TheTitleShowsTheSimulatedTorch) {
+    device::TorchManager torch(std::make_unique<device::SimulatedTorchBackend>());
+    torch.setTorchModeOnWithLevel(0.4f);
+    EXPECT_EQ(mFront->title(), "Metrova - torch on 40%");
+    mRunner->notifications()->setBadgeNumber(2);
+    torch.setTorchMode(device::TorchMode::Off);
+    EXPECT_EQ(mFront->title(), "Metrova (2) - torch off");
 }
 
 } // namespace

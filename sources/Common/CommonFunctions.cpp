@@ -196,8 +196,8 @@ float roundToMultipleOfThree(float x) {
 
 void clearAccelerationRecord(AccelerationRecord& record) {
     record.x = record.y = record.z = 0;
-    std::memset(record.timeStamp, 0, sizeof record.timeStamp);
-    record.axisMask = 0;
+    std::memset(record.timestamp, 0, sizeof record.timestamp);
+    record.monitor = 0;
 }
 
 void traceMethodEntry(const void*, const char*) {}

@@ -12,13 +12,14 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
 
-// One accelerometer reading as the seismometer's history and the plumb bob keep it.
+// One accelerometer reading as the seismometer's history and the plumb bob keep it: acceleration in g,
+// the time of day "HH:mm:ss" (or empty), and the axes it was taken on (X = 1, Y = 2, Z = 4).
 struct AccelerationRecord {
     double x = 0;
     double y = 0;
     double z = 0;
-    char timeStamp[16] = {};
-    int axisMask = 0;
+    char timestamp[16] = {};
+    int monitor = 0;
 };
 
 // Whether the compass heading can be used; starts true.

@@ -95,8 +95,8 @@ TEST(CommonFunctions, ClearedRecordIsAllZero) {
     AccelerationRecord r{1, 2, 3, "2026:01:01:00:0", 7};
     clearAccelerationRecord(r);
     EXPECT_EQ(r.x + r.y + r.z, 0);
-    EXPECT_EQ(r.axisMask, 0);
-    for (char c : r.timeStamp)
+    EXPECT_EQ(r.monitor, 0);
+    for (char c : r.timestamp)
         EXPECT_EQ(c, 0);
 }
 

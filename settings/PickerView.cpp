@@ -135,7 +135,7 @@ std::string PickerView::titleForRow(int row) const {
 }
 
 bool PickerView::trueNorthRefused() {
-    return gHeadingSensorPresent && !gHeadingAvailable;
+    return deviceHasHeadingSensor() && !gHeadingAvailable;
 }
 
 int PickerView::numberOfSectionsInTableView(ui::TableView&) {

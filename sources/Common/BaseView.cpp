@@ -57,12 +57,31 @@ void BaseView::drawRect(graphics::Context& context, const graphics::Rect& rect) 
     }
 }
 
+namespace {
+
+// The first view below the given one that carries the tag; the view's own tag does not count.
+std::shared_ptr<ui::View> taggedDescendant(ui::View& view, int tag) {
+    for (const auto& sub : view.subviews())
+        if (auto found = sub->viewWithTag(tag))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
 graphics::Point BaseView::getIpadSettingAnchorPoint() {
-    auto anchor = viewWithTag(ViewTagSettingAnchor);
-    if (!anchor || anchor.get() == this)
+    auto anchor = taggedDescendant(*this, ViewTagSettingAnchor);
+    if (!anchor)
         return {0, 0};
     graphics::Rect f = anchor->frame();
     return {f.midX(), f.maxY()};
+}
+
+graphics::Point BaseView::getInfoCenterPoint() {
+    auto info = taggedDescendant(*this, ViewTagInfoButton);
+    if (!info)
+        return {0, 0};
+    return info->frame().center();
 }
 
 void BaseView::turnToPortraitOrientation(int orientation, bool animated) {

@@ -26,7 +26,8 @@ class ViewController;
 // View tags with a shared meaning.
 enum ViewTag {
     ViewTagToolView = 7282,      // the root view of every tool
-    ViewTagSettingAnchor = 1357, // a tool's info button
+    ViewTagSettingAnchor = 1357, // the view under which the settings open on an iPad: a tool's info button
+    ViewTagInfoButton = 1358,    // the view whose centre getInfoCenterPoint gives
 };
 
 class BaseView : public ui::View {
@@ -50,6 +51,8 @@ public:
 
     // The bottom centre of the subview tagged ViewTagSettingAnchor, or (0, 0) without one.
     graphics::Point getIpadSettingAnchorPoint();
+    // The centre of the subview tagged ViewTagInfoButton, or (0, 0) without one.
+    graphics::Point getInfoCenterPoint();
 
     int orientation() const { return mViewOrientation; }
     std::shared_ptr<ui::ViewController> getController() const { return mController.lock(); }

@@ -4,17 +4,19 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
+#include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Screen.h"
 #include "sources/Common/CS_Extensions.h"
 
 bool gHeadingAvailable = true;
-bool gHeadingSensorPresent = false;
 std::array<ui::ResizableImage, 10> gListItemImages;
 
 namespace {
@@ -90,10 +92,34 @@ bool listFilesWithExtension(const std::optional<std::string>& extension, std::ve
     return true;
 }
 
+namespace {
+
+// Released with the other shared instances, so a test's provider does not outlive the test.
+foundation::SharedInstance<HeadingSensorProvider> gHeadingSensorProvider{
+    [] { return std::make_shared<HeadingSensorProvider>(); }};
+
+} // namespace
+
+void setHeadingSensorProvider(HeadingSensorProvider provider) {
+    gHeadingSensorProvider.set(std::make_shared<HeadingSensorProvider>(std::move(provider)));
+}
+
+bool deviceHasHeadingSensor() {
+    const std::shared_ptr<HeadingSensorProvider> provider = gHeadingSensorProvider.get();
+    return *provider && (*provider)();
+}
+
 void updateHeadingAvailable() {
-    // No Linux machine this runs on carries a compass, so the heading is never available; location
-    // authorisation does not matter without the sensor.
-    gHeadingAvailable = false;
+    gHeadingAvailable = true;
+    // Without the sensor the place service is not asked at all: making one may reach the desktop's
+    // location service. Its authorisation also says whether location services are on.
+    if (!deviceHasHeadingSensor()) {
+        gHeadingAvailable = false;
+        return;
+    }
+    const device::LocationAuthorization status = device::LocationManager::create()->authorizationStatus();
+    gHeadingAvailable =
+        status == device::LocationAuthorization::Always || status == device::LocationAuthorization::WhenInUse;
 }
 
 ui::ResizableImage makeListItemImage(int kind, const graphics::Image& strip, float heightFactor,
@@ -196,8 +222,8 @@ float roundToMultipleOfThree(float x) {
 
 void clearAccelerationRecord(AccelerationRecord& record) {
     record.x = record.y = record.z = 0;
-    std::memset(record.timeStamp, 0, sizeof record.timeStamp);
-    record.axisMask = 0;
+    std::memset(record.timestamp, 0, sizeof record.timestamp);
+    record.monitor = 0;
 }
 
 void traceMethodEntry(const void*, const char*) {}

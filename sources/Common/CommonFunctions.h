@@ -4,6 +4,7 @@
 // settings store.
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -12,20 +13,19 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
 
-// One accelerometer reading as the seismometer's history and the plumb bob keep it.
+// One accelerometer reading as the seismometer's history and the plumb bob keep it: acceleration in g,
+// the time of day "HH:mm:ss" (or empty), and the axes it was taken on (X = 1, Y = 2, Z = 4).
 struct AccelerationRecord {
     double x = 0;
     double y = 0;
     double z = 0;
-    char timeStamp[16] = {};
-    int axisMask = 0;
+    char timestamp[16] = {};
+    int monitor = 0;
 };
 
-// Whether the compass heading can be used; starts true.
+// Whether the compass heading can be used (true north needs it); starts true, updateHeadingAvailable
+// decides it and the compass clears it when the place cannot be had.
 extern bool gHeadingAvailable;
-// Whether the device has a compass that gives a heading; false on the machines this runs on (tests set
-// it to try the choices that depend on it).
-extern bool gHeadingSensorPresent;
 
 // Backgrounds of the settings rows, built while the settings screen is up. Pairs of normal and
 // selected: 0/1 single row, 2/3 top, 4/5 middle, 6/7 bottom; 8 edit box, 9 double-height edit box.
@@ -39,6 +39,15 @@ bool isEnglishUserInterface();
 // missing folder gives an empty list and true.
 bool listFilesWithExtension(const std::optional<std::string>& extension, std::vector<std::string>& list,
                             const std::string& directory);
+// Answers whether the device has a sensor that gives a heading: the platform's heading service, which
+// the start-up connects here. Until one is connected there is no sensor, as on a machine without a
+// compass.
+using HeadingSensorProvider = std::function<bool()>;
+void setHeadingSensorProvider(HeadingSensorProvider provider);
+// Whether the device has a sensor that gives a heading: the one place that asks the provider.
+bool deviceHasHeadingSensor();
+// gHeadingAvailable := the device has a heading sensor and the user lets the application know its
+// place (location authorisation "always" or "when in use", which also says location services are on).
 void updateHeadingAvailable();
 // A row background from a strip of three equal bands (top cap, middle, bottom cap). kind: 0 top row,
 // 1 middle row, 2 bottom row, 3 single row, 4 edit box, 5 double-height edit box. No strip gives no

@@ -44,6 +44,12 @@ inline constexpr const char* kSurfaceLevelOffsetLeftZ = "kSurfaceLevelOffsetLeft
 inline constexpr const char* kSurfaceLevelOffsetRightX = "kSurfaceLevelOffsetRightX";
 inline constexpr const char* kSurfaceLevelOffsetRightY = "kSurfaceLevelOffsetRightY";
 inline constexpr const char* kSurfaceLevelOffsetRightZ = "kSurfaceLevelOffsetRightZ";
+// The surface level's bubble offsets in points, kept under these plain names. They are not registered:
+// each reads 0 until the first calibration writes it.
+inline constexpr const char* kSurfaceLevelPointOffsetLeftX = "LeftX";
+inline constexpr const char* kSurfaceLevelPointOffsetLeftY = "LeftY";
+inline constexpr const char* kSurfaceLevelPointOffsetRightX = "RightX";
+inline constexpr const char* kSurfaceLevelPointOffsetRightY = "RightY";
 inline constexpr const char* kSettingSurfaceLevelSkin = "kSettingSurfaceLevelSkin";
 inline constexpr const char* kSettingSpiritLevelLastOrientation = "kSettingSpiritLevelLastOrientation";
 inline constexpr const char* kSettingSpiritLevelFilteringFactor = "kSettingSpiritLevelFilteringFactor";

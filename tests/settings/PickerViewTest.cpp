@@ -147,7 +147,8 @@ TEST_F(PickerViewTest, TimerListsUseTheSelectedTimer) {
 }
 
 TEST_F(PickerViewTest, TrueNorthIsRefusedWithoutAHeading) {
-    gHeadingSensorPresent = true;
+    auto sensor = std::make_shared<bool>(true);
+    setHeadingSensorProvider([sensor] { return *sensor; });
     gHeadingAvailable = false;
     gSettings->set(kSettingCompassHeadingType, Value(1));
     auto picker = makePicker(PickerCompassHeadingType);
@@ -165,10 +166,11 @@ TEST_F(PickerViewTest, TrueNorthIsRefusedWithoutAHeading) {
     auto trueNorth = picker->settingsTable()->cellForRowAtIndexPath({0, 0});
     EXPECT_EQ(trueNorth->selectionStyle(), ui::TableViewCellSelectionStyle::None);
     // Without a compass it can be chosen at any time.
-    gHeadingSensorPresent = false;
+    *sensor = false;
     picker->performWhenSelectUnit({0, 0});
     EXPECT_EQ((*gSettings)[kSettingCompassHeadingType].intValue(), 0);
     EXPECT_EQ(log.names, kClose);
+    setHeadingSensorProvider(nullptr);
     gHeadingAvailable = true;
 }
 

@@ -66,13 +66,21 @@ TEST_F(BaseViewTest, DrawsTheBackgroundItsFieldsName) {
     EXPECT_EQ(pixelAt(10, 50), background.pixel(10, 50));
 }
 
-TEST_F(BaseViewTest, SettingAnchorIsTheInfoButtonsBottomCentre) {
+TEST_F(BaseViewTest, SettingAnchorAndInfoPointsComeFromTheirTaggedViews) {
     auto v = ui::View::create<BaseView>({0, 0, 40, 30});
     EXPECT_EQ(v->getIpadSettingAnchorPoint(), (graphics::Point{0, 0}));
-    auto info = ui::View::create<ui::Button>({30, 2, 8, 6});
-    info->setTag(ViewTagSettingAnchor);
+    EXPECT_EQ(v->getInfoCenterPoint(), (graphics::Point{0, 0}));
+    // The view itself carrying a tag is not its own anchor.
+    v->setTag(ViewTagInfoButton);
+    EXPECT_EQ(v->getInfoCenterPoint(), (graphics::Point{0, 0}));
+    auto anchor = ui::View::create<ui::Button>({30, 2, 8, 6});
+    anchor->setTag(ViewTagSettingAnchor);
+    v->addSubview(anchor);
+    auto info = ui::View::create<ui::Button>({4, 10, 10, 6});
+    info->setTag(ViewTagInfoButton);
     v->addSubview(info);
     EXPECT_EQ(v->getIpadSettingAnchorPoint(), (graphics::Point{34, 8}));
+    EXPECT_EQ(v->getInfoCenterPoint(), (graphics::Point{9, 13}));
 }
 
 TEST_F(BaseViewTest, NinePatchViewKeepsItsSizesAndDrawsOverItsBounds) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/graphics/Context.h"
@@ -95,15 +96,58 @@ TEST(CommonFunctions, ClearedRecordIsAllZero) {
     AccelerationRecord r{1, 2, 3, "2026:01:01:00:0", 7};
     clearAccelerationRecord(r);
     EXPECT_EQ(r.x + r.y + r.z, 0);
-    EXPECT_EQ(r.axisMask, 0);
-    for (char c : r.timeStamp)
+    EXPECT_EQ(r.monitor, 0);
+    for (char c : r.timestamp)
         EXPECT_EQ(c, 0);
 }
 
-TEST(CommonFunctions, NoHeadingWithoutACompass) {
-    gHeadingAvailable = true;
+// A place service whose only answer is the user's authorisation.
+struct AuthorizationOnly : device::LocationBackend {
+    explicit AuthorizationOnly(device::LocationAuthorization status) : mStatus(status) {}
+    device::LocationAuthorization authorization() const override { return mStatus; }
+    void start(UpdateHandler, ErrorHandler) override {}
+    void stop() override {}
+    std::string name() const override { return "test authorisation"; }
+    device::LocationAuthorization mStatus;
+};
+
+TEST(CommonFunctions, HeadingNeedsTheSensorAndTheUsersConsent) {
+    using A = device::LocationAuthorization;
+    struct Case {
+        bool sensor;
+        A status;
+        bool available;
+    };
+    const Case cases[] = {
+        {false, A::Always, false},       {false, A::WhenInUse, false}, {true, A::Always, true},
+        {true, A::WhenInUse, true},      {true, A::Denied, false},     {true, A::Restricted, false},
+        {true, A::NotDetermined, false},
+    };
+    int made = 0;
+    A status = A::Always;
+    device::LocationManager::setBackendFactory([&] {
+        ++made;
+        return std::make_unique<AuthorizationOnly>(status);
+    });
+    auto sensor = std::make_shared<bool>(false);
+    setHeadingSensorProvider([sensor] { return *sensor; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sensor << " " << int(c.status));
+        *sensor = c.sensor;
+        status = c.status;
+        gHeadingAvailable = !c.available;
+        const int before = made;
+        updateHeadingAvailable();
+        EXPECT_EQ(gHeadingAvailable, c.available);
+        // Without a sensor the place service is never asked.
+        EXPECT_EQ(made - before, c.sensor ? 1 : 0);
+    }
+    // Nothing connected (the shell has not started) means no sensor.
+    setHeadingSensorProvider(nullptr);
+    EXPECT_FALSE(deviceHasHeadingSensor());
     updateHeadingAvailable();
     EXPECT_FALSE(gHeadingAvailable);
+    device::LocationManager::setBackendFactory(nullptr);
     gHeadingAvailable = true;
 }
 

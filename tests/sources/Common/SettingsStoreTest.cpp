@@ -55,7 +55,12 @@ TEST_F(SettingsStoreTest, NoFileGivesTheRegisteredDefaultsAndWritesNothing) {
     EXPECT_EQ((*s)[kSettingSeismometerAlarmSound], Value("alarm 3.mp3"));
     EXPECT_EQ((*s)[kSettingTeslameterAlertSound], Value("Sound 4.mp3"));
     // Keys nobody registered read as zero until written.
-    EXPECT_EQ((*s)[kSettingProtractorRevolutionSnap].intValue(), 0);
+    for (const char* key :
+         {kSettingProtractorRevolutionSnap, kSurfaceLevelPointOffsetLeftX, kSurfaceLevelPointOffsetLeftY,
+          kSurfaceLevelPointOffsetRightX, kSurfaceLevelPointOffsetRightY}) {
+        EXPECT_FALSE(s->contains(key)) << key;
+        EXPECT_EQ((*s)[key].floatValue(), 0.f) << key;
+    }
     EXPECT_FALSE(fileExists(settingsFilePath()));
 }
 
@@ -95,6 +100,19 @@ TEST_F(SettingsStoreTest, LoadTimeChanges) {
     EXPECT_EQ((*s)[kSettingBarometerUnit], Value(1));
     EXPECT_FALSE(s->contains(kSettingFlashlightBrightness));
     EXPECT_EQ((*s)[kSettingFlashlightBrightness].floatValue(), 0.f);
+}
+
+TEST_F(SettingsStoreTest, EverySoundKeyOfTheToolsMovesFromWavToMp3) {
+    const char* keys[] = {kSettingSeismometerAlarmSound, kSettingMetronomeSoundFirstBeat,
+                          kSettingMetronomeSoundMainBeat, kSettingMetronomeSoundSubBeat,
+                          kSettingTeslameterAlertSound};
+    Dictionary stored;
+    for (const char* key : keys)
+        stored.set(key, Value(std::string(key) + " 1.wav"));
+    writeFile(stored);
+    auto s = loadSettingsStore();
+    for (const char* key : keys)
+        EXPECT_EQ((*s)[key], Value(std::string(key) + " 1.mp3")) << key;
 }
 
 TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsMovedAsideNeverOverwritten) {

@@ -3,6 +3,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/ui/ImageView.h"
 #include "sources/Common/CS_ExtensionsView.h"
+#include "sources/Common/Dimens.h"
 #include "sources/Common/DrawBlock.h"
 #include "sources/Common/Hierarchy.h"
 #include "sources/Common/LineView.h"
@@ -119,18 +120,28 @@ TEST_F(ViewExtensionsTest, FullTurnEndsWhereItBegan) {
 }
 
 TEST_F(ViewExtensionsTest, LineViewDrawsItsDashOnePointIn) {
-    useScreen(ui::Screen({4, 20}, 2));
-    auto line = View::create<LineView>({0, 0, 2, 20});
-    window->addSubview(line);
-    window->render();
-    auto image = window->snapshot();
-    // 8 points on, 4 off: dashed in pixel rows 0-15 on, 16-23 off; the stroke covers x 0.5 to 1.5.
-    line->setLineColor(graphics::Color(1, 1, 1));
-    window->render();
-    image = window->snapshot();
-    EXPECT_EQ(image.pixel(2, 4), testsupport::kWhite);
-    EXPECT_EQ(image.pixel(2, 20), testsupport::kBlack);
-    EXPECT_EQ(image.pixel(5, 4), testsupport::kBlack);
+    struct Case {
+        bool ipad;
+        int onRow, offRow; // pixel rows inside the first dash and the first gap
+        int paintedColumn, clearColumn;
+    };
+    // Phones: 1 point wide (x 0.5 to 1.5), 8 on and 4 off. iPad: 2 points wide (x 0 to 2), 15 on and
+    // 11 off. Two pixels a point.
+    const Case cases[] = {{false, 4, 20, 2, 5}, {true, 28, 34, 3, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ipad);
+        gIsIpad = c.ipad;
+        useScreen(ui::Screen({6, 40}, 2));
+        auto line = View::create<LineView>({0, 0, 2, 40});
+        window->addSubview(line);
+        line->setLineColor(graphics::Color(1, 1, 1));
+        window->render();
+        auto image = window->snapshot();
+        EXPECT_EQ(image.pixel(c.paintedColumn, c.onRow), testsupport::kWhite);
+        EXPECT_EQ(image.pixel(c.paintedColumn, c.offRow), testsupport::kBlack);
+        EXPECT_EQ(image.pixel(c.clearColumn, c.onRow), testsupport::kBlack);
+    }
+    gIsIpad = false;
 }
 
 TEST_F(ViewExtensionsTest, DrawingOnceStretchesLaterAndScreenshotsShowTheTree) {

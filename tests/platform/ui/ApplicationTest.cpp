@@ -91,7 +91,8 @@ TEST_F(ApplicationTest, TheDesktopsOpenerIsNeverWaitedFor) {
     ASSERT_TRUE(foundation::writeFileAtomically(
         program, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + dir.file("argv.tmp") + "'\nmv '" +
                      dir.file("argv.tmp") + "' '" + dir.file("argv") + "'\nn=0\nwhile [ ! -e '" + release +
-                     "' ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done\n"));
+                     "' ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done\n: > '" +
+                     dir.file("done") + "'\n"));
     ::chmod(program.c_str(), 0755);
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     ::setenv("PATH", (dir.path() + ":" + savedPath).c_str(), 1);
@@ -103,6 +104,9 @@ TEST_F(ApplicationTest, TheDesktopsOpenerIsNeverWaitedFor) {
     EXPECT_FALSE(foundation::fileExists(release)) << "the opener is still running";
     ASSERT_TRUE(foundation::writeFileAtomically(release, std::string()));
     ::setenv("PATH", savedPath.c_str(), 1);
+    // Let it see the release before its folder goes, or it would poll on, holding the test's output.
+    for (int wait = 0; wait < 2000 && !foundation::fileExists(dir.file("done")); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TEST_F(ApplicationTest, ControllersLoadLazilyAndPresentModally) {

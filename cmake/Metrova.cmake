@@ -1,14 +1,17 @@
 # metrova_floor(NAME DIR [REGISTERS] [SEES DIR...] [LINKS TARGET...] [USES TARGET...])
-# One floor of the application: a static library of every .cpp below DIR. It compiles against an
-# include folder of its own in the build tree that holds links only to DIR and to the folders named
-# in SEES (the floors below it), so that an include that runs back up a floor fails with "No such
-# file". LINKS are the floors below, linked privately; USES are outside libraries whose headers the
-# floor's own headers include, passed on to whoever links the floor. REGISTERS marks a floor whose
-# objects register themselves at start-up (tool descriptions, settings pages): nothing calls them by
-# name, so every link to that floor takes it whole (metrova_link_items).
+# One floor of the application: a static library of every .cpp below DIR, except those in a
+# resources/ folder (a tool's artwork and sounds, which the bundle generator builds). It compiles
+# against an include folder of its own in the build tree that holds links only to DIR and to the
+# folders named in SEES (the floors below it), so that an include that runs back up a floor fails
+# with "No such file". LINKS are the floors below, linked privately; USES are outside libraries
+# whose headers the floor's own headers include, passed on to whoever links the floor. REGISTERS
+# marks a floor whose objects register themselves at start-up (tool descriptions, settings pages):
+# nothing calls them by name, so every link to that floor takes it whole (metrova_link_items).
 function(metrova_floor name dir)
   cmake_parse_arguments(arg "REGISTERS" "" "SEES;LINKS;USES" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/${dir} ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "(^|/)resources/")
+  list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/${dir}/)
   if(NOT sources)
     set(stub ${CMAKE_BINARY_DIR}/stubs/${name}.cpp)
     file(WRITE ${stub} "// intentionally empty\n")

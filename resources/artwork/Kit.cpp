@@ -1,4 +1,5 @@
 // Artwork of the shared kit: buttons, plates and backgrounds (the LED screens are in LedDisplays.cpp).
+// Two-state buttons stack the normal picture over the pressed one.
 // Stretchable pieces are tiled, not scaled, along their middle runs: keep those runs uniform (no
 // gradient along the direction they repeat in) and put the shading in the caps.
 #include "resources/generator/Artwork.h"
@@ -116,5 +117,20 @@ artwork::Registration sButtonKeyboard({"button_keyboard_ninepatch",
                                            c.strokePath();
                                        },
                                        artwork::NinePatch{{12, 12, 12, 12}, {6, 8, 6, 8}}});
+
+// The info button of the tool screens: a ringed "i".
+void drawInfo(Context& c, Rect r, bool pressed) {
+    const Rect ring = Rect(r.midX() - 12, r.midY() - 12, 24, 24);
+    c.setStrokeColor(Color::white(pressed ? 0.5 : 0.85));
+    c.setLineWidth(1.8);
+    c.strokeEllipseInRect(ring);
+    c.setFillColor(Color::white(pressed ? 0.5 : 0.85));
+    c.fillEllipseInRect(Rect(r.midX() - 1.6, ring.y() + 5, 3.2, 3.2));
+    c.fillRect(Rect(r.midX() - 1.4, ring.y() + 10, 2.8, 9));
+}
+artwork::Registration sInfo({"button_info", {36, 72}, [](Context& c, Size s) {
+                                 drawInfo(c, Rect(0, 0, s.width, s.height / 2), false);
+                                 drawInfo(c, Rect(0, s.height / 2, s.width, s.height / 2), true);
+                             }});
 
 } // namespace

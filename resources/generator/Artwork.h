@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,12 +34,14 @@ struct Artwork {
     // For pieces whose markers say something else than caps and content: turns the rendered picture
     // (at the density, pixels per point) into the file's image.
     std::function<graphics::Image(const graphics::Image&, double density)> finish = nullptr;
+    // The source file that registered the piece, for messages.
+    std::string source = {};
 };
 
 const std::vector<Artwork>& all();
 
 struct Registration {
-    explicit Registration(Artwork artwork);
+    explicit Registration(Artwork artwork, std::source_location where = std::source_location::current());
 };
 
 // The picture with its marker border: one pixel on each side, marked (opaque black) along the

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <set>
 
 namespace artwork {
@@ -60,10 +61,12 @@ bool render(const Artwork& piece, const bundle::Paths& paths) {
 
 bool renderAll(const bundle::Paths& paths) {
     // Images of artwork that no longer exists must not linger in the bundle and hide a missing name.
-    std::set<std::string> produced, stems;
+    std::set<std::string> produced;
+    std::map<std::string, std::string> stems; // stem -> the source that registered it
     for (const Artwork& piece : all()) {
-        if (!stems.insert(piece.stem).second) {
-            std::cerr << "bundle: artwork \"" << piece.stem << "\" is registered twice\n";
+        if (const auto [first, added] = stems.emplace(piece.stem, piece.source); !added) {
+            std::cerr << "bundle: artwork \"" << piece.stem << "\" is registered twice: in " << first->second
+                      << " and in " << piece.source << "\n";
             return false;
         }
         for (int density : kDensities)
@@ -87,7 +90,8 @@ const std::vector<Artwork>& all() {
     return registry();
 }
 
-Registration::Registration(Artwork artwork) {
+Registration::Registration(Artwork artwork, std::source_location where) {
+    artwork.source = where.file_name();
     registry().push_back(std::move(artwork));
 }
 

@@ -1,6 +1,8 @@
-// Turns the one layout source, resources/layout/dimens.tsv, into the four per-class property lists.
+// Turns the layout sources, layout/dimens.tsv of the shared resources and of each tool's, into the four
+// per-class property lists. A tool's keys stand in the same tables as the shared ones, so a key may be
+// given once across all of the sources.
 //
-// Each line of the source is a key and its value for each class, in the column order below; '#' starts
+// Each line of a source is a key and its value for each class, in the column order below; '#' starts
 // a comment. A value with a decimal point is stored as a real, any other as an integer.
 #include "BundleStep.h"
 
@@ -9,6 +11,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -41,14 +44,16 @@ std::optional<foundation::Value> parseNumber(const std::string& text) {
     return std::nullopt;
 }
 
-bool buildTables(const bundle::Paths& paths) {
-    const std::string source = paths.resources + "/layout/dimens.tsv";
+using Tables = foundation::Dictionary[kClasses];
+
+// Adds the keys of one source to the tables; where tells, for each key given so far, the source and
+// line that gave it.
+bool readSource(const std::string& source, Tables& tables, std::map<std::string, std::string>& where) {
     const auto text = foundation::readTextFile(source);
     if (!text) {
         std::cerr << "bundle: cannot read " << source << "\n";
         return false;
     }
-    foundation::Dictionary tables[kClasses];
     std::istringstream lines(*text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -63,8 +68,9 @@ bool buildTables(const bundle::Paths& paths) {
         };
         if (!isKey(key))
             return fail("\"" + key + "\" is not an upper-case layout key");
-        if (tables[0].contains(key))
-            return fail("\"" + key + "\" is given twice");
+        const std::string here = source + ":" + std::to_string(number);
+        if (const auto [first, added] = where.emplace(key, here); !added)
+            return fail("\"" + key + "\" is given twice: here and at " + first->second);
         for (size_t c = 0; c < kClasses; ++c) {
             std::string field;
             if (!(fields >> field))
@@ -77,6 +83,20 @@ bool buildTables(const bundle::Paths& paths) {
         }
         if (std::string extra; fields >> extra)
             return fail("\"" + key + "\" has more values than classes");
+    }
+    return true;
+}
+
+bool buildTables(const bundle::Paths& paths) {
+    Tables tables;
+    std::map<std::string, std::string> where;
+    for (const std::string& root : paths.roots) {
+        const std::string source = root + "/layout/dimens.tsv";
+        // Only the shared table must exist: a tool may have no layout keys of its own.
+        if (root != paths.resources && !foundation::fileExists(source))
+            continue;
+        if (!readSource(source, tables, where))
+            return false;
     }
     for (size_t c = 0; c < kClasses; ++c) {
         const std::string file = paths.bundle + "/" + kTables[c] + ".plist";

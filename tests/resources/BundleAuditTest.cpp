@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(__FILE__).parent_path().parent_path().parent_path();
 const char* kTables[] = {"dimens-iPhone", "dimens-iPhone6", "dimens-iPhone6Plus", "dimens-iPad"};
+const char* kWhere =
+    " of the tool's resources/ folder (tools/<tool>/resources/), or of resources/ when shared";
 
 struct Uses {
     std::map<std::string, std::string> keys;   // key -> where it is read first
@@ -90,7 +92,7 @@ TEST(BundleAudit, EveryLayoutKeyReadExistsInEveryTable) {
         for (const auto& [key, where] : uses.keys) {
             const foundation::Value* value = dictionary->find(key);
             EXPECT_TRUE(value && value->isNumber()) << key << " (read in " << where << ") has no number in "
-                                                    << table << ": add it to resources/layout/dimens.tsv";
+                                                    << table << ": add it to layout/dimens.tsv" << kWhere;
         }
     }
 }
@@ -115,11 +117,11 @@ TEST(BundleAudit, EveryImageLoadedExistsInBothDensities) {
     for (const auto& [name, where] : uses.images) {
         const auto [low, high] = variants(name);
         EXPECT_TRUE(foundation::fileExists(bundleFile(low)))
-            << name << " (loaded in " << where << ") has no " << low
-            << ": add its artwork in resources/artwork/";
+            << name << " (loaded in " << where << ") has no " << low << ": add its artwork in artwork/"
+            << kWhere;
         EXPECT_TRUE(foundation::fileExists(bundleFile(high)))
-            << name << " (loaded in " << where << ") has no " << high
-            << ": add its artwork in resources/artwork/";
+            << name << " (loaded in " << where << ") has no " << high << ": add its artwork in artwork/"
+            << kWhere;
     }
 }
 

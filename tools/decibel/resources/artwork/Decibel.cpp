@@ -1,7 +1,7 @@
 // Artwork of the sound-level meter's screen: the gauge scale and its needle, the start/stop hub, the
-// info button and the captions of the read-outs. The needle turns about the bottom centre of the
-// gauge, where the hub sits, so the scale is drawn about that point.
-// Two-state buttons stack the normal picture over the pressed one.
+// camera-mode button and the captions of the read-outs (the info button is the kit's). The needle
+// turns about the bottom centre of the gauge, where the hub sits, so the scale is drawn about that
+// point. Two-state buttons stack the normal picture over the pressed one.
 #include "resources/generator/Artwork.h"
 
 #include "platform/graphics/Font.h"
@@ -151,19 +151,6 @@ artwork::Registration sStart({"decibel_button_start", {64, 128}, [](Context& c, 
                               }});
 artwork::Registration
     sStop({"decibel_button_stop", {64, 128}, [](Context& c, Size s) { drawTwoStates(c, s, drawHub, true); }});
-
-// The info button: a ringed "i".
-void drawInfo(Context& c, Rect r, bool pressed, bool) {
-    const Rect ring = Rect(r.midX() - 12, r.midY() - 12, 24, 24);
-    c.setStrokeColor(Color::white(pressed ? 0.5 : 0.85));
-    c.setLineWidth(1.8);
-    c.strokeEllipseInRect(ring);
-    c.setFillColor(Color::white(pressed ? 0.5 : 0.85));
-    c.fillEllipseInRect(Rect(r.midX() - 1.6, ring.y() + 5, 3.2, 3.2));
-    c.fillRect(Rect(r.midX() - 1.4, ring.y() + 10, 2.8, 9));
-}
-artwork::Registration
-    sInfo({"button_info", {36, 72}, [](Context& c, Size s) { drawTwoStates(c, s, drawInfo, false); }});
 
 // The camera-mode button: a small camera body with its lens.
 void drawCamera(Context& c, Rect r, bool pressed, bool) {

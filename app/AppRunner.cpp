@@ -28,10 +28,15 @@
 
 namespace {
 
-// Twenty frames a second: two to each of the meter's fastest updates, so a moving needle shows where
-// it comes from, halfway and where it lands, at a fraction of the drawing and presenting of thirty or
-// sixty.
-constexpr double kFrameInterval = 1.0 / 20;
+// A display's usual refresh rate, for front ends that cannot ask theirs.
+constexpr double kDefaultFrameRate = 60;
+// Runs on a virtual clock draw twenty frames a second: their snapshots are taken between frames, and
+// the frames of a scripted run stay where they have always been.
+constexpr double kVirtualFrameRate = 20;
+// Device pixels an animation step must move a view by to be drawn. An antialiased edge that moves
+// less changes its pixels by a few levels at most; a needle's slow sway between two nearly equal
+// levels is made of such steps, and each larger one is still drawn on the frame it comes due.
+constexpr double kSmallestShownMove = 1.0 / 16;
 // How much earlier than its cadence a frame may be drawn to share a wakeup with a timer.
 constexpr double kFrameSlack = 0.002;
 
@@ -43,7 +48,9 @@ void onTerminationSignal(int signal) {
 
 } // namespace
 
-AppRunner::AppRunner(const Options& options, AppHost& host) : mOptions(options), mHost(host) {}
+AppRunner::AppRunner(const Options& options, AppHost& host) : mOptions(options), mHost(host) {
+    setFrameRate(0);
+}
 
 AppRunner::~AppRunner() {
     if (mStarted && !mTerminated)
@@ -74,6 +81,7 @@ bool AppRunner::start(std::string& error) {
     const auto& profile = device::DeviceProfile::current();
 
     if (mOptions.virtualClock) {
+        mFrameInterval = 1 / kVirtualFrameRate;
         mVirtualClock = std::make_shared<foundation::VirtualClock>();
         // Runs that follow one another (a session saved, the program started again later) say when.
         if (mOptions.startTime)
@@ -83,7 +91,13 @@ bool AppRunner::start(std::string& error) {
         mLoop = std::make_shared<foundation::RunLoop>();
     }
     foundation::RunLoop::setMain(mLoop);
-    ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(deviceScreen(profile, mRenderScale)));
+    const ui::Screen screen = deviceScreen(profile, mRenderScale);
+    ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
+    // On the real clock a step of an animation is drawn once it moves something visibly: many steps
+    // of a needle that barely sways with the level do not, and frames that would show nothing new cost
+    // nothing. Runs on the virtual clock draw every step, as their snapshots always have.
+    if (!mVirtualClock)
+        ui::LayerContext::current().setSmallestShownMove(kSmallestShownMove / screen.scale());
 
     auto& app = ui::Application::shared();
     app.setDelegate(mHost.makeDelegate());
@@ -143,13 +157,34 @@ bool AppRunner::step() {
         mWindow->runEvents(*mLoop);
         return false;
     }
+    const double due = mNextFrame;
     bool repainted = mWindow->runFrame(*mLoop);
+    // A frame whose animation steps were all too small to show is not drawn, but its turn is taken.
+    if (repainted || !mVirtualClock)
+        mNextFrame = nextFrameAfter(due);
     if (repainted) {
-        mNextFrame = now() + kFrameInterval;
         if (mPresenter && !mInBackground)
             mPresenter(*mWindow);
     }
     return repainted;
+}
+
+void AppRunner::setFrameRate(double hz) {
+    if (!mOptions.virtualClock)
+        mFrameInterval = 1 / (hz >= 1 ? hz : kDefaultFrameRate);
+}
+
+double AppRunner::nextFrameAfter(double due) const {
+    const double t = now();
+    // A virtual clock's frames follow the drawing, as they always have: its runs stay as they were.
+    if (mVirtualClock)
+        return t + mFrameInterval;
+    // The cadence holds: the next frame is due one interval after this one was, however long drawing
+    // took. A frame drawn more than an interval late (the first after a still screen, or after a stall)
+    // starts the cadence afresh instead of hurrying to catch up.
+    if (!(t - due < mFrameInterval))
+        return t + mFrameInterval;
+    return due + mFrameInterval;
 }
 
 double AppRunner::idleTime(double limit) const {
@@ -161,9 +196,9 @@ double AppRunner::idleTime(double limit) const {
         // A frame that would come shortly before a timer waits for it: one wakeup does both, and with
         // the meter's ticks at a multiple of the frame interval the frames then keep step with them.
         double frameAt = mNextFrame;
-        if (due && *due >= frameAt && *due < frameAt + kFrameInterval / 2)
+        if (due && *due >= frameAt && *due < frameAt + mFrameInterval / 2)
             frameAt = *due;
-        limit = std::min(limit, std::clamp(frameAt - now(), 0.0, 1.5 * kFrameInterval));
+        limit = std::min(limit, std::clamp(frameAt - now(), 0.0, 1.5 * mFrameInterval));
     }
     if (due)
         limit = std::min(limit, std::max(0.0, *due - now()));

@@ -48,6 +48,10 @@ public:
     // its own density (a zoom of 1 on an ordinary display is one pixel per point); snapshots and
     // headless runs keep the device's scale, 0 here.
     void setRenderScale(double scale) { mRenderScale = scale; }
+    // Frames a second while something on screen moves: the display's refresh rate, which a window
+    // knows (0 when it does not: 60). A run on the virtual clock keeps its own cadence.
+    void setFrameRate(double hz);
+    double frameInterval() const { return mFrameInterval; }
 
     foundation::RunLoop& loop() const { return *mLoop; }
     bool usesVirtualClock() const { return static_cast<bool>(mVirtualClock); }
@@ -109,8 +113,11 @@ public:
 private:
     // Seconds until the next step has something to do, at most limit.
     double idleTime(double limit) const;
-    // When the next frame may be drawn (frames come at most 24 a second).
+    // When the frame after the one drawn at due is due.
+    double nextFrameAfter(double due) const;
+    // When the next frame may be drawn; frames come at most one a frame interval.
     double mNextFrame = -std::numeric_limits<double>::infinity();
+    double mFrameInterval = 0;
 
     const Options& mOptions;
     AppHost& mHost;

@@ -184,6 +184,10 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
         // The server's own events reach handle(): among them the window's destruction from outside.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
+    // Frames follow the display the window opens on.
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(front->mWindow)), &mode) == 0)
+        runner.setFrameRate(mode.refresh_rate);
     // A display with more pixels than window units (a high-density one) draws finer; on an ordinary
     // X11 display the two are the same.
     const double density = std::max(1.0, double(front->mSurface->w) / width);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Measures the running meter against pavumeter on the same live source: a PulseAudio server with a
 # null sink, noise played into it, both meters recording from its monitor, each in its own Xvfb
-# display. Prints CPU seconds and resident memory of each over the measuring window, and their ratios,
-# for each of RUNS runs (both programs started afresh each time). A run counts only if metrova's window
-# really shows frames: two captures of its display, a second apart, must differ and must not be blank.
+# display. The noise's level steps by 18 dB every quarter second, so the needle swings all the time.
+# Prints CPU seconds and resident memory of each over the measuring window, and their ratios, for each
+# of RUNS runs (both programs started afresh each time), with the load average of the machine. A run
+# counts only if metrova's window really shows frames: two captures of its display, a second apart,
+# must differ and must not be blank. After the measuring window, the distinct frames metrova's window
+# shows are counted for 5 s (metrova_count_frames, from the build folder, when it is there).
 #
 #   bench/compare_pavumeter.sh [BUILD_DIR] [SECONDS] [RUNS] [-- METROVA_ARGS...]
 #
@@ -42,7 +45,7 @@ sleep 1
 pactl set-default-sink meter_null
 pactl set-default-source meter_null.monitor
 
-# Pink-ish noise, looped into the null sink.
+# Pink-ish noise whose level steps by 18 dB every quarter second, looped into the null sink.
 python3 - "$work/noise.wav" <<'PY'
 import random, struct, sys, wave
 r = random.Random(7)
@@ -54,7 +57,8 @@ with wave.open(sys.argv[1], "wb") as w:
         x = r.uniform(-1, 1)
         b[0] = 0.997 * b[0] + 0.029 * x; b[1] = 0.985 * b[1] + 0.032 * x; b[2] = 0.950 * b[2] + 0.048 * x
         v = max(-1, min(1, (b[0] + b[1] + b[2] + 0.02 * x) * 2.5))
-        frames += struct.pack("<h", int(v * 12000))
+        gain = 1.0 if (i // 11025) % 2 else 10 ** (-18 / 20)
+        frames += struct.pack("<h", int(v * 12000 * gain))
     w.writeframes(bytes(frames))
 PY
 ( while true; do paplay --device=meter_null "$work/noise.wav" || break; done ) &
@@ -82,6 +86,7 @@ for run in $(seq "$runs"); do
     r=$(rss $pavu); [ "$r" -gt "$pr" ] && pr=$r
   done
   m1=$(cpu $metrova); p1=$(cpu $pavu)
+  load=$(cut -d' ' -f1-3 /proc/loadavg)
   # Where metrova's time went, thread by thread (since its start).
   threads=$(for t in /proc/$metrova/task/*; do
     awk -v t="$ticks" '{ sub(/^[0-9]+ \(/, ""); split($0, a, /\) /); split(a[2], f, " ");
@@ -92,11 +97,16 @@ for run in $(seq "$runs"); do
   if [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = "0" ]; then shown="no (frozen)"; fi
   colours=$(identify -format '%k' "$work/b.png" 2>/dev/null || echo 0)
   [ "$colours" -gt 16 ] || shown="no (blank)"
+  frames="not counted (no metrova_count_frames in $build)"
+  if [ -x "$build/metrova_count_frames" ]; then
+    frames=$("$build/metrova_count_frames" 5 :97 2>&1 || true)
+  fi
   kill "$metrova" "$pavu" 2>/dev/null || true
   wait "$metrova" "$pavu" 2>/dev/null || true
   mc=$(echo "($m1 - $m0) / $ticks" | bc -l); pc=$(echo "($p1 - $p0) / $ticks" | bc -l)
-  printf 'run %d over %s s: metrova cpu %.2f s, max rss %d KiB; pavumeter cpu %.2f s, max rss %d KiB; cpu %.2fx, memory %.2fx; window shows frames: %s\n' \
-    "$run" "$seconds" "$mc" "$mr" "$pc" "$pr" "$(echo "$mc / ($pc + 0.000001)" | bc -l)" "$(echo "$mr / $pr" | bc -l)" "$shown"
+  printf 'run %d over %s s: metrova cpu %.2f s, max rss %d KiB; pavumeter cpu %.2f s, max rss %d KiB; cpu %.2fx, memory %.2fx; window shows frames: %s; load %s\n' \
+    "$run" "$seconds" "$mc" "$mr" "$pc" "$pr" "$(echo "$mc / ($pc + 0.000001)" | bc -l)" "$(echo "$mr / $pr" | bc -l)" "$shown" "$load"
+  echo "  metrova's window: $frames"
   [ "$shown" = yes ] || failed=1
   echo "  metrova threads: ${threads%, }"
   grep -m1 -i "microphone\|capture" "$work/metrova.log" || true

@@ -4,6 +4,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/detail/AnimationEngine.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -34,16 +36,37 @@ void LayerContext::setCurrent(std::shared_ptr<LayerContext> context) {
 }
 
 bool LayerContext::advanceAnimations(double now) {
-    // What an animation moves is repainted where it was drawn and where it is drawn now.
+    // What an animation moves is repainted where it was drawn and where it is drawn now; a view whose
+    // step was too small to show stays as it was drawn and costs nothing.
     auto views = mAnimations->animatedViews();
+    std::vector<graphics::Rect> drawn;
+    drawn.reserve(views.size());
     for (auto& view : views)
-        markDirty(view->drawnRectInWindow());
+        drawn.push_back(view->drawnRectInWindow());
     bool animating = mAnimations->advance(now);
-    for (auto& view : views) {
+    std::vector<std::shared_ptr<View>> changed;
+    for (const auto& weak : mAnimations->changedViews())
+        if (auto view = weak.lock(); view && std::find(changed.begin(), changed.end(), view) == changed.end())
+            changed.push_back(std::move(view));
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        auto found = std::find(changed.begin(), changed.end(), views[i]);
+        if (found == changed.end())
+            continue;
+        changed.erase(found);
+        markDirty(drawn[i]);
+        markDirty(views[i]->drawnRectInWindow());
+        views[i]->invalidateRasterizedAncestors();
+    }
+    // Started by a handler after the step: drawn where its animation begins.
+    for (const auto& view : changed) {
         markDirty(view->drawnRectInWindow());
         view->invalidateRasterizedAncestors();
     }
     return animating;
+}
+
+void LayerContext::setSmallestShownMove(double points) {
+    mAnimations->setSmallestShownMove(points);
 }
 
 bool LayerContext::hasAnimations() const {

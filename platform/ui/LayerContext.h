@@ -9,6 +9,7 @@
 #include "platform/ui/Touch.h"
 
 #include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,16 @@ public:
     // Advances every animation to now and runs the handlers that came due; true while animating.
     bool advanceAnimations(double now);
     bool hasAnimations() const;
+    // Animation steps that move no point of a view as far as this (window points; one device pixel is
+    // 1 / scale) are not drawn: the view stays where it was drawn until its moves add up to that much
+    // or its animation ends, and a frame with nothing else to show is not drawn at all. 0, the
+    // default, draws every step.
+    void setSmallestShownMove(double points);
+
+    // Some view was marked for layout (or added to a tree) since the last takeLayoutRequest: a frame
+    // walks the tree to lay out only then.
+    void requestLayout() { mLayoutRequested = true; }
+    bool takeLayoutRequest() { return std::exchange(mLayoutRequested, false); }
 
     // Repainting, in window points.
     void markDirty(const graphics::Rect& windowRect);
@@ -65,6 +76,7 @@ private:
     graphics::Rect mDirty;
     std::vector<graphics::Rect> mDirtyRects;
     bool mAllDirty = true;
+    bool mLayoutRequested = true;
     std::map<int, ActiveTouch> mActiveTouches;
 };
 

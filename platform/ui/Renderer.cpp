@@ -245,10 +245,9 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     const double ox = m.x0 + s * bounds.x(), oy = m.y0 + s * bounds.y();
     const double px = std::floor(ox), py = std::floor(oy);
     const double phaseX = ox - px, phaseY = oy - py;
-    // A clip off whole pixels would cut the pictures' soft edges a second time.
-    if (view.clipsToBounds() && (phaseX > 1e-9 || phaseY > 1e-9 || std::abs(std::fmod(bounds.width() * s, 1)) > 1e-9 ||
-                                 std::abs(std::fmod(bounds.height() * s, 1)) > 1e-9))
-        return false;
+    // A view that clips is clipped inside its pictures, and the pictures are shown without its clip: a
+    // clip edge off whole pixels softens the edge once, as drawing afresh does, and not twice.
+    const bool clips = view.clipsToBounds();
     // Held here as well: a live view that changes the tree while drawn must not free what is in use.
     std::shared_ptr<detail::RasterCache> cache = view.mRasterCache;
     if (!cache || !cache->fits(s, bounds, phaseX, phaseY)) {
@@ -271,6 +270,8 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
                 cairo_scale(pcr, s, s);
                 cairo_translate(pcr, -bounds.x(), -bounds.y());
                 graphics::Context pictureContext(pcr, s);
+                if (clips)
+                    pictureContext.clipToRect(bounds);
                 gPass = &pass;
                 drawContent(pictureContext, view);
                 gPass = nullptr;
@@ -309,6 +310,8 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
         if (!live)
             continue;
         context.saveState();
+        if (clips)
+            context.clipToRect(bounds);
         bool shown = true;
         for (auto& weak : cache->live[k].path) {
             auto between = weak.lock();
@@ -349,6 +352,10 @@ void Renderer::drawView(graphics::Context& context, View& view) {
     cairo_t* cr = context.cairo();
     context.saveState();
     context.concat(m);
+    auto* p = view.presentation();
+    const bool flips = p && p->flip;
+    // A rasterizing view applies its own clip where it belongs (see drawRasterized).
+    bool clipLater = false;
     if (view.clipsToBounds()) {
         double x0, y0, x1, y1;
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
@@ -356,7 +363,9 @@ void Renderer::drawView(graphics::Context& context, View& view) {
             context.restoreState();
             return;
         }
-        context.clipToRect(bounds);
+        clipLater = view.shouldRasterize() && !flips && gCachesEnabled && !gPass;
+        if (!clipLater)
+            context.clipToRect(bounds);
     }
     bool group = alpha < 1;
     if (group)
@@ -364,11 +373,13 @@ void Renderer::drawView(graphics::Context& context, View& view) {
     const graphics::Image& mask = view.maskImage();
     if (mask)
         cairo_push_group(cr);
-    auto* p = view.presentation();
-    if (p && p->flip)
+    if (flips) {
         drawFlip(context, view, *p->flip, bounds);
-    else if (!view.shouldRasterize() || !drawRasterized(context, view))
+    } else if (!view.shouldRasterize() || !drawRasterized(context, view)) {
+        if (clipLater)
+            context.clipToRect(bounds);
         drawContent(context, view);
+    }
     if (mask) {
         cairo_pop_group_to_source(cr);
         paintThroughMask(cr, mask, bounds.origin);
@@ -396,12 +407,15 @@ void Renderer::drawContent(graphics::Context& context, View& view) {
         context.restoreState();
     }
     view.mNeedsDisplay = false;
-    // A copy, so that a drawRect that changes the tree cannot invalidate the iteration.
-    auto subviews = view.subviews();
     if (gPass)
         gPass->path.push_back(view.weak_from_this());
-    for (auto& sub : subviews)
+    // By index, each subview held while it draws: a drawRect that changes the tree cannot leave the
+    // walk on a freed view, and no frame copies the lists of every view it passes.
+    const auto& subviews = view.subviews();
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        std::shared_ptr<View> sub = subviews[i];
         drawView(context, *sub);
+    }
     if (gPass)
         gPass->path.pop_back();
 }

@@ -311,6 +311,8 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
         view->removeFromSuperview();
     mSubviews.insert(mSubviews.begin() + static_cast<long>(std::min(index, mSubviews.size())), view);
     view->mSuperview = weak_from_this();
+    // A view new to this tree may still be waiting for its first layout, and so may its subviews.
+    LayerContext::current().requestLayout();
     view->didMoveToSuperview();
     if (view->window() != oldWindow)
         view->propagateWindowChange();
@@ -456,6 +458,7 @@ std::shared_ptr<View> View::hitTest(Point point) {
 
 void View::setNeedsLayout() {
     mNeedsLayout = true;
+    LayerContext::current().requestLayout();
 }
 
 void View::layoutIfNeeded() {

@@ -283,7 +283,9 @@ bool Window::runFrame(foundation::RunLoop& loop) {
 }
 
 void Window::layoutTree() {
-    layoutIfNeeded();
+    // Most frames move or repaint something without changing any view's layout: no walk then.
+    if (LayerContext::current().takeLayoutRequest())
+        layoutIfNeeded();
 }
 
 Rect Window::dirtyRect() const {

@@ -139,6 +139,8 @@ void AnimationEngine::applyProperty(View& view, AnimatedProperty property,
                                     const std::optional<AnimatedValue>& value) {
     if (!value && !view.presentation())
         return;
+    if (mAdvancing)
+        mChanged.push_back(view.weak_from_this());
     Presentation& p = view.ensurePresentation();
     switch (property) {
     case AnimatedProperty::Center:
@@ -321,8 +323,56 @@ void AnimationEngine::removeAll(View& view) {
         finishOne(t, false);
 }
 
+bool AnimationEngine::movesTooLittle(const View& view, AnimatedProperty property,
+                                     const AnimatedValue& value) const {
+    if (mSmallestShownMove <= 0 || view.presentation() == nullptr)
+        return false;
+    Point center = view.presentationCenter();
+    Rect bounds = view.presentationBounds();
+    AffineTransform transform = view.presentationTransform();
+    switch (property) {
+    case AnimatedProperty::Center:
+        center = std::get<Point>(value);
+        break;
+    case AnimatedProperty::Bounds:
+        bounds = std::get<Rect>(value);
+        break;
+    case AnimatedProperty::Transform:
+        transform = std::get<AffineTransform>(value);
+        break;
+    default:
+        return false;
+    }
+    // Measured in the window: a view drawn larger by its superviews moves further for the same step.
+    AffineTransform toWindow;
+    for (auto v = view.superview(); v && v->superview(); v = v->superview())
+        toWindow = toWindow.concat(v->transformToSuperview());
+    const Point anchor = view.anchorPoint();
+    auto place = [&](const Point& c, const Rect& b, const AffineTransform& t) {
+        return AffineTransform::translation(-(b.x() + anchor.x * b.width()), -(b.y() + anchor.y * b.height()))
+            .concat(t)
+            .concat(AffineTransform::translation(c.x, c.y))
+            .concat(toWindow);
+    };
+    const Rect drawnBounds = view.presentationBounds();
+    const AffineTransform was = place(view.presentationCenter(), drawnBounds, view.presentationTransform());
+    const AffineTransform next = place(center, bounds, transform);
+    const Point corners[][2] = {{{drawnBounds.minX(), drawnBounds.minY()}, {bounds.minX(), bounds.minY()}},
+                                {{drawnBounds.maxX(), drawnBounds.minY()}, {bounds.maxX(), bounds.minY()}},
+                                {{drawnBounds.minX(), drawnBounds.maxY()}, {bounds.minX(), bounds.maxY()}},
+                                {{drawnBounds.maxX(), drawnBounds.maxY()}, {bounds.maxX(), bounds.maxY()}}};
+    double most = 0;
+    for (const auto& corner : corners) {
+        const Point a = was.apply(corner[0]), b = next.apply(corner[1]);
+        most = std::max(most, std::hypot(a.x - b.x, a.y - b.y));
+    }
+    return most < mSmallestShownMove;
+}
+
 bool AnimationEngine::advance(double now) {
     bool animating = false;
+    mChanged.clear();
+    mAdvancing = true;
     for (auto& t : mWaitingToStart) {
         if (t->started)
             continue;
@@ -358,7 +408,10 @@ bool AnimationEngine::advance(double now) {
             ended.push_back(a->transaction);
             return true;
         }
-        applyProperty(*a->view, a->property, interpolate(a->from, a->to, applyCurve(a->curve, t)));
+        AnimatedValue value = interpolate(a->from, a->to, applyCurve(a->curve, t));
+        // A step too small to see is left out; the view is drawn again once it has moved far enough.
+        if (!movesTooLittle(*a->view, a->property, value))
+            applyProperty(*a->view, a->property, value);
         return false;
     });
     std::erase_if(mKeyframes, [&](auto& r) {
@@ -367,6 +420,7 @@ bool AnimationEngine::advance(double now) {
             r->start = now;
         double elapsed = now - r->start;
         const KeyframeAnimation& k = r->animation;
+        mChanged.push_back(r->view);
         if (elapsed >= k.duration * std::max(0.0, k.repeatCount) - 1e-9 || !shown(*r->view)) {
             setKeyframeValue(*r->view, k.property, std::nullopt);
             ended.push_back(r->transaction);
@@ -381,6 +435,7 @@ bool AnimationEngine::advance(double now) {
         animating = true;
         double t = shown(*r->container) ? progress(r->start, r->delay, r->duration) : 1.0;
         Presentation& p = r->container->ensurePresentation();
+        mChanged.push_back(r->container);
         if (t >= 1) {
             p.flip.reset();
             r->container->clearPresentationIfIdle();
@@ -401,6 +456,7 @@ bool AnimationEngine::advance(double now) {
     std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [sequence, handler] : due)
         handler();
+    mAdvancing = false;
     return animating || !due.empty();
 }
 

@@ -64,6 +64,13 @@ public:
     bool isIdle() const;
     // The views whose drawing the running animations change (a transition's container included).
     std::vector<std::shared_ptr<View>> animatedViews() const;
+    // The views whose drawn values the last advance changed.
+    const std::vector<std::weak_ptr<View>>& changedViews() const { return mChanged; }
+
+    // Steps of a view's place, size or turn that move no point of it as far as this (window points)
+    // are not shown: the view stays where it was drawn until the moves add up to that much, or the
+    // animation ends. 0 (the default) shows every step.
+    void setSmallestShownMove(double points) { mSmallestShownMove = points; }
 
 private:
     struct PropertyAnimation;
@@ -71,6 +78,9 @@ private:
     struct TransitionRecord;
     void finishOne(const std::shared_ptr<Transaction>& transaction, bool finished);
     void applyProperty(View& view, AnimatedProperty property, const std::optional<AnimatedValue>& value);
+    // Whether showing the value instead of what is drawn now moves the view less than the smallest
+    // shown move.
+    bool movesTooLittle(const View& view, AnimatedProperty property, const AnimatedValue& value) const;
 
     std::vector<std::shared_ptr<Transaction>> mOpen;
     std::vector<std::shared_ptr<Transaction>> mWaitingToStart;
@@ -80,6 +90,9 @@ private:
     std::vector<std::pair<std::uint64_t, std::function<void()>>> mDue;
     std::uint64_t mNextSequence = 1;
     int mDisabled = 0;
+    double mSmallestShownMove = 0;
+    std::vector<std::weak_ptr<View>> mChanged;
+    bool mAdvancing = false;
 };
 
 AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double t);

@@ -298,3 +298,55 @@ TEST_F(AnimationTest, AnAnimationOfAViewOutOfTheWindowEndsAtTheNextStep) {
 }
 
 } // namespace
+
+namespace {
+
+// A needle 20 points long at scale 2 whose steps are drawn once they move it a device pixel: steps
+// that move it less leave it where it was drawn and repaint nothing, the moves add up, and the last
+// step always lands. A window on the virtual clock draws every step (the default).
+TEST_F(AnimationTest, StepsTooSmallToSeeAreNotDrawnUntilTheyAddUp) {
+    useScreen(ui::Screen({40, 30}, 2));
+    auto needle = View::create({19, 5, 2, 20});
+    needle->setAnchorPoint({0.5, 1});
+    window->addSubview(needle);
+    ui::LayerContext::current().setSmallestShownMove(1.0 / 2);
+    window->render();
+    // Over 1 s the tip travels 20 * 0.05 = 1 point, two device pixels: 100 steps, a few drawn.
+    Animation::animate(
+        1, [&] { needle->setTransform(AffineTransform::rotation(0.05)); }, {}, AnimationCurve::Linear);
+    stepTo(0);
+    window->renderIfNeeded(); // the model's change marks where the needle will end
+    int drawn = 0;
+    double shownAngle = 0;
+    for (int i = 1; i <= 100; ++i) {
+        stepTo(i / 100.0);
+        const AffineTransform t = needle->presentationTransform();
+        const double angle = std::atan2(t.b, t.a);
+        if (window->renderIfNeeded()) {
+            ++drawn;
+            EXPECT_GE(std::abs(angle - shownAngle) * 20, 0.5 - 1e-9) << "step " << i;
+            shownAngle = angle;
+        } else {
+            EXPECT_EQ(angle, shownAngle) << "step " << i; // what is drawn is what is presented
+        }
+    }
+    EXPECT_GE(drawn, 2);
+    EXPECT_LE(drawn, 4);
+    EXPECT_EQ(needle->presentation(), nullptr);
+    EXPECT_NEAR(shownAngle, 0.05, 1e-9);
+
+    // Without a smallest move every step is drawn.
+    ui::LayerContext::current().setSmallestShownMove(0);
+    Animation::animate(
+        1, [&] { needle->setTransform(AffineTransform::rotation(0)); }, {}, AnimationCurve::Linear);
+    stepTo(2);
+    window->renderIfNeeded();
+    drawn = 0;
+    for (int i = 1; i <= 10; ++i) {
+        stepTo(2 + i / 10.0);
+        drawn += window->renderIfNeeded();
+    }
+    EXPECT_EQ(drawn, 10);
+}
+
+} // namespace

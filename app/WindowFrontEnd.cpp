@@ -362,6 +362,8 @@ WindowFrontEnd::~WindowFrontEnd() {
 
 void WindowFrontEnd::present(ui::Window& window) {
     std::vector<graphics::Rect> parts = window.lastRenderedRects();
+    if (!window.lastMovedRect().isEmpty())
+        parts.push_back(window.lastMovedRect());
     if (parts.empty())
         parts.push_back(window.bounds());
     presentRects(window, parts);

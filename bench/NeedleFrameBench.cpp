@@ -1,7 +1,7 @@
 // One frame of the meter while only its needle moves, as most frames at the display's rate are: the
 // needle swings between two levels at 60 frames a second and the window repaints what it covered and
 // covers now. On the 6 Plus class at scale 3 (the device's) and at 2 (a window drawing it at that
-// density). The counter "repainted" is the share of the window a frame repainted.
+// density), and the iPhone 6 class at one pixel a point as a window shows it. The counter "repainted" is the share of the window a frame repainted.
 #include <benchmark/benchmark.h>
 
 #include "bench/MeterWindow.h"
@@ -10,8 +10,8 @@
 
 namespace {
 
-void needleFrame(benchmark::State& state, double scale) {
-    MeterWindow meter("iphone6plus", scale);
+void needleFrame(benchmark::State& state, double scale, const char* device = "iphone6plus") {
+    MeterWindow meter(device, scale);
     auto view = meter.controller->decibelView();
     double t = 0;
     int frame = 0;
@@ -37,6 +37,11 @@ void BM_NeedleFrame6PlusScale2(benchmark::State& s) {
 void BM_NeedleFrame6PlusScale3(benchmark::State& s) {
     needleFrame(s, 3);
 }
+// As a window on an ordinary display draws the iPhone 6 class, one pixel a point.
+void BM_NeedleFrameWindowScale1(benchmark::State& s) {
+    needleFrame(s, 1, "iphone6");
+}
+BENCHMARK(BM_NeedleFrameWindowScale1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeedleFrame6PlusScale2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeedleFrame6PlusScale3)->Unit(benchmark::kMillisecond);
 

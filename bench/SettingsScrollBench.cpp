@@ -1,5 +1,5 @@
 // One frame of scrolling the settings screen's own root list on the iPhone 6 class (375 x 667 points
-// at scale 2): the real bundle's artwork and layout table, the list of seventeen rows with their icons
+// at scale 2) and on the 6 Plus class at scales 2 and 3: the real bundle's artwork and layout table, the list of seventeen rows with their icons
 // opened on the settings screen under its bar, as a tap on a row would open it. The list moves by a
 // few points, the rows in view are placed again, and the window repaints what changed. The counter
 // "repainted" is the share of the window the frame repainted; the bar does not change while the list
@@ -41,17 +41,18 @@ double area(const graphics::Rect& r) {
 // put away afterwards.
 class SettingsListScreen {
 public:
-    SettingsListScreen() {
+    // scale 0: the device class's own.
+    explicit SettingsListScreen(const char* device = "iphone6", double scale = 0) {
         // Artwork is loaded in the density of the current device; another benchmark may have left
         // a different one behind.
-        device::DeviceProfile::setCurrent("iphone6");
+        device::DeviceProfile::setCurrent(device);
         gIsIpad = UIDeviceHardware::isIpad();
         loadDimens();
         mClock = std::make_shared<foundation::VirtualClock>();
         foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>(mClock));
         foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
         gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        const ui::Screen screen = deviceScreen(device::DeviceProfile::current());
+        const ui::Screen screen = deviceScreen(device::DeviceProfile::current(), scale);
         ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
         buildListItemImages();
 
@@ -103,8 +104,8 @@ private:
     std::shared_ptr<SettingsViewController> mController;
 };
 
-void BM_SettingsListScrollStep(benchmark::State& state) {
-    SettingsListScreen s;
+void settingsListScroll(benchmark::State& state, const char* device, double scale) {
+    SettingsListScreen s(device, scale);
     if (!s.table) {
         state.SkipWithError("the settings list did not open");
         return;
@@ -129,7 +130,20 @@ void BM_SettingsListScrollStep(benchmark::State& state) {
     state.counters["bar"] = bar / area(s.barRect);
     state.counters["range"] = most;
 }
+
+void BM_SettingsListScrollStep(benchmark::State& state) {
+    settingsListScroll(state, "iphone6", 0);
+}
 BENCHMARK(BM_SettingsListScrollStep)->Unit(benchmark::kMillisecond);
+// The 6 Plus class at its own scale (3) and as a window drawing it at 2.
+void BM_SettingsListScrollStep6PlusScale2(benchmark::State& state) {
+    settingsListScroll(state, "iphone6plus", 2);
+}
+void BM_SettingsListScrollStep6PlusScale3(benchmark::State& state) {
+    settingsListScroll(state, "iphone6plus", 3);
+}
+BENCHMARK(BM_SettingsListScrollStep6PlusScale2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsListScrollStep6PlusScale3)->Unit(benchmark::kMillisecond);
 
 // The same screen repainted whole, for comparison.
 void BM_SettingsListFullRepaint(benchmark::State& state) {

@@ -84,9 +84,11 @@ Image atDeviceDensity(cairo_t* cr, const Image& image, const Rect& rect, bool ti
     const double target = std::ceil(device * 4 - 1e-9) / 4;
     const double k = target / image.scale();
     const double w = image.pixelWidth() * k, h = image.pixelHeight() * k;
-    // A repeating tile keeps its period only at a whole number of pixels.
-    if (tiled && (std::abs(w - std::round(w)) > 1e-9 || std::abs(h - std::round(h)) > 1e-9))
-        return image;
+    // A repeating tile whose period comes out between pixels is copied at the nearest whole number of
+    // them and repeats pixel for pixel: its period grows or shrinks by less than half a pixel, where
+    // the dense original would be filtered down on every drawing through pixman's far costlier path
+    // for large reductions, and a pattern moved by whole pixels (a scrolled list) stays the same.
+    const bool wholePeriod = tiled && (std::abs(w - std::round(w)) > 1e-9 || std::abs(h - std::round(h)) > 1e-9);
     cairo_surface_t* surface = image.surface();
     if (auto* kept = static_cast<DenseCopy*>(cairo_surface_get_user_data(surface, &kDenseCopyKey));
         kept && kept->scale == target && kept->sourceScale == image.scale())
@@ -105,7 +107,7 @@ Image atDeviceDensity(cairo_t* cr, const Image& image, const Rect& rect, bool ti
     cairo_destroy(c);
     cairo_surface_flush(copy.surface());
     // The same size in points as the original.
-    auto* kept = new DenseCopy{image.scale(), target, copy.withScale(pw / image.size().width)};
+    auto* kept = new DenseCopy{image.scale(), target, copy.withScale(wholePeriod ? target : pw / image.size().width)};
     cairo_surface_set_user_data(surface, &kDenseCopyKey, kept,
                                 [](void* data) { delete static_cast<DenseCopy*>(data); });
     return kept->image;

@@ -5,6 +5,7 @@
 #include "platform/ui/detail/AnimationEngine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -100,6 +101,47 @@ void LayerContext::clearDirty() {
     mDirty = {};
     mDirtyRects.clear();
     mAllDirty = false;
+    mPixelMove.reset();
+}
+
+bool LayerContext::movePixels(const graphics::Rect& area, double dx, double dy) {
+    using graphics::Rect;
+    // Everything is drawn anew anyway.
+    if (mAllDirty)
+        return true;
+    const double scale = mScreen.scale();
+    auto whole = [scale](double v) { return std::abs(v * scale - std::round(v * scale)) < 1e-6; };
+    if (area.isEmpty() || !whole(dx) || !whole(dy) || (mPixelMove && mPixelMove->area != area))
+        return false;
+    if (!mPixelMove)
+        mPixelMove = PixelMove{area, 0, 0};
+    mPixelMove->dx += dx;
+    mPixelMove->dy += dy;
+    // What was stale before the move is stale where its pixels go.
+    const std::vector<Rect> before = mDirtyRects;
+    for (const Rect& r : before)
+        if (Rect inside = r.intersection(area); !inside.isEmpty())
+            markDirty(inside.offsetBy(dx, dy).intersection(area));
+    // The strips the move uncovers.
+    if (dy > 0)
+        markDirty(Rect(area.x(), area.y(), area.width(), dy));
+    else if (dy < 0)
+        markDirty(Rect(area.x(), area.maxY() + dy, area.width(), -dy));
+    if (dx > 0)
+        markDirty(Rect(area.x(), area.y(), dx, area.height()));
+    else if (dx < 0)
+        markDirty(Rect(area.maxX() + dx, area.y(), -dx, area.height()));
+    // Pixels that the part's edge cuts hold what lies outside it as well: drawn again, never moved.
+    auto onPixel = [scale](double v) { return std::abs(v * scale - std::round(v * scale)) < 1e-6; };
+    if (!onPixel(area.minX()))
+        markDirty(Rect(area.minX(), area.y(), 0, area.height()).insetBy(-1 / scale, 0));
+    if (!onPixel(area.maxX()))
+        markDirty(Rect(area.maxX(), area.y(), 0, area.height()).insetBy(-1 / scale, 0));
+    if (!onPixel(area.minY()))
+        markDirty(Rect(area.x(), area.minY(), area.width(), 0).insetBy(0, -1 / scale));
+    if (!onPixel(area.maxY()))
+        markDirty(Rect(area.x(), area.maxY(), area.width(), 0).insetBy(0, -1 / scale));
+    return true;
 }
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include "platform/ui/Touch.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <memory>
 #include <vector>
@@ -61,6 +62,19 @@ public:
     const std::vector<graphics::Rect>& dirtyRects() const { return mDirtyRects; }
     void clearDirty();
 
+    // Has the next render move the pixels already drawn in a part of the window (window points) by
+    // (dx, dy) points before it repaints what is dirty, instead of repainting that part: a list
+    // scrolled by whole pixels. Parts marked dirty before follow the pixels they marked; the strip
+    // the move uncovers and the edges of the part off whole pixels are marked here. Marks made after
+    // the call are where things are after the move. False when the move cannot be made (not whole
+    // device pixels, another part already moving): the caller marks the part dirty instead.
+    bool movePixels(const graphics::Rect& area, double dx, double dy);
+    struct PixelMove {
+        graphics::Rect area;
+        double dx = 0, dy = 0;
+    };
+    const std::optional<PixelMove>& pendingPixelMove() const { return mPixelMove; }
+
     // A finger in progress and the recognisers that watch it.
     struct ActiveTouch {
         Touch touch;
@@ -77,6 +91,7 @@ private:
     std::vector<graphics::Rect> mDirtyRects;
     bool mAllDirty = true;
     bool mLayoutRequested = true;
+    std::optional<PixelMove> mPixelMove;
     std::map<int, ActiveTouch> mActiveTouches;
 };
 

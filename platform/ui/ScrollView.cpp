@@ -5,6 +5,9 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -268,11 +271,82 @@ bool ScrollView::canScrollY() const {
     return mContentSize.height > bounds().height() || (mBounces && mAlwaysBounceVertical);
 }
 
+namespace {
+
+// Whether every pixel of a pattern's image is opaque; asked once per image.
+bool opaqueImage(const graphics::Image& image) {
+    static const cairo_user_data_key_t kOpaqueKey{};
+    cairo_surface_t* surface = image.surface();
+    if (!surface)
+        return false;
+    if (void* known = cairo_surface_get_user_data(surface, &kOpaqueKey))
+        return known == &kOpaqueKey;
+    bool opaque = image.format() == graphics::PixelFormat::ARGB32;
+    for (int y = 0; opaque && y < image.pixelHeight(); ++y)
+        for (int x = 0; opaque && x < image.pixelWidth(); ++x)
+            opaque = (image.pixel(x, y) >> 24) == 0xff;
+    // Any non-null pointer says "known"; the key's own address says "opaque".
+    static const char kNotOpaque = 0;
+    cairo_surface_set_user_data(surface, &kOpaqueKey,
+                                opaque ? const_cast<cairo_user_data_key_t*>(&kOpaqueKey)
+                                       : static_cast<void*>(const_cast<char*>(&kNotOpaque)),
+                                nullptr);
+    return opaque;
+}
+
+} // namespace
+
+bool ScrollView::scrollByMovingPixels(Point offset) {
+    // Drawing everything afresh (what moved pixels must equal) moves nothing.
+    if (!Renderer::cachesEnabled() || Animation::isOpen() || !clipsToBounds() || !window())
+        return false;
+    // Every pixel of the part must be the list's own: an opaque background under the content.
+    const auto& background = backgroundColor();
+    if (!background || (background->isPattern() ? !opaqueImage(background->patternImage()) : background->alpha < 1))
+        return false;
+    // Placed as it is drawn, by whole points: no turn, zoom, fade, mask, kept picture or running
+    // animation between the list and the window.
+    for (const View* v = this; v && v->superview(); v = v->superview().get())
+        if (v->presentation() || v->isHidden() || v->alpha() < 1 || v->maskImage() || v->shouldRasterize() ||
+            !v->transform().isIdentity())
+            return false;
+    Rect area = convertRectToView(bounds(), nullptr);
+    for (auto a = superview(); a; a = a->superview())
+        if (a->clipsToBounds())
+            area = a->convertRectToView(a->bounds(), nullptr).intersection(area);
+    const Point origin = bounds().origin;
+    const double dx = origin.x - offset.x, dy = origin.y - offset.y;
+    auto& layers = LayerContext::current();
+    if (area.isEmpty() || !layers.movePixels(area, dx, dy))
+        return false;
+    setBoundsOriginUnmarked(offset);
+    // Whatever is drawn over the list was moved with it: drawn again where it is and where its
+    // copy went.
+    std::shared_ptr<const View> child = shared_from_this();
+    for (auto parent = superview(); parent; child = parent, parent = parent->superview()) {
+        const auto& siblings = parent->subviews();
+        auto it = std::find(siblings.begin(), siblings.end(), child);
+        if (it == siblings.end())
+            break;
+        for (++it; it != siblings.end(); ++it) {
+            if ((*it)->isHidden())
+                continue;
+            const Rect over = (*it)->drawnRectInWindow().intersection(area);
+            if (over.isEmpty())
+                continue;
+            layers.markDirty(over);
+            layers.markDirty(over.offsetBy(dx, dy).intersection(area));
+        }
+    }
+    return true;
+}
+
 void ScrollView::setContentOffset(Point offset) {
     Rect b = bounds();
     if (b.origin == offset)
         return;
-    setBounds(Rect(offset, b.size));
+    if (!scrollByMovingPixels(offset))
+        setBounds(Rect(offset, b.size));
     if (auto d = mDelegate.lock())
         d->scrollViewDidScroll(*this);
 }

@@ -123,6 +123,9 @@ protected:
     virtual void scrollAnimationDidEnd() {}
 
 private:
+    // Scrolls by having the window move the pixels already drawn, when it can do so exactly; false
+    // when the list must be drawn again instead.
+    bool scrollByMovingPixels(graphics::Point offset);
     class Pan;
     void handlePan(PanGestureRecognizer& pan);
     graphics::Point clamped(graphics::Point offset) const;

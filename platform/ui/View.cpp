@@ -135,6 +135,12 @@ void View::setBounds(const Rect& bounds) {
     invalidateOnScreen();
 }
 
+void View::setBoundsOriginUnmarked(Point origin) {
+    mUnmarked = true;
+    setBounds(Rect(origin, mBounds.size));
+    mUnmarked = false;
+}
+
 void View::resizeSubviews(Size oldSize) {
     double dw = mBounds.width() - oldSize.width, dh = mBounds.height() - oldSize.height;
     // Shares a change of the superview's size among the flexible parts of one axis, in proportion to
@@ -521,7 +527,7 @@ void View::invalidateRasterizedAncestors() {
 
 void View::invalidateOnScreen() {
     invalidateRasterizedAncestors();
-    if (!mHidden && window())
+    if (!mHidden && !mUnmarked && window())
         markDirtyInWindow(*this, mBounds);
 }
 

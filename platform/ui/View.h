@@ -225,6 +225,9 @@ public:
 protected:
     // Marks the part of the window this view covers for repainting.
     void invalidateOnScreen();
+    // Shows another part of the content (the bounds' origin) without marking anything for
+    // repainting: for a caller that has the window move the pixels already drawn instead.
+    void setBoundsOriginUnmarked(graphics::Point origin);
 
 private:
     friend class Window;
@@ -258,6 +261,8 @@ private:
     std::unique_ptr<detail::Presentation> mPresentation;
     bool mShouldRasterize = false;
     bool mDrawsLive = false;
+    // While the bounds' origin changes without marks (setBoundsOriginUnmarked).
+    bool mUnmarked = false;
     std::shared_ptr<detail::RasterCache> mRasterCache;
 };
 

@@ -9,6 +9,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace ui {
 
 using graphics::Point;
@@ -332,6 +336,12 @@ void Window::render() {
     auto& context = LayerContext::current();
     Rect area = dirtyRect();
     mLastRenderedRects.clear();
+    mLastMovedRect = {};
+    // A scrolled part moves the pixels it shows; only what it uncovers is drawn below.
+    if (const auto& move = context.pendingPixelMove(); move && !context.isAllDirty()) {
+        movePixels(move->area, move->dx, move->dy);
+        mLastMovedRect = move->area.intersection(bounds());
+    }
     if (area.isEmpty() || area == bounds()) {
         // Nothing marked (a caller asking for a frame), or everything: the whole window.
         Renderer::renderWindow(*this, mSurface, mScreen.scale(), Rect());
@@ -350,6 +360,33 @@ void Window::render() {
         mLastRenderedRect = mLastRenderedRect.unionWith(part);
     context.clearDirty();
     ++mFrameCount;
+}
+
+void Window::movePixels(const Rect& area, double dx, double dy) {
+    const double scale = mScreen.scale();
+    const int w = cairo_image_surface_get_width(mSurface), h = cairo_image_surface_get_height(mSurface);
+    // The whole pixels inside the part: a pixel its edge cuts is repainted, not moved.
+    const int x0 = std::clamp(int(std::ceil(area.minX() * scale - 1e-6)), 0, w);
+    const int y0 = std::clamp(int(std::ceil(area.minY() * scale - 1e-6)), 0, h);
+    const int x1 = std::clamp(int(std::floor(area.maxX() * scale + 1e-6)), 0, w);
+    const int y1 = std::clamp(int(std::floor(area.maxY() * scale + 1e-6)), 0, h);
+    const int sx = int(std::lround(dx * scale)), sy = int(std::lround(dy * scale));
+    const int width = x1 - x0 - std::abs(sx), height = y1 - y0 - std::abs(sy);
+    if (width <= 0 || height <= 0)
+        return;
+    cairo_surface_flush(mSurface);
+    unsigned char* data = cairo_image_surface_get_data(mSurface);
+    const int stride = cairo_image_surface_get_stride(mSurface);
+    const int fromX = sx > 0 ? x0 : x0 - sx, toX = fromX + sx;
+    const int fromY = sy > 0 ? y0 : y0 - sy, toY = fromY + sy;
+    const std::size_t bytes = std::size_t(width) * 4;
+    // Rows are copied in the order that reads each before it is overwritten.
+    for (int i = 0; i < height; ++i) {
+        const int row = sy > 0 ? height - 1 - i : i;
+        std::memmove(data + std::size_t(toY + row) * stride + std::size_t(toX) * 4,
+                     data + std::size_t(fromY + row) * stride + std::size_t(fromX) * 4, bytes);
+    }
+    cairo_surface_mark_dirty(mSurface);
 }
 
 cairo_surface_t* Window::surface() {

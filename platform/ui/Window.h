@@ -119,6 +119,9 @@ public:
     graphics::Rect lastRenderedRect() const { return mLastRenderedRect; }
     // The same, part by part.
     const std::vector<graphics::Rect>& lastRenderedRects() const { return mLastRenderedRects; }
+    // The part whose pixels the last render moved rather than repainted (a scrolled list); a front
+    // end shows it again as well. Empty when none moved.
+    graphics::Rect lastMovedRect() const { return mLastMovedRect; }
 
     cairo_surface_t* surface();
     // Has the window draw into pixels that a front end owns (its window's own), when they have the
@@ -132,7 +135,10 @@ public:
 
 private:
     graphics::Rect mLastRenderedRect;
+    graphics::Rect mLastMovedRect;
     std::vector<graphics::Rect> mLastRenderedRects;
+    // Moves the surface's pixels inside the part (window points) by (dx, dy) points.
+    void movePixels(const graphics::Rect& area, double dx, double dy);
     // Makes the surface when it is missing or the screen changed size; true when it is new.
     bool ensureSurface();
 

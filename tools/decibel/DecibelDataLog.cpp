@@ -5,36 +5,49 @@
 
 void DecibelDataLog::setRecordDataEnabled(bool enabled) {
     if (!enabled)
-        mDecibelData.reset();
-    else if (!mDecibelData)
-        mDecibelData.emplace();
+        removeAllRows();
+    mEnabled = enabled;
 }
 
 void DecibelDataLog::recordValue(double wallTime, double level, double peak) {
-    if (!mDecibelData)
+    if (!mEnabled)
         return;
-    Rows& rows = *mDecibelData;
-    if (rows.empty())
-        rows.push_back(headerRow());
-    else if (rows.size() > kMaxDataRows)
-        rows.erase(rows.begin() + 1);
-    rows.push_back(DataExporter::formatRow(wallTime, {level, peak}));
+    if (mReadings.size() >= kMaxDataRows) {
+        mReadings.pop_front();
+        // The oldest data row, when it was written.
+        if (mRows.size() > 1)
+            mRows.erase(mRows.begin() + 1);
+    }
+    mReadings.push_back({wallTime, level, peak});
+}
+
+const DecibelDataLog::Rows* DecibelDataLog::decibelData() const {
+    if (!mEnabled)
+        return nullptr;
+    if (mReadings.empty())
+        return &mRows;
+    if (mRows.empty())
+        mRows.push_back(headerRow());
+    for (std::size_t i = mRows.size() - 1; i < mReadings.size(); ++i)
+        mRows.push_back(DataExporter::formatRow(mReadings[i].wallTime, {mReadings[i].level, mReadings[i].peak}));
+    return &mRows;
 }
 
 void DecibelDataLog::removeAllRows() {
-    if (mDecibelData)
-        mDecibelData->clear();
+    mReadings.clear();
+    mRows.clear();
 }
 
 std::string DecibelDataLog::csvText() const {
     std::string text;
-    if (!mDecibelData)
+    const Rows* rows = decibelData();
+    if (!rows)
         return text;
     std::size_t size = 0;
-    for (const std::string& row : *mDecibelData)
+    for (const std::string& row : *rows)
         size += row.size();
     text.reserve(size);
-    for (const std::string& row : *mDecibelData)
+    for (const std::string& row : *rows)
         text += row;
     return text;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "tests/support/Pixels.h"
 
@@ -381,6 +382,67 @@ TEST_F(MaskTest, AnOpaquePictureInsideAMaskedViewDoesNotHideWhatIsBehindIt) {
     const graphics::Image shown = window->snapshot();
     EXPECT_EQ(shown.pixel(17, 13), 0xffffff00u);
     EXPECT_EQ(shown.pixel(12, 13), testsupport::kGreen);
+}
+
+} // namespace
+
+namespace {
+
+// A list scrolled by whole pixels moves the pixels already drawn and paints only the strip that
+// comes into view; what is drawn over it (a bar reaching down over its top) is drawn again. Frame
+// after frame, the window must show what drawing everything afresh shows, at scales 2 and 3 and at a
+// zoom that puts points between pixels (where the moves are rarely whole pixels and the list is
+// drawn again instead).
+TEST_F(PartialRepaintTest, AScrolledListMovesItsPixelsAndShowsWhatAFreshDrawingShows) {
+    for (double scale : {2.0, 3.0, 2.85}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        useScreen(ui::Screen({40, 30}, scale));
+        auto list = View::create<ui::ScrollView>({2.5, 4, 30, 24});
+        list->setClipsToBounds(true);
+        list->setBackgroundColor(Color(0.1, 0.1, 0.3));
+        list->setContentSize({30, 200});
+        window->addSubview(list);
+        for (int i = 0; i < 20; ++i) {
+            auto row = View::create<Dial>({1.5, i * 10.0 + 0.5, 26, 9});
+            row->colour = Color(0.2 + 0.04 * i, 0.6, 0.9 - 0.04 * i);
+            list->addSubview(row);
+        }
+        auto bar = View::create({0, 0, 40, 6});
+        bar->setBackgroundColor(Color(1, 1, 1, 0.6));
+        window->addSubview(bar);
+        window->render();
+        const double steps[] = {1, 2, 1.0 / scale, 5, -3, 7, 0.5, 4, -2.0 / scale, 9};
+        double y = 0;
+        int moved = 0;
+        for (double step : steps) {
+            y += step;
+            list->setContentOffset({0, y});
+            window->render();
+            moved += !window->lastMovedRect().isEmpty();
+            const graphics::Image shown = window->snapshot();
+            ui::Renderer::setCachesEnabled(false);
+            ui::LayerContext::current().markAllDirty();
+            window->render();
+            const graphics::Image fresh = window->snapshot();
+            ui::Renderer::setCachesEnabled(true);
+            ASSERT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "at offset " << y;
+        }
+        if (scale == 2 || scale == 3) {
+            EXPECT_GE(moved, 6);
+        }
+        // A row that changes as the list moves is drawn where its pixels went.
+        auto row = std::static_pointer_cast<Dial>(list->subviews()[3]);
+        row->colour = Color(1, 0.2, 0.2);
+        row->setNeedsDisplay();
+        list->setContentOffset({0, y + 2});
+        window->render();
+        const graphics::Image shown = window->snapshot();
+        ui::Renderer::setCachesEnabled(false);
+        ui::LayerContext::current().markAllDirty();
+        window->render();
+        ui::Renderer::setCachesEnabled(true);
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, window->snapshot()), 3);
+    }
 }
 
 } // namespace

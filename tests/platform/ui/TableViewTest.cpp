@@ -3,6 +3,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/support/Pixels.h"
@@ -451,17 +452,30 @@ TEST_F(TableViewTest, AGroupedTableDrawsItsCells) {
 
 namespace {
 
+// A scroll step moves the table's pixels and repaints, inside the table only, the rows that come in;
+// drawing everything from scratch moves nothing and repaints the table.
 TEST_F(TableViewTest, AScrollStepRepaintsOnlyTheTable) {
     source->rows = {30};
     auto table = makeTable(ui::TableViewStyle::Plain, {0, 50, 100, 100});
     window->layoutTree();
     window->render();
+    double last = 0;
     for (double y : {3.0, 30.0, 47.0}) { // rows come in at the bottom and leave at the top
         table->setContentOffset({0, y});
         window->layoutTree();
-        EXPECT_EQ(window->dirtyRect(), Rect(0, 50, 100, 100)) << y;
+        ASSERT_TRUE(ui::LayerContext::current().pendingPixelMove()) << y;
+        EXPECT_EQ(ui::LayerContext::current().pendingPixelMove()->area, Rect(0, 50, 100, 100)) << y;
+        EXPECT_EQ(window->dirtyRect(), Rect(0, 150 - (y - last), 100, y - last)) << y;
         window->render();
+        EXPECT_EQ(window->lastMovedRect(), Rect(0, 50, 100, 100));
+        last = y;
     }
+    ui::Renderer::setCachesEnabled(false);
+    table->setContentOffset({0, 10});
+    window->layoutTree();
+    EXPECT_FALSE(ui::LayerContext::current().pendingPixelMove());
+    EXPECT_EQ(window->dirtyRect(), Rect(0, 50, 100, 100));
+    ui::Renderer::setCachesEnabled(true);
 }
 
 } // namespace

@@ -20,13 +20,8 @@ shift $(( $# < 3 ? $# : 3 ))
 [ "${1:-}" = "--" ] && shift
 extra=("$@")
 
-need=()
-for p in pulseaudio pulseaudio-utils pavumeter xvfb bc imagemagick; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+source "$root/bench/common.sh"
+install_missing pulseaudio pulseaudio-utils pavumeter xvfb bc imagemagick
 
 work=$(mktemp -d)
 pids=()
@@ -69,8 +64,6 @@ Xvfb :98 -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
 sleep 1
 
 ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 capture() { DISPLAY=:97 import -window root "$1" 2>/dev/null; }
 
 failed=0
@@ -78,14 +71,14 @@ for run in $(seq "$runs"); do
   DISPLAY=:97 SDL_AUDIODRIVER=pulseaudio "$build/metrova" "${extra[@]}" >"$work/metrova.log" 2>&1 & metrova=$!
   DISPLAY=:98 pavumeter --record >"$work/pavumeter.log" 2>&1 & pavu=$!; pids+=($metrova $pavu)
   sleep 3
-  m0=$(cpu $metrova); p0=$(cpu $pavu)
+  m0=$(cpu_ticks $metrova); p0=$(cpu_ticks $pavu)
   mr=0; pr=0
   for _ in $(seq "$seconds"); do
     sleep 1
-    r=$(rss $metrova); [ "$r" -gt "$mr" ] && mr=$r
-    r=$(rss $pavu); [ "$r" -gt "$pr" ] && pr=$r
+    r=$(rss_kib $metrova); [ "$r" -gt "$mr" ] && mr=$r
+    r=$(rss_kib $pavu); [ "$r" -gt "$pr" ] && pr=$r
   done
-  m1=$(cpu $metrova); p1=$(cpu $pavu)
+  m1=$(cpu_ticks $metrova); p1=$(cpu_ticks $pavu)
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   # Where metrova's time went, thread by thread (since its start).
   threads=$(for t in /proc/$metrova/task/*; do

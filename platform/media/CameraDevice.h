@@ -43,6 +43,9 @@ public:
     virtual void stop() = 0;
     // False when the device does not offer the mode or cannot be configured now; nothing changes then.
     virtual bool setFlashMode(CameraFlashMode mode) = 0;
+    // The pixels the pictures are shown in, filling them (0 x 0: not known). A feed may then deliver
+    // only the part of each picture that shows, at no more pixels than that; at any time, running or not.
+    virtual void setShownPixelSize(int /*width*/, int /*height*/) {}
 };
 
 class CameraBackend {

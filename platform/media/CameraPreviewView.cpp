@@ -2,8 +2,10 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/media/CameraSession.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace media {
 
@@ -47,6 +49,31 @@ void CameraPreviewView::drawRect(graphics::Context& context, const graphics::Rec
     context.clipToRect(bounds());
     context.drawImage(mPicture, aspectFillRect(mPicture.size(), bounds()));
     context.restoreState();
+}
+
+void CameraPreviewView::drawBackground(graphics::Context& context, const graphics::Rect& rect) {
+    if (!mPicture)
+        ui::View::drawBackground(context, rect);
+}
+
+void CameraPreviewView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    tellShownSize();
+}
+
+void CameraPreviewView::didMoveToWindow() {
+    ui::View::didMoveToWindow();
+    tellShownSize();
+}
+
+void CameraPreviewView::tellShownSize() {
+    auto session = mSession.lock();
+    if (!session)
+        return;
+    const ui::Window* shownIn = window();
+    const double scale = shownIn ? shownIn->screen().scale() : 0;
+    session->setPreviewPixelSize(int(std::lround(bounds().width() * scale)),
+                                 int(std::lround(bounds().height() * scale)));
 }
 
 } // namespace media

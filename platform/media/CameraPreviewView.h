@@ -22,8 +22,15 @@ public:
     // The picture now shown (the session's last one).
     const graphics::Image& picture() const { return mPicture; }
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+    // Black until the first picture, which then covers it all.
+    void drawBackground(graphics::Context& context, const graphics::Rect& rect) override;
+    void layoutSubviews() override;
+    void didMoveToWindow() override;
 
 private:
+    // Tells the session how many pixels the picture fills, so that the camera sends no more.
+    void tellShownSize();
+
     std::weak_ptr<CameraSession> mSession;
     int mObserver = 0;
     graphics::Image mPicture;

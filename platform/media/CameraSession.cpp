@@ -28,7 +28,9 @@ CameraSession::~CameraSession() {
         mStillTimeout->invalidate();
 }
 
-void CameraSession::beginConfiguration() { ++mConfiguring; }
+void CameraSession::beginConfiguration() {
+    ++mConfiguring;
+}
 
 void CameraSession::commitConfiguration() {
     if (mConfiguring == 0 || --mConfiguring > 0)
@@ -54,6 +56,7 @@ bool CameraSession::addInput(const CameraDevice& device, std::string* error) {
             *error = why;
         return false;
     }
+    feed->setShownPixelSize(mPreviewWidth, mPreviewHeight);
     mInput = Input{device, std::move(feed)};
     if (mConfiguring)
         mRestartAtCommit = true;
@@ -84,7 +87,18 @@ bool CameraSession::setFlashMode(const std::string& uniqueId, CameraFlashMode mo
     return mInput->feed->setFlashMode(mode);
 }
 
-void CameraSession::addStillOutput() { mStillOutput = true; }
+void CameraSession::addStillOutput() {
+    mStillOutput = true;
+}
+
+void CameraSession::setPreviewPixelSize(int width, int height) {
+    if (width == mPreviewWidth && height == mPreviewHeight)
+        return;
+    mPreviewWidth = width;
+    mPreviewHeight = height;
+    if (mInput)
+        mInput->feed->setShownPixelSize(width, height);
+}
 
 void CameraSession::startRunning() {
     if (mRunning)
@@ -131,7 +145,9 @@ int CameraSession::addFrameObserver(std::function<void(const graphics::Image&)> 
     return id;
 }
 
-void CameraSession::removeFrameObserver(int id) { mFrameObservers.erase(id); }
+void CameraSession::removeFrameObserver(int id) {
+    mFrameObservers.erase(id);
+}
 
 void CameraSession::deliverFrame(const graphics::Image& frame) {
     if (!mRunning || !frame)

@@ -51,6 +51,10 @@ public:
     void stopRunning();
     bool isRunning() const { return mRunning; }
 
+    // The pixels the preview shows the pictures in (see CameraFeed::setShownPixelSize); kept for the
+    // cameras added later.
+    void setPreviewPixelSize(int width, int height);
+
     // The last picture of the running camera; no image before the first one.
     const graphics::Image& latestFrame() const { return mLatestFrame; }
     // Told on the main thread of each new picture; the number removes the observer.
@@ -93,6 +97,7 @@ private:
     std::shared_ptr<foundation::Timer> mStillTimeout;
     FailureHandler mFailureHandler;
     std::optional<std::string> mFailure;
+    int mPreviewWidth = 0, mPreviewHeight = 0;
 };
 
 } // namespace media

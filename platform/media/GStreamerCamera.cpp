@@ -1,5 +1,7 @@
 #include "platform/media/GStreamerCamera.h"
 
+#include "platform/media/PictureFit.h"
+
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -65,40 +67,126 @@ void reportUnshowable(const std::string& subject, const std::string& reason,
         onFailure(reason);
 }
 
-// Everything after the source: decoded, converted to the drawing layer's pixel order (BGRA in memory
-// on little-endian machines is Cairo's ARGB32) and handed to the app sink.
+// Everything after the source: decoded, cut to the part the preview shows and scaled to its pixels
+// while the picture is still in the decoder's (smaller) format, then converted to the drawing layer's
+// pixel order (BGRA in memory on little-endian machines is Cairo's ARGB32) and handed to the app sink.
+// The cut takes the formats listed; a source in another one (rare: cameras and decoders send these)
+// is converted first, and the converter passes the others through untouched.
 constexpr const char* kSinkChain =
-    "decodebin name=dec ! videoconvert ! video/x-raw,format=BGRA ! appsink name=sink";
+    "decodebin name=dec ! videoconvert ! "
+    "video/x-raw,format={ I420, YV12, NV12, NV21, YUY2, UYVY, YVYU, Y42B, Y444, BGRx, BGRA, RGBx, RGBA, "
+    "xRGB, "
+    "ARGB, xBGR, ABGR, RGB, BGR, GRAY8 } ! "
+    "videocrop name=crop ! videoscale ! capsfilter name=size ! videoconvert ! video/x-raw,format=BGRA ! "
+    "appsink name=sink";
 
-// A picture from the sink, copied into an image of our own (the sample's memory goes back to GStreamer).
-graphics::Image imageFromSample(GstSample* sample) {
+// What the pictures are cut and scaled to: the shown size, set from the main thread at any time, and
+// the decoded picture's, learnt on a streaming thread when its format arrives. Either change sets the
+// cut and the size anew. The elements belong to the pipeline, which outlives every use here.
+struct Sizing {
+    std::mutex mutex;
+    int shownWidth = 0, shownHeight = 0;
+    int width = 0, height = 0;
+    double pixelAspect = 1;
+    GstElement* crop = nullptr;
+    GstElement* size = nullptr;
+    // Whether the decoded pictures carry an alpha channel, which the converter may pass on as it is.
+    std::atomic<bool> translucent{false};
+
+    // Called with the mutex held.
+    void apply() {
+        if (!crop || !size)
+            return;
+        const PictureFit fit = fitPicture(width, height, pixelAspect, shownWidth, shownHeight);
+        g_object_set(crop, "left", fit.left, "right", fit.right, "top", fit.top, "bottom", fit.bottom,
+                     nullptr);
+        GstCaps* caps =
+            width > 0 && shownWidth > 0
+                ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, fit.width, "height", G_TYPE_INT,
+                                      fit.height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr)
+                : gst_caps_new_any();
+        g_object_set(size, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
+    void setShown(int w, int h) {
+        std::lock_guard lock(mutex);
+        if (w == shownWidth && h == shownHeight)
+            return;
+        shownWidth = w;
+        shownHeight = h;
+        if (width > 0)
+            apply();
+    }
+    // On a streaming thread, before the cut sees the decoded format.
+    static GstPadProbeReturn onFormat(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (!event || GST_EVENT_TYPE(event) != GST_EVENT_CAPS)
+            return GST_PAD_PROBE_OK;
+        GstCaps* caps = nullptr;
+        gst_event_parse_caps(event, &caps);
+        GstVideoInfo video;
+        if (!caps || !gst_video_info_from_caps(&video, caps))
+            return GST_PAD_PROBE_OK;
+        auto& self = **static_cast<std::shared_ptr<Sizing>*>(data);
+        std::lock_guard lock(self.mutex);
+        self.translucent = GST_VIDEO_INFO_HAS_ALPHA(&video);
+        self.width = GST_VIDEO_INFO_WIDTH(&video);
+        self.height = GST_VIDEO_INFO_HEIGHT(&video);
+        self.pixelAspect = GST_VIDEO_INFO_PAR_D(&video) > 0 && GST_VIDEO_INFO_PAR_N(&video) > 0
+                               ? double(GST_VIDEO_INFO_PAR_N(&video)) / GST_VIDEO_INFO_PAR_D(&video)
+                               : 1.0;
+        self.apply();
+        return GST_PAD_PROBE_OK;
+    }
+};
+
+// A picture from the sink. Its mapped memory becomes the image's pixels, kept until the image goes;
+// the buffer then returns to GStreamer's pool. Only a picture whose converter may have left alpha in
+// it is copied, and made opaque: a camera's pictures are opaque.
+graphics::Image imageFromSample(GstSample* sample, bool translucent) {
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstVideoInfo info;
     if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
         return {};
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ))
+    auto frame = std::make_unique<GstVideoFrame>();
+    if (!gst_video_frame_map(frame.get(), &info, buffer, GST_MAP_READ))
         return {};
-    int width = GST_VIDEO_FRAME_WIDTH(&frame), height = GST_VIDEO_FRAME_HEIGHT(&frame);
+    const int width = GST_VIDEO_FRAME_WIDTH(frame.get()), height = GST_VIDEO_FRAME_HEIGHT(frame.get());
+    auto* src = static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0));
+    const int srcStride = GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0);
+    if (!translucent) {
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(src, CAIRO_FORMAT_ARGB32, width, height, srcStride);
+        static cairo_user_data_key_t mappedFrame;
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+            cairo_surface_set_user_data(surface, &mappedFrame, frame.get(), [](void* mapped) {
+                auto* f = static_cast<GstVideoFrame*>(mapped);
+                gst_video_frame_unmap(f);
+                delete f;
+            }) == CAIRO_STATUS_SUCCESS) {
+            frame.release();
+            graphics::Image image = graphics::Image::fromSurface(surface);
+            cairo_surface_destroy(surface);
+            return image;
+        }
+        cairo_surface_destroy(surface);
+    }
     auto image = graphics::Image::create(width, height);
     if (image) {
         cairo_surface_t* surface = image.surface();
         cairo_surface_flush(surface);
         auto* dst = cairo_image_surface_get_data(surface);
         int dstStride = cairo_image_surface_get_stride(surface);
-        auto* src = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-        int srcStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
         for (int y = 0; y < height; ++y) {
             auto* row = dst + y * dstStride;
             std::memcpy(row, src + y * srcStride, std::size_t(width) * 4);
-            // A camera's pictures are opaque whatever the converter left in the fourth byte.
             for (int x = 0; x < width; ++x)
                 row[x * 4 + 3] = 0xff;
         }
         cairo_surface_mark_dirty(surface);
     }
-    gst_video_frame_unmap(&frame);
+    gst_video_frame_unmap(frame.get());
     return image;
 }
 
@@ -259,6 +347,22 @@ public:
     GStreamerFeed(GstElement* pipeline, Pace pace, std::string flashPath, Source source = {})
         : mPipeline(pipeline), mPace(pace), mFlashPath(std::move(flashPath)), mSource(std::move(source)) {
         mSink = gst_bin_get_by_name(GST_BIN(mPipeline), "sink");
+        GstElement* crop = gst_bin_get_by_name(GST_BIN(mPipeline), "crop");
+        GstElement* size = gst_bin_get_by_name(GST_BIN(mPipeline), "size");
+        if (crop && size) {
+            mSizing->crop = crop;
+            mSizing->size = size;
+            GstPad* pad = gst_element_get_static_pad(crop, "sink");
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &Sizing::onFormat,
+                              new std::shared_ptr<Sizing>(mSizing),
+                              [](gpointer p) { delete static_cast<std::shared_ptr<Sizing>*>(p); });
+            gst_object_unref(pad);
+        }
+        // The pipeline holds the elements for as long as the sizing may use them.
+        if (crop)
+            gst_object_unref(crop);
+        if (size)
+            gst_object_unref(size);
     }
     ~GStreamerFeed() override {
         stop();
@@ -270,6 +374,7 @@ public:
     bool start(FrameHandler onFrame, FailureHandler onFailure) override {
         stop();
         mShared = std::make_shared<Shared>();
+        mShared->sizing = mSizing;
         mShared->onFrame = std::move(onFrame);
         mShared->onFailure = std::move(onFailure);
         if (!mSink)
@@ -314,8 +419,7 @@ public:
                     return;
                 }
                 GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sinkElement), kPullTimeout);
-                if (!sample && pace == Pace::Stepped &&
-                    gst_app_sink_is_eos(GST_APP_SINK(sinkElement))) {
+                if (!sample && pace == Pace::Stepped && gst_app_sink_is_eos(GST_APP_SINK(sinkElement))) {
                     // A video file plays on in a loop.
                     gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
                                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
@@ -323,7 +427,7 @@ public:
                 }
                 if (!sample)
                     return;
-                auto image = imageFromSample(sample);
+                auto image = imageFromSample(sample, shared->sizing->translucent);
                 gst_sample_unref(sample);
                 if (image && shared->onFrame)
                     shared->onFrame(image);
@@ -332,7 +436,8 @@ public:
             if (mPace == Pace::Once)
                 loop.post(pull);
             else
-                mTimer = foundation::Timer::scheduled(kSimulatedFrameInterval, true, std::function<void()>(pull));
+                mTimer =
+                    foundation::Timer::scheduled(kSimulatedFrameInterval, true, std::function<void()>(pull));
         }
         return true;
     }
@@ -353,6 +458,8 @@ public:
         mShared.reset();
     }
 
+    void setShownPixelSize(int width, int height) override { mSizing->setShown(width, height); }
+
     bool setFlashMode(CameraFlashMode mode) override {
         if (mFlashPath.empty() || mode == CameraFlashMode::Auto)
             return false;
@@ -361,6 +468,7 @@ public:
 
 private:
     struct Shared {
+        std::shared_ptr<Sizing> sizing;
         FrameHandler onFrame;
         FailureHandler onFailure;
         std::string missingDecoder;
@@ -381,7 +489,7 @@ private:
                 gst_sample_unref(sample);
             return GST_FLOW_OK;
         }
-        auto image = imageFromSample(sample);
+        auto image = imageFromSample(sample, shared->sizing->translucent);
         gst_sample_unref(sample);
         bool post = false;
         {
@@ -446,6 +554,7 @@ private:
     std::string mFlashPath;
     Source mSource;
     std::shared_ptr<Shared> mShared;
+    std::shared_ptr<Sizing> mSizing = std::make_shared<Sizing>();
     std::shared_ptr<foundation::Timer> mTimer;
 };
 
@@ -618,7 +727,8 @@ std::shared_ptr<CameraBackend> makeGStreamerCameraBackend(const CameraConfig& co
 
 bool gstreamerCanSimulateCamera() {
     ensureGStreamer();
-    for (const char* name : {"videotestsrc", "filesrc", "decodebin", "videoconvert", "appsink"}) {
+    for (const char* name : {"videotestsrc", "filesrc", "decodebin", "videocrop", "videoscale", "capsfilter",
+                             "videoconvert", "appsink"}) {
         GstElementFactory* factory = gst_element_factory_find(name);
         if (!factory)
             return false;

@@ -1,8 +1,8 @@
 // The simulated camera through GStreamer: no device is needed, so it runs anywhere (CI included).
 // A still image file gives the same picture every time; the test pattern gives pictures too.
+#include "platform/media/GStreamerCamera.h"
 #include "platform/media/CameraConfig.h"
 #include "platform/media/CameraSession.h"
-#include "platform/media/GStreamerCamera.h"
 
 #include "platform/ui/Screen.h"
 #include "tests/support/PictureFiles.h"
@@ -22,7 +22,8 @@ protected:
         AppEnvironmentTest::TearDown();
     }
     // Starts the backend's first camera and waits (on the virtual clock) for a picture.
-    graphics::Image firstPicture(const media::CameraConfig& config, std::shared_ptr<media::CameraSession>& session) {
+    graphics::Image firstPicture(const media::CameraConfig& config,
+                                 std::shared_ptr<media::CameraSession>& session) {
         auto backend = media::makeGStreamerCameraBackend(config);
         media::setCameraBackend(backend);
         auto devices = backend->devices();
@@ -95,14 +96,16 @@ TEST_F(GStreamerCameraTest, WithoutACameraTheTestPatternShows) {
     session->stopRunning();
 }
 
-// Writes a short video (a moving ball, MJPEG in AVI) with GStreamer itself.
-bool writeTestVideo(const std::string& path, int frames) {
+// Writes a short video (a moving ball, or colour bars; MJPEG in AVI) with GStreamer itself.
+bool writeTestVideo(const std::string& path, int frames, int width = 64, int height = 48,
+                    const char* pattern = "ball") {
     gst_init(nullptr, nullptr);
     GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(
-        "videotestsrc name=src pattern=ball num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! "
-        "avimux ! filesink name=out",
-        &error);
+    const std::string description = "videotestsrc name=src pattern=" + std::string(pattern) +
+                                    " num-buffers=10 ! video/x-raw,width=" + std::to_string(width) +
+                                    ",height=" + std::to_string(height) +
+                                    ",framerate=10/1 ! jpegenc quality=95 ! avimux ! filesink name=out";
+    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
     if (!pipeline) {
         if (error)
             g_error_free(error);
@@ -118,8 +121,8 @@ bool writeTestVideo(const std::string& path, int frames) {
     gst_object_unref(out);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
-                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* message =
+        gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
     if (message)
         gst_message_unref(message);
@@ -144,6 +147,65 @@ TEST_F(GStreamerCameraTest, AVideoFilePlaysAtTheRunLoopsPaceAndLoops) {
     // Twice the clip's length: it starts again at its end instead of stopping.
     loop().runFor(1.5);
     EXPECT_GE(pictures, 15);
+    session->stopRunning();
+}
+
+// A preview asks for no more than it shows: the video's pictures come cut to the preview's shape
+// around their centre and at its pixels (never more than the video has), in the drawing layer's
+// opaque pixels, and follow the preview when its size changes while the video plays.
+TEST_F(GStreamerCameraTest, AVideoComesCutAndScaledToThePixelsThePreviewShows) {
+    const std::string path = home() + "/bars.avi";
+    // Colour bars, 16:9: seven bars across, white at the left, blue at the right.
+    ASSERT_TRUE(writeTestVideo(path, 20, 160, 90, "smpte75"));
+    media::CameraConfig config;
+    config.cameraFile = path;
+    config.virtualClock = true;
+    auto backend = media::makeGStreamerCameraBackend(config);
+    media::setCameraBackend(backend);
+    auto session = media::CameraSession::create();
+    std::string error;
+    ASSERT_TRUE(session->addInput(backend->devices().front(), &error)) << error;
+    session->setPreviewPixelSize(30, 60);
+    session->startRunning();
+    auto pictureOfSize = [&](int width, int height) {
+        loop().runUntil(
+            [&] {
+                const auto& p = session->latestFrame();
+                return p && p.pixelWidth() == width && p.pixelHeight() == height;
+            },
+            10);
+        return session->latestFrame();
+    };
+    struct Case {
+        const char* what;
+        int previewWidth, previewHeight;
+        int width, height;
+    };
+    const Case cases[] = {
+        // The middle 45 of the 160 columns, scaled to 30 x 60.
+        {"a narrow preview", 30, 60, 30, 60},
+        // A preview larger than the video gets the middle 45 columns at the video's own 90 rows.
+        {"a preview larger than the video", 300, 600, 45, 90},
+        {"a preview not yet laid out", 0, 0, 160, 90},
+    };
+    for (const auto& c : cases) {
+        session->setPreviewPixelSize(c.previewWidth, c.previewHeight);
+        const graphics::Image picture = pictureOfSize(c.width, c.height);
+        ASSERT_TRUE(picture) << c.what;
+        EXPECT_EQ(picture.pixelWidth(), c.width) << c.what;
+        EXPECT_EQ(picture.pixelHeight(), c.height) << c.what;
+        const int y = picture.pixelHeight() / 3;
+        const std::uint32_t left = picture.pixel(1, y), right = picture.pixel(picture.pixelWidth() - 2, y);
+        EXPECT_EQ(left >> 24, 0xffu) << c.what;
+        if (c.width < 160) {
+            // Cyan or green (the third and fourth bars) on the left, magenta (the fifth) on the right:
+            // the centre was kept, not the white and yellow of the left edge.
+            EXPECT_GT((left >> 8) & 0xff, 0x80u) << c.what << std::hex << " " << left;
+            EXPECT_LT((left >> 16) & 0xff, 0x40u) << c.what << std::hex << " " << left;
+            EXPECT_GT((right >> 16) & 0xff, 0x80u) << c.what << std::hex << " " << right;
+            EXPECT_LT((right >> 8) & 0xff, 0x40u) << c.what << std::hex << " " << right;
+        }
+    }
     session->stopRunning();
 }
 

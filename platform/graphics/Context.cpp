@@ -1,5 +1,7 @@
 #include "platform/graphics/Context.h"
 
+#include "platform/graphics/detail/TurnedImage.h"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -88,7 +90,8 @@ Image atDeviceDensity(cairo_t* cr, const Image& image, const Rect& rect, bool ti
     // them and repeats pixel for pixel: its period grows or shrinks by less than half a pixel, where
     // the dense original would be filtered down on every drawing through pixman's far costlier path
     // for large reductions, and a pattern moved by whole pixels (a scrolled list) stays the same.
-    const bool wholePeriod = tiled && (std::abs(w - std::round(w)) > 1e-9 || std::abs(h - std::round(h)) > 1e-9);
+    const bool wholePeriod =
+        tiled && (std::abs(w - std::round(w)) > 1e-9 || std::abs(h - std::round(h)) > 1e-9);
     cairo_surface_t* surface = image.surface();
     if (auto* kept = static_cast<DenseCopy*>(cairo_surface_get_user_data(surface, &kDenseCopyKey));
         kept && kept->scale == target && kept->sourceScale == image.scale())
@@ -107,7 +110,8 @@ Image atDeviceDensity(cairo_t* cr, const Image& image, const Rect& rect, bool ti
     cairo_destroy(c);
     cairo_surface_flush(copy.surface());
     // The same size in points as the original.
-    auto* kept = new DenseCopy{image.scale(), target, copy.withScale(wholePeriod ? target : pw / image.size().width)};
+    auto* kept =
+        new DenseCopy{image.scale(), target, copy.withScale(wholePeriod ? target : pw / image.size().width)};
     cairo_surface_set_user_data(surface, &kDenseCopyKey, kept,
                                 [](void* data) { delete static_cast<DenseCopy*>(data); });
     return kept->image;
@@ -604,8 +608,14 @@ void Context::drawImage(const Image& image, const Rect& rect) {
     if (m.xy != 0 || m.yx != 0) {
         // Turned (a needle over its dial): a clip to a turned rectangle, or a fill of one, goes through
         // a mask as large as the surface, made and cleared at every drawing. Painting the image alone
-        // covers the same pixels, its edges filtered into transparency instead of cut.
+        // covers the same pixels, its edges filtered into transparency instead of cut; drawn over,
+        // only the pixels it reaches are visited.
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+        if (mState.blend == BlendMode::Normal && mState.alpha >= 1 &&
+            detail::paintTurnedImage(mCairo, pattern)) {
+            cairo_pattern_destroy(pattern);
+            return;
+        }
         paintPattern(pattern, nullptr, false);
         return;
     }

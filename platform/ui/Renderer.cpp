@@ -6,10 +6,11 @@
 #include "platform/ui/detail/Presentation.h"
 #include "platform/ui/detail/RasterCache.h"
 
-#include <cairo.h>
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace ui {
 
@@ -92,6 +93,8 @@ void paintThroughMask(cairo_t* cr, const graphics::Image& mask, Point origin) {
 struct RasterPass {
     int wanted = 0;
     int layer = 0;
+    // Every layer up to the wanted one, the live views between them left out.
+    bool cumulative = false;
     std::vector<detail::RasterCache::Live>* live = nullptr;
     std::vector<std::weak_ptr<View>> path;
 };
@@ -131,20 +134,22 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     return {part, x0, y0};
 }
 
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // A large rectangle of wholly opaque pixels around the middle of the picture: the run of opaque
 // pixels through the middle row, narrowed row by row above and below while it stays wide.
-void findOpaqueRect(detail::RasterCache& cache) {
-    const auto& first = cache.pictures.empty() ? detail::RasterCache::Picture{} : cache.pictures[0];
-    if (!first.surface)
-        return;
-    cairo_surface_t* surface = first.surface;
+PixelBox opaqueBox(cairo_surface_t* surface) {
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    auto opaque = [&](int x, int y) { return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24) == 0xff; };
+    auto opaque = [&](int x, int y) {
+        return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24) == 0xff;
+    };
     const int cx = w / 2, cy = h / 2;
     if (w == 0 || h == 0 || !opaque(cx, cy))
-        return;
+        return {};
     int x0 = cx, x1 = cx + 1;
     while (x0 > 0 && opaque(x0 - 1, cy))
         --x0;
@@ -161,47 +166,96 @@ void findOpaqueRect(detail::RasterCache& cache) {
         --y0;
     while (y1 < h && rowOpaque(y1))
         ++y1;
-    cache.opaqueX0 = first.x + x0;
-    cache.opaqueY0 = first.y + y0;
-    cache.opaqueX1 = first.x + x1;
-    cache.opaqueY1 = first.y + y1;
+    return {x0, y0, x1, y1};
 }
 
-// While a repaint skips what an opaque picture hides: the view whose picture begins the drawing.
-const View* gSkipUntil = nullptr;
+void findOpaqueRect(detail::RasterCache& cache) {
+    const auto& first = cache.pictures.empty() ? detail::RasterCache::Picture{} : cache.pictures[0];
+    if (!first.surface)
+        return;
+    const PixelBox box = opaqueBox(first.surface);
+    if (box.x1 <= box.x0)
+        return;
+    cache.opaqueX0 = first.x + box.x0;
+    cache.opaqueY0 = first.y + box.y0;
+    cache.opaqueX1 = first.x + box.x1;
+    cache.opaqueY1 = first.y + box.y1;
+}
 
-// The topmost view (in drawing order) whose kept opaque picture covers the pixel rectangle, as it is
-// placed now: nothing needs drawing beneath it there.
-const View* coveringView(View& view, const AffineTransform& toDevice, const Rect& area, Rect clip,
-                         bool inPicture) {
+// Where drawing a repaint starts: at a view's first picture (live < 0), or at what its pictures show
+// beneath its live view number live.
+struct Covering {
+    const View* view = nullptr;
+    int live = -1;
+};
+// While a repaint skips what an opaque picture hides: where the drawing begins.
+const View* gSkipUntil = nullptr;
+int gSkipLive = -1;
+
+bool covers(const Rect& opaque, const Rect& area) {
+    return opaque.minX() <= area.minX() && opaque.minY() <= area.minY() && opaque.maxX() >= area.maxX() &&
+           opaque.maxY() >= area.maxY();
+}
+
+// The topmost place (in drawing order) where a kept opaque picture covers the pixel rectangle, as it
+// is placed now: nothing needs drawing beneath it there.
+Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& area, Rect clip,
+                      bool inPicture, double windowScale) {
     // A mask lets what lies beneath show through wherever it is not opaque.
     if (view.isHidden() || view.presentationAlpha() < 1 || view.maskImage())
-        return nullptr;
+        return {};
     // Inside an ancestor's picture a view is not drawn by itself, so drawing cannot start at it.
     if (view.drawsLiveInRasterizedAncestor())
         inPicture = false;
     const Rect bounds = view.presentationBounds();
     AffineTransform m = placement(view, bounds).concat(toDevice);
     if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0)
-        return nullptr;
+        return {};
     if (view.clipsToBounds())
         clip = clip.intersection(Rect(m.tx + m.a * bounds.x(), m.ty + m.d * bounds.y(), m.a * bounds.width(),
                                       m.d * bounds.height()));
-    const View* found = nullptr;
+    // Every picture below is seen through the clip: none covers more of the part than it does.
+    if (!covers(clip, area))
+        return {};
+    Covering found;
     const detail::RasterCache* cache = view.rasterCache();
-    if (!inPicture && view.shouldRasterize() && cache && cache->scale == m.a && m.a == m.d &&
-        cache->opaqueX1 > cache->opaqueX0) {
+    if (!inPicture && view.shouldRasterize() && cache && cache->scale == m.a && m.a == m.d) {
         const double px = std::floor(m.tx + m.a * bounds.x()), py = std::floor(m.ty + m.d * bounds.y());
-        const Rect opaque = Rect(px + cache->opaqueX0, py + cache->opaqueY0, cache->opaqueX1 - cache->opaqueX0,
-                                 cache->opaqueY1 - cache->opaqueY0)
-                                .intersection(clip);
-        if (cache->fits(m.a, bounds, m.tx + m.a * bounds.x() - px, m.ty + m.d * bounds.y() - py) &&
-            opaque.minX() <= area.minX() && opaque.minY() <= area.minY() && opaque.maxX() >= area.maxX() &&
-            opaque.maxY() >= area.maxY())
-            found = &view;
+        auto placed = [&](int x0, int y0, int x1, int y1) {
+            return Rect(px + x0, py + y0, x1 - x0, y1 - y0).intersection(clip);
+        };
+        if (cache->fits(m.a, bounds, m.tx + m.a * bounds.x() - px, m.ty + m.d * bounds.y() - py)) {
+            if (cache->opaqueX1 > cache->opaqueX0 &&
+                covers(placed(cache->opaqueX0, cache->opaqueY0, cache->opaqueX1, cache->opaqueY1), area))
+                found = {&view, -1};
+            // Beneath a live view the copy holds the pictures alone: it serves only where no live view
+            // before it draws. The latest copy that covers the part is tried.
+            std::size_t k = std::min(cache->under.size(), cache->live.size());
+            while (k-- > 0) {
+                const auto& under = cache->under[k];
+                if (under.surface &&
+                    covers(placed(under.opaqueX0, under.opaqueY0, under.opaqueX1, under.opaqueY1), area))
+                    break;
+            }
+            if (k < cache->live.size()) {
+                bool reached = false;
+                for (std::size_t j = 0; j < k && !reached; ++j) {
+                    const auto live = cache->live[j].view.lock();
+                    const Rect drawn = live ? live->drawnRectInWindow() : Rect();
+                    reached = !drawn.isEmpty() &&
+                              Rect(drawn.x() * windowScale - 1, drawn.y() * windowScale - 1,
+                                   drawn.width() * windowScale + 2, drawn.height() * windowScale + 2)
+                                  .intersects(area);
+                }
+                if (!reached)
+                    found = {&view, int(k)};
+            }
+        }
     }
     for (auto& sub : view.subviews())
-        if (const View* inner = coveringView(*sub, m, area, clip, inPicture || view.shouldRasterize()))
+        if (const Covering inner =
+                coveringView(*sub, m, area, clip, inPicture || view.shouldRasterize(), windowScale);
+            inner.view)
             found = inner;
     return found;
 }
@@ -214,6 +268,9 @@ RasterCache::~RasterCache() {
     for (const Picture& picture : pictures)
         if (picture.surface)
             cairo_surface_destroy(picture.surface);
+    for (const Under& copy : under)
+        if (copy.surface)
+            cairo_surface_destroy(copy.surface);
 }
 
 bool RasterCache::fits(double s, const graphics::Rect& b, double px, double py) const {
@@ -256,38 +313,119 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
         fresh->bounds = bounds;
         fresh->phaseX = phaseX;
         fresh->phaseY = phaseY;
-        const int w = int(std::ceil(phaseX + bounds.width() * s)), h = int(std::ceil(phaseY + bounds.height() * s));
+        const int w = int(std::ceil(phaseX + bounds.width() * s)),
+                  h = int(std::ceil(phaseY + bounds.height() * s));
         if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
             return false;
+        // Draws the subtree as a pass asks into a picture whose pixel (0, 0) lies (x, y) pixels from
+        // the bounds' origin.
+        auto drawPass = [&](cairo_surface_t* picture, RasterPass& pass, int x, int y) {
+            cairo_t* pcr = cairo_create(picture);
+            cairo_translate(pcr, phaseX - x, phaseY - y);
+            cairo_scale(pcr, s, s);
+            cairo_translate(pcr, -bounds.x(), -bounds.y());
+            graphics::Context pictureContext(pcr, s);
+            if (clips)
+                pictureContext.clipToRect(bounds);
+            gPass = &pass;
+            drawContent(pictureContext, view);
+            gPass = nullptr;
+            cairo_destroy(pcr);
+        };
         for (int layer = 0;; ++layer) {
             cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
             RasterPass pass;
             pass.wanted = layer;
             pass.live = layer == 0 ? &fresh->live : nullptr;
-            {
-                cairo_t* pcr = cairo_create(picture);
-                cairo_translate(pcr, phaseX, phaseY);
-                cairo_scale(pcr, s, s);
-                cairo_translate(pcr, -bounds.x(), -bounds.y());
-                graphics::Context pictureContext(pcr, s);
-                if (clips)
-                    pictureContext.clipToRect(bounds);
-                gPass = &pass;
-                drawContent(pictureContext, view);
-                gPass = nullptr;
-                cairo_destroy(pcr);
-            }
+            drawPass(picture, pass, 0, 0);
             fresh->pictures.push_back(trimmed(picture));
             if (layer == 0)
                 findOpaqueRect(*fresh);
             if (layer >= int(fresh->live.size()))
                 break;
         }
+        // What lies beneath each live view that a view on its way down clips to a small part of the
+        // bounds.
+        fresh->under.resize(fresh->live.size());
+        for (std::size_t k = 0; k < fresh->live.size(); ++k) {
+            std::optional<Rect> reach;
+            AffineTransform toView;
+            for (const auto& weak : fresh->live[k].path) {
+                auto between = weak.lock();
+                if (!between)
+                    break;
+                const Rect b = between->presentationBounds();
+                toView = placement(*between, b).concat(toView);
+                if (between->clipsToBounds()) {
+                    const Rect part = toView.applyToRect(b);
+                    reach = reach ? reach->intersection(part) : part;
+                }
+            }
+            if (!reach || reach->isEmpty())
+                continue;
+            const int x0 = std::max(0, int(std::floor(phaseX + (reach->minX() - bounds.x()) * s)));
+            const int y0 = std::max(0, int(std::floor(phaseY + (reach->minY() - bounds.y()) * s)));
+            const int x1 = std::min(w, int(std::ceil(phaseX + (reach->maxX() - bounds.x()) * s)));
+            const int y1 = std::min(h, int(std::ceil(phaseY + (reach->maxY() - bounds.y()) * s)));
+            // Over most of the bounds the first picture serves as well, and the copy would cost the
+            // memory of another picture.
+            if (x1 <= x0 || y1 <= y0 || 2 * (x1 - x0) * (y1 - y0) > w * h)
+                continue;
+            cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+            RasterPass pass;
+            pass.wanted = int(k);
+            pass.cumulative = true;
+            drawPass(picture, pass, x0, y0);
+            cairo_surface_flush(picture);
+            const PixelBox box = opaqueBox(picture);
+            if (box.x1 <= box.x0) {
+                cairo_surface_destroy(picture);
+                continue;
+            }
+            fresh->under[k] = {picture, x0, y0, x0 + box.x0, y0 + box.y0, x0 + box.x1, y0 + box.y1};
+        }
         cache = fresh;
         view.mRasterCache = std::move(fresh);
     }
-    for (std::size_t k = 0; k < cache->pictures.size(); ++k) {
-        if (const auto& picture = cache->pictures[k]; picture.surface && !gSkipUntil) {
+    // The repainted part in pixels: a picture outside it is not painted at all.
+    Rect repainted;
+    {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_restore(cr);
+        repainted = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    // A repaint that starts beneath a live view: the copy of all that lies beneath it, instead of the
+    // pictures before it (the live views before it were found not to reach the repainted part).
+    std::size_t first = 0;
+    const detail::RasterCache::Under* beneath = nullptr;
+    if (gSkipUntil == &view && gSkipLive >= 0 && std::size_t(gSkipLive) < cache->under.size() &&
+        cache->under[gSkipLive].surface) {
+        first = std::size_t(gSkipLive);
+        beneath = &cache->under[first];
+        gSkipUntil = nullptr;
+        gSkipLive = -1;
+    }
+    for (std::size_t k = first; k < cache->pictures.size(); ++k) {
+        if (beneath && k == first) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, beneath->surface, px + beneath->x, py + beneath->y);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            double x0, y0, x1, y1;
+            cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+            if (x0 >= px + beneath->opaqueX0 && y0 >= py + beneath->opaqueY0 &&
+                x1 <= px + beneath->opaqueX1 && y1 <= py + beneath->opaqueY1)
+                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        } else if (const auto& picture = cache->pictures[k];
+                   picture.surface && !gSkipUntil &&
+                   Rect(px + picture.x, py + picture.y, cairo_image_surface_get_width(picture.surface),
+                        cairo_image_surface_get_height(picture.surface))
+                       .intersects(repainted)) {
             cairo_save(cr);
             cairo_identity_matrix(cr);
             cairo_set_source_surface(cr, picture.surface, px + picture.x, py + picture.y);
@@ -332,7 +470,8 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
 }
 
 void Renderer::drawView(graphics::Context& context, View& view) {
-    if (gSkipUntil == &view)
+    // A repaint that starts beneath one of the view's live views starts in its pictures instead.
+    if (gSkipUntil == &view && gSkipLive < 0)
         gSkipUntil = nullptr;
     if (gPass && view.drawsLiveInRasterizedAncestor()) {
         // Left out of the ancestor's pictures: noted on the first pass, drawn between two of them.
@@ -398,9 +537,12 @@ void Renderer::drawContent(graphics::Context& context, View& view) {
     double x0, y0, x1, y1;
     cairo_clip_extents(context.cairo(), &x0, &y0, &x1, &y1);
     Rect visible = bounds.intersection(Rect(x0, y0, x1 - x0, y1 - y0));
-    if (gPass && gPass->layer > gPass->wanted)
+    // Past the wanted layer nothing more is drawn; the first pass walks on all the same, to find the
+    // live views deeper down.
+    if (gPass && gPass->layer > gPass->wanted && !gPass->live)
         return;
-    if (!visible.isEmpty() && !gSkipUntil && (!gPass || gPass->layer == gPass->wanted)) {
+    if (!visible.isEmpty() && !gSkipUntil &&
+        (!gPass || gPass->layer == gPass->wanted || (gPass->cumulative && gPass->layer < gPass->wanted))) {
         view.drawBackground(context, visible);
         context.saveState();
         view.drawRect(context, visible);
@@ -432,7 +574,7 @@ graphics::Image Renderer::renderContent(View& view, double scale) {
 
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
     cairo_t* cr = cairo_create(surface);
-    const View* covering = nullptr;
+    Covering covering;
     if (!area.isEmpty()) {
         // The repainted part is whole pixels: a clip edge through a pixel would blend the new drawing
         // into the old there, and at a scale that puts points between pixels (a zoomed window) each
@@ -444,13 +586,14 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         if (gCachesEnabled) {
             const Rect everything(-1e9, -1e9, 2e9, 2e9);
             for (auto& sub : window.subviews())
-                if (const View* found =
-                        coveringView(*sub, AffineTransform::scaling(scale, scale), pixels, everything, false))
+                if (const Covering found = coveringView(*sub, AffineTransform::scaling(scale, scale), pixels,
+                                                        everything, false, scale);
+                    found.view)
                     covering = found;
         }
     }
     cairo_scale(cr, scale, scale);
-    if (!covering) {
+    if (!covering.view) {
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(cr, 0, 0, 0, 1);
@@ -459,11 +602,13 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     }
     {
         graphics::Context context(cr, scale);
-        gSkipUntil = covering;
+        gSkipUntil = covering.view;
+        gSkipLive = covering.live;
         drawContent(context, window);
         if (gSkipUntil) {
             // Drawing never reached the covering view after all: the area is drawn whole.
             gSkipUntil = nullptr;
+            gSkipLive = -1;
             cairo_save(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgba(cr, 0, 0, 0, 1);

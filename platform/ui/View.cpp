@@ -42,18 +42,6 @@ AffineTransform toRoot(const View* view) {
     return m;
 }
 
-// Maps a view's bounds coordinates to the root's as drawn now, through running animations.
-AffineTransform presentationToRoot(const View* view) {
-    AffineTransform m;
-    for (const View* v = view; v; v = v->superview().get()) {
-        if (!v->superview())
-            break;
-        m = m.concat(layerTransform(v->presentationCenter(), v->presentationBounds(), v->anchorPoint(),
-                                    v->presentationTransform()));
-    }
-    return m;
-}
-
 // The box of the view's drawn bounds and its visible descendants', in the coordinates m maps to.
 Rect drawnArea(const View& view, const AffineTransform& m) {
     if (view.isHidden())
@@ -534,7 +522,22 @@ void View::invalidateOnScreen() {
 Rect View::drawnRectInWindow() const {
     if (!window())
         return {};
-    return drawnArea(*this, presentationToRoot(this));
+    // Up the tree a step at a time, in each superview's coordinates: a needle whose foot reaches below
+    // the screen that clips it is drawn only inside that screen.
+    const View* v = this;
+    if (!superview())
+        return drawnArea(*v, AffineTransform());
+    Rect area = drawnArea(*v, layerTransform(v->presentationCenter(), v->presentationBounds(),
+                                             v->anchorPoint(), v->presentationTransform()));
+    for (auto parent = v->superview(); parent && parent->superview() && !area.isEmpty();
+         parent = parent->superview()) {
+        if (parent->clipsToBounds())
+            area = area.intersection(parent->presentationBounds());
+        area = layerTransform(parent->presentationCenter(), parent->presentationBounds(),
+                              parent->anchorPoint(), parent->presentationTransform())
+                   .applyToRect(area);
+    }
+    return area;
 }
 
 void View::drawRect(graphics::Context&, const Rect&) {}

@@ -210,7 +210,7 @@ public:
     double presentationAlpha() const;
     graphics::Rect presentationFrame() const;
     // The part of the window that this view and its visible descendants cover as drawn now, with
-    // running animations; empty outside a window.
+    // running animations, less what clipping ancestors hide; empty outside a window.
     graphics::Rect drawnRectInWindow() const;
     // Stops every animation of this view (their handlers report not finished).
     void removeAllAnimations();

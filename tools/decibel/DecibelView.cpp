@@ -262,9 +262,11 @@ void DecibelView::initSubviews() {
 }
 
 // The frame, the screens' dots, glass and bezels and the dial never change while the meter runs: they
-// are kept as pictures, and only the needle, the trace and the read-outs are drawn at each tick.
+// are kept as pictures, and only the needle, the trace and the read-outs are drawn at each tick. The
+// gauge's screen is part of the frame's pictures, so that all that lies beneath the needle (frame,
+// dots and dial) is one opaque picture, copied rather than blended on every frame the needle moves.
 void DecibelView::cacheStillArtwork() {
-    const std::shared_ptr<ui::View> screens[] = {mBottomLedScreen, mGaugeLedScreen, mTopLedScreen};
+    const std::shared_ptr<ui::View> screens[] = {mBottomLedScreen, mTopLedScreen};
     setShouldRasterize(true);
     mSoundLevelReferenceLabel->setDrawsLiveInRasterizedAncestor(true);
     mFrameView->setShouldRasterize(true);

@@ -43,6 +43,17 @@ struct RasterCache {
         std::vector<std::weak_ptr<View>> path;
     };
     std::vector<Live> live;
+    // For each live view whose way down clips it to part of the bounds: everything the pictures before
+    // it show, the live views before it left out, over the whole pixels of that part, kept where some
+    // of it is opaque. Where no live view before it reaches, it is all that lies beneath the live
+    // view: one opaque copy instead of the pictures blended one over another. (x, y) and the opaque
+    // rectangle are pixels from the bounds' origin.
+    struct Under {
+        cairo_surface_t* surface = nullptr;
+        int x = 0, y = 0;
+        int opaqueX0 = 0, opaqueY0 = 0, opaqueX1 = 0, opaqueY1 = 0;
+    };
+    std::vector<Under> under;
 
     bool fits(double s, const graphics::Rect& b, double px, double py) const;
 };

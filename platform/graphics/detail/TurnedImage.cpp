@@ -1,0 +1,226 @@
+#include "platform/graphics/detail/TurnedImage.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace graphics::detail {
+
+namespace {
+
+// Premultiplied 0xAARRGGBB of the source, transparent outside it.
+struct Source {
+    const std::uint8_t* data;
+    int width, height, stride;
+    const std::uint32_t* row(int y) const {
+        return reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+    }
+    std::uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return row(y)[x];
+    }
+};
+
+// Two 8-bit channels of a pixel (blue and red, or green and alpha) a lane of 32 bits apart, so that
+// one multiplication weighs both.
+std::uint64_t lanes(std::uint32_t pixel) {
+    return (pixel & 0xffu) | (std::uint64_t(pixel & 0xff0000u) << 16);
+}
+
+// Bilinear interpolation with 7-bit weights, as pixman does it for a filtered pattern.
+std::uint32_t bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, int distx,
+                       int disty) {
+    distx <<= 1;
+    disty <<= 1;
+    const std::uint64_t distxy = std::uint64_t(distx) * disty;
+    const std::uint64_t distxiy = std::uint64_t(distx) * (256 - disty);
+    const std::uint64_t distixy = std::uint64_t(256 - distx) * disty;
+    const std::uint64_t distixiy = std::uint64_t(256 - distx) * (256 - disty);
+    const std::uint64_t rb =
+        lanes(tl) * distixiy + lanes(tr) * distxiy + lanes(bl) * distixy + lanes(br) * distxy;
+    const std::uint64_t ag = lanes(tl >> 8) * distixiy + lanes(tr >> 8) * distxiy + lanes(bl >> 8) * distixy +
+                             lanes(br >> 8) * distxy;
+    const auto pack = [](std::uint64_t v) {
+        return std::uint32_t((v >> 16) & 0xff) | std::uint32_t((v >> 32) & 0xff0000);
+    };
+    return pack(rb) | (pack(ag) << 8);
+}
+
+// x * a / 255 for the two channels of each 0x00ff00ff half, rounded as pixman rounds.
+std::uint32_t scaleHalves(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = x * a + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+// src OVER dst, both premultiplied.
+std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+    const std::uint32_t inverse = 255 - (src >> 24);
+    std::uint32_t rb = scaleHalves(dst & 0x00ff00ffu, inverse) + (src & 0x00ff00ffu);
+    std::uint32_t ag = scaleHalves((dst >> 8) & 0x00ff00ffu, inverse) + ((src >> 8) & 0x00ff00ffu);
+    // Saturated, as rounding may carry a channel past 255.
+    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
+    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
+    return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
+}
+
+} // namespace
+
+bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_surface_t* image = nullptr;
+    if (cairo_pattern_get_type(pattern) != CAIRO_PATTERN_TYPE_SURFACE ||
+        cairo_pattern_get_surface(pattern, &image) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32 ||
+        cairo_pattern_get_extend(pattern) != CAIRO_EXTEND_NONE)
+        return false;
+    const cairo_filter_t filter = cairo_pattern_get_filter(pattern);
+    if (filter != CAIRO_FILTER_GOOD && filter != CAIRO_FILTER_BILINEAR)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return false;
+
+    // Surface pixels to the image's pixels: pixel = device + offset; device -> user -> image.
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_matrix_t toImage;
+    cairo_get_matrix(cr, &toImage);
+    if (cairo_matrix_invert(&toImage) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_matrix_t userToImage;
+    cairo_pattern_get_matrix(pattern, &userToImage);
+    cairo_matrix_multiply(&toImage, &toImage, &userToImage);
+    cairo_matrix_t toTarget = toImage;
+    if (cairo_matrix_invert(&toTarget) != CAIRO_STATUS_SUCCESS)
+        return false;
+
+    // An image drawn smaller than 3/4 of its pixels is filtered by cairo over more than four pixels.
+    const double shrinkX = std::hypot(toImage.xx, toImage.yx), shrinkY = std::hypot(toImage.xy, toImage.yy);
+    if (filter == CAIRO_FILTER_GOOD && (shrinkX >= 4.0 / 3 || shrinkY >= 4.0 / 3))
+        return false;
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                r.height == std::floor(r.height);
+    }
+    if (!whole) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+
+    cairo_surface_flush(image);
+    cairo_surface_flush(target);
+    const Source source{cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
+                        cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image)};
+    auto* pixels = cairo_image_surface_get_data(target);
+    const int targetWidth = cairo_image_surface_get_width(target),
+              targetHeight = cairo_image_surface_get_height(target);
+    const int targetStride = cairo_image_surface_get_stride(target);
+    const bool opaqueTarget = format == CAIRO_FORMAT_RGB24;
+
+    // The image's box on the target, a pixel wider each way for the filter.
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& [u, v] :
+         {std::pair{0.0, 0.0}, std::pair{double(source.width), 0.0}, std::pair{0.0, double(source.height)},
+          std::pair{double(source.width), double(source.height)}}) {
+        double x = u, y = v;
+        cairo_matrix_transform_point(&toTarget, &x, &y);
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    const int boxX0 = int(std::floor(x0 + offsetX)) - 1, boxY0 = int(std::floor(y0 + offsetY)) - 1;
+    const int boxX1 = int(std::ceil(x1 + offsetX)) + 1, boxY1 = int(std::ceil(y1 + offsetY)) + 1;
+
+    // Along a row the sample point moves by (du, dv) a pixel. Bilinear filtering reads the four image
+    // pixels around (u - 1/2, v - 1/2); something shows while that point lies within (-1, w) x (-1, h).
+    const double du = toImage.xx, dv = toImage.yx;
+    const double w = source.width, h = source.height;
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        const int cx0 = std::max({boxX0, int(r.x + offsetX), 0});
+        const int cy0 = std::max({boxY0, int(r.y + offsetY), 0});
+        const int cx1 = std::min({boxX1, int(r.x + r.width + offsetX), targetWidth});
+        const int cy1 = std::min({boxY1, int(r.y + r.height + offsetY), targetHeight});
+        for (int py = cy0; py < cy1; ++py) {
+            // The sample point at the centre of pixel (cx0, py), less half an image pixel.
+            double u = cx0 - offsetX + 0.5, v = py - offsetY + 0.5;
+            cairo_matrix_transform_point(&toImage, &u, &v);
+            u -= 0.5;
+            v -= 0.5;
+            // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
+            // in it is checked again below.
+            double from = 0, to = cx1 - cx0;
+            auto keep = [&](double start, double step, double limit) {
+                if (std::abs(step) < 1e-12) {
+                    if (!(start > -1 && start < limit))
+                        to = from - 1;
+                    return;
+                }
+                double a = (-1 - start) / step, b = (limit - start) / step;
+                if (a > b)
+                    std::swap(a, b);
+                from = std::max(from, std::floor(a) - 1);
+                to = std::min(to, std::ceil(b) + 1);
+            };
+            keep(u, du, w);
+            keep(v, dv, h);
+            if (to <= from)
+                continue;
+            auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(py) * targetStride);
+            // Sample points in 16.16 fixed point, stepped along the run.
+            const int first = int(from);
+            std::int64_t fu = std::llround((u + first * du) * 65536),
+                         fv = std::llround((v + first * dv) * 65536);
+            const std::int64_t stepU = std::llround(du * 65536), stepV = std::llround(dv * 65536);
+            const std::int64_t limitU = std::int64_t(source.width) << 16, limitV = std::int64_t(source.height)
+                                                                                   << 16;
+            for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
+                if (fu <= -65536 || fv <= -65536 || fu >= limitU || fv >= limitV)
+                    continue;
+                const int ix = int(fu >> 16), iy = int(fv >> 16);
+                std::uint32_t tl, tr, bl, br;
+                if (ix >= 0 && iy >= 0 && ix + 1 < source.width && iy + 1 < source.height) {
+                    const std::uint32_t* top = source.row(iy) + ix;
+                    const std::uint32_t* bottom = source.row(iy + 1) + ix;
+                    tl = top[0];
+                    tr = top[1];
+                    bl = bottom[0];
+                    br = bottom[1];
+                } else {
+                    tl = source.at(ix, iy);
+                    tr = source.at(ix + 1, iy);
+                    bl = source.at(ix, iy + 1);
+                    br = source.at(ix + 1, iy + 1);
+                }
+                if ((tl | tr | bl | br) == 0)
+                    continue;
+                const std::uint32_t s =
+                    bilinear(tl, tr, bl, br, int((fu >> 9) & 0x7f), int((fv >> 9) & 0x7f));
+                if (s == 0)
+                    continue;
+                std::uint32_t& d = row[cx0 + n];
+                d = s >> 24 == 0xff ? s : over(s, opaqueTarget ? d | 0xff000000u : d);
+            }
+        }
+    }
+    cairo_rectangle_list_destroy(clip);
+    cairo_surface_mark_dirty(target);
+    return true;
+}
+
+} // namespace graphics::detail

@@ -1,0 +1,18 @@
+#pragma once
+// A turned image (a needle over its dial) drawn over the pixels it covers, and only those. Cairo
+// would filter every pixel of the image's bounding box, which for a thin turned needle is mostly
+// transparent: here each row visits just the run of pixels within the filter's reach of the image.
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
+
+namespace graphics::detail {
+
+// Composites the image pattern (an ARGB32 image, its matrix turning it, no repeat, bilinear) over the
+// current target through the current clip, as cairo_paint with the OVER operator would, to within two
+// units of a colour channel (where the two round a sample's position differently). False, having drawn
+// nothing, where that cannot be done here: a target that is not an image in memory, a clip that is not
+// whole-pixel rectangles, another kind of pattern.
+bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern);
+
+} // namespace graphics::detail

@@ -1,0 +1,151 @@
+#include "platform/graphics/detail/TurnedImage.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// A needle: a narrow, tapering, partly translucent bar with soft sides, premultiplied.
+cairo_surface_t* needle() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 9, 60);
+    cairo_t* cr = cairo_create(s);
+    cairo_move_to(cr, 4.5, 0);
+    cairo_line_to(cr, 8, 60);
+    cairo_line_to(cr, 1, 60);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.9, 0.2, 0.1, 0.85);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return s;
+}
+
+// A dial under it, so that blending shows.
+void paintDial(cairo_t* cr, int w, int h) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 0.1, 0.3, 0.2);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 0.8, 0.7, 0.2);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+}
+
+// The needle turned by angle about its foot, placed at (x, y) and scaled, through a pixel-aligned
+// clip; drawn either way into a fresh target.
+cairo_surface_t* draw(bool turnedImage, cairo_format_t format, double angle, double scale, bool clipped,
+                      bool inGroup) {
+    const int w = 120, h = 110;
+    cairo_surface_t* target = cairo_image_surface_create(format, w, h);
+    cairo_t* cr = cairo_create(target);
+    paintDial(cr, w, h);
+    if (clipped) {
+        cairo_rectangle(cr, 20, 10, 70, 80);
+        cairo_rectangle(cr, 95, 30, 10, 10);
+        cairo_clip(cr);
+    }
+    if (inGroup)
+        cairo_push_group(cr);
+    cairo_translate(cr, 60.25, 95.5);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, scale, scale);
+    cairo_surface_t* image = needle();
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, 4.5, 60);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    if (turnedImage) {
+        EXPECT_TRUE(graphics::detail::paintTurnedImage(cr, pattern));
+    } else {
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+    }
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(image);
+    if (inGroup) {
+        cairo_pop_group_to_source(cr);
+        cairo_identity_matrix(cr);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    return target;
+}
+
+// The needle drawn over only its own pixels is what cairo draws over its whole box, to within two
+// units of a channel, at any angle, through clips, into groups and into opaque targets.
+TEST(TurnedImageTest, DrawsWhatCairoDrawsOverTheWholeBox) {
+    struct Case {
+        const char* what;
+        double angle, scale;
+        cairo_format_t format;
+        bool clipped, inGroup;
+    };
+    const Case cases[] = {
+        {"a small turn", 0.03, 1, CAIRO_FORMAT_ARGB32, false, false},
+        {"far to the left", -1.1, 1, CAIRO_FORMAT_ARGB32, false, false},
+        {"to the right, clipped", 0.7, 1, CAIRO_FORMAT_ARGB32, true, false},
+        {"drawn larger", -0.4, 1.7, CAIRO_FORMAT_ARGB32, false, false},
+        {"drawn a little smaller", 0.9, 0.8, CAIRO_FORMAT_RGB24, false, false},
+        {"inside a group", 0.25, 1, CAIRO_FORMAT_ARGB32, true, true},
+    };
+    for (const auto& c : cases) {
+        cairo_surface_t* ours = draw(true, c.format, c.angle, c.scale, c.clipped, c.inGroup);
+        cairo_surface_t* theirs = draw(false, c.format, c.angle, c.scale, c.clipped, c.inGroup);
+        const int w = cairo_image_surface_get_width(ours), h = cairo_image_surface_get_height(ours);
+        const int stride = cairo_image_surface_get_stride(ours);
+        int worst = 0, changed = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const auto a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(ours) +
+                                                                      y * stride)[x];
+                const auto b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(theirs) +
+                                                                      y * stride)[x];
+                for (int shift = 0; shift < (c.format == CAIRO_FORMAT_RGB24 ? 24 : 32); shift += 8)
+                    worst = std::max(worst, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+                changed += a != b;
+            }
+        EXPECT_LE(worst, 2) << c.what << " (" << changed << " pixels differ)";
+        cairo_surface_destroy(ours);
+        cairo_surface_destroy(theirs);
+    }
+}
+
+// Where the drawing cannot be done pixel by pixel, nothing is drawn and cairo is left to draw it.
+TEST(TurnedImageTest, LeavesToCairoWhatItCannotDrawExactly) {
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+    cairo_t* cr = cairo_create(target);
+    cairo_surface_t* image = needle();
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+    cairo_rotate(cr, 0.3);
+    // A clip edge through pixels.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0.5, 0.5, 20, 20);
+    cairo_clip(cr);
+    EXPECT_FALSE(graphics::detail::paintTurnedImage(cr, pattern));
+    cairo_restore(cr);
+    // Shrunk to a third: the filter reaches over many pixels.
+    cairo_save(cr);
+    cairo_scale(cr, 0.3, 0.3);
+    EXPECT_FALSE(graphics::detail::paintTurnedImage(cr, pattern));
+    cairo_restore(cr);
+    // A repeating pattern.
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    EXPECT_FALSE(graphics::detail::paintTurnedImage(cr, pattern));
+    cairo_surface_flush(target);
+    const auto* data = cairo_image_surface_get_data(target);
+    EXPECT_TRUE(
+        std::all_of(data, data + 40 * cairo_image_surface_get_stride(target), [](auto b) { return b == 0; }));
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(image);
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+}
+
+} // namespace

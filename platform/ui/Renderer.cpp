@@ -447,9 +447,10 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
         auto live = cache->live[k].view.lock();
         if (!live)
             continue;
-        context.saveState();
-        if (clips)
-            context.clipToRect(bounds);
+        // A live view away from the repainted part is passed by without a state or a clip set up.
+        std::vector<std::shared_ptr<View>> path;
+        path.reserve(cache->live[k].path.size());
+        AffineTransform toView;
         bool shown = true;
         for (auto& weak : cache->live[k].path) {
             auto between = weak.lock();
@@ -457,13 +458,27 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
                 shown = false;
                 break;
             }
+            toView = placement(*between, between->presentationBounds()).concat(toView);
+            path.push_back(std::move(between));
+        }
+        if (!shown)
+            continue;
+        const AffineTransform toDevice = placement(*live, live->presentationBounds())
+                                             .concat(toView)
+                                             .concat(AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+        const Rect reach = live->drawnRect(toDevice);
+        if (!reach.insetBy(-1, -1).intersects(repainted))
+            continue;
+        context.saveState();
+        if (clips)
+            context.clipToRect(bounds);
+        for (const auto& between : path) {
             Rect b = between->presentationBounds();
             context.concat(placement(*between, b));
             if (between->clipsToBounds())
                 context.clipToRect(b);
         }
-        if (shown)
-            drawView(context, *live);
+        drawView(context, *live);
         context.restoreState();
     }
     return true;

@@ -540,6 +540,10 @@ Rect View::drawnRectInWindow() const {
     return area;
 }
 
+Rect View::drawnRect(const AffineTransform& toTarget) const {
+    return drawnArea(*this, toTarget);
+}
+
 void View::drawRect(graphics::Context&, const Rect&) {}
 
 void View::drawBackground(graphics::Context& context, const Rect&) {

@@ -212,6 +212,9 @@ public:
     // The part of the window that this view and its visible descendants cover as drawn now, with
     // running animations, less what clipping ancestors hide; empty outside a window.
     graphics::Rect drawnRectInWindow() const;
+    // The box that this view and its visible descendants cover as drawn now, where toTarget places the
+    // view's bounds coordinates.
+    graphics::Rect drawnRect(const graphics::AffineTransform& toTarget) const;
     // Stops every animation of this view (their handlers report not finished).
     void removeAllAnimations();
     detail::Presentation* presentation() const { return mPresentation.get(); }

@@ -106,8 +106,28 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
     if (filter == CAIRO_FILTER_GOOD && (shrinkX >= 4.0 / 3 || shrinkY >= 4.0 / 3))
         return false;
 
+    // The image's box on the target.
+    const double imageWidth = cairo_image_surface_get_width(image),
+                 imageHeight = cairo_image_surface_get_height(image);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{imageWidth, 0.0}, std::pair{0.0, imageHeight},
+                               std::pair{imageWidth, imageHeight}}) {
+        double x = u, y = v;
+        cairo_matrix_transform_point(&toTarget, &x, &y);
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    double clipX0, clipY0, clipX1, clipY1;
+    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+    // Nothing of it in the clip: drawn, as cairo would, by leaving the pixels as they are.
+    if (x1 + 2 <= clipX0 || x0 - 2 >= clipX1 || y1 + 2 <= clipY0 || y0 - 2 >= clipY1) {
+        cairo_restore(cr);
+        return true;
+    }
     cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
     cairo_restore(cr);
     bool whole = clip->status == CAIRO_STATUS_SUCCESS;
@@ -131,18 +151,7 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
     const int targetStride = cairo_image_surface_get_stride(target);
     const bool opaqueTarget = format == CAIRO_FORMAT_RGB24;
 
-    // The image's box on the target, a pixel wider each way for the filter.
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const auto& [u, v] :
-         {std::pair{0.0, 0.0}, std::pair{double(source.width), 0.0}, std::pair{0.0, double(source.height)},
-          std::pair{double(source.width), double(source.height)}}) {
-        double x = u, y = v;
-        cairo_matrix_transform_point(&toTarget, &x, &y);
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    }
+    // A pixel wider each way for the filter.
     const int boxX0 = int(std::floor(x0 + offsetX)) - 1, boxY0 = int(std::floor(y0 + offsetY)) - 1;
     const int boxX1 = int(std::ceil(x1 + offsetX)) + 1, boxY1 = int(std::ceil(y1 + offsetY)) + 1;
 

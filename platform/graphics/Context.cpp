@@ -210,6 +210,15 @@ Image Context::makeImage() const {
     return current.subImage({0, 0, current.pixelWidth(), current.pixelHeight()});
 }
 
+Image Context::takeImage() {
+    if (!mOwnedSurface)
+        return {};
+    cairo_surface_flush(mOwnedSurface);
+    Image image = Image::fromSurface(mOwnedSurface, mScale);
+    release();
+    return image;
+}
+
 void Context::saveState() {
     if (!mCairo)
         return;

@@ -70,6 +70,8 @@ public:
     Size size() const { return mSize; }
     // A copy of what an offscreen context holds, at its scale; no image for a wrapping context.
     Image makeImage() const;
+    // What an offscreen context holds, handed over without a copy: the context draws nothing more.
+    Image takeImage();
 
     void saveState();
     void restoreState();

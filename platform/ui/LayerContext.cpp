@@ -3,6 +3,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/detail/AnimationEngine.h"
+#include "platform/ui/detail/Presentation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,8 +55,13 @@ bool LayerContext::advanceAnimations(double now) {
         if (found == changed.end())
             continue;
         changed.erase(found);
+        // A flip's own step changes nothing that the flip shows.
+        const bool flipStep = views[i]->presentation() && views[i]->presentation()->flip;
+        const std::uint64_t changes = mContentChanges;
         markDirty(drawn[i]);
         markDirty(views[i]->drawnRectInWindow());
+        if (flipStep)
+            mContentChanges = changes;
         views[i]->invalidateRasterizedAncestors();
     }
     // Started by a handler after the step: drawn where its animation begins.
@@ -77,6 +83,7 @@ bool LayerContext::hasAnimations() const {
 void LayerContext::markDirty(const graphics::Rect& windowRect) {
     if (windowRect.isEmpty())
         return;
+    ++mContentChanges;
     mDirty = mDirty.unionWith(windowRect.standardized());
     // Overlapping or touching parts become one; past a handful, one rectangle holds them all.
     constexpr std::size_t kMostRects = 8;

@@ -8,10 +8,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
-#include <memory>
 #include <vector>
 
 namespace ui {
@@ -61,6 +62,9 @@ public:
     // the bottom) repaint only themselves and not everything between them. Whole points, disjoint.
     const std::vector<graphics::Rect>& dirtyRects() const { return mDirtyRects; }
     void clearDirty();
+    // How many marks have been made so far, less the steps of flips: what a flip shows of the screen it
+    // turns to needs drawing again only when this has changed.
+    std::uint64_t contentChanges() const { return mContentChanges; }
 
     // Has the next render move the pixels already drawn in a part of the window (window points) by
     // (dx, dy) points before it repaints what is dirty, instead of repainting that part: a list
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<detail::AnimationEngine> mAnimations;
     graphics::Rect mDirty;
     std::vector<graphics::Rect> mDirtyRects;
+    std::uint64_t mContentChanges = 0;
     bool mAllDirty = true;
     bool mLayoutRequested = true;
     std::optional<PixelMove> mPixelMove;

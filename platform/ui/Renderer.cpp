@@ -1,6 +1,7 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/Presentation.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -40,6 +42,57 @@ void drawTurnedImage(graphics::Context& context, const graphics::Image& image, c
     double cx = bounds.midX(), cy = bounds.midY();
     double c = std::cos(angle), s = std::sin(angle) * direction;
     auto project = [&](double u) { return u * c * focal / (focal + u * s); };
+    cairo_t* cr = context.cairo();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (cr && image && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 &&
+        image.orientation() == graphics::ImageOrientation::Up && c > 1e-6) {
+        // On a surface that the card is only scaled and moved onto, the strips meet at whole pixels:
+        // each is one filtered copy through a clip on pixel edges, which needs no mask.
+        auto unproject = [&](double x) { return x * focal / (c * focal - x * s); };
+        const double left = m.xx * (cx + project(-w / 2)) + m.x0, right = m.xx * (cx + project(w / 2)) + m.x0;
+        const double unitX = w / image.pixelWidth(), unitY = h / image.pixelHeight();
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+        // Bilinear at every angle: near edge-on a strip is narrowed many times over, where the finer
+        // filter would average whole rows of pixels for a card that is a sliver moving past.
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        int from = int(std::lround(left));
+        for (int i = 1; i <= strips; ++i) {
+            const int to = int(std::lround(left + (right - left) * i / strips));
+            if (to <= from)
+                continue;
+            // The strip's columns in points from the centre line, and the part of the card they show.
+            const double xa = (from - m.x0) / m.xx - cx, xb = (to - m.x0) / m.xx - cx;
+            const double ua = std::clamp(unproject(xa), -w / 2, w / 2),
+                         ub = std::clamp(unproject(xb), -w / 2, w / 2);
+            if (ub - ua <= 1e-9) {
+                from = to;
+                continue;
+            }
+            const double sx = (xb - xa) / (ub - ua);
+            const double ys = focal / (focal + (ua + ub) / 2 * s);
+            // Image pixels to surface pixels: X = a px + b, Y = d py + e.
+            const double a = m.xx * sx * unitX, b = m.xx * (cx + xa + (-w / 2 - ua) * sx) + m.x0;
+            const double d = m.yy * ys * unitY, e = m.yy * (cy - h * ys / 2) + m.y0;
+            cairo_matrix_t toImage;
+            cairo_matrix_init(&toImage, 1 / a, 0, 0, 1 / d, -b / a, -e / d);
+            cairo_pattern_set_matrix(pattern, &toImage);
+            cairo_save(cr);
+            const double top = std::floor(e), bottom = std::ceil(e + d * image.pixelHeight());
+            cairo_rectangle(cr, from, top, to - from, bottom - top);
+            cairo_clip(cr);
+            cairo_set_source(cr, pattern);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            from = to;
+        }
+        cairo_pattern_destroy(pattern);
+        cairo_restore(cr);
+        return;
+    }
     for (int i = 0; i < strips; ++i) {
         double u0 = -w / 2 + w * i / strips, u1 = u0 + w / strips;
         double x0 = project(u0), x1 = project(u1);
@@ -60,15 +113,42 @@ void drawTurnedImage(graphics::Context& context, const graphics::Image& image, c
     }
 }
 
-void drawFlip(graphics::Context& context, View& view, const detail::FlipState& flip, const Rect& bounds) {
+void drawFlip(graphics::Context& context, View& view, detail::FlipState& flip, const Rect& bounds) {
     double theta = flip.progress * M_PI;
     double direction = flip.kind == ViewTransition::FlipFromLeft ? 1 : -1;
     if (theta < M_PI / 2) {
-        drawTurnedImage(context, flip.before, bounds, theta, direction);
+        if (flip.before)
+            drawTurnedImage(context, flip.before, bounds, theta, direction);
         return;
     }
-    graphics::Image after = Renderer::renderContent(view, context.scale());
-    drawTurnedImage(context, after, bounds, theta - M_PI, direction);
+    // The screen turned to, as it looks now: drawn again only after something has changed.
+    const std::uint64_t changes = LayerContext::current().contentChanges();
+    if (!flip.after && flip.before && flip.before.scale() == context.scale() &&
+        flip.before.size() == bounds.size) {
+        // The first half is over: its picture's pixels, which nothing else holds, take the second's.
+        flip.after = std::exchange(flip.before, graphics::Image());
+        flip.afterChanges = changes + 1;
+    }
+    if (!flip.after || flip.after.scale() != context.scale() || flip.after.size() != bounds.size) {
+        flip.after = Renderer::renderContent(view, context.scale());
+    } else if (flip.afterChanges != changes) {
+        // Drawn again into the same pixels, which nothing else holds.
+        cairo_surface_t* surface = flip.after.surface();
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, context.scale(), context.scale());
+        cairo_translate(cr, -bounds.x(), -bounds.y());
+        {
+            graphics::Context again(cr, context.scale());
+            Renderer::drawContent(again, view);
+        }
+        cairo_destroy(cr);
+        cairo_surface_mark_dirty(surface);
+    }
+    flip.afterChanges = changes;
+    drawTurnedImage(context, flip.after, bounds, theta - M_PI, direction);
 }
 
 // Paints the current source through the image's alpha, the image's displayed points placed at the
@@ -584,7 +664,7 @@ graphics::Image Renderer::renderContent(View& view, double scale) {
         return {};
     context.translate(-bounds.x(), -bounds.y());
     drawContent(context, view);
-    return context.makeImage();
+    return context.takeImage();
 }
 
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {

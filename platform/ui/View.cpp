@@ -311,7 +311,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     if (view->window() != oldWindow)
         view->propagateWindowChange();
     didAddSubview(view.get());
-    view->invalidateOnScreen();
+    view->invalidateForMove();
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) {
@@ -383,7 +383,7 @@ void View::removeFromSuperview() {
     if (!parent)
         return;
     auto self = shared_from_this();
-    invalidateOnScreen();
+    invalidateForMove();
     bool hadWindow = window() != nullptr;
     parent->willRemoveSubview(this);
     auto& list = parent->mSubviews;
@@ -511,6 +511,18 @@ void View::invalidateRasterizedAncestors() {
         auto parent = v->mSuperview.lock();
         v = parent.get();
     }
+}
+
+void View::invalidateForMove() {
+    // What the view draws is unchanged: its own pictures stay (a screen flipped out and back in keeps
+    // them). The nearest rasterizing ancestors held it, or listed it among their live views.
+    for (auto v = superview(); v; v = v->superview()) {
+        v->mRasterCache.reset();
+        if (v->mDrawsLive)
+            break;
+    }
+    if (!mHidden && !mUnmarked && window())
+        markDirtyInWindow(*this, mBounds);
 }
 
 void View::invalidateOnScreen() {

@@ -228,6 +228,8 @@ public:
 protected:
     // Marks the part of the window this view covers for repainting.
     void invalidateOnScreen();
+    // The same, for a view added to or taken out of a tree: its own kept pictures stay.
+    void invalidateForMove();
     // Shows another part of the content (the bounds' origin) without marking anything for
     // repainting: for a caller that has the window move the pixels already drawn instead.
     void setBoundsOriginUnmarked(graphics::Point origin);

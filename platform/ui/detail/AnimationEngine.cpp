@@ -37,7 +37,6 @@ struct AnimationEngine::KeyframeRecord {
 struct AnimationEngine::TransitionRecord {
     std::shared_ptr<View> container;
     ViewTransition kind;
-    graphics::Image before;
     std::shared_ptr<Transaction> transaction;
     double duration = 0, delay = 0;
     AnimationCurve curve = AnimationCurve::EaseInOut;
@@ -232,13 +231,14 @@ void AnimationEngine::setTransition(ViewTransition transition, const std::shared
     auto r = std::make_unique<TransitionRecord>();
     r->container = container;
     r->kind = transition;
-    r->before = Renderer::renderContent(*container, LayerContext::current().screen().scale());
+    // Held by the flip alone: its pixels serve again for the screen turned to.
+    graphics::Image before = Renderer::renderContent(*container, LayerContext::current().screen().scale());
     r->transaction = mOpen.back();
     r->duration = std::max(0.0, open->duration);
     r->delay = std::max(0.0, open->delay);
     r->curve = open->curve;
     open->pending++;
-    container->ensurePresentation().flip = FlipState{r->before, transition, 0};
+    container->ensurePresentation().flip = FlipState{std::move(before), transition, 0, {}, 0};
     mTransitions.push_back(std::move(r));
 }
 

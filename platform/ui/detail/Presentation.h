@@ -7,6 +7,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Animation.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace ui::detail {
@@ -15,6 +16,10 @@ struct FlipState {
     graphics::Image before; // the container as it looked when the transaction opened
     ViewTransition kind = ViewTransition::FlipFromLeft;
     double progress = 0; // 0 to 1, eased
+    // The container as it looks now, drawn for the second half, and the count of the layer's changes
+    // it was drawn at: it is drawn again only once something in the window has changed since.
+    graphics::Image after;
+    std::uint64_t afterChanges = 0;
 };
 
 struct Presentation {

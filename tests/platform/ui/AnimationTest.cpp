@@ -236,6 +236,40 @@ TEST_F(AnimationTest, FlipTransitionEndsThroughItsHandler) {
     EXPECT_EQ(pixelAt(1, 15), 0xff0000ffu);
 }
 
+// In the second half of a flip the screen turned to is shown as it is now: a change made meanwhile
+// shows at the next frame, and while nothing changes it is not drawn again at every frame.
+TEST_F(AnimationTest, TheScreenTurnedToShowsItsChangesAndIsDrawnOnlyWhenItChanges) {
+    struct Page : View {
+        int drawn = 0;
+        void drawRect(graphics::Context&, const Rect&) override { ++drawn; }
+    };
+    auto container = View::create({0, 0, 40, 30});
+    container->setBackgroundColor(graphics::Color(1, 0, 0));
+    window->addSubview(container);
+    auto page = View::create<Page>({0, 0, 40, 30});
+    page->setBackgroundColor(graphics::Color(0, 0, 1));
+    Animation::begin("flip");
+    Animation::setDuration(1);
+    Animation::setTransition(ui::ViewTransition::FlipFromLeft, container);
+    container->addSubview(page);
+    Animation::commit();
+    stepTo(0);
+    stepTo(0.7);
+    EXPECT_EQ(pixelAt(20, 15), 0xff0000ffu);
+    const int drawn = page->drawn;
+    for (double t : {0.72, 0.74, 0.76}) {
+        stepTo(t);
+        EXPECT_EQ(pixelAt(20, 15), 0xff0000ffu);
+    }
+    EXPECT_EQ(page->drawn, drawn);
+    page->setBackgroundColor(graphics::Color(0, 1, 0));
+    stepTo(0.78);
+    EXPECT_EQ(pixelAt(20, 15), 0xff00ff00u);
+    EXPECT_GT(page->drawn, drawn);
+    stepTo(1.1);
+    EXPECT_EQ(pixelAt(1, 15), 0xff00ff00u);
+}
+
 TEST_F(AnimationTest, AnAnimationOfAViewOutOfTheWindowEndsAtTheNextStep) {
     // Nothing would ever show the rest of these, so none may keep the layer animating: a loop
     // waiting for their frames would wait for ever.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <tuple>
 
 using graphics::Color;
 using ui::View;
@@ -249,10 +250,14 @@ TEST_F(RasterCacheTest, KeptPicturesShowWhatDrawingAfreshShowsAtEveryScaleAndCha
         double scale;
         graphics::Point origin; // half points put the pictures off whole pixels at scale 1
         bool clips;
-    } cases[] = {{1, {3, 2}, true},       {2, {3.5, 2.5}, true}, {3, {3, 2}, true},
-                 {1, {3.5, 2.5}, false}, {1, {3.5, 2.5}, true}};
+    } cases[] = {{1, {3, 2}, true},
+                 {2, {3.5, 2.5}, true},
+                 {3, {3, 2}, true},
+                 {1, {3.5, 2.5}, false},
+                 {1, {3.5, 2.5}, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " origin " << c.origin.x << " clips " << c.clips);
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << c.scale << " origin " << c.origin.x << " clips " << c.clips);
         useScreen(ui::Screen({40, 30}, c.scale));
         build();
         screen->setClipsToBounds(c.clips);
@@ -275,6 +280,25 @@ TEST_F(RasterCacheTest, KeptPicturesShowWhatDrawingAfreshShowsAtEveryScaleAndCha
             EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "after change " << i;
         }
     }
+}
+
+// A screen taken out of the window and put back (a flip away and back) keeps its pictures; a live
+// view taken out of it is no longer drawn over them.
+TEST_F(RasterCacheTest, AMovedScreenKeepsItsPicturesAndALiveViewTakenOutIsGone) {
+    build();
+    window->render();
+    const int first = dial->draws;
+    screen->removeFromSuperview();
+    window->render();
+    window->addSubview(screen);
+    window->render();
+    EXPECT_EQ(dial->draws, first);
+    auto [shown, fresh] = shownAndFresh();
+    EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+    needle->removeFromSuperview();
+    std::tie(shown, fresh) = shownAndFresh();
+    EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+    EXPECT_EQ(shown.pixel(17, 14), fresh.pixel(17, 14));
 }
 
 TEST_F(RasterCacheTest, AMovingLiveViewDrawsOnlyItselfAndChangesBelowItDrawTheStackAgain) {

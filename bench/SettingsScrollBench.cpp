@@ -1,5 +1,5 @@
 // One frame of scrolling the settings screen's own root list on the iPhone 6 class (375 x 667 points
-// at scale 2) and on the 6 Plus class at scales 2 and 3: the real bundle's artwork and layout table, the list of seventeen rows with their icons
+// at scale 2), on the 6 Plus class at scales 2 and 3, and on the iPhone and iPad classes: the real bundle's artwork and layout table, the list of seventeen rows with their icons
 // opened on the settings screen under its bar, as a tap on a row would open it. The list moves by a
 // few points, the rows in view are placed again, and the window repaints what changed. The counter
 // "repainted" is the share of the window the frame repainted; the bar does not change while the list
@@ -144,6 +144,15 @@ void BM_SettingsListScrollStep6PlusScale3(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsListScrollStep6PlusScale2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsListScrollStep6PlusScale3)->Unit(benchmark::kMillisecond);
+// The two other classes at their own scales: the iPhone class (320 x 480 points) and the iPad.
+void BM_SettingsListScrollStepIphone(benchmark::State& state) {
+    settingsListScroll(state, "iphone", 0);
+}
+void BM_SettingsListScrollStepIpad(benchmark::State& state) {
+    settingsListScroll(state, "ipad", 0);
+}
+BENCHMARK(BM_SettingsListScrollStepIphone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsListScrollStepIpad)->Unit(benchmark::kMillisecond);
 
 // The same screen repainted whole, for comparison.
 void BM_SettingsListFullRepaint(benchmark::State& state) {

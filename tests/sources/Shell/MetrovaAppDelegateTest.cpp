@@ -220,8 +220,8 @@ TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {
 TEST_F(ShellTest, ReleaseStopsEachToolsTimerAndCallsItsHookAllButTheKeptOne) {
     storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolSurfaceLevel)}});
     launch();
-    auto* view = toolView(ToolSurfaceLevel);
     std::weak_ptr<ui::ViewController> controller = mDelegate->toolController(ToolSurfaceLevel);
+    std::weak_ptr<ui::View> view = controller.lock()->view();
     // Each release, tool by tool: (timer stopped, release hook called).
     auto release = [&](int kept) {
         std::vector<std::pair<int, int>> counted;
@@ -238,7 +238,7 @@ TEST_F(ShellTest, ReleaseStopsEachToolsTimerAndCallsItsHookAllButTheKeptOne) {
     for (const ToolFacts& tool : ToolCatalog::all())
         EXPECT_EQ(counted[tool.index], std::make_pair(0, tool.index == ToolSurfaceLevel ? 0 : 1))
             << tool.index;
-    EXPECT_NE(view->superview(), nullptr);
+    EXPECT_NE(view.lock()->superview(), nullptr);
 
     // Only a tool whose screen exists has a timer to stop; every other still hears of its release.
     counted = release(ToolDecibel);
@@ -246,7 +246,8 @@ TEST_F(ShellTest, ReleaseStopsEachToolsTimerAndCallsItsHookAllButTheKeptOne) {
         EXPECT_EQ(counted[tool.index],
                   std::make_pair(tool.index == ToolSurfaceLevel ? 1 : 0, tool.index == ToolDecibel ? 0 : 1))
             << tool.index;
-    EXPECT_EQ(view->superview(), nullptr);
+    // Its screen left the window, and nothing keeps it or its controller alive.
+    EXPECT_TRUE(view.expired());
     EXPECT_TRUE(controller.expired());
     EXPECT_EQ(mDelegate->getTransitionViewController()->getView()->viewWithTag(ViewTagToolView), nullptr);
 }

@@ -59,7 +59,6 @@ public:
     }
     std::shared_ptr<ui::ViewController> settingsViewController() const { return mSettingsViewController; }
     int currentTool() const { return mCurrentTool; }
-    const ToolRegistry& tools() const { return *mTools; }
     // At the end: every tool (with its release hook), the settings screen, the menu and the notice.
     void releaseAll();
 

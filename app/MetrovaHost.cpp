@@ -105,7 +105,7 @@ std::shared_ptr<ui::ApplicationDelegate> MetrovaHost::makeDelegate() {
         else
             foundation::RunLoop::main().callAfter(kMailQuestionDelay, ask);
     }
-    auto delegate = std::make_shared<MetrovaAppDelegate>();
+    auto delegate = std::make_shared<MetrovaAppDelegate>(mTools);
     mDelegate = delegate;
     return delegate;
 }

@@ -17,3 +17,12 @@ void registerToolDescription(ToolDescription description) {
 const std::vector<ToolDescription>& registeredToolDescriptions() {
     return registry();
 }
+
+ToolDescription ToolDescription::fromCatalog(int index) {
+    ToolDescription d;
+    if (const ToolFacts* facts = ToolCatalog::find(index))
+        d.facts = *facts;
+    else
+        d.facts.index = index;
+    return d;
+}

@@ -15,6 +15,7 @@
 #include "sources/Common/HoleScreenView.h"
 #include "sources/Common/NotificationNames.h"
 #include "sources/Common/SoundEffects.h"
+#include "sources/Common/ToolCatalog.h"
 #include "sources/Common/ToolHost.h"
 #include "sources/Common/ToolIndex.h"
 #include "sources/Common/UIDeviceHardware.h"
@@ -35,13 +36,6 @@ constexpr double kPauseAfterIris = 0.05;
 
 // The LED labels' colour and the light around them.
 const graphics::Color kLedTextColor = graphics::Color::rgb255(109, 160, 226);
-
-// Every tool by index; the flashlight has no place on the wheel, but the labels can be asked for it.
-constexpr const char* kToolNames[] = {"Protractor", "Ruler",       "Spirit Level", "Surface Level",
-                                      "Plumb Bob",  "Seismometer", "Stopwatch",    "Timers",
-                                      "Metronome",  "Decibel",     "Teslameter",   "Compass",
-                                      "Altimeter",  "Barometer",   "Flashlight"};
-static_assert(std::size(kToolNames) == ToolFlashlight + 1);
 
 std::shared_ptr<ui::Label> makeLedLabel(const Rect& rect, const graphics::Font& font,
                                         graphics::TextAlignment alignment) {
@@ -68,9 +62,8 @@ MenuView::~MenuView() {
 }
 
 std::string MenuView::toolName(int index) {
-    if (index < 0 || index > ToolFlashlight)
-        return {};
-    return foundation::localizedString(kToolNames[index]);
+    // The flashlight has no place on the wheel, but the labels can be asked for it.
+    return ToolCatalog::localizedTitle(index);
 }
 
 void MenuView::initWithFrameAndBounds(const Rect& frame, const Rect&) {

@@ -44,13 +44,11 @@ constexpr double kFlipDuration = 0.5;
 // No tool has it: releaseAllToolsExcept(kNoTool) releases every one.
 constexpr int kNoTool = -1;
 
-bool isTool(int index) {
-    return toolDescription(index) != nullptr;
-}
-
 } // namespace
 
-MetrovaAppDelegate::MetrovaAppDelegate() = default;
+MetrovaAppDelegate::MetrovaAppDelegate(std::shared_ptr<const ToolRegistry> tools)
+    : mTools(tools ? std::move(tools)
+                   : std::make_shared<const ToolRegistry>(std::vector<ToolDescription>{})) {}
 
 MetrovaAppDelegate::~MetrovaAppDelegate() {
     if (mWatchSession)
@@ -213,7 +211,7 @@ void MetrovaAppDelegate::releaseAll() {
 void MetrovaAppDelegate::saveToolSession() {
     // While the settings screen is up, the tool under it is the one whose session counts.
     int index = gCurrentToolIndex == ToolSettings ? mCurrentTool : gCurrentToolIndex;
-    const ToolDescription* tool = toolDescription(index);
+    const ToolDescription* tool = mTools->find(index);
     if (!tool || !tool->sessionSaver)
         return;
     if (auto controller = toolController(index))
@@ -236,7 +234,7 @@ void MetrovaAppDelegate::willEnterForeground() {
 }
 
 void MetrovaAppDelegate::willTerminate() {
-    for (const ToolDescription* tool : toolsInReleaseOrder())
+    for (const ToolDescription* tool : mTools->inReleaseOrder())
         if (tool->onTerminate)
             tool->onTerminate();
     releaseSoundEffects();
@@ -264,6 +262,10 @@ std::shared_ptr<ui::ViewController> MetrovaAppDelegate::toolController(int index
     return it == mToolControllers.end() ? nullptr : it->second;
 }
 
+bool MetrovaAppDelegate::isTool(int index) const {
+    return mTools->find(index) != nullptr;
+}
+
 void MetrovaAppDelegate::recordScreenView(const std::string& name) {
     services::UsageAnalytics::shared()->sendScreenView(name);
 }
@@ -283,10 +285,10 @@ void MetrovaAppDelegate::initSubviews() {
 }
 
 void MetrovaAppDelegate::releaseAllToolsExcept(int keep) {
-    for (const ToolDescription* tool : toolsInReleaseOrder()) {
-        if (tool->index == keep)
+    for (const ToolDescription* tool : mTools->inReleaseOrder()) {
+        if (tool->facts.index == keep)
             continue;
-        auto controller = toolController(tool->index);
+        auto controller = toolController(tool->facts.index);
         if (tool->timerStopper && controller)
             tool->timerStopper(*controller);
         if (tool->onRelease)
@@ -295,12 +297,12 @@ void MetrovaAppDelegate::releaseAllToolsExcept(int keep) {
             continue;
         if (controller->isViewLoaded())
             controller->view()->removeFromSuperview();
-        mToolControllers.erase(tool->index);
+        mToolControllers.erase(tool->facts.index);
     }
 }
 
 void MetrovaAppDelegate::createToolView(int index) {
-    const ToolDescription* tool = toolDescription(index);
+    const ToolDescription* tool = mTools->find(index);
     auto controller = tool->create();
     mToolControllers[index] = controller;
     mToolPaused = false;
@@ -311,14 +313,14 @@ void MetrovaAppDelegate::pauseSensorTool(const ToolDescription& tool) {
     // A tool that starts its sensors on creation and is shown again is paused until the application
     // resumes it. The pause goes through the shell's own, so that the next resume (the return to the
     // foreground, the end of a settings flip) reaches it.
-    if (!tool.pausedWhenShownAgain || tool.index != gCurrentToolIndex)
+    if (!tool.facts.rules.pausedWhenShownAgain || tool.facts.index != gCurrentToolIndex)
         return;
     pause();
 }
 
 const ToolDescription* MetrovaAppDelegate::makeCurrent(int k) {
     releaseAllToolsExcept(k);
-    const ToolDescription* tool = toolDescription(k);
+    const ToolDescription* tool = mTools->find(k);
     if (tool)
         gCurrentToolIndex = k;
     return tool;
@@ -331,11 +333,11 @@ void MetrovaAppDelegate::switchToTool(std::optional<int> n) {
     if (const ToolDescription* tool = makeCurrent(k)) {
         if (!toolController(k)) {
             createToolView(k);
-            recordScreenView(tool->viewClassName);
+            recordScreenView(tool->facts.viewClassName);
         } else {
             pauseSensorTool(*tool);
-            if (tool->reportsScreenWhenShownAgain)
-                recordScreenView(tool->viewClassName);
+            if (tool->facts.rules.reportsScreenWhenShownAgain)
+                recordScreenView(tool->facts.viewClassName);
         }
     }
     gSettings->set(kGeneralLastUsedTool, Value(gCurrentToolIndex));
@@ -361,15 +363,15 @@ void MetrovaAppDelegate::precreateTool(std::optional<int> n) {
 }
 
 void MetrovaAppDelegate::pause() {
-    const ToolDescription* tool = toolDescription(gCurrentToolIndex);
+    const ToolDescription* tool = mTools->find(gCurrentToolIndex);
     auto controller = toolController(gCurrentToolIndex);
-    if (!controller || !tool->forwardsPauseResume || mToolPaused)
+    if (!controller || !tool->facts.rules.forwardsPauseResume || mToolPaused)
         return;
     auto* view = dynamic_cast<BaseView*>(controller->view().get());
     if (!view)
         return;
     mToolPaused = true;
-    if (tool->savesSessionOnPause && tool->sessionSaver)
+    if (tool->facts.rules.savesSessionOnPause && tool->sessionSaver)
         tool->sessionSaver(*controller);
     view->pause();
     if (tool->afterPause)
@@ -378,13 +380,13 @@ void MetrovaAppDelegate::pause() {
 
 void MetrovaAppDelegate::resume() {
     int index = gCurrentToolIndex;
-    const ToolDescription* tool = toolDescription(index);
+    const ToolDescription* tool = mTools->find(index);
     auto controller = toolController(index);
-    if (!controller || !tool->forwardsPauseResume || !mToolPaused)
+    if (!controller || !tool->facts.rules.forwardsPauseResume || !mToolPaused)
         return;
     mToolPaused = false;
     std::shared_ptr<ui::View> view = controller->view();
-    if (tool->resumesAtNextTurn) {
+    if (tool->facts.rules.resumesAtNextTurn) {
         // The tool restarts at the next turn, not inside the caller's step; a pause that comes
         // first (the application went to the background) wins.
         std::weak_ptr<MetrovaAppDelegate> weakSelf = weak_from_this();
@@ -486,7 +488,7 @@ void MetrovaAppDelegate::switchFromSettingsToTool() {
     auto container = mTransitionViewController->getView();
     std::shared_ptr<ui::ViewController> tool;
     if (isTool(gCurrentToolIndex)) {
-        const ToolDescription* description = toolDescription(gCurrentToolIndex);
+        const ToolDescription* description = mTools->find(gCurrentToolIndex);
         tool = toolController(gCurrentToolIndex);
         if (!tool || !description->isToolView(tool->view().get())) {
             if (tool && tool->isViewLoaded())
@@ -508,7 +510,7 @@ void MetrovaAppDelegate::switchFromSettingsToTool() {
         container->addSubview(tool->view());
     ui::Animation::commit();
     if (isTool(gCurrentToolIndex))
-        recordScreenView(toolDescription(gCurrentToolIndex)->viewClassName);
+        recordScreenView(mTools->find(gCurrentToolIndex)->facts.viewClassName);
 }
 
 void MetrovaAppDelegate::animationStopped(bool) {
@@ -530,7 +532,7 @@ void MetrovaAppDelegate::animationStopped(bool) {
 void MetrovaAppDelegate::didReceiveMessage(const Dictionary&, services::WatchPeerId from) {
     // The tools the watch reads answer it; the shell resumes the tool on screen when one asks.
     Dictionary reply;
-    for (const ToolDescription* tool : toolsInReleaseOrder()) {
+    for (const ToolDescription* tool : mTools->inReleaseOrder()) {
         if (!tool->answerWatchMessage)
             continue;
         WatchAnswer answer = tool->answerWatchMessage();

@@ -19,6 +19,7 @@
 #include "sources/Shell/TransitionViewController.h"
 
 struct ToolDescription;
+class ToolRegistry;
 class MenuView;
 class ObituaryAlertView;
 
@@ -28,7 +29,8 @@ class MetrovaAppDelegate : public ui::ApplicationDelegate,
                            public services::WatchSessionDelegate,
                            public std::enable_shared_from_this<MetrovaAppDelegate> {
 public:
-    MetrovaAppDelegate();
+    // The shell over the tools of the registry (none for a null one).
+    explicit MetrovaAppDelegate(std::shared_ptr<const ToolRegistry> tools);
     ~MetrovaAppDelegate() override;
     // The running shell (the one gAppDelegate holds), or null.
     static std::shared_ptr<MetrovaAppDelegate> shared();
@@ -97,6 +99,7 @@ public:
     services::WatchSession* watchSession() const { return mWatchSession.get(); }
 
 private:
+    bool isTool(int index) const;
     void recordScreenView(const std::string& name);
     void createToolView(int index);
     // Releases every other tool and, for a tool that exists, makes it the current one.
@@ -104,6 +107,7 @@ private:
     void pauseSensorTool(const ToolDescription& tool);
     void saveToolSession();
 
+    std::shared_ptr<const ToolRegistry> mTools;
     std::shared_ptr<ui::Window> mainWindow;
     std::shared_ptr<TransitionViewController> mTransitionViewController;
     // The controllers of the tools that exist, by tool index.

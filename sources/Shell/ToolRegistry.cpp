@@ -2,43 +2,26 @@
 
 #include <algorithm>
 
-namespace {
-
-// Settled on first use, once static initialisation has registered every tool.
-const std::map<int, const ToolDescription*>& byIndex() {
-    static const auto tools = resolveToolDescriptions(registeredToolDescriptions());
-    return tools;
-}
-
-} // namespace
-
-std::map<int, const ToolDescription*>
-resolveToolDescriptions(const std::vector<ToolDescription>& registered) {
-    std::map<int, const ToolDescription*> out;
-    for (const ToolDescription& d : registered) {
-        auto [it, added] = out.emplace(d.index, &d);
+ToolRegistry::ToolRegistry(std::vector<ToolDescription> descriptions)
+    : mDescriptions(std::move(descriptions)) {
+    for (const ToolDescription& d : mDescriptions) {
+        auto [it, added] = mByIndex.emplace(d.facts.index, &d);
         if (!added && it->second->standIn && !d.standIn)
             it->second = &d;
     }
-    return out;
+    for (const auto& [index, d] : mByIndex)
+        mReleaseOrder.push_back(d);
+    std::stable_sort(mReleaseOrder.begin(), mReleaseOrder.end(),
+                     [](const ToolDescription* a, const ToolDescription* b) {
+                         return a->facts.releaseOrder < b->facts.releaseOrder;
+                     });
 }
 
-std::vector<const ToolDescription*> releaseOrderOf(const std::map<int, const ToolDescription*>& tools) {
-    std::vector<const ToolDescription*> out;
-    for (const auto& [index, d] : tools)
-        out.push_back(d);
-    std::stable_sort(out.begin(), out.end(), [](const ToolDescription* a, const ToolDescription* b) {
-        return a->releaseOrder < b->releaseOrder;
-    });
-    return out;
+std::shared_ptr<const ToolRegistry> ToolRegistry::fromRegistrations() {
+    return std::make_shared<const ToolRegistry>(registeredToolDescriptions());
 }
 
-const ToolDescription* toolDescription(int index) {
-    auto it = byIndex().find(index);
-    return it == byIndex().end() ? nullptr : it->second;
-}
-
-const std::vector<const ToolDescription*>& toolsInReleaseOrder() {
-    static const auto order = releaseOrderOf(byIndex());
-    return order;
+const ToolDescription* ToolRegistry::find(int index) const {
+    auto it = mByIndex.find(index);
+    return it == mByIndex.end() ? nullptr : it->second;
 }

@@ -11,14 +11,9 @@
 namespace {
 
 ToolDescription describe() {
-    ToolDescription d;
-    d.index = ToolDecibel;
-    d.viewClassName = "DecibelView";
+    ToolDescription d = ToolDescription::fromCatalog(ToolDecibel);
     d.create = [] { return std::make_shared<DecibelViewController>(); };
     d.isToolView = [](const ui::View* v) { return dynamic_cast<const DecibelView*>(v) != nullptr; };
-    d.releaseOrder = 10;
-    d.resumesAtNextTurn = true;
-    d.reportsScreenWhenShownAgain = false;
     d.afterPause = [] {
         // Started by the watch and paused for it: the microphone is given back to the system.
         if (gLaunchedInBackground && gPauseInBackground) {

@@ -20,7 +20,6 @@
 #include "sources/Shell/ObituaryAlertView.h"
 #include "tests/sources/Shell/ShellFixture.h"
 #include "tests/support/RecordingUrlOpener.h"
-#include "tools/decibel/DecibelCore.h"
 
 #include <cstdlib>
 

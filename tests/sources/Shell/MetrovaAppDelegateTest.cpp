@@ -1,14 +1,12 @@
-#include <gtest/gtest.h>
+// The shell over fake tools: start-up, the tool it opens, pause and resume by each tool's rules, the
+// settings flip, sessions, release and the watch's hold on the background. The tools' own dealings
+// with the shell are tested beside the tools; every registered tool goes through ToolContractTest.
 
-#include <atomic>
-#include <cstdlib>
-#include <thread>
+#include <gtest/gtest.h>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SharedInstance.h"
-#include "platform/services/LocalNotifications.h"
 #include "platform/services/UsageAnalytics.h"
-#include "platform/services/WatchClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "settings/SettingsViewController.h"
@@ -17,16 +15,9 @@
 #include "sources/Shell/MetrovaAppDelegate.h"
 #include "tests/sources/Shell/ShellFixture.h"
 #include "tests/support/TestSupport.h"
-#include "tools/carried/CarriedToolView.h"
-#include "tools/decibel/DecibelCore.h"
-#include "tools/decibel/DecibelView.h"
-#include "tools/decibel/DecibelWatchReadings.h"
-#include "tools/time/CStopWatch.h"
-#include "tools/time/StopWatchView.h"
-#include "tools/time/TimerCell.h"
-#include "tools/time/TimerView.h"
 
 using namespace foundation;
+using testing_support::FakeTools;
 
 namespace {
 
@@ -34,27 +25,15 @@ class ShellTest : public ShellEnvironmentTest {
 protected:
     void storeSettings(Dictionary d) { ASSERT_TRUE(writePropertyList(settingsFilePath(), Value(d))); }
 
-    CarriedToolView* toolView(int index) {
-        auto c = mDelegate->toolController(index);
-        return c ? dynamic_cast<CarriedToolView*>(c->view().get()) : nullptr;
+    testing_support::FakeToolView* toolView(int index) {
+        return FakeTools::viewOf(mDelegate->toolController(index));
     }
-
-    // The tool's screen, whichever class it is.
-    bool hasToolView(int index) {
-        auto c = mDelegate->toolController(index);
-        return c && c->view() && c->view()->tag() == ViewTagToolView;
+    // A fresh process with the same tools, for the next case of a table.
+    void restart() {
+        mDelegate->willTerminate();
+        freshSharedInstances();
+        mTools = FakeTools();
     }
-    TimerView* timerView() {
-        auto c = mDelegate->toolController(ToolTimer);
-        return c ? dynamic_cast<TimerView*>(c->view().get()) : nullptr;
-    }
-    std::size_t pendingAlarms() { return services::LocalNotifications::shared()->pending().size(); }
-
-    DecibelView* meterView() {
-        auto c = mDelegate->toolController(ToolDecibel);
-        return c ? dynamic_cast<DecibelView*>(c->view().get()) : nullptr;
-    }
-    bool meterRunning() { return DecibelCore::sharedInstance()->isRunning(); }
 
     std::vector<std::string> calls(const std::string& operation) {
         std::vector<std::string> out;
@@ -70,9 +49,9 @@ TEST_F(ShellTest, FirstLaunchOpensTheMeterAndWritesNothingUntilTheBackground) {
     launch();
     EXPECT_EQ(gAppDelegate, mDelegate);
     EXPECT_EQ(gCurrentToolIndex, ToolDecibel);
-    ASSERT_NE(meterView(), nullptr);
+    ASSERT_NE(toolView(ToolDecibel), nullptr);
     auto container = mDelegate->getTransitionViewController()->getView();
-    EXPECT_EQ(container->viewWithTag(ViewTagToolView).get(), meterView());
+    EXPECT_EQ(container->viewWithTag(ViewTagToolView).get(), toolView(ToolDecibel));
     EXPECT_EQ(gScreenWidth, 375);
     EXPECT_EQ(gScreenHeight, 667);
     EXPECT_EQ(calls("sendScreenView"), std::vector<std::string>{"DecibelView"});
@@ -102,8 +81,7 @@ TEST_F(ShellTest, StoredAutoLockChoiceAppliesFromLaunch) {
         EXPECT_EQ(ui::Application::shared().isIdleTimerDisabled(), disabled);
         ASSERT_FALSE(recorder->calls.empty());
         EXPECT_EQ(recorder->calls.back(), disabled);
-        mDelegate->willTerminate();
-        freshSharedInstances();
+        restart();
         removeFile(settingsFilePath());
     }
 }
@@ -120,7 +98,7 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
         storeSettings(Dictionary{{kGeneralLastUsedTool, stored}});
         launch();
         EXPECT_EQ(gCurrentToolIndex, opened);
-        EXPECT_TRUE(opened == ToolDecibel ? meterView() != nullptr : hasToolView(opened));
+        EXPECT_NE(toolView(opened), nullptr);
         for (int t = 0; t < kToolCount; ++t)
             EXPECT_EQ(mDelegate->toolController(t) != nullptr, t == opened) << t;
         EXPECT_EQ((*gSettings)[kGeneralLastUsedTool], Value(opened));
@@ -131,151 +109,87 @@ TEST_F(ShellTest, StoredToolIndexOutsideTheToolsOrOfTheWrongKindOpensTheMeter) {
     }
 }
 
-TEST_F(ShellTest, PauseAndResumeReachOnlyTheToolsThatTakeThem) {
-    // The meter's, the stopwatch's and the timers' own rules are in their own tests.
-    for (int index = 0; index < kToolCount; ++index) {
-        if (index == ToolDecibel || index == ToolStopwatch || index == ToolTimer)
-            continue;
+TEST_F(ShellTest, PauseAndResumeReachEachToolOnceAsItsRulesSay) {
+    for (const ToolFacts& tool : ToolCatalog::all()) {
+        SCOPED_TRACE(tool.viewClassName);
+        storeSettings(Dictionary{{kGeneralLastUsedTool, Value(tool.index)}});
+        launch();
+        ASSERT_NE(toolView(tool.index), nullptr);
+        const auto& sent = mTools.calls(tool.index);
+        const int forwarded = tool.rules.forwardsPauseResume ? 1 : 0;
+        mDelegate->pause();
+        mDelegate->pause(); // a second pause without a resume changes nothing
+        EXPECT_EQ(sent.pauses, forwarded);
+        EXPECT_EQ(mDelegate->isCurrentToolPaused(), tool.rules.forwardsPauseResume);
+        EXPECT_EQ(sent.sessionSaves, tool.rules.savesSessionOnPause ? 1 : 0);
+        mDelegate->resume();
+        mDelegate->resume();
+        // A resume that waits for the next turn has not come yet.
+        EXPECT_EQ(sent.resumes, tool.rules.resumesAtNextTurn ? 0 : forwarded);
+        loop().runOnce(0);
+        EXPECT_EQ(sent.resumes, forwarded);
+        EXPECT_FALSE(mDelegate->isCurrentToolPaused());
+        restart();
+    }
+}
+
+TEST_F(ShellTest, AResumeAtTheNextTurnGivesWayToAPauseThatComesFirst) {
+    // The meter's rule: going to the background right after the settings close keeps it paused.
+    launch();
+    mDelegate->pause();
+    mDelegate->resume();
+    mDelegate->pause();
+    loop().runOnce(0);
+    EXPECT_EQ(mTools.calls(ToolDecibel).resumes, 0);
+    EXPECT_EQ(mTools.calls(ToolDecibel).pauses, 2);
+}
+
+TEST_F(ShellTest, TheToolUnderTheSettingsSavesItsSessionInTheBackgroundAndAtTheEnd) {
+    ToolDescription silent = mTools.fake(ToolCompass);
+    silent.sessionSaver = nullptr;
+    mTools.use(silent);
+    for (int index : {ToolMetronome, ToolCompass}) {
         SCOPED_TRACE(index);
         storeSettings(Dictionary{{kGeneralLastUsedTool, Value(index)}});
         launch();
-        CarriedToolView* view = toolView(index);
-        ASSERT_NE(view, nullptr);
-        const bool forwarded = index != ToolProtractor && index != ToolRuler;
-        mDelegate->pause();
-        mDelegate->pause(); // a second pause without a resume changes nothing
-        EXPECT_EQ(view->mPauseCount, forwarded ? 1 : 0);
-        EXPECT_EQ(view->mSaveSessionCount, 0);
-        mDelegate->resume();
-        mDelegate->resume();
-        // The meter's resume comes at the next turn.
-        EXPECT_EQ(view->mResumeCount, forwarded ? 1 : 0);
+        // Held here: the shell lets go of its tools as the application ends.
+        auto controller = mDelegate->toolController(index);
+        auto view = controller->view();
+        mDelegate->switchToSettingsFromTool(controller);
+        EXPECT_EQ(gCurrentToolIndex, ToolSettings);
+        ui::Application::shared().enterBackground();
+        const int saves = index == ToolMetronome ? 1 : 0;
+        EXPECT_EQ(mTools.calls(index).sessionSaves, saves);
+        const int terminations = mTools.calls(index).terminations;
         mDelegate->willTerminate();
+        EXPECT_EQ(mTools.calls(index).sessionSaves, 2 * saves);
+        EXPECT_EQ(mTools.calls(index).terminations, terminations + 1);
+        // The tool and the settings screen over it end with the application, not with the process.
+        EXPECT_EQ(mDelegate->toolController(index), nullptr);
+        EXPECT_EQ(mDelegate->settingsViewController(), nullptr);
+        EXPECT_EQ(view->superview(), nullptr);
         freshSharedInstances();
     }
 }
 
-TEST_F(ShellTest, AToolWithoutASessionSavesNoneInTheBackgroundEvenUnderTheSettings) {
-    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolMetronome)}});
-    launch();
-    // Held here: the shell lets go of its tools as the application ends.
-    auto controller = mDelegate->toolController(ToolMetronome);
-    CarriedToolView* view = toolView(ToolMetronome);
-    ASSERT_NE(view, nullptr);
-    mDelegate->switchToSettingsFromTool(controller);
-    EXPECT_EQ(gCurrentToolIndex, ToolSettings);
-    ui::Application::shared().enterBackground();
-    mDelegate->willTerminate();
-    EXPECT_EQ(view->mSaveSessionCount, 0);
-    // The tool and the settings screen over it end with the application, not with the process.
-    EXPECT_EQ(mDelegate->toolController(ToolMetronome), nullptr);
-    EXPECT_EQ(mDelegate->settingsViewController(), nullptr);
-    EXPECT_EQ(view->superview(), nullptr);
-}
-
-TEST_F(ShellTest, TheStopwatchRunsOnUnderTheSettingsAndItsSessionIsSavedThere) {
-    storeSettings(
-        Dictionary{{kGeneralLastUsedTool, Value(ToolStopwatch)}, {kSettingStopWatchSplitMode, Value(true)}});
-    launch();
-    auto controller = mDelegate->toolController(ToolStopwatch);
-    ASSERT_TRUE(controller);
-    auto view = std::dynamic_pointer_cast<StopWatchView>(controller->view());
-    ASSERT_TRUE(view);
-    view->onStartStop();
-    loop().runFor(1);
-    view->onLapSplitReset();
-    mDelegate->switchToSettingsFromTool(controller);
-    loop().runFor(1);
-    EXPECT_EQ(gCurrentToolIndex, ToolSettings);
-    // The settings do not stop the stopwatch.
-    EXPECT_TRUE(view->model()->isRunning());
-    ui::Application::shared().enterBackground();
-    auto saved = CStopWatch::loadLastSession();
-    ASSERT_TRUE(saved);
-    EXPECT_TRUE(saved->isRunning());
-    EXPECT_EQ(saved->startTime(), view->model()->startTime());
-    EXPECT_EQ(saved->getSplitCount(), 1);
-    saved->preRelease();
-}
-
-TEST_F(ShellTest, TheStopwatchsTimersButtonSwitchesToolsAndLeavesItsSessionBehind) {
-    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolStopwatch)}});
-    launch();
-    {
-        auto view =
-            std::dynamic_pointer_cast<StopWatchView>(mDelegate->toolController(ToolStopwatch)->view());
-        ASSERT_TRUE(view);
-        view->onStartStop();
-        loop().runFor(1);
-        view->onSwitchToTimer();
-        // The switch waits for the button's own event to end.
-        EXPECT_EQ(gCurrentToolIndex, ToolStopwatch);
-    }
-    loop().runFor(0.1);
-    EXPECT_EQ(gCurrentToolIndex, ToolTimer);
-    EXPECT_FALSE(mDelegate->toolController(ToolStopwatch));
-    EXPECT_TRUE(mDelegate->toolController(ToolTimer));
-    EXPECT_EQ((*gSettings)[kGeneralLastUsedTool], Value(ToolTimer));
-    auto saved = CStopWatch::loadLastSession();
-    ASSERT_TRUE(saved);
-    EXPECT_TRUE(saved->isRunning());
-    saved->preRelease();
-}
-
-TEST_F(ShellTest, TheTimersSaveTheirSessionsAndOneAlarmWheneverTheyLeaveTheScreen) {
-    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolTimer)}});
-    launch();
-    TimerView* view = timerView();
-    ASSERT_NE(view, nullptr);
-    view->row(0)->onStartStop();
-    mDelegate->pause();
-    mDelegate->pause();
-    EXPECT_EQ(pendingAlarms(), 1u);
-    mDelegate->resume();
-    EXPECT_EQ(pendingAlarms(), 0u);
-    // Under the settings screen and then in the background: still one alarm for the one timer.
-    mDelegate->switchToSettingsFromTool(mDelegate->toolController(ToolTimer));
-    EXPECT_EQ(pendingAlarms(), 1u);
-    ui::Application::shared().enterBackground();
-    mDelegate->willTerminate();
-    EXPECT_EQ(pendingAlarms(), 1u);
-}
-
-TEST_F(ShellTest, TimersRunOnAcrossASwitchToAnotherToolAndBack) {
-    storeSettings(
-        Dictionary{{kGeneralLastUsedTool, Value(ToolTimer)}, {kSettingTimerRetainEnable, Value(true)}});
-    launch();
-    ASSERT_NE(timerView(), nullptr);
-    timerView()->row(0)->onStartStop();
-    loop().runFor(1);
-    mDelegate->switchToTool(ToolStopwatch);
-    EXPECT_EQ(mDelegate->toolController(ToolTimer), nullptr);
-    EXPECT_EQ(pendingAlarms(), 1u);
-    loop().runFor(1);
-    mDelegate->switchToTool(ToolTimer);
-    ASSERT_NE(timerView(), nullptr);
-    auto row = timerView()->row(0);
-    EXPECT_TRUE(row->timer()->isRunning());
-    EXPECT_NEAR(row->timer()->remainedSeconds(), 3, 0.1);
-    EXPECT_EQ(pendingAlarms(), 0u);
-}
-
 TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {
     launch();
-    auto meter = mDelegate->toolController(ToolDecibel);
-    DecibelView* view = meterView();
+    auto tool = mDelegate->toolController(ToolDecibel);
+    auto* view = toolView(ToolDecibel);
+    const auto& sent = mTools.calls(ToolDecibel);
     auto container = mDelegate->getTransitionViewController()->getView();
-    loop().runFor(0.3);
-    ASSERT_TRUE(meterRunning());
 
-    mDelegate->switchToSettingsFromTool(meter);
-    EXPECT_FALSE(meterRunning());
+    mDelegate->switchToSettingsFromTool(tool);
+    EXPECT_EQ(sent.pauses, 1);
     EXPECT_EQ(gCurrentToolIndex, ToolSettings);
     EXPECT_EQ(mDelegate->currentTool(), ToolDecibel);
     auto settings = mDelegate->settingsViewController();
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->view()->superview(), container);
     EXPECT_EQ(container->viewWithTag(ViewTagToolView), nullptr);
+    // Asked again while the settings are up: nothing more.
+    mDelegate->switchToSettingsFromTool(tool);
+    EXPECT_EQ(mDelegate->settingsViewController(), settings);
     loop().runFor(0.6);
 
     std::weak_ptr<ui::ViewController> weakSettings = settings;
@@ -285,7 +199,7 @@ TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {
     loop().runOnce(0);                           // the flip back starts at the next turn
     EXPECT_EQ(gCurrentToolIndex, ToolDecibel);
     EXPECT_EQ(container->viewWithTag(ViewTagToolView).get(), view);
-    EXPECT_FALSE(meterRunning());
+    EXPECT_EQ(sent.resumes, 0);
     EXPECT_FALSE(weakSettings.expired());
 
     int updates = 0;
@@ -295,32 +209,47 @@ TEST_F(ShellTest, SettingsFlipPausesTheToolAndResumesTheSameOneAfterDone) {
     loop().runFor(0.6);
     mDelegate->getMainWindow()->runFrame(loop()); // ends it
     loop().runOnce(0);
-    EXPECT_EQ(mDelegate->toolController(ToolDecibel), meter);
+    EXPECT_EQ(mDelegate->toolController(ToolDecibel), tool);
     EXPECT_TRUE(weakSettings.expired());
     EXPECT_EQ(updates, 1);
-    EXPECT_TRUE(meterRunning());
+    EXPECT_EQ(sent.pauses, 1);
+    EXPECT_EQ(sent.resumes, 1);
+    EXPECT_EQ(sent.created, 1);
 }
 
-TEST_F(ShellTest, ReleasingToolsDestroysTheLevelEngineUnlessTheMeterIsKept) {
-    launch();
-    auto engine = DecibelCore::sharedInstance();
-    mDelegate->releaseAllToolsExcept(ToolDecibel);
-    EXPECT_EQ(DecibelCore::sharedInstance(), engine);
-    EXPECT_NE(mDelegate->toolController(ToolDecibel), nullptr);
-    mDelegate->releaseAllToolsExcept(ToolCompass);
-    EXPECT_NE(DecibelCore::sharedInstance(), engine);
-    EXPECT_EQ(mDelegate->toolController(ToolDecibel), nullptr);
-    EXPECT_EQ(mDelegate->getTransitionViewController()->getView()->viewWithTag(ViewTagToolView), nullptr);
-}
-
-TEST_F(ShellTest, LevelToolsStopTheirTimerBeforeRelease) {
+TEST_F(ShellTest, ReleaseStopsEachToolsTimerAndCallsItsHookAllButTheKeptOne) {
     storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolSurfaceLevel)}});
     launch();
-    auto controller = mDelegate->toolController(ToolSurfaceLevel);
-    CarriedToolView* view = toolView(ToolSurfaceLevel);
-    mDelegate->releaseAllToolsExcept(ToolDecibel);
-    EXPECT_EQ(view->mStopTimerCount, 1);
-    EXPECT_EQ(view->superview(), nullptr);
+    std::weak_ptr<ui::ViewController> controller = mDelegate->toolController(ToolSurfaceLevel);
+    std::weak_ptr<ui::View> view = controller.lock()->view();
+    // Each release, tool by tool: (timer stopped, release hook called).
+    auto release = [&](int kept) {
+        std::vector<std::pair<int, int>> counted;
+        for (const ToolFacts& tool : ToolCatalog::all())
+            counted.emplace_back(mTools.calls(tool.index).timerStops, mTools.calls(tool.index).releases);
+        mDelegate->releaseAllToolsExcept(kept);
+        for (const ToolFacts& tool : ToolCatalog::all()) {
+            counted[tool.index].first = mTools.calls(tool.index).timerStops - counted[tool.index].first;
+            counted[tool.index].second = mTools.calls(tool.index).releases - counted[tool.index].second;
+        }
+        return counted;
+    };
+    auto counted = release(ToolSurfaceLevel);
+    for (const ToolFacts& tool : ToolCatalog::all())
+        EXPECT_EQ(counted[tool.index], std::make_pair(0, tool.index == ToolSurfaceLevel ? 0 : 1))
+            << tool.index;
+    EXPECT_NE(view.lock()->superview(), nullptr);
+
+    // Only a tool whose screen exists has a timer to stop; every other still hears of its release.
+    counted = release(ToolDecibel);
+    for (const ToolFacts& tool : ToolCatalog::all())
+        EXPECT_EQ(counted[tool.index],
+                  std::make_pair(tool.index == ToolSurfaceLevel ? 1 : 0, tool.index == ToolDecibel ? 0 : 1))
+            << tool.index;
+    // Its screen left the window, and nothing keeps it or its controller alive.
+    EXPECT_TRUE(view.expired());
+    EXPECT_TRUE(controller.expired());
+    EXPECT_EQ(mDelegate->getTransitionViewController()->getView()->viewWithTag(ViewTagToolView), nullptr);
 }
 
 TEST_F(ShellTest, LaunchHourIsRoundedToTheNearestHour) {
@@ -334,78 +263,17 @@ TEST_F(ShellTest, BackgroundLaunchRecordsTheWatchAndKeepsTheToolRunning) {
     EXPECT_TRUE(gLaunchedInBackground);
     EXPECT_FALSE(gPauseInBackground);
     EXPECT_EQ(calls("sendEvent"), std::vector<std::string>{"Quellon - Apple Watch"});
-    loop().runFor(0.3);
-    ASSERT_TRUE(meterRunning());
+    const auto& sent = mTools.calls(ToolDecibel);
     ui::Application::shared().enterBackground();
-    EXPECT_TRUE(meterRunning());
+    EXPECT_EQ(sent.pauses, 0);
     // The watch's application context releases it: the tool pauses now.
     mDelegate->didReceiveApplicationContext({});
     EXPECT_TRUE(gPauseInBackground);
-    EXPECT_FALSE(meterRunning());
-    EXPECT_TRUE(meterView()->previousState());
-    // Reachable again changes nothing; unreachable pauses (already paused: no second pause, which
-    // would record the meter as stopped).
+    EXPECT_EQ(sent.pauses, 1);
+    // Reachable again changes nothing; unreachable pauses (already paused: no second pause).
     mDelegate->reachabilityDidChange(true);
     mDelegate->reachabilityDidChange(false);
-    EXPECT_TRUE(meterView()->previousState());
-}
-
-TEST_F(ShellTest, WatchReadingsKeepTheLatestThreeTruncated) {
-    EXPECT_TRUE(DecibelWatchReadings::watchMessage().empty());
-    const std::pair<std::vector<float>, std::vector<int>> cases[] = {
-        {{61.9f, 62.2f, 63.7f, 64.0f}, {62, 63, 64}},
-        {{-0.6f}, {0}},
-        {{-1.5f, 70.99f}, {-1, 70}},
-    };
-    for (const auto& [levels, expected] : cases) {
-        freshSharedInstances();
-        auto readings = DecibelWatchReadings::sharedInstance();
-        for (float v : levels)
-            readings->updateWithCurrentValue(v, 0, 0, 0);
-        Array values;
-        for (int v : expected)
-            values.push_back(Value(v));
-        EXPECT_EQ(DecibelWatchReadings::watchMessage(), (Dictionary{{"decibelData", Value(values)}}));
-    }
-}
-
-TEST_F(ShellTest, WatchPeerGetsTheReadingsThroughTheRealSocket) {
-    // A real clock: the socket thread's posts must wake the loop.
-    RunLoop::setMain(std::make_shared<RunLoop>());
-    // A tool other than the meter: nothing has set the level engine up.
-    storeSettings(Dictionary{{kGeneralLastUsedTool, Value(ToolAltimeter)}});
-    launch();
-    auto session = mDelegate->watchSession();
-    ASSERT_TRUE(session && session->isActive());
-    auto engine = DecibelCore::sharedInstance();
-
-    // The watch runs on its own thread; the main loop runs until that thread has its answer. The
-    // answer is read only after the thread is joined.
-    std::optional<services::WatchMessage> reply;
-    auto ask = [&] {
-        std::atomic<bool> answered{false};
-        std::thread watch([&] {
-            services::WatchClient client;
-            if (client.connect(session->socketPath()) &&
-                client.send({services::WatchMessage::Kind::Message, {}}))
-                reply = client.receive(5);
-            answered = true;
-        });
-        RunLoop::main().runUntil([&] { return answered.load(); }, 5);
-        watch.join();
-    };
-    ask();
-    ASSERT_TRUE(reply);
-    // Before any reading the answer is an empty dictionary, and an engine the meter has not set up
-    // is not started.
-    EXPECT_TRUE(reply->payload.empty());
-    EXPECT_FALSE(engine->isRunning());
-
-    DecibelWatchReadings::sharedInstance()->updateWithCurrentValue(61.9f, 0, 0, 0);
-    reply.reset();
-    ask();
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->payload["decibelData"], Value(Array{Value(61)}));
+    EXPECT_EQ(sent.pauses, 1);
 }
 
 } // namespace

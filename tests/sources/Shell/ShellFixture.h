@@ -1,7 +1,8 @@
 #pragma once
 // The application shell launched as a process would be: a home folder and virtual clock of the test's
 // own, an iPhone 6 screen, fresh shared instances with the test's analytics, and the shell's end and
-// the process-wide values undone afterwards.
+// the process-wide values undone afterwards. Its tools are the fakes of mTools (a test may put a
+// tool's own description in a fake's place before it launches), or mRegistry where a test sets one.
 
 #include "platform/foundation/SharedInstance.h"
 #include "platform/services/UsageAnalytics.h"
@@ -10,8 +11,8 @@
 #include "sources/Common/GlobalInfo.h"
 #include "sources/Common/SettingsStore.h"
 #include "sources/Shell/MetrovaAppDelegate.h"
+#include "tests/support/FakeTool.h"
 #include "tests/support/TestSupport.h"
-#include "tools/decibel/DecibelCore.h"
 
 #include <cstdlib>
 #include <memory>
@@ -33,7 +34,6 @@ protected:
             shell->willTerminate();
         gAppDelegate.reset();
         mDelegate.reset();
-        DecibelCore::destroyInstance();
         gSettings.reset();
         foundation::resetSharedInstances();
         AppEnvironmentTest::TearDown();
@@ -44,13 +44,15 @@ protected:
         services::UsageAnalytics::setShared(mAnalytics);
     }
     void launch(bool inBackground = false, foundation::Dictionary options = {}) {
-        mDelegate = std::make_shared<MetrovaAppDelegate>();
+        mDelegate = std::make_shared<MetrovaAppDelegate>(mRegistry ? mRegistry : mTools.registry());
         ui::Application::shared().setDelegate(mDelegate);
         ui::Application::shared().launch(options, inBackground);
         if (!inBackground)
             ui::Application::shared().becomeActive();
     }
 
+    testing_support::FakeTools mTools;
+    std::shared_ptr<const ToolRegistry> mRegistry;
     std::shared_ptr<MetrovaAppDelegate> mDelegate;
     std::shared_ptr<services::UsageAnalytics> mAnalytics;
 };

@@ -25,6 +25,7 @@
 #include "sources/Common/SettingsStore.h"
 #include "sources/Common/ToolIndex.h"
 #include "sources/Shell/MetrovaAppDelegate.h"
+#include "sources/Shell/ToolRegistry.h"
 #include "tests/support/TestSupport.h"
 #include "tools/time/TimerCell.h"
 #include "tools/time/TimerDurationListView.h"
@@ -86,7 +87,7 @@ protected:
     }
 
     Options mOptions;
-    MetrovaHost mHost;
+    MetrovaHost mHost{ToolRegistry::fromRegistrations()};
     std::unique_ptr<AppRunner> mRunner;
     std::vector<services::LocalNotification> delivered;
 };

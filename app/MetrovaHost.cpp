@@ -14,9 +14,9 @@
 #include "platform/services/MailClient.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Pasteboard.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Shell/MetrovaAppDelegate.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "shell/MetrovaAppDelegate.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelLevelPrinter.h"
 

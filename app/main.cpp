@@ -5,7 +5,7 @@
 #include "app/MetrovaHost.h"
 #include "app/FrontEnd.h"
 #include "app/Options.h"
-#include "sources/Shell/ToolRegistry.h"
+#include "shell/ToolRegistry.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

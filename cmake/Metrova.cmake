@@ -58,10 +58,10 @@ endfunction()
 
 # metrova_component_id(VAR)
 # The application's AppStream component identifier, read from the one place that holds Metrova's own
-# addresses (sources/Common/ProductLinks.h), so that the installed desktop entry, metainfo file and
+# addresses (common/ProductLinks.h), so that the installed desktop entry, metainfo file and
 # icon carry the name the program opens its store page by.
 function(metrova_component_id var)
-  set(header ${PROJECT_SOURCE_DIR}/sources/Common/ProductLinks.h)
+  set(header ${PROJECT_SOURCE_DIR}/common/ProductLinks.h)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
   file(STRINGS ${header} line REGEX "kApplicationComponentId = \"[^\"]+\"")
   string(REGEX REPLACE ".*kApplicationComponentId = \"([^\"]+)\".*" "\\1" id "${line}")

@@ -7,10 +7,10 @@
 #include "platform/ui/Label.h"
 #include "settings/SettingsSwitchRow.h"
 #include "settings/UITableViewCellCustom.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/UICustomSwitch.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/UICustomSwitch.h"
 
 namespace {
 

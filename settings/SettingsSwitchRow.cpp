@@ -5,10 +5,10 @@
 #include "platform/ui/Label.h"
 #include "settings/UITableViewCellCustom.h"
 #include "settings/UIView_Settings.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/UICustomSwitch.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/UICustomSwitch.h"
 
 std::pair<std::shared_ptr<UITableViewCellCustom>, std::shared_ptr<UICustomSwitch>>
 makeSwitchRow(UIView_Settings& page, ui::IndexPath indexPath, const std::string& title,

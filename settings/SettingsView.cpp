@@ -7,11 +7,11 @@
 #include "platform/ui/Label.h"
 #include "settings/UILabel_VerticalAlignmentSupported.h"
 #include "settings/UITableViewCellCustom.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/ToolCatalog.h"
-#include "sources/Common/ToolIndex.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/NotificationNames.h"
+#include "common/ToolCatalog.h"
+#include "common/ToolIndex.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "settings/SettingsSwitchRow.h"
 #include "settings/SettingsView.h"
 #include "settings/UINavigationBar_CustomBackground.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
-#include "sources/Common/ToolHost.h"
-#include "sources/Common/UIViewStackManager.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
+#include "common/ToolHost.h"
+#include "common/UIViewStackManager.h"
 
 using foundation::Notification;
 

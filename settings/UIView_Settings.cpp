@@ -6,12 +6,12 @@
 #include "platform/ui/Label.h"
 #include "settings/UILabel_VerticalAlignmentSupported.h"
 #include "settings/UITableViewCellCustom.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/NavigationBar.h"
 #include "settings/UINavigationBar_CustomBackground.h"
-#include "sources/Common/UICustomSlider.h"
-#include "sources/Common/UICustomSwitch.h"
+#include "common/UICustomSlider.h"
+#include "common/UICustomSwitch.h"
 #include "tests/platform/media/WavTestFiles.h"
 #include "tools/decibel/DecibelSettingsView.h"
 

@@ -9,8 +9,8 @@
 #include "settings/PickerView.h"
 #include "settings/UILabel_VerticalAlignmentSupported.h"
 #include "settings/UIView_Settings.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/UIViewStackManager.h"
+#include "common/NotificationNames.h"
+#include "common/UIViewStackManager.h"
 #include "tests/support/Pixels.h"
 #include "tools/time/TimerSettingsView.h"
 

@@ -5,8 +5,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
-#include "sources/Common/ToolHost.h"
-#include "sources/Shell/ToolRegistry.h"
+#include "common/ToolHost.h"
+#include "shell/ToolRegistry.h"
 
 namespace testing_support {
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/ui/ViewController.h"
-#include "sources/Common/BaseView.h"
-#include "sources/Common/ToolDescription.h"
+#include "common/BaseView.h"
+#include "common/ToolDescription.h"
 
 class ToolRegistry;
 

@@ -10,10 +10,10 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
 #include "settings/SettingsPageRegistry.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Shell/ToolRegistry.h"
-#include "tests/sources/Shell/ShellFixture.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "shell/ToolRegistry.h"
+#include "tests/shell/ShellFixture.h"
 
 using foundation::Dictionary;
 using foundation::Value;

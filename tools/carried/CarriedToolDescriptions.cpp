@@ -2,8 +2,8 @@
 // and rules from the tool catalog; a tool's own description for the same index replaces it, and its
 // row here goes when that description comes.
 
-#include "sources/Common/ToolDescription.h"
-#include "sources/Common/ToolIndex.h"
+#include "common/ToolDescription.h"
+#include "common/ToolIndex.h"
 #include "tools/carried/CarriedToolView.h"
 
 namespace {

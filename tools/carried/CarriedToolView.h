@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ui/ViewController.h"
-#include "sources/Common/BaseView.h"
+#include "common/BaseView.h"
 
 class CarriedToolView : public BaseView {
 public:

@@ -1,10 +1,10 @@
 #include "tools/decibel/DecibelAlertRouter.h"
 
 #include "platform/ui/Application.h"
-#include "sources/Common/CustomAlertView.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
+#include "common/CustomAlertView.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
 
 std::weak_ptr<CustomAlertView>& DecibelAlertRouter::slot(Alert which) {
     switch (which) {

@@ -1,9 +1,9 @@
 // The sound-level meter as the shell knows it.
 
 #include "platform/media/AudioSession.h"
-#include "sources/Common/GlobalInfo.h"
-#include "sources/Common/ToolDescription.h"
-#include "sources/Common/ToolIndex.h"
+#include "common/GlobalInfo.h"
+#include "common/ToolDescription.h"
+#include "common/ToolIndex.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelViewController.h"
 #include "tools/decibel/DecibelWatchReadings.h"

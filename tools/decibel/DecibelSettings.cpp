@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
+#include "common/Dimens.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
 
 namespace {
 

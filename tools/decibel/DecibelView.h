@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "sources/Common/ActionView.h"
-#include "sources/Common/BaseView.h"
-#include "sources/Common/CustomAlertView.h"
+#include "common/ActionView.h"
+#include "common/BaseView.h"
+#include "common/CustomAlertView.h"
 #include "tools/decibel/DecibelAlertRouter.h"
 #include "tools/decibel/DecibelDelegate.h"
 

@@ -2,8 +2,8 @@
 // pause or resume (the catalog's rules): the stopwatch runs on under the settings screen and in the
 // background, and its session is written when the application leaves the foreground or ends.
 
-#include "sources/Common/ToolDescription.h"
-#include "sources/Common/ToolIndex.h"
+#include "common/ToolDescription.h"
+#include "common/ToolIndex.h"
 #include "tools/time/StopWatchViewController.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "settings/SettingsPageRegistry.h"
 #include "settings/SettingsSwitchRow.h"
 #include "settings/UITableViewCellCustom.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/UICustomSwitch.h"
+#include "common/SettingsKeys.h"
+#include "common/UICustomSwitch.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
-#include "sources/Common/BaseView.h"
-#include "sources/Common/CustomAlertView.h"
+#include "common/BaseView.h"
+#include "common/CustomAlertView.h"
 #include "tools/time/CStopWatchDelegate.h"
 
 namespace services {

@@ -1,7 +1,7 @@
 // The timers tool as the shell knows it.
 
-#include "sources/Common/ToolDescription.h"
-#include "sources/Common/ToolIndex.h"
+#include "common/ToolDescription.h"
+#include "common/ToolIndex.h"
 #include "tools/time/TimerViewController.h"
 
 namespace {

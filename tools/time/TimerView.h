@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "sources/Common/BaseView.h"
-#include "sources/Common/CustomAlertView.h"
+#include "common/BaseView.h"
+#include "common/CustomAlertView.h"
 
 namespace ui {
 class Button;

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
-#include "sources/Common/HoleScreenView.h"
-#include "sources/Common/TooltipView.h"
-#include "tests/sources/Common/HelpBubbleChecks.h"
+#include "common/HoleScreenView.h"
+#include "common/TooltipView.h"
+#include "tests/common/HelpBubbleChecks.h"
 #include "tests/tools/time/StopWatchScreenFixture.h"
 
 using graphics::Point;

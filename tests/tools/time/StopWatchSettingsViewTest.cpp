@@ -3,8 +3,8 @@
 #include "tools/time/StopWatchSettingsView.h"
 
 #include "settings/SettingsPageRegistry.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/UICustomSwitch.h"
+#include "common/SettingsKeys.h"
+#include "common/UICustomSwitch.h"
 #include "tests/settings/SettingsScreenFixture.h"
 
 using foundation::Value;

@@ -35,7 +35,7 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     if (!media::configureMicrophone(microphone, error))
         return false;
     if (options.location)
-        device::LocationManager::setFixedLocation(device::Coordinate{options.location->first, options.location->second});
+        device::chooseFixedLocation(*options.location);
     media::CameraConfig camera;
     camera.cameraFile = options.cameraFile;
     camera.denyPermission = options.denyCamera;

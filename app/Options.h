@@ -1,6 +1,8 @@
 #pragma once
 // The command line of metrova.
 
+#include "platform/device/Location.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,8 +26,9 @@ struct Options {
     bool denyCamera = false;
     bool printLevels = false;
     bool noMail = false;
-    // A fixed place (latitude, longitude in degrees) instead of the location service.
-    std::optional<std::pair<double, double>> location;
+    // A fixed place (latitude, longitude in degrees, altitude in metres if given) instead of the
+    // location service.
+    std::optional<device::Location> location;
     // The tool to open, stored as the last used one before start-up.
     std::optional<int> tool;
 };

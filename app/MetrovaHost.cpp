@@ -54,7 +54,7 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
             &services::XdgMailClient::runProgram, options.virtualClock
                                                       ? services::XdgMailClient::Asking::AtOnce
                                                       : services::XdgMailClient::Asking::InBackground);
-        services::MailComposer::setMailClient(mMailClient);
+        services::mailClientFacility().chooseBackend(mMailClient);
     }
     // Photos go to other applications and to the clipboard through the desktop's own registry and
     // clipboard tools in a window only; a headless run offers no application and keeps the clipboard

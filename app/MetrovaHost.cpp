@@ -2,6 +2,7 @@
 
 #include "app/Options.h"
 #include "platform/device/Location.h"
+#include "platform/device/SensorConfig.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/CameraConfig.h"
@@ -36,6 +37,12 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
         return false;
     if (options.location)
         device::chooseFixedLocation(*options.location);
+    device::SensorConfig sensors;
+    sensors.simulate = options.simulateSensors;
+    sensors.accelerationFile = options.accelerationFile;
+    sensors.place = options.location;
+    if (!device::configureSensors(sensors, error))
+        return false;
     media::CameraConfig camera;
     camera.cameraFile = options.cameraFile;
     camera.denyPermission = options.denyCamera;

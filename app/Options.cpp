@@ -91,6 +91,11 @@ const std::vector<OptionSpec>& specs() {
                         "(-11000 to 100000 metres), such as 48.85,2.35 or 45.83,6.86,4808";
              return std::nullopt;
          }},
+        {"--simulate-sensors", nullptr,
+         "simulate every motion, field and pressure sensor (a device lying at the --location place)",
+         [](Options& o, const std::string&) { return o.simulateSensors = true, std::nullopt; }},
+        {"--acceleration-file", "PATH", "replay an acceleration recording (accdata.txt, looped) as the accelerometer",
+         [](Options& o, const std::string& v) { return o.accelerationFile = v, std::nullopt; }},
         {"--tool", "N", "open tool N (0-14; 9 is the sound-level meter) as the last used tool",
          [](Options& o, const std::string& v) { return integer(v, o.tool, 0, 14); }},
     };

@@ -27,8 +27,12 @@ struct Options {
     bool printLevels = false;
     bool noMail = false;
     // A fixed place (latitude, longitude in degrees, altitude in metres if given) instead of the
-    // location service.
+    // location service; also where the simulated sensors lie.
     std::optional<device::Location> location;
+    // Plausible readings with noise for every sensor, on any machine.
+    bool simulateSensors = false;
+    // An acceleration recording replayed, looped, as the accelerometer.
+    std::string accelerationFile;
     // The tool to open, stored as the last used one before start-up.
     std::optional<int> tool;
 };

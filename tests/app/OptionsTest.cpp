@@ -66,8 +66,8 @@ TEST(Options, StartTimeSetsTheVirtualClocksWallTime) {
 
 TEST(Options, HelpListsEveryOption) {
     std::string help = optionsHelp();
-    for (const char* name : {"--help", "--headless", "--duration", "--script", "--device", "--audio-file",
-                             "--tool", "--start-time", "--location"})
+    for (const char* name : {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool",
+                             "--start-time", "--location", "--simulate-sensors", "--acceleration-file"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
@@ -90,4 +90,16 @@ TEST(Options, LocationTakesALatitudeALongitudeAndMaybeAnAltitude) {
         ASSERT_TRUE(wrong.error) << bad;
         EXPECT_NE(wrong.error->find("--location needs a latitude"), std::string::npos) << *wrong.error;
     }
+}
+
+TEST(Options, SensorsAreSimulatedOrReplayedOnlyWhenAsked) {
+    EXPECT_FALSE(parseOptions({}).options.simulateSensors);
+    EXPECT_TRUE(parseOptions({}).options.accelerationFile.empty());
+    auto r = parseOptions({"--simulate-sensors", "--acceleration-file", "accdata.txt", "--location", "1,2,300"});
+    ASSERT_FALSE(r.error) << *r.error;
+    EXPECT_TRUE(r.options.simulateSensors);
+    EXPECT_EQ(r.options.accelerationFile, "accdata.txt");
+    EXPECT_DOUBLE_EQ(r.options.location->altitude, 300);
+    EXPECT_TRUE(parseOptions({"--simulate-sensors=yes"}).error);
+    EXPECT_TRUE(parseOptions({"--acceleration-file"}).error);
 }

@@ -290,4 +290,15 @@ TEST_F(MetrovaHostTest, ANotificationThatCameDueWhileTheApplicationWasNotRunning
     EXPECT_EQ(countOf(mAnalytics->calls(), "dispatch"), 1);
 }
 
+// Whether a heading can be had follows the sensors the program was started with (simulated ones give
+// one), and nothing is claimed once they are gone.
+TEST_F(MetrovaHostTest, TheHeadingIsAvailableFromTheSensorsChosenAtStart) {
+    std::string error;
+    mOptions.simulateSensors = true;
+    ASSERT_TRUE(mHost.configure(mOptions, error)) << error;
+    EXPECT_TRUE(deviceHasHeadingSensor());
+    freshSharedInstances();
+    EXPECT_FALSE(deviceHasHeadingSensor());
+}
+
 } // namespace

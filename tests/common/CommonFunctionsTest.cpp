@@ -125,7 +125,7 @@ TEST(CommonFunctions, HeadingNeedsTheSensorAndTheUsersConsent) {
     };
     int made = 0;
     A status = A::Always;
-    device::LocationManager::setBackendFactory([&] {
+    device::locationFacility().choose([&]() -> std::shared_ptr<device::LocationBackend> {
         ++made;
         return std::make_unique<AuthorizationOnly>(status);
     });
@@ -147,7 +147,7 @@ TEST(CommonFunctions, HeadingNeedsTheSensorAndTheUsersConsent) {
     EXPECT_FALSE(deviceHasHeadingSensor());
     updateHeadingAvailable();
     EXPECT_FALSE(gHeadingAvailable);
-    device::LocationManager::setBackendFactory(nullptr);
+    device::locationFacility().choose(nullptr);
     gHeadingAvailable = true;
 }
 

@@ -20,12 +20,12 @@ protected:
         mSavedSettings = gSettings;
         gSettings = std::make_shared<foundation::Dictionary>();
         setSoundEnabled(false);
-        media::SoundPlayer::setOutput(mSound);
+        media::soundOutputFacility().chooseBackend(mSound);
         initSoundEffects();
     }
     void TearDown() override {
         releaseSoundEffects();
-        media::SoundPlayer::setOutput(nullptr);
+        media::soundOutputFacility().choose(nullptr);
         gSettings = mSavedSettings;
         PopupKitTest::TearDown();
     }

@@ -15,12 +15,12 @@ class SoundEffectsTest : public testing_support::AppEnvironmentTest {
 protected:
     void SetUp() override {
         AppEnvironmentTest::SetUp();
-        media::SoundPlayer::setOutput(mOutput);
+        media::soundOutputFacility().chooseBackend(mOutput);
         initSoundEffects();
     }
     void TearDown() override {
         releaseSoundEffects();
-        media::SoundPlayer::setOutput(nullptr);
+        media::soundOutputFacility().choose(nullptr);
         foundation::Paths::setBundleOverride("");
         AppEnvironmentTest::TearDown();
     }

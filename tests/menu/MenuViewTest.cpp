@@ -124,7 +124,7 @@ TEST_F(MenuChainTest, TheFlashlightButtonPicksTheFlashlightWhateverTheWheelShows
 
 TEST_F(MenuChainTest, EachMovementSoundsOnlyWhenSoundsAreOn) {
     auto output = std::make_shared<testing_support::FakeSoundOutput>();
-    media::SoundPlayer::setOutput(output);
+    media::soundOutputFacility().chooseBackend(output);
     initSoundEffects();
     const auto names = [&] {
         std::vector<std::string> out;
@@ -154,7 +154,7 @@ TEST_F(MenuChainTest, EachMovementSoundsOnlyWhenSoundsAreOn) {
                                                         "menu_slided.wav"}));
     }
     releaseSoundEffects();
-    media::SoundPlayer::setOutput(nullptr);
+    media::soundOutputFacility().choose(nullptr);
 }
 
 TEST_F(MenuTest, TheFlashlightAsLastToolShowsItsNumberAndName) {

@@ -118,7 +118,7 @@ protected:
     }
     void TearDown() override {
         services::MailComposer::setCanSendMail(true);
-        services::MailComposer::setMailClient(nullptr);
+        services::mailClientFacility().choose(nullptr);
         MeterScreenTest::TearDown();
     }
     void run(double seconds) {
@@ -264,7 +264,7 @@ TEST_F(DecibelViewTest, ExportAttachesTheRunsLogAndResumesWhenTheSheetCloses) {
 // program that would not take it closes.
 TEST_F(DecibelViewTest, ADesktopMailProgramTakesTheExportAndTheMeterThenResumes) {
     auto client = std::make_shared<testing_support::FakeMailClient>();
-    services::MailComposer::setMailClient(client);
+    services::mailClientFacility().chooseBackend(client);
     run(1);
     view().openActionView();
     view().actionView(*view().actionViewShown(), 0);

@@ -403,11 +403,11 @@ protected:
     void SetUp() override {
         CameraScreenTest::SetUp();
         mCameras = std::make_shared<fakes::FakeCameraState>();
-        media::setCameraBackend(std::make_shared<fakes::FakeCameraBackend>(mCameras));
+        media::cameraFacility().chooseBackend(std::make_shared<fakes::FakeCameraBackend>(mCameras));
     }
     void TearDown() override {
         CameraScreenTest::TearDown();
-        media::setCameraBackend(nullptr);
+        media::cameraFacility().choose(nullptr);
     }
     std::vector<std::string> inputs() {
         std::vector<std::string> ids;

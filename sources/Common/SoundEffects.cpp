@@ -6,6 +6,7 @@
 #include "platform/foundation/Timer.h"
 #include "sources/Common/SettingsKeys.h"
 #include "sources/Common/SettingsStore.h"
+#include "sources/Common/TypedSettings.h"
 
 #include <algorithm>
 #include <map>
@@ -101,7 +102,7 @@ void initSoundEffects() {
 }
 
 bool interfaceSoundsWanted() {
-    return gSettings && (*gSettings)[kGeneralSoundEnable].boolValue();
+    return settingValue(BoolSetting{kGeneralSoundEnable});
 }
 
 void releaseSoundEffects() {

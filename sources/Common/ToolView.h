@@ -10,8 +10,9 @@
 // - Help bubbles as a table: the tool lists them (helpBubbles), the base adds, arranges and removes
 //   them.
 // - Pause and resume through a PauseResumeGuard: a tool says whether it runs and how it starts and
-//   stops (isRunning, startRunning, stopRunning); the shell's and the dialogs' pauses nest, and a stop
-//   of the user's (userStop) outlasts them all.
+//   stops (isRunning, startRunning, stopRunning); only what a pause found running runs again, a stop
+//   of the user's (userStop) outlasts every pause, and a tool whose dialogs pause it too can have
+//   overlapping pauses nest (setPausesNest).
 //
 // Creation as BaseView's: a subclass's initWithFrame calls ToolView::initWithFrame first.
 
@@ -56,17 +57,14 @@ struct HelpBubble {
 
 class ToolView : public BaseView {
 public:
-    static constexpr int kFirstHelpTag = 9981;
-    static constexpr int kLastHelpTag = 9990;
-
     // BaseView's, then the tiled canvas, the tool view tag and the help observers.
     void initWithFrame(const graphics::Rect& frame) override;
 
     // --- pause and resume ----------------------------------------------------------------------------
     // The shell's pause (settings screen, background) and the tool's own while a dialog is up.
     void pause() override;
-    // Ends a pause; the tool runs again when the last pause ends, if it ran when the first began and
-    // the user has not stopped it.
+    // Ends a pause; the tool runs again if the pause found it running and the user has not stopped it
+    // (where pauses nest, once the last of them ends).
     void resume() override;
     // The user's start/stop key.
     void userStart();

@@ -283,7 +283,7 @@ void AppRunner::terminate() {
         mNotifications->stop();
     ui::Application::shared().terminate();
     // Sounds still playing end with the application, not at the exit of the process.
-    media::SoundPlayer::setOutput(nullptr);
+    media::soundOutputFacility().releaseShared();
 }
 
 void AppRunner::release() {

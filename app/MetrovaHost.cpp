@@ -1,9 +1,11 @@
 #include "app/MetrovaHost.h"
 
 #include "app/Options.h"
+#include "platform/device/HeadingManager.h"
 #include "platform/device/Location.h"
 #include "platform/device/SimulatedTorchBackend.h"
 #include "platform/device/TorchManager.h"
+#include "platform/device/SensorConfig.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/CameraConfig.h"
@@ -14,9 +16,10 @@
 #include "platform/services/MailClient.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Pasteboard.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Shell/MetrovaAppDelegate.h"
+#include "common/CommonFunctions.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "shell/MetrovaAppDelegate.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelLevelPrinter.h"
 
@@ -37,10 +40,17 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     if (!media::configureMicrophone(microphone, error))
         return false;
     if (options.location)
-        device::LocationManager::setFixedLocation(device::Coordinate{options.location->first, options.location->second});
+        device::chooseFixedLocation(*options.location);
     if (options.simulatedTorch)
-        device::TorchManager::setBackendFactory(
-            [] { return std::make_unique<device::SimulatedTorchBackend>(); });
+        device::torchFacility().choose([] { return std::make_shared<device::SimulatedTorchBackend>(); });
+    device::SensorConfig sensors;
+    sensors.simulate = options.simulateSensors;
+    sensors.accelerationFile = options.accelerationFile;
+    sensors.place = options.location;
+    if (!device::configureSensors(sensors, error))
+        return false;
+    // Asked when a tool needs to know, from whatever the sensors chosen above can give.
+    setHeadingSensorProvider([] { return device::HeadingManager::create()->isHeadingAvailable(); });
     media::CameraConfig camera;
     camera.cameraFile = options.cameraFile;
     camera.denyPermission = options.denyCamera;
@@ -59,7 +69,7 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
             &services::XdgMailClient::runProgram, options.virtualClock
                                                       ? services::XdgMailClient::Asking::AtOnce
                                                       : services::XdgMailClient::Asking::InBackground);
-        services::MailComposer::setMailClient(mMailClient);
+        services::mailClientFacility().chooseBackend(mMailClient);
     }
     // Photos go to other applications and to the clipboard through the desktop's own registry and
     // clipboard tools in a window only; a headless run offers no application and keeps the clipboard
@@ -105,7 +115,7 @@ std::shared_ptr<ui::ApplicationDelegate> MetrovaHost::makeDelegate() {
         else
             foundation::RunLoop::main().callAfter(kMailQuestionDelay, ask);
     }
-    auto delegate = std::make_shared<MetrovaAppDelegate>();
+    auto delegate = std::make_shared<MetrovaAppDelegate>(mTools);
     mDelegate = delegate;
     return delegate;
 }

@@ -8,12 +8,15 @@
 
 struct Options;
 class MetrovaAppDelegate;
+class ToolRegistry;
 namespace services {
 class XdgMailClient;
 }
 
 class MetrovaHost : public AppHost {
 public:
+    // The host of a shell over these tools (the program's: ToolRegistry::fromRegistrations()).
+    explicit MetrovaHost(std::shared_ptr<const ToolRegistry> tools) : mTools(std::move(tools)) {}
     // Checks the private temporary folder and removes files left by a killed save, then sets up the
     // microphone (an audio file, a refused permission, the virtual clock) and the printed levels;
     // false with a sentence in error when the folder or the audio file cannot be used.
@@ -22,6 +25,7 @@ public:
     std::shared_ptr<ui::Window> window() const override;
 
 private:
+    std::shared_ptr<const ToolRegistry> mTools;
     // The application holds its delegate; the host only names its window, and so never keeps the
     // delegate past the end of the run.
     std::weak_ptr<MetrovaAppDelegate> mDelegate;

@@ -82,12 +82,13 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string&) { return o.printLevels = true, std::nullopt; }},
         {"--no-mail", nullptr, "behave as a device without a mail account",
          [](Options& o, const std::string&) { return o.noMail = true, std::nullopt; }},
-        {"--location", "LAT,LON", "stand at this place (degrees) instead of asking the location service",
+        {"--location", "LAT,LON[,ALT]",
+         "stand at this place (degrees, metres above sea level) instead of asking the location service",
          [](Options& o, const std::string& v) -> std::optional<std::string> {
-             const auto place = device::parseCoordinate(v);
-             if (!place)
-                 return "needs a latitude (-90 to 90) and a longitude (-180 to 180), such as 48.85,2.35";
-             o.location = std::make_pair(place->latitude, place->longitude);
+             o.location = device::parsePlace(v);
+             if (!o.location)
+                 return "needs a latitude (-90 to 90) and a longitude (-180 to 180), and maybe an altitude "
+                        "(-11000 to 100000 metres), such as 48.85,2.35 or 45.83,6.86,4808";
              return std::nullopt;
          }},
         {"--torch", "sim", "simulate a torch: its state in the window title and the debug log",
@@ -97,6 +98,11 @@ const std::vector<OptionSpec>& specs() {
              o.simulatedTorch = true;
              return std::nullopt;
          }},
+        {"--simulate-sensors", nullptr,
+         "simulate every motion, field and pressure sensor (a device lying at the --location place)",
+         [](Options& o, const std::string&) { return o.simulateSensors = true, std::nullopt; }},
+        {"--acceleration-file", "PATH", "replay an acceleration recording (accdata.txt, looped) as the accelerometer",
+         [](Options& o, const std::string& v) { return o.accelerationFile = v, std::nullopt; }},
         {"--tool", "N", "open tool N (0-14; 9 is the sound-level meter) as the last used tool",
          [](Options& o, const std::string& v) { return integer(v, o.tool, 0, 14); }},
     };

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of metrova.
 
+#include "platform/device/Location.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,8 +26,13 @@ struct Options {
     bool denyCamera = false;
     bool printLevels = false;
     bool noMail = false;
-    // A fixed place (latitude, longitude in degrees) instead of the location service.
-    std::optional<std::pair<double, double>> location;
+    // A fixed place (latitude, longitude in degrees, altitude in metres if given) instead of the
+    // location service; also where the simulated sensors lie.
+    std::optional<device::Location> location;
+    // Plausible readings with noise for every sensor, on any machine.
+    bool simulateSensors = false;
+    // An acceleration recording replayed, looped, as the accelerometer.
+    std::string accelerationFile;
     // A simulated torch instead of the machine's own light.
     bool simulatedTorch = false;
     // The tool to open, stored as the last used one before start-up.

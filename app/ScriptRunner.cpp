@@ -7,7 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
 #include "settings/SettingsPageRegistry.h"
-#include "sources/Common/NotificationNames.h"
+#include "common/NotificationNames.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "app/MetrovaHost.h"
 #include "app/FrontEnd.h"
 #include "app/Options.h"
+#include "shell/ToolRegistry.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
         std::fputs(optionsHelp().c_str(), stdout);
         return 0;
     }
-    MetrovaHost host;
+    // Every tool registered itself as the program started; the shell gets them all.
+    MetrovaHost host(ToolRegistry::fromRegistrations());
     std::string error;
     if (!host.configure(parsed.options, error)) {
         std::fprintf(stderr, "metrova: %s\n", error.c_str());

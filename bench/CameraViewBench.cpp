@@ -21,8 +21,8 @@ struct InstantGeocoder : device::GeocoderBackend {
 };
 
 void BM_CameraPreviewFrameScale2(benchmark::State& state) {
-    device::LocationManager::setFixedLocation(device::Coordinate{48.85, 2.35});
-    device::Geocoder::setBackendFactory([] { return std::make_shared<InstantGeocoder>(); });
+    device::chooseFixedLocation(device::Location{{48.85, 2.35}});
+    device::geocoderFacility().chooseBackend(std::make_shared<InstantGeocoder>());
     {
         MeterWindow meter("iphone6");
         meter.controller->decibelView()->onSono();
@@ -42,8 +42,8 @@ void BM_CameraPreviewFrameScale2(benchmark::State& state) {
         }
         camera->endSession();
     }
-    device::LocationManager::setFixedLocation(std::nullopt);
-    device::Geocoder::setBackendFactory(nullptr);
+    device::locationFacility().choose(nullptr);
+    device::geocoderFacility().choose(nullptr);
 }
 BENCHMARK(BM_CameraPreviewFrameScale2)->Unit(benchmark::kMillisecond);
 

@@ -41,8 +41,8 @@ void BM_DecibelInputCallback(benchmark::State& state) {
     foundation::RunLoop::setMain(
         std::make_shared<foundation::RunLoop>(std::make_shared<foundation::VirtualClock>()));
     ManualSource* source = nullptr;
-    media::MicrophoneInput::setSourceFactory([&source] {
-        auto s = std::make_unique<ManualSource>();
+    media::microphoneFacility().choose([&source] {
+        auto s = std::make_shared<ManualSource>();
         source = s.get();
         return s;
     });
@@ -53,7 +53,7 @@ void BM_DecibelInputCallback(benchmark::State& state) {
         source->mDeliver(block.data(), block.size());
     benchmark::DoNotOptimize(engine->currentValue());
     DecibelCore::destroyInstance();
-    media::MicrophoneInput::setSourceFactory(nullptr);
+    media::microphoneFacility().choose(nullptr);
     foundation::RunLoop::setMain(nullptr);
     state.SetItemsProcessed(state.iterations() * 1024);
 }

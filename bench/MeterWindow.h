@@ -9,9 +9,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/UIDeviceHardware.h"
+#include "common/Dimens.h"
+#include "common/SettingsStore.h"
+#include "common/UIDeviceHardware.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelViewController.h"
 

@@ -9,9 +9,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/BaseView.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/NinePatchImageView.h"
+#include "common/BaseView.h"
+#include "common/CS_Extensions.h"
+#include "common/NinePatchImageView.h"
 
 #include <cmath>
 

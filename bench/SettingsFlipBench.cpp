@@ -6,6 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/DeviceScreen.h"
+#include "common/CommonFunctions.h"
+#include "common/Dimens.h"
+#include "common/SettingsStore.h"
+#include "common/UIDeviceHardware.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -14,10 +18,6 @@
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Window.h"
 #include "settings/SettingsViewController.h"
-#include "sources/Common/CommonFunctions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/UIDeviceHardware.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelViewController.h"
 

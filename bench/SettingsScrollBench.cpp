@@ -20,12 +20,12 @@
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewController.h"
 #include "settings/UINavigationBar_CustomBackground.h"
-#include "sources/Common/CommonFunctions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/UIDeviceHardware.h"
-#include "sources/Common/UIViewStackManager.h"
+#include "common/CommonFunctions.h"
+#include "common/Dimens.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsStore.h"
+#include "common/UIDeviceHardware.h"
+#include "common/UIViewStackManager.h"
 
 #include <memory>
 #include <vector>

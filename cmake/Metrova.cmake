@@ -19,13 +19,15 @@ function(metrova_floor name dir)
   endif()
   add_library(${name} STATIC ${sources})
   set(root ${CMAKE_BINARY_DIR}/floors/${name})
+  # Made anew at each configure, so that a folder a floor no longer sees is gone from it (the links
+  # are removed, never what they point to).
+  file(REMOVE_RECURSE ${root})
   foreach(seen IN LISTS arg_SEES ITEMS ${dir})
     if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${seen})
       continue()
     endif()
     get_filename_component(parent ${root}/${seen} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
-    file(REMOVE ${root}/${seen})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${seen} ${root}/${seen} SYMBOLIC)
   endforeach()
   target_include_directories(${name} PRIVATE ${root})
@@ -56,10 +58,10 @@ endfunction()
 
 # metrova_component_id(VAR)
 # The application's AppStream component identifier, read from the one place that holds Metrova's own
-# addresses (sources/Common/ProductLinks.h), so that the installed desktop entry, metainfo file and
+# addresses (common/ProductLinks.h), so that the installed desktop entry, metainfo file and
 # icon carry the name the program opens its store page by.
 function(metrova_component_id var)
-  set(header ${PROJECT_SOURCE_DIR}/sources/Common/ProductLinks.h)
+  set(header ${PROJECT_SOURCE_DIR}/common/ProductLinks.h)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
   file(STRINGS ${header} line REGEX "kApplicationComponentId = \"[^\"]+\"")
   string(REGEX REPLACE ".*kApplicationComponentId = \"([^\"]+)\".*" "\\1" id "${line}")

@@ -10,11 +10,11 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "settings/SettingsPageRegistry.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/CommonFunctions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/ProductLinks.h"
-#include "sources/Common/SoundEffects.h"
+#include "common/CS_Extensions.h"
+#include "common/CommonFunctions.h"
+#include "common/Dimens.h"
+#include "common/ProductLinks.h"
+#include "common/SoundEffects.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // application in the desktop's software centre, share it by mail and open the maker's profile page.
 
 #include "settings/MailPresentingPage.h"
-#include "sources/Common/BaseView.h"
+#include "common/BaseView.h"
 
 #include <memory>
 

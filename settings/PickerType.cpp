@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "platform/foundation/Localization.h"
-#include "sources/Common/DurationPresets.h"
-#include "sources/Common/SettingsKeys.h"
+#include "common/DurationPresets.h"
+#include "common/SettingsKeys.h"
 
 namespace {
 

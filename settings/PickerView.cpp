@@ -10,13 +10,13 @@
 #include "settings/PickerType.h"
 #include "settings/UILabel_VerticalAlignmentSupported.h"
 #include "settings/UITableViewCellCustom.h"
-#include "sources/Common/CommonFunctions.h"
-#include "sources/Common/CustomAlertView.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
-#include "sources/Common/compare_additional.h"
+#include "common/CommonFunctions.h"
+#include "common/CustomAlertView.h"
+#include "common/Dimens.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
+#include "common/compare_additional.h"
 
 using foundation::Value;
 

@@ -7,10 +7,11 @@
 #include "platform/ui/Label.h"
 #include "settings/UILabel_VerticalAlignmentSupported.h"
 #include "settings/UITableViewCellCustom.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/ToolIndex.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/NotificationNames.h"
+#include "common/ToolCatalog.h"
+#include "common/ToolIndex.h"
 
 namespace {
 
@@ -19,27 +20,16 @@ struct Page {
     const char* title;
 };
 
-// By the list's index; a tool with ToolIndex t has its page at t + 1.
-constexpr Page kPages[] = {
-    {"GeneralSettingsView", "General"},
-    {"ProtractorSettingsView", "Protractor"},
-    {"RulerSettingsView", "Ruler"},
-    {"SpiritLevelSettingsView", "Spirit Level"},
-    {"SurfaceLevelSettingsView", "Surface Level"},
-    {"PlumbBobSettingsView", "Plumb Bob"},
-    {"SeismometerSettingsView", "Seismometer"},
-    {"StopWatchSettingsView", "Stopwatch"},
-    {"TimerSettingsView", "Timers"},
-    {"MetronomeSettingsView", "Metronome"},
-    {"DecibelSettingsView", "Decibel"},
-    {"TeslameterSettingsView", "Teslameter"},
-    {"CompassSettingsView", "Compass"},
-    {"AltimeterSettingsView", "Altimeter"},
-    {"BarometerSettingsView", "Barometer"},
-    {"FlashlightSettingsView", "Flashlight"},
-    {"AboutView", "About"},
-};
-constexpr int kPageCount = int(std::size(kPages));
+// By the list's index: the general page, the tools' pages in tool order (a tool with index t has
+// its page at t + 1), then About.
+constexpr int kPageCount = kToolCount + 2;
+Page pageAt(int index) {
+    if (index == 0)
+        return {"GeneralSettingsView", "General"};
+    if (const ToolFacts* tool = ToolCatalog::find(index - 1))
+        return {tool->settingsPage, tool->title};
+    return {"AboutView", "About"};
+}
 
 int listIndex(ui::IndexPath indexPath) {
     int index = -1;
@@ -56,8 +46,8 @@ int listIndex(ui::IndexPath indexPath) {
 const std::vector<std::string>& localizedTitles() {
     static const std::vector<std::string> titles = [] {
         std::vector<std::string> t;
-        for (const Page& page : kPages)
-            t.push_back(foundation::localizedString(page.title));
+        for (int i = 0; i < kPageCount; ++i)
+            t.push_back(foundation::localizedString(pageAt(i).title));
         return t;
     }();
     return titles;
@@ -67,7 +57,7 @@ const std::vector<std::string>& localizedTitles() {
 
 std::string SettingsView::classFromIndex(ui::IndexPath indexPath) {
     const int index = listIndex(indexPath);
-    return index < 0 ? std::string() : kPages[index].className;
+    return index < 0 ? std::string() : pageAt(index).className;
 }
 
 std::string SettingsView::titleFromIndex(ui::IndexPath indexPath) {
@@ -77,7 +67,7 @@ std::string SettingsView::titleFromIndex(ui::IndexPath indexPath) {
 
 std::string SettingsView::titleForClass(const std::string& className) {
     for (int i = 0; i < kPageCount; ++i)
-        if (className == kPages[i].className)
+        if (className == pageAt(i).className)
             return localizedTitles()[i];
     return {};
 }

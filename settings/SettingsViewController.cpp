@@ -13,16 +13,15 @@
 #include "settings/PickerType.h"
 #include "settings/PickerView.h"
 #include "settings/SettingsPageRegistry.h"
-#include "settings/SettingsSwitchRow.h"
 #include "settings/SettingsView.h"
 #include "settings/UINavigationBar_CustomBackground.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
-#include "sources/Common/ToolHost.h"
-#include "sources/Common/UIViewStackManager.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
+#include "common/ToolHost.h"
+#include "common/UIViewStackManager.h"
 
 using foundation::Notification;
 
@@ -232,7 +231,7 @@ void SettingsViewController::onBack() {
     if (mClosing || !mViewStack || mViewStack->count() < 2)
         return;
     stopPreviewSound();
-    if (interfaceSoundsOn())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     if (!mViewStack->popView())
         return;
@@ -248,7 +247,7 @@ void SettingsViewController::onDone() {
     mClosing = true;
     saveSettings();
     stopPreviewSound();
-    if (interfaceSoundsOn())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     foundation::RunLoop::main().post([] {
         if (gAppDelegate)

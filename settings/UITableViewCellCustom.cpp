@@ -2,9 +2,9 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/CommonFunctions.h"
-#include "sources/Common/Dimens.h"
+#include "common/CS_Extensions.h"
+#include "common/CommonFunctions.h"
+#include "common/Dimens.h"
 
 int cellPositionForRow(int row, int rowCount) {
     if (rowCount == 1)

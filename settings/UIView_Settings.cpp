@@ -6,12 +6,12 @@
 #include "platform/ui/Label.h"
 #include "settings/UILabel_VerticalAlignmentSupported.h"
 #include "settings/UITableViewCellCustom.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ std::shared_ptr<UITableViewCellCustom> UIView_Settings::dequeuePatternCell(ui::I
 }
 
 void UIView_Settings::playClickForSelectableCell(ui::IndexPath indexPath) {
-    if (!mSettingsTable || !gSettings || !(*gSettings)[kGeneralSoundEnable].boolValue())
+    if (!mSettingsTable || !interfaceSoundsWanted())
         return;
     auto cell = mSettingsTable->cellForRowAtIndexPath(indexPath);
     if (cell && cell->selectionStyle() != ui::TableViewCellSelectionStyle::None)

@@ -3,6 +3,8 @@
 // main run loop. A stopped backend's late answers are dropped there.
 #include "platform/device/GeoClueLocation.h"
 
+#include "platform/device/detail/GLibServiceThread.h"
+
 #include "platform/foundation/LoadedLibrary.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -11,11 +13,10 @@
 #include <libgeoclue-2.0/geoclue.h>
 
 #include <atomic>
-#include <condition_variable>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace device {
 
@@ -30,6 +31,7 @@ struct PlaceLibraries {
     decltype(&::gclue_location_get_latitude) latitude;
     decltype(&::gclue_location_get_longitude) longitude;
     decltype(&::gclue_location_get_accuracy) accuracy;
+    decltype(&::gclue_location_get_altitude) altitude;
     decltype(&::geocode_location_new) locationNew;
     decltype(&::geocode_reverse_new_for_location) reverseNew;
     decltype(&::geocode_reverse_resolve_async) reverseResolve;
@@ -50,6 +52,7 @@ struct PlaceLibraries {
             geoclue.bind(l.latitude, "gclue_location_get_latitude");
             geoclue.bind(l.longitude, "gclue_location_get_longitude");
             geoclue.bind(l.accuracy, "gclue_location_get_accuracy");
+            geoclue.bind(l.altitude, "gclue_location_get_altitude");
             l.geoclue = geoclue.usable();
             l.geoclueError = geoclue.error();
             static foundation::LoadedLibrary geocode("libgeocode-glib-2.so.0");
@@ -89,61 +92,21 @@ struct GeoClueState {
 
 namespace {
 
-// One thread running a GLib main loop on a context of its own.
-class GLibServiceThread {
-public:
-    static GLibServiceThread& shared() {
-        static GLibServiceThread thread;
-        return thread;
-    }
-    // Runs the work on the service thread's context.
-    void invoke(std::function<void()> work) {
-        auto* heap = new std::function<void()>(std::move(work));
-        g_main_context_invoke_full(
-            mContext, G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    }
-    ~GLibServiceThread() {
-        g_main_loop_quit(mLoop);
-        if (mThread.joinable())
-            mThread.join();
-        g_main_loop_unref(mLoop);
-        g_main_context_unref(mContext);
-    }
-
-private:
-    GLibServiceThread() : mContext(g_main_context_new()), mLoop(g_main_loop_new(mContext, FALSE)) {
-        std::mutex m;
-        std::condition_variable cv;
-        bool running = false;
-        mThread = std::thread([&] {
-            g_main_context_push_thread_default(mContext);
-            {
-                std::lock_guard lock(m);
-                running = true;
-            }
-            cv.notify_one();
-            g_main_loop_run(mLoop);
-            g_main_context_pop_thread_default(mContext);
-        });
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return running; });
-    }
-    GMainContext* mContext;
-    GMainLoop* mLoop;
-    std::thread mThread;
-};
+using detail::GLibServiceThread;
 
 void postLocation(const std::shared_ptr<GeoClueState>& state, GClueSimple* simple) {
     const PlaceLibraries& gclue = PlaceLibraries::get();
     GClueLocation* location = gclue.simpleGetLocation(simple);
     if (!location)
         return;
-    const Location place{{gclue.latitude(location), gclue.longitude(location)}, gclue.accuracy(location)};
+    Location place{{gclue.latitude(location), gclue.longitude(location)}, gclue.accuracy(location)};
+    // GeoClue says the altitude where its source knows it (-G_MAXDOUBLE otherwise) but not how well;
+    // the fix's own accuracy stands for it.
+    const double altitude = gclue.altitude(location);
+    if (altitude > -G_MAXDOUBLE && std::isfinite(altitude)) {
+        place.altitude = altitude;
+        place.verticalAccuracy = place.accuracy;
+    }
     foundation::RunLoop::main().post([state, place] {
         if (!state->stopped)
             state->onUpdate(place);

@@ -18,7 +18,7 @@ namespace {
 // A place that never moves: the `--location` option's, or where there is no location service.
 class FixedLocationBackend : public LocationBackend {
 public:
-    explicit FixedLocationBackend(std::optional<Coordinate> place) : mPlace(place) {}
+    explicit FixedLocationBackend(std::optional<Location> place) : mPlace(place) {}
     void start(UpdateHandler onUpdate, ErrorHandler onError) override {
         auto token = mToken = std::make_shared<int>(0);
         std::weak_ptr<int> weak = token;
@@ -27,7 +27,7 @@ public:
             if (weak.expired())
                 return;
             if (place)
-                onUpdate(Location{*place, 0});
+                onUpdate(*place);
             else
                 onError(LocationError{LocationErrorNetwork, "no location service"});
         });
@@ -36,7 +36,7 @@ public:
     std::string name() const override { return mPlace ? "a fixed place" : "no location service"; }
 
 private:
-    std::optional<Coordinate> mPlace;
+    std::optional<Location> mPlace;
     std::shared_ptr<int> mToken;
 };
 
@@ -47,18 +47,11 @@ void tellBackendOnce(const std::string& message) {
         std::fprintf(stderr, "metrova: %s\n", message.c_str());
 }
 
-std::optional<Coordinate>& fixedPlace() {
-    static std::optional<Coordinate> place;
-    return place;
-}
-LocationManager::BackendFactory& locationFactory() {
-    static LocationManager::BackendFactory factory;
-    return factory;
-}
-Geocoder::BackendFactory& geocoderFactory() {
-    static Geocoder::BackendFactory factory;
-    return factory;
-}
+foundation::Facility<LocationBackend> gLocation{[] { return std::make_shared<GeoClueLocationBackend>(); }};
+foundation::Facility<GeocoderBackend> gGeocoder{[] {
+    return std::make_shared<FallbackGeocoderBackend>(std::make_shared<GeocodeGlibBackend>(),
+                                                     std::make_shared<CityDatabaseGeocoderBackend>());
+}};
 
 } // namespace
 
@@ -85,25 +78,51 @@ std::optional<Coordinate> parseCoordinate(const std::string& text) {
     return Coordinate{lat, lon};
 }
 
+std::optional<Location> parsePlace(const std::string& text) {
+    const auto comma = text.find(',', text.find(',') + 1);
+    const auto coordinate = parseCoordinate(text.substr(0, comma));
+    if (!coordinate)
+        return std::nullopt;
+    Location place{*coordinate, 0};
+    if (comma == std::string::npos)
+        return place;
+    const char* s = text.c_str() + comma + 1;
+    char* end = nullptr;
+    const double altitude = std::strtod(s, &end);
+    if (end == s || *end != '\0' || !std::isfinite(altitude) || altitude < -11000 || altitude > 100000)
+        return std::nullopt;
+    place.altitude = altitude;
+    place.verticalAccuracy = 0;
+    return place;
+}
+
+foundation::Facility<LocationBackend>& locationFacility() { return gLocation; }
+foundation::Facility<GeocoderBackend>& geocoderFacility() { return gGeocoder; }
+
+std::shared_ptr<LocationBackend> makeFixedLocationBackend(std::optional<Location> place) {
+    return std::make_shared<FixedLocationBackend>(place);
+}
+
+void chooseFixedLocation(const Location& place) {
+    gLocation.choose([place] { return makeFixedLocationBackend(place); });
+    gGeocoder.choose([] { return std::make_shared<CityDatabaseGeocoderBackend>(); });
+}
+
 // --- location manager ---------------------------------------------------------------------------------
 
-void LocationManager::setBackendFactory(BackendFactory factory) { locationFactory() = std::move(factory); }
-void LocationManager::setFixedLocation(std::optional<Coordinate> place) { fixedPlace() = place; }
-
 std::shared_ptr<LocationManager> LocationManager::create() {
-    std::unique_ptr<LocationBackend> backend;
-    if (locationFactory())
-        backend = locationFactory()();
-    if (!backend && fixedPlace())
-        backend = std::make_unique<FixedLocationBackend>(fixedPlace());
+    auto backend = gLocation.make();
     if (!backend)
-        backend = std::make_unique<GeoClueLocationBackend>();
+        backend = makeFixedLocationBackend(std::nullopt);
     if (backend->name() != "GeoClue")
         tellBackendOnce("location from " + backend->name());
     return std::make_shared<LocationManager>(std::move(backend));
 }
 
-LocationManager::LocationManager(std::unique_ptr<LocationBackend> backend) : mBackend(std::move(backend)) {}
+LocationManager::LocationManager(std::shared_ptr<LocationBackend> backend) : mBackend(std::move(backend)) {
+    if (!mBackend)
+        mBackend = makeFixedLocationBackend(std::nullopt);
+}
 
 LocationManager::~LocationManager() {
     if (mUpdating)
@@ -168,17 +187,10 @@ void FallbackGeocoderBackend::reverseGeocodeLocation(const Location& location, C
     });
 }
 
-void Geocoder::setBackendFactory(BackendFactory factory) { geocoderFactory() = std::move(factory); }
-
 std::shared_ptr<Geocoder> Geocoder::create() {
-    std::shared_ptr<GeocoderBackend> backend;
-    if (geocoderFactory())
-        backend = geocoderFactory()();
-    if (!backend && fixedPlace())
-        backend = std::make_shared<CityDatabaseGeocoderBackend>();
+    auto backend = gGeocoder.make();
     if (!backend)
-        backend = std::make_shared<FallbackGeocoderBackend>(std::make_shared<GeocodeGlibBackend>(),
-                                                            std::make_shared<CityDatabaseGeocoderBackend>());
+        backend = std::make_shared<CityDatabaseGeocoderBackend>();
     if (backend->name() != "geocode-glib")
         tellBackendOnce("place names from " + backend->name());
     return std::make_shared<Geocoder>(std::move(backend));

@@ -3,8 +3,11 @@
 // geocoder that names the place of a position. The real backends are GeoClue (positions) and
 // geocode-glib (names, over the network), with libgweather's city database naming the place when the
 // network fails; a fixed place stands in where there is no GeoClue service or when the run asks for
-// one (`--location LAT,LON`), and then the city database alone names it. Tests install their own
-// backends.
+// one (`--location LAT,LON[,ALT]`), and then the city database alone names it. Both are facilities
+// (foundation::Facility): front ends and tests choose their backends through locationFacility() and
+// geocoderFacility().
+
+#include "platform/foundation/Facility.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +25,9 @@ struct Coordinate {
 struct Location {
     Coordinate coordinate;
     double accuracy = 0; // metres, 0 when unknown
+    // Metres above sea level, valid only while the vertical accuracy is not negative.
+    double altitude = 0;
+    double verticalAccuracy = -1; // metres
 };
 
 // The distance between two places on the Earth's surface, metres.
@@ -37,8 +43,13 @@ enum class LocationAuthorization {
 };
 
 // Error codes of the location service: the place is not known yet (updates go on), the user refused
-// it, or the network that would find it failed.
-enum LocationErrorCode { LocationErrorUnknown = 0, LocationErrorDenied = 1, LocationErrorNetwork = 2 };
+// it, the network that would find it failed, or the heading cannot be found (HeadingManager).
+enum LocationErrorCode {
+    LocationErrorUnknown = 0,
+    LocationErrorDenied = 1,
+    LocationErrorNetwork = 2,
+    LocationErrorHeading = 3,
+};
 
 struct LocationError {
     int code = LocationErrorUnknown;
@@ -108,9 +119,10 @@ private:
 
 class LocationManager : public std::enable_shared_from_this<LocationManager> {
 public:
-    // A manager on the backend in force (see setBackendFactory).
+    // A manager on the backend in force (locationFacility()); without one, a backend that reports
+    // "no location service".
     static std::shared_ptr<LocationManager> create();
-    explicit LocationManager(std::unique_ptr<LocationBackend> backend);
+    explicit LocationManager(std::shared_ptr<LocationBackend> backend);
     ~LocationManager();
 
     void setDelegate(const std::weak_ptr<LocationManagerDelegate>& delegate) { mDelegate = delegate; }
@@ -123,15 +135,8 @@ public:
     const std::optional<Location>& lastLocation() const { return mLast; }
     const LocationBackend& backend() const { return *mBackend; }
 
-    // What create() builds on; by default GeoClue where its service answers, else a fixed place.
-    using BackendFactory = std::function<std::unique_ptr<LocationBackend>()>;
-    static void setBackendFactory(BackendFactory factory);
-    // A fixed place for every manager made from now on (the `--location` option); none restores the
-    // default choice.
-    static void setFixedLocation(std::optional<Coordinate> place);
-
 private:
-    std::unique_ptr<LocationBackend> mBackend;
+    std::shared_ptr<LocationBackend> mBackend;
     std::weak_ptr<LocationManagerDelegate> mDelegate;
     std::optional<Location> mLast;
     bool mUpdating = false;
@@ -141,21 +146,31 @@ private:
 
 class Geocoder {
 public:
-    // A geocoder on the backend in force: the test's; the city database alone for a fixed place, so
-    // that such runs never touch the network; else geocode-glib, then the city database.
+    // A geocoder on the backend in force (geocoderFacility()).
     static std::shared_ptr<Geocoder> create();
     explicit Geocoder(std::shared_ptr<GeocoderBackend> backend) : mBackend(std::move(backend)) {}
     void reverseGeocodeLocation(const Location& location, GeocoderBackend::Completion completion);
     const GeocoderBackend& backend() const { return *mBackend; }
 
-    using BackendFactory = std::function<std::shared_ptr<GeocoderBackend>()>;
-    static void setBackendFactory(BackendFactory factory);
-
 private:
     std::shared_ptr<GeocoderBackend> mBackend;
 };
 
+// Where positions come from: GeoClue by default. Each manager takes a backend of its own.
+foundation::Facility<LocationBackend>& locationFacility();
+// Where place names come from: geocode-glib by default, then the city database when it fails.
+foundation::Facility<GeocoderBackend>& geocoderFacility();
+
+// A place that never moves; without one, every start fails with "no location service".
+std::shared_ptr<LocationBackend> makeFixedLocationBackend(std::optional<Location> place);
+// The `--location` place for every manager made from now on, named from the city database alone so
+// that such runs never touch the network; undone by foundation::resetSharedInstances().
+void chooseFixedLocation(const Location& place);
+
 // Parses "LAT,LON" (degrees, latitude within ±90, longitude within ±180); none when malformed.
 std::optional<Coordinate> parseCoordinate(const std::string& text);
+// Parses "LAT,LON" or "LAT,LON,ALT" (the altitude in metres, from the deepest trench to 100 km up);
+// a place given so is exact: accuracy 0, and vertical accuracy 0 with an altitude, else unknown.
+std::optional<Location> parsePlace(const std::string& text);
 
 } // namespace device

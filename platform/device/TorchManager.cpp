@@ -21,11 +21,11 @@ void tellOnce(const std::string& message) {
         std::fprintf(stderr, "metrova: %s\n", message.c_str());
 }
 
-foundation::SharedInstance<TorchManager::BackendFactory> gFactory{[] { return nullptr; }};
+foundation::Facility<TorchBackend> gTorch{
+    [] { return std::shared_ptr<TorchBackend>(TorchManager::machineTorch()); }};
 
 foundation::SharedInstance<TorchManager> gShared{[] {
-    const auto factory = gFactory.peek();
-    auto backend = factory && *factory ? (*factory)() : TorchManager::machineTorch();
+    auto backend = gTorch.make();
     if (!backend)
         tellOnce("no torch on this machine (no LED class torch, no V4L2 flash): the flashlight has none");
     else if (!backend->isHardware())
@@ -35,6 +35,10 @@ foundation::SharedInstance<TorchManager> gShared{[] {
 
 } // namespace
 
+foundation::Facility<TorchBackend>& torchFacility() {
+    return gTorch;
+}
+
 std::shared_ptr<TorchManager> TorchManager::shared() {
     return gShared.get();
 }
@@ -43,9 +47,6 @@ void TorchManager::setShared(std::shared_ptr<TorchManager> manager) {
     gShared.set(std::move(manager));
 }
 
-void TorchManager::setBackendFactory(BackendFactory factory) {
-    gFactory.set(factory ? std::make_shared<BackendFactory>(std::move(factory)) : nullptr);
-}
 
 std::unique_ptr<TorchBackend> TorchManager::machineTorch(const std::string& root,
                                                          std::shared_ptr<V4l2FlashControls> controls) {
@@ -54,7 +55,7 @@ std::unique_ptr<TorchBackend> TorchManager::machineTorch(const std::string& root
     return V4l2TorchBackend::find(root, controls ? std::move(controls) : kernelV4l2FlashControls());
 }
 
-TorchManager::TorchManager(std::unique_ptr<TorchBackend> backend) : mBackend(std::move(backend)) {}
+TorchManager::TorchManager(std::shared_ptr<TorchBackend> backend) : mBackend(std::move(backend)) {}
 
 TorchManager::~TorchManager() {
     if (mLit && mBackend && mBackend->step() > 0)

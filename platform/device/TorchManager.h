@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Facility.h"
+
 namespace device {
 
 class TorchBackend;
@@ -17,18 +19,18 @@ class V4l2FlashControls;
 
 enum class TorchMode { Off, On };
 
+// Where the torch's backend comes from: the machine's own light unless a front end or a test chose
+// another (the simulated torch of `--torch sim`, a fake); a chosen null is a machine without one.
+foundation::Facility<TorchBackend>& torchFacility();
+
 class TorchManager {
 public:
-    // The torch every tool uses, made on first use from the chosen backend (setBackendFactory),
-    // else the machine's own; it says once on standard error when that is not the machine's light.
+    // The torch every tool uses, made on first use from the backend in force (torchFacility()),
+    // the machine's own unless one was chosen; it says once on standard error when that is not the machine's light.
     // Released with the other shared instances.
     static std::shared_ptr<TorchManager> shared();
     // Tests put a manager on a fake in place; null lets the next use make one.
     static void setShared(std::shared_ptr<TorchManager> manager);
-    // What the shared manager is made on: the front end's choice from its options; null is the
-    // machine's own. The choice is released with the shared instances too.
-    using BackendFactory = std::function<std::unique_ptr<TorchBackend>()>;
-    static void setBackendFactory(BackendFactory factory);
     // The machine's own torch under root ("/" on a real machine, a fake tree in tests): the first LED
     // class torch, else the first V4L2 device whose flash control has a torch mode (reached through
     // controls, the kernel's when null); null when there is neither.
@@ -36,7 +38,7 @@ public:
                                                       std::shared_ptr<V4l2FlashControls> controls = nullptr);
 
     // Without a backend the device has no torch.
-    explicit TorchManager(std::unique_ptr<TorchBackend> backend);
+    explicit TorchManager(std::shared_ptr<TorchBackend> backend);
     // A torch this manager lit goes dark with it, so that no light outlives the application.
     ~TorchManager();
     TorchManager(const TorchManager&) = delete;
@@ -65,7 +67,7 @@ public:
 private:
     bool setStep(int step);
 
-    std::unique_ptr<TorchBackend> mBackend;
+    std::shared_ptr<TorchBackend> mBackend;
     bool mLit = false;
 };
 

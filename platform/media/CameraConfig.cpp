@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/SharedInstance.h"
 #include "platform/media/CameraDevice.h"
 #include "platform/media/GStreamerCamera.h"
 
@@ -14,7 +13,17 @@ namespace {
 std::mutex gMutex;
 CameraConfig gConfig;
 
-foundation::SharedInstance<CameraBackend> gBackend{[] { return makeGStreamerCameraBackend(cameraConfig()); }};
+// A machine with no camera at all, where a test took the facility away.
+class NoCameraBackend final : public CameraBackend {
+public:
+    std::vector<CameraDevice> devices() override { return {}; }
+    std::unique_ptr<CameraFeed> open(const CameraDevice&, std::string& error) override {
+        error = "no camera";
+        return nullptr;
+    }
+};
+
+foundation::Facility<CameraBackend> gBackend{[] { return makeGStreamerCameraBackend(cameraConfig()); }};
 } // namespace
 
 bool configureCamera(const CameraConfig& config, std::string& error) {
@@ -33,7 +42,7 @@ bool configureCamera(const CameraConfig& config, std::string& error) {
         gConfig = config;
     }
     // The next use makes a backend for the new configuration.
-    gBackend.reset();
+    gBackend.releaseShared();
     return true;
 }
 
@@ -42,9 +51,14 @@ CameraConfig cameraConfig() {
     return gConfig;
 }
 
-std::shared_ptr<CameraBackend> cameraBackend() { return gBackend.get(); }
+foundation::Facility<CameraBackend>& cameraFacility() { return gBackend; }
 
-void setCameraBackend(std::shared_ptr<CameraBackend> backend) { gBackend.set(std::move(backend)); }
+std::shared_ptr<CameraBackend> cameraBackend() {
+    if (auto backend = gBackend.shared())
+        return backend;
+    static const auto none = std::make_shared<NoCameraBackend>();
+    return none;
+}
 
 bool hasCameraSource() {
     return !cameraBackend()->devices().empty();

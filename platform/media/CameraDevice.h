@@ -2,6 +2,7 @@
 // A camera that the machine offers (or the simulated one that stands in for a missing camera), and
 // the backend that lists the cameras and opens them. Tests replace the backend with a fake.
 
+#include "platform/foundation/Facility.h"
 #include "platform/graphics/Image.h"
 
 #include <functional>
@@ -57,10 +58,11 @@ public:
     virtual std::unique_ptr<CameraFeed> open(const CameraDevice& device, std::string& error) = 0;
 };
 
-// The backend in use: GStreamer's cameras, or the simulated source where there is none (or where a
-// camera file was asked for). Made on first use from the camera configuration.
+// Where the cameras come from: by default GStreamer's cameras, or the simulated source where there
+// is none (or where a camera file was asked for), made from the camera configuration. The process
+// shares one backend (shared()); tests choose a fake.
+foundation::Facility<CameraBackend>& cameraFacility();
+// The backend in use: cameraFacility().shared(), or one without cameras where that is none.
 std::shared_ptr<CameraBackend> cameraBackend();
-// Tests put a fake in place; null goes back to the configured one.
-void setCameraBackend(std::shared_ptr<CameraBackend> backend);
 
 } // namespace media

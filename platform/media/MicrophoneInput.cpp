@@ -19,7 +19,6 @@ namespace {
 
 std::mutex gMutex;
 std::string gLastSaid;
-MicrophoneInput::SourceFactory gSourceFactory;
 
 // Said when the stand-in changes, not on every pause and start.
 void sayOnce(const std::string& message) {
@@ -74,23 +73,17 @@ std::unique_ptr<CaptureSource> chooseSource() {
     return std::make_unique<RecordingCapture>(builtInRecording(config), onRunLoop);
 }
 
+foundation::Facility<CaptureSource> gMicrophone{[] { return std::shared_ptr<CaptureSource>(chooseSource()); }};
+
 } // namespace
 
+foundation::Facility<CaptureSource>& microphoneFacility() { return gMicrophone; }
+
 std::unique_ptr<MicrophoneInput> MicrophoneInput::create() {
-    SourceFactory factory;
-    {
-        std::lock_guard lock(gMutex);
-        factory = gSourceFactory;
-    }
-    return std::make_unique<MicrophoneInput>(factory ? factory() : chooseSource());
+    return std::make_unique<MicrophoneInput>(gMicrophone.make());
 }
 
-void MicrophoneInput::setSourceFactory(SourceFactory factory) {
-    std::lock_guard lock(gMutex);
-    gSourceFactory = std::move(factory);
-}
-
-MicrophoneInput::MicrophoneInput(std::unique_ptr<CaptureSource> source) : mSource(std::move(source)) {
+MicrophoneInput::MicrophoneInput(std::shared_ptr<CaptureSource> source) : mSource(std::move(source)) {
     sLiveCount.fetch_add(1);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/Facility.h"
 #include "platform/media/CaptureSource.h"
 
 namespace media {
@@ -22,14 +23,9 @@ public:
     static constexpr int kRenderTooManyFrames = -50;
     static constexpr int kRenderNoData = -10;
 
-    // Hears, in this order: nothing when the user refused the microphone; the configured audio
-    // file; the capture device (not under the virtual clock); the built-in recording. Says on
-    // standard error, once, which stand-in it uses.
+    // A stream on a source of its own from microphoneFacility().
     static std::unique_ptr<MicrophoneInput> create();
-    // Tests put a fake in place of every backend; an empty factory restores the choice above.
-    using SourceFactory = std::function<std::unique_ptr<CaptureSource>()>;
-    static void setSourceFactory(SourceFactory factory);
-    explicit MicrophoneInput(std::unique_ptr<CaptureSource> source);
+    explicit MicrophoneInput(std::shared_ptr<CaptureSource> source);
     ~MicrophoneInput();
     MicrophoneInput(const MicrophoneInput&) = delete;
     MicrophoneInput& operator=(const MicrophoneInput&) = delete;
@@ -52,7 +48,7 @@ public:
     int deliver(const std::int32_t* samples, std::size_t frames);
 
 private:
-    std::unique_ptr<CaptureSource> mSource;
+    std::shared_ptr<CaptureSource> mSource;
     InputCallback mCallback = nullptr;
     void* mContext = nullptr;
     bool mInitialized = false;
@@ -61,5 +57,10 @@ private:
     std::size_t mReadyFrames = 0;
     static inline std::atomic<int> sLiveCount{0};
 };
+
+// Where the sound comes from. The real choice hears, in this order: nothing when the user refused
+// the microphone; the configured audio file; the capture device (not under the virtual clock); the
+// built-in recording; and says on standard error, once, which stand-in it uses. Tests choose a fake.
+foundation::Facility<CaptureSource>& microphoneFacility();
 
 } // namespace media

@@ -16,7 +16,6 @@
 #include "platform/foundation/LoadedLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/SharedInstance.h"
 
 namespace media {
 
@@ -191,7 +190,7 @@ bool MixerOutput::start(const std::string& path, float volume, std::function<voi
     return true;
 }
 
-foundation::SharedInstance<SoundOutput> gOutput{[]() -> std::shared_ptr<SoundOutput> {
+foundation::Facility<SoundOutput> gOutput{[]() -> std::shared_ptr<SoundOutput> {
     std::string error;
     if (auto mixer = MixerOutput::open(error))
         return mixer;
@@ -325,11 +324,12 @@ void SoundPlayer::finished(bool successfully) {
 }
 
 SoundOutput& SoundPlayer::output() {
-    return *gOutput.get();
+    // Held for the process once asked for: a caller keeps the reference while its sound starts.
+    static const auto silence = std::make_shared<SilentOutput>();
+    auto output = gOutput.shared();
+    return output ? *output : *silence;
 }
 
-void SoundPlayer::setOutput(std::shared_ptr<SoundOutput> output) {
-    gOutput.set(std::move(output));
-}
+foundation::Facility<SoundOutput>& soundOutputFacility() { return gOutput; }
 
 } // namespace media

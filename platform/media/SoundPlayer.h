@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Facility.h"
+
 namespace media {
 
 class SoundPlayer;
@@ -42,11 +44,8 @@ public:
     // Returns at once; false when the sound cannot be played. A player already playing is left so.
     bool play();
 
-    // The output every player uses, chosen on first use: SDL2_mixer when an audio device opens,
-    // otherwise silence (said once on standard error).
+    // The output every player uses: soundOutputFacility().shared(), silence where that is none.
     static SoundOutput& output();
-    // Tests put a fake in; nullptr lets the next use choose again.
-    static void setOutput(std::shared_ptr<SoundOutput> output);
 
     explicit SoundPlayer(std::string path) : mPath(std::move(path)) {}
 
@@ -57,6 +56,11 @@ private:
     bool mPlaying = false;
     std::weak_ptr<SoundPlayerDelegate> mDelegate;
 };
+
+// Where every player's sound goes, one output for the process: by default SDL2_mixer when an audio
+// device opens, otherwise silence (said once on standard error). Tests choose a fake;
+// releaseShared() ends the sounds still playing and lets the next use open the output again.
+foundation::Facility<SoundOutput>& soundOutputFacility();
 
 // The length in seconds of a WAV file, read from its header; 0 when it is not one.
 double wavFileDuration(const std::string& path);

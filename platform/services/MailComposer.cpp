@@ -14,10 +14,7 @@ namespace services {
 namespace {
 std::atomic<bool> gCanSendMail{true};
 
-std::shared_ptr<MailClient>& mailClientSlot() {
-    static std::shared_ptr<MailClient> client;
-    return client;
-}
+foundation::Facility<MailClient> gMailClient{[] { return std::shared_ptr<MailClient>(); }};
 
 // Only the last part of a name: an attachment's name never leads out of the folder it is written to.
 std::string plainFileName(const std::string& name) {
@@ -26,12 +23,10 @@ std::string plainFileName(const std::string& name) {
 }
 } // namespace
 
-void MailComposer::setMailClient(std::shared_ptr<MailClient> client) {
-    mailClientSlot() = std::move(client);
-}
+foundation::Facility<MailClient>& mailClientFacility() { return gMailClient; }
 
 std::shared_ptr<MailClient> MailComposer::mailClient() {
-    return mailClientSlot();
+    return gMailClient.shared();
 }
 
 bool MailComposer::hasMailClient() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Facility.h"
 #include "platform/services/MailMessage.h"
 
 namespace services {
@@ -17,6 +18,10 @@ namespace services {
 enum class MailResult { Sent, HandedOver, Cancelled, Failed };
 
 class MailClient;
+
+// The desktop's mail program: none by default, so that only the application, which chooses one in a
+// window, never a test, reaches a real one.
+foundation::Facility<MailClient>& mailClientFacility();
 
 class MailComposer : public std::enable_shared_from_this<MailComposer> {
 public:
@@ -28,9 +33,7 @@ public:
     static bool canSendMail();
     static void setCanSendMail(bool canSend);
 
-    // The desktop's mail program the composer hands messages to; none by default, so that only the
-    // application, never a test, reaches a real one.
-    static void setMailClient(std::shared_ptr<MailClient> client);
+    // The desktop's mail program the composer hands messages to (mailClientFacility()).
     static std::shared_ptr<MailClient> mailClient();
     // Whether a mail program is there to take the message, rather than the drawn sheet.
     static bool hasMailClient();

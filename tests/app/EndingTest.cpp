@@ -17,7 +17,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
-#include "sources/Common/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tools/time/CStopWatch.h"

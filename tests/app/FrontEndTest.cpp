@@ -29,7 +29,7 @@
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 #include "tests/support/PlaceholderHost.h"
 #include "tests/support/TestSupport.h"
 

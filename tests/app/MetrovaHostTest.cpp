@@ -25,14 +25,15 @@
 #include "platform/ui/Window.h"
 #include "settings/SettingsViewController.h"
 #include "settings/UINavigationBar_CustomBackground.h"
-#include "sources/Common/BaseView.h"
-#include "sources/Common/CommonFunctions.h"
-#include "sources/Common/LocalNotificationManager.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Shell/MetrovaAppDelegate.h"
+#include "common/BaseView.h"
+#include "common/CommonFunctions.h"
+#include "common/LocalNotificationManager.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "shell/MetrovaAppDelegate.h"
+#include "shell/ToolRegistry.h"
+#include "tests/support/FakeTool.h"
 #include "tests/support/TestSupport.h"
-#include "tools/carried/CarriedToolView.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelWatchReadings.h"
 
@@ -112,21 +113,6 @@ protected:
         graphics::Rect frame = done->convertRectToView(done->bounds(), &mRunner->window());
         return "tap " + std::to_string(frame.midX()) + " " + std::to_string(frame.midY()) + "\n";
     }
-    // The info button of a carried tool, in the tool's (and the window's) points.
-    std::string tapOnCarriedInfo(int index) {
-        auto* view = carriedView(index);
-        EXPECT_NE(view, nullptr);
-        if (!view)
-            return "";
-        graphics::Rect info = view->infoButtonFrame();
-        return "tap " + std::to_string(info.midX()) + " " + std::to_string(info.midY()) + "\n";
-    }
-    CarriedToolView* carriedView(int index) {
-        auto shell = MetrovaAppDelegate::shared();
-        auto controller = shell ? shell->toolController(index) : nullptr;
-        return controller ? dynamic_cast<CarriedToolView*>(controller->view().get()) : nullptr;
-    }
-
     // The meter measures for a second, then its info button flips to the settings screen.
     void startAndOpenTheSettings() {
         start();
@@ -155,7 +141,7 @@ protected:
     }
 
     Options mOptions;
-    MetrovaHost mHost;
+    MetrovaHost mHost{ToolRegistry::fromRegistrations()};
     std::unique_ptr<AppRunner> mRunner;
     std::shared_ptr<services::UsageAnalytics> mAnalytics = std::make_shared<services::UsageAnalytics>();
     std::shared_ptr<services::RatingReminder> mRating = std::make_shared<services::RatingReminder>();
@@ -227,25 +213,26 @@ TEST_F(MetrovaHostTest, ASensorToolShownAgainIsResumedByTheNextResume) {
                                           {ToolSurfaceLevel, precreate},
                                           {ToolPlumbBob, switchTo},
                                           {ToolSeismometer, precreate}};
+    testing_support::FakeTools tools;
+    mHost = MetrovaHost(tools.registry());
     for (const auto& [index, show] : cases) {
         SCOPED_TRACE(index);
         storeSettings({{kGeneralShowHelp, Value(false)}, {kGeneralLastUsedTool, Value(index)}});
         start();
-        CarriedToolView* view = carriedView(index);
-        ASSERT_NE(view, nullptr);
+        const testing_support::FakeToolCalls& sent = tools.calls(index);
         // The menu shows the tool that is already there: it is paused until the shell resumes it.
         ((*MetrovaAppDelegate::shared()).*show)(index);
-        EXPECT_EQ(view->mPauseCount, 1);
+        EXPECT_EQ(sent.pauses, 1);
         // The settings flip pauses nothing more and resumes it at its end.
-        play(tapOnCarriedInfo(index) + "wait 1\n");
+        play(tapOnTagged(ViewTagSettingAnchor) + "wait 1\n");
         play(tapOnDone() + "wait 1\n");
         EXPECT_EQ(gCurrentToolIndex, index);
-        EXPECT_EQ(view->mPauseCount, 1);
-        EXPECT_EQ(view->mResumeCount, 1);
+        EXPECT_EQ(sent.pauses, 1);
+        EXPECT_EQ(sent.resumes, 1);
         // And from then on it pauses and resumes with the application.
         play("background\nforeground\n");
-        EXPECT_EQ(view->mPauseCount, 2);
-        EXPECT_EQ(view->mResumeCount, 2);
+        EXPECT_EQ(sent.pauses, 2);
+        EXPECT_EQ(sent.resumes, 2);
 
         mRunner->terminate();
         mRunner.reset();
@@ -301,6 +288,17 @@ TEST_F(MetrovaHostTest, ANotificationThatCameDueWhileTheApplicationWasNotRunning
     play("wait 0.1\n");
     EXPECT_EQ(services::LocalNotifications::shared()->pending().size(), 1u);
     EXPECT_EQ(countOf(mAnalytics->calls(), "dispatch"), 1);
+}
+
+// Whether a heading can be had follows the sensors the program was started with (simulated ones give
+// one), and nothing is claimed once they are gone.
+TEST_F(MetrovaHostTest, TheHeadingIsAvailableFromTheSensorsChosenAtStart) {
+    std::string error;
+    mOptions.simulateSensors = true;
+    ASSERT_TRUE(mHost.configure(mOptions, error)) << error;
+    EXPECT_TRUE(deviceHasHeadingSensor());
+    freshSharedInstances();
+    EXPECT_FALSE(deviceHasHeadingSensor());
 }
 
 } // namespace

@@ -66,20 +66,26 @@ TEST(Options, StartTimeSetsTheVirtualClocksWallTime) {
 
 TEST(Options, HelpListsEveryOption) {
     std::string help = optionsHelp();
-    for (const char* name :
-         {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool", "--start-time"})
+    for (const char* name : {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool",
+                             "--start-time", "--location", "--simulate-sensors", "--acceleration-file"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
 } // namespace
 
-TEST(Options, LocationTakesALatitudeAndALongitude) {
+TEST(Options, LocationTakesALatitudeALongitudeAndMaybeAnAltitude) {
     auto r = parseOptions({"--location", "48.85,2.35"});
     ASSERT_FALSE(r.error);
     ASSERT_TRUE(r.options.location);
-    EXPECT_DOUBLE_EQ(r.options.location->first, 48.85);
-    EXPECT_DOUBLE_EQ(r.options.location->second, 2.35);
-    for (const char* bad : {"48.85", "95,2", "a,b"}) {
+    EXPECT_DOUBLE_EQ(r.options.location->coordinate.latitude, 48.85);
+    EXPECT_DOUBLE_EQ(r.options.location->coordinate.longitude, 2.35);
+    EXPECT_LT(r.options.location->verticalAccuracy, 0) << "no altitude given: unknown";
+    r = parseOptions({"--location", "45.83,6.86,4808.5"});
+    ASSERT_FALSE(r.error);
+    EXPECT_DOUBLE_EQ(r.options.location->altitude, 4808.5);
+    EXPECT_DOUBLE_EQ(r.options.location->verticalAccuracy, 0);
+    for (const char* bad :
+         {"48.85", "95,2", "a,b", "48.85,2.35,", "48.85,2.35,high", "48.85,2.35,1e6", "1,2,3,4"}) {
         auto wrong = parseOptions({"--location", bad});
         ASSERT_TRUE(wrong.error) << bad;
         EXPECT_NE(wrong.error->find("--location needs a latitude"), std::string::npos) << *wrong.error;
@@ -96,4 +102,16 @@ TEST(Options, TorchIsSimulatedOnlyWhenAsked) {
         ASSERT_TRUE(wrong.error) << bad;
         EXPECT_NE(wrong.error->find("--torch knows only sim"), std::string::npos) << *wrong.error;
     }
+}
+
+TEST(Options, SensorsAreSimulatedOrReplayedOnlyWhenAsked) {
+    EXPECT_FALSE(parseOptions({}).options.simulateSensors);
+    EXPECT_TRUE(parseOptions({}).options.accelerationFile.empty());
+    auto r = parseOptions({"--simulate-sensors", "--acceleration-file", "accdata.txt", "--location", "1,2,300"});
+    ASSERT_FALSE(r.error) << *r.error;
+    EXPECT_TRUE(r.options.simulateSensors);
+    EXPECT_EQ(r.options.accelerationFile, "accdata.txt");
+    EXPECT_DOUBLE_EQ(r.options.location->altitude, 300);
+    EXPECT_TRUE(parseOptions({"--simulate-sensors=yes"}).error);
+    EXPECT_TRUE(parseOptions({"--acceleration-file"}).error);
 }

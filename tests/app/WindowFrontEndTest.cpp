@@ -20,7 +20,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/LocalNotificationManager.h"
+#include "common/LocalNotificationManager.h"
 #include "tests/support/PlaceholderHost.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/media/SoundPlayer.h"
-#include "sources/Common/CommonFunctions.h"
+#include "common/CommonFunctions.h"
 
 namespace {
 

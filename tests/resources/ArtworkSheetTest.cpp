@@ -3,9 +3,9 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Files.h"
 #include "platform/graphics/Text.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/UIDeviceHardware.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/UIDeviceHardware.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The meter's own artwork as the build draws it: the start/stop hub's metal cap in both states and
 // pictures, and the glow behind the gauge's scale.
 #include "platform/device/DeviceProfile.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/UIDeviceHardware.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/UIDeviceHardware.h"
 #include "tools/decibel/DecibelView.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/PickerType.h"
-#include "sources/Common/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 
 namespace {
 

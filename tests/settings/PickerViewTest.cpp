@@ -8,9 +8,9 @@
 #include "settings/PickerType.h"
 #include "settings/PickerView.h"
 #include "settings/UITableViewCellCustom.h"
-#include "sources/Common/CustomAlertView.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/SettingsKeys.h"
+#include "common/CustomAlertView.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsKeys.h"
 
 using foundation::Value;
 using Names = std::vector<std::string>;

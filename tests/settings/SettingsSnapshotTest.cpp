@@ -9,8 +9,8 @@
 #include "settings/PickerView.h"
 #include "settings/UILabel_VerticalAlignmentSupported.h"
 #include "settings/UIView_Settings.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/UIViewStackManager.h"
+#include "common/NotificationNames.h"
+#include "common/UIViewStackManager.h"
 #include "tests/support/Pixels.h"
 #include "tools/time/TimerSettingsView.h"
 
@@ -81,6 +81,18 @@ TEST_P(SettingsSnapshotTest, RootListAndGeneralPage) {
     write("general");
     expectPageDrawn();
     expectTitlesLineUpWithRows();
+}
+
+TEST_P(SettingsSnapshotTest, StopwatchAndTimersPages) {
+    post(kNotifyOpenSettings, request({{"class", "StopWatchSettingsView"}, {"noAnimation", true}}));
+    write("stopwatch");
+    expectPageDrawn();
+    expectTitlesLineUpWithRows();
+    gTimerSettings[1].set(kSettingTimerName, foundation::Value("Tea"));
+    post(kNotifyOpenSettings, request({{"class", "TimerSettingsView"}, {"noAnimation", true}}));
+    write("timers");
+    expectPageDrawn();
+    gTimerSettings[1] = foundation::Dictionary();
 }
 
 TEST_P(SettingsSnapshotTest, Picker) {

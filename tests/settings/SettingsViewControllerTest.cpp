@@ -10,8 +10,8 @@
 #include "settings/SettingsPageRegistry.h"
 #include "settings/UINavigationBar_CustomBackground.h"
 #include "settings/UITableViewCellCustom.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/UIViewStackManager.h"
+#include "common/NotificationNames.h"
+#include "common/UIViewStackManager.h"
 #include "tools/decibel/DecibelSettingsView.h"
 
 using foundation::Value;

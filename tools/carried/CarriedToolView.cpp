@@ -6,7 +6,7 @@
 #include "platform/graphics/Text.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
-#include "sources/Common/ToolHost.h"
+#include "common/ToolHost.h"
 
 void CarriedToolView::initWithTitle(const graphics::Rect& frame, std::string title) {
     BaseView::initWithFrame(frame);

@@ -1,12 +1,12 @@
 #pragma once
 // The screen of a tool that the shell carries but that has no screen of its own yet: it keeps the
-// contract every tool view keeps with the shell (its tag, its controller, the operations the shell
-// sends), shows the tool's name and an info button that opens the settings.
+// contract every tool view keeps with the shell (its tag, its controller; pause and resume, which it
+// has nothing to do for), shows the tool's name and an info button that opens the settings.
 
 #include <string>
 
 #include "platform/ui/ViewController.h"
-#include "sources/Common/BaseView.h"
+#include "common/BaseView.h"
 
 class CarriedToolView : public BaseView {
 public:
@@ -14,21 +14,8 @@ public:
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
     void touchEnded(const ui::Touch& touch) override;
 
-    void pause() override { ++mPauseCount; }
-    void resume() override { ++mResumeCount; }
-    void stopTimer() { ++mStopTimerCount; }
-    void saveSession() { ++mSaveSessionCount; }
-    void showHelp() {}
-    void hideHelp() {}
-
     graphics::Rect infoButtonFrame() const;
     const std::string& title() const { return mTitle; }
-
-    // What the shell has sent, for the shell's own checks.
-    int mPauseCount = 0;
-    int mResumeCount = 0;
-    int mStopTimerCount = 0;
-    int mSaveSessionCount = 0;
 
 private:
     std::string mTitle;

@@ -1,10 +1,10 @@
 #include "tools/decibel/DecibelAlertRouter.h"
 
 #include "platform/ui/Application.h"
-#include "sources/Common/CustomAlertView.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
+#include "common/CustomAlertView.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
 
 std::weak_ptr<CustomAlertView>& DecibelAlertRouter::slot(Alert which) {
     switch (which) {
@@ -34,7 +34,7 @@ DecibelAlertRouter::show(Alert which, const std::string& message, const std::vec
 
 void DecibelAlertRouter::alertDismissed(CustomAlertView& alert, int buttonIndex) {
     // The click answers the user's choice, whatever the output volume.
-    if (gSettings && (*gSettings)[kGeneralSoundEnable].boolValue())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     auto is = [&alert](const std::weak_ptr<CustomAlertView>& which) { return which.lock().get() == &alert; };
     if (is(mClearGraphConfirmAlert) && buttonIndex == 0) {

@@ -1,7 +1,7 @@
 #include "tools/decibel/DecibelDataLog.h"
 
 #include "platform/foundation/Localization.h"
-#include "sources/Common/DataExporter.h"
+#include "common/DataExporter.h"
 
 void DecibelDataLog::setRecordDataEnabled(bool enabled) {
     if (!enabled)

@@ -1,9 +1,9 @@
 // The sound-level meter as the shell knows it.
 
 #include "platform/media/AudioSession.h"
-#include "sources/Common/GlobalInfo.h"
-#include "sources/Common/ToolDescription.h"
-#include "sources/Common/ToolIndex.h"
+#include "common/GlobalInfo.h"
+#include "common/ToolDescription.h"
+#include "common/ToolIndex.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelViewController.h"
 #include "tools/decibel/DecibelWatchReadings.h"
@@ -11,14 +11,9 @@
 namespace {
 
 ToolDescription describe() {
-    ToolDescription d;
-    d.index = ToolDecibel;
-    d.viewClassName = "DecibelView";
+    ToolDescription d = ToolDescription::fromCatalog(ToolDecibel);
     d.create = [] { return std::make_shared<DecibelViewController>(); };
     d.isToolView = [](const ui::View* v) { return dynamic_cast<const DecibelView*>(v) != nullptr; };
-    d.releaseOrder = 10;
-    d.resumesAtNextTurn = true;
-    d.reportsScreenWhenShownAgain = false;
     d.afterPause = [] {
         // Started by the watch and paused for it: the microphone is given back to the system.
         if (gLaunchedInBackground && gPauseInBackground) {

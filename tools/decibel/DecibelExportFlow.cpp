@@ -3,7 +3,7 @@
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/ViewController.h"
-#include "sources/Common/DataExporter.h"
+#include "common/DataExporter.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelStrings.h"
 

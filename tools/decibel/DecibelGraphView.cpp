@@ -9,10 +9,10 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
 #include "platform/ui/Renderer.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
+#include "common/Dimens.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
 #include "tools/decibel/DecibelGridView.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
@@ -264,7 +264,7 @@ void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect
 
 void DecibelGraphView::touchBegan(const ui::Touch&) {
     // The tap answers with the click when the user wants interface sounds.
-    if (gSettings && (*gSettings)[kGeneralSoundEnable].boolValue())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     foundation::NotificationCenter::defaultCenter().post(kNotifyOpenActionView);
 }

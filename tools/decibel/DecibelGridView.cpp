@@ -5,7 +5,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
-#include "sources/Common/Dimens.h"
+#include "common/Dimens.h"
 
 void DecibelGridView::initWithFrame(const graphics::Rect& frame) {
     ui::View::initWithFrame(frame);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/ImageView.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
 
 std::shared_ptr<DecibelLEDView> DecibelLEDView::create(const graphics::Rect& frame, std::int32_t digitCount,
                                                        const std::string& imageName) {

@@ -2,7 +2,7 @@
 // Notifications of the sound-level meter. Those of the camera mode's share panel
 // (kNotifySocialShareSelection, kNotifyCloseSocialShareView) come with the panel's kit.
 
-#include "sources/Common/NotificationNames.h"
+#include "common/NotificationNames.h"
 
 // Posted by the meter's settings page when the user moves the calibration slider.
 inline constexpr const char* kNotifyDecibelCalibrationChanged = "kNotifyDecibelCalibrationChanged";

@@ -1,7 +1,7 @@
 #include "tools/decibel/DecibelStrings.h"
 
 #include "platform/foundation/Localization.h"
-#include "sources/Common/CommonFunctions.h"
+#include "common/CommonFunctions.h"
 
 namespace DecibelStrings {
 

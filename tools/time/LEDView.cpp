@@ -3,9 +3,9 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/ImageView.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/LEDDigitStrip.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/LEDDigitStrip.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,22 +1,17 @@
 // The stopwatch as the shell knows it. The model counts wall-clock time, so the shell forwards no
-// pause or resume: the stopwatch runs on under the settings screen and in the background, and its
-// session is written when the application leaves the foreground or ends.
+// pause or resume (the catalog's rules): the stopwatch runs on under the settings screen and in the
+// background, and its session is written when the application leaves the foreground or ends.
 
-#include "sources/Common/ToolDescription.h"
-#include "sources/Common/ToolIndex.h"
+#include "common/ToolDescription.h"
+#include "common/ToolIndex.h"
 #include "tools/time/StopWatchViewController.h"
 
 namespace {
 
 ToolDescription describe() {
-    ToolDescription d;
-    d.index = ToolStopwatch;
-    d.viewClassName = "StopWatchView";
+    ToolDescription d = ToolDescription::fromCatalog(ToolStopwatch);
     d.create = [] { return std::make_shared<StopWatchViewController>(); };
     d.isToolView = [](const ui::View* v) { return dynamic_cast<const StopWatchView*>(v) != nullptr; };
-    d.releaseOrder = 6;
-    d.forwardsPauseResume = false;
-    d.reportsScreenWhenShownAgain = false;
     d.sessionSaver = [](ui::ViewController& controller) {
         if (auto view = std::dynamic_pointer_cast<StopWatchView>(controller.view()))
             view->saveSession();

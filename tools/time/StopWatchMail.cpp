@@ -6,7 +6,7 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Localization.h"
-#include "sources/Common/CommonFunctions.h"
+#include "common/CommonFunctions.h"
 #include "tools/time/CStopWatch.h"
 
 namespace {

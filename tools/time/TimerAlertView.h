@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/graphics/Font.h"
-#include "sources/Common/BaseView.h"
-#include "sources/Common/CS_Extensions.h"
+#include "common/BaseView.h"
+#include "common/CS_Extensions.h"
 
 namespace ui {
 class Label;

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "sources/Common/BaseView.h"
-#include "sources/Common/CS_Extensions.h"
+#include "common/BaseView.h"
+#include "common/CS_Extensions.h"
 #include "tools/time/CTimer.h"
 #include "tools/time/CTimerDelegate.h"
 #include "tools/time/TimerAlertView.h"

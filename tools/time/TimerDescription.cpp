@@ -1,7 +1,7 @@
 // The timers tool as the shell knows it.
 
-#include "sources/Common/ToolDescription.h"
-#include "sources/Common/ToolIndex.h"
+#include "common/ToolDescription.h"
+#include "common/ToolIndex.h"
 #include "tools/time/TimerViewController.h"
 
 namespace {
@@ -11,14 +11,11 @@ TimerView* timerView(ui::ViewController& controller) {
 }
 
 ToolDescription describe() {
-    ToolDescription d;
-    d.index = ToolTimer;
-    d.viewClassName = "TimerView";
+    ToolDescription d = ToolDescription::fromCatalog(ToolTimer);
     d.create = [] { return std::make_shared<TimerViewController>(); };
     d.isToolView = [](const ui::View* v) { return dynamic_cast<const TimerView*>(v) != nullptr; };
-    d.releaseOrder = 7;
-    // The timers' sessions (and their alarms) are written whenever the tool leaves the screen.
-    d.savesSessionOnPause = true;
+    // The timers' sessions (and their alarms) are written whenever the tool leaves the screen: the
+    // catalog's rules have the shell save them before each pause, too.
     d.sessionSaver = [](ui::ViewController& controller) {
         if (auto* view = timerView(controller))
             view->saveSession();

@@ -7,17 +7,16 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "settings/SettingsSwitchRow.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/CellBackgroundView.h"
-#include "sources/Common/CustomCell.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/DurationPresets.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
-#include "sources/Common/UIBorderView.h"
-#include "sources/Common/UIDeviceHardware.h"
+#include "common/CS_Extensions.h"
+#include "common/CellBackgroundView.h"
+#include "common/CustomCell.h"
+#include "common/Dimens.h"
+#include "common/DurationPresets.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
+#include "common/UIBorderView.h"
+#include "common/UIDeviceHardware.h"
 
 using graphics::Rect;
 
@@ -132,8 +131,7 @@ TimerDurationListView::tableViewCellForRowAtIndexPath(ui::TableView& tableView, 
 void TimerDurationListView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                                              ui::IndexPath indexPath) {
     auto cell = tableView.cellForRowAtIndexPath(indexPath);
-    if (settingsFlag(kGeneralSoundEnable) && cell &&
-        cell->selectionStyle() != ui::TableViewCellSelectionStyle::None)
+    if (interfaceSoundsWanted() && cell && cell->selectionStyle() != ui::TableViewCellSelectionStyle::None)
         playClickSound(1);
     if (indexPath.section != 0)
         return;

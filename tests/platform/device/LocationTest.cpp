@@ -6,6 +6,7 @@
 
 #include "platform/device/CityDatabaseGeocoder.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstance.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -39,13 +40,13 @@ struct Recorder : device::LocationManagerDelegate {
 class LocationManagerTest : public testing_support::AppEnvironmentTest {
 protected:
     void TearDown() override {
-        device::LocationManager::setFixedLocation(std::nullopt);
+        foundation::resetSharedInstances();
         AppEnvironmentTest::TearDown();
     }
 };
 
 TEST_F(LocationManagerTest, FixedPlaceReportsOnTheMainLoopAndNotAfterStop) {
-    device::LocationManager::setFixedLocation(device::Coordinate{48.85, 2.35});
+    device::chooseFixedLocation(device::Location{{48.85, 2.35}});
     auto manager = device::LocationManager::create();
     auto recorder = std::make_shared<Recorder>();
     manager->setDelegate(recorder);
@@ -181,9 +182,11 @@ TEST_F(LocationManagerTest, FallbackGoneAsksNoOneElseAndAnswersNoOne) {
 }
 
 TEST_F(LocationManagerTest, AFixedPlaceIsNamedFromTheCityDatabaseAlone) {
-    device::LocationManager::setFixedLocation(device::Coordinate{48.85, 2.35});
+    EXPECT_EQ(device::LocationManager::create()->backend().name(), "GeoClue");
+    device::chooseFixedLocation(device::Location{{48.85, 2.35}});
+    EXPECT_EQ(device::LocationManager::create()->backend().name(), "a fixed place");
     EXPECT_EQ(device::Geocoder::create()->backend().name(), "the offline city database");
-    device::LocationManager::setFixedLocation(std::nullopt);
+    foundation::resetSharedInstances();
     EXPECT_EQ(device::Geocoder::create()->backend().name(), "geocode-glib");
 }
 

@@ -210,7 +210,7 @@ TEST_F(SharedTorchTest, TheFrontEndsChoiceServesUntilTheResetAndTheSimulatedTorc
     auto observation = foundation::NotificationCenter::defaultCenter().addObserver(
         device::kSimulatedTorchDidChangeNotification,
         [&](const foundation::Notification& n) { told.push_back(n.object.stringValue()); });
-    TorchManager::setBackendFactory([] { return std::make_unique<device::SimulatedTorchBackend>(); });
+    device::torchFacility().choose([] { return std::make_shared<device::SimulatedTorchBackend>(); });
     auto torch = TorchManager::shared();
     EXPECT_EQ(torch->backendName(), "simulated torch");
     EXPECT_EQ(TorchManager::shared(), torch);

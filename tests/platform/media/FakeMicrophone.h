@@ -19,10 +19,9 @@ public:
     };
 
     FakeMicrophone() {
-        media::MicrophoneInput::setSourceFactory(
-            [state = mState] { return std::make_unique<Source>(state); });
+        media::microphoneFacility().choose([state = mState] { return std::make_shared<Source>(state); });
     }
-    ~FakeMicrophone() { media::MicrophoneInput::setSourceFactory(nullptr); }
+    ~FakeMicrophone() { media::microphoneFacility().choose(nullptr); }
 
     // Delivers one block as a running stream would; false when no stream is running.
     bool push(const std::vector<std::int32_t>& block) const {

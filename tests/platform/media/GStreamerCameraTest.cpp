@@ -18,14 +18,14 @@ namespace {
 class GStreamerCameraTest : public testing_support::AppEnvironmentTest {
 protected:
     void TearDown() override {
-        media::setCameraBackend(nullptr);
+        media::cameraFacility().choose(nullptr);
         AppEnvironmentTest::TearDown();
     }
     // Starts the backend's first camera and waits (on the virtual clock) for a picture.
     graphics::Image firstPicture(const media::CameraConfig& config,
                                  std::shared_ptr<media::CameraSession>& session) {
         auto backend = media::makeGStreamerCameraBackend(config);
-        media::setCameraBackend(backend);
+        media::cameraFacility().chooseBackend(backend);
         auto devices = backend->devices();
         EXPECT_FALSE(devices.empty());
         if (devices.empty())
@@ -161,7 +161,7 @@ TEST_F(GStreamerCameraTest, AVideoComesCutAndScaledToThePixelsThePreviewShows) {
     config.cameraFile = path;
     config.virtualClock = true;
     auto backend = media::makeGStreamerCameraBackend(config);
-    media::setCameraBackend(backend);
+    media::cameraFacility().chooseBackend(backend);
     auto session = media::CameraSession::create();
     std::string error;
     ASSERT_TRUE(session->addInput(backend->devices().front(), &error)) << error;
@@ -278,7 +278,7 @@ TEST_F(GStreamerCameraTest, AFileThatCannotBeShownSaysWhy) {
         std::string error;
         ASSERT_TRUE(media::configureCamera(config, error)) << error;
         auto backend = media::makeGStreamerCameraBackend(config);
-        media::setCameraBackend(backend);
+        media::cameraFacility().chooseBackend(backend);
         auto session = media::CameraSession::create();
         std::vector<std::string> told;
         session->setFailureHandler([&](const std::string& reason) { told.push_back(reason); });

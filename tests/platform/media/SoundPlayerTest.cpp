@@ -29,7 +29,7 @@ public:
 class SoundPlayerTest : public AppEnvironmentTest {
 protected:
     void TearDown() override {
-        media::SoundPlayer::setOutput(nullptr);
+        media::soundOutputFacility().choose(nullptr);
         AppEnvironmentTest::TearDown();
     }
     // A mono 16-bit WAV of the given length, silent.
@@ -56,7 +56,7 @@ TEST_F(SoundPlayerTest, MissingFileGivesNoPlayer) {
 
 TEST_F(SoundPlayerTest, PlayerLivesUntilItsEndIsReported) {
     auto fake = std::make_shared<testing_support::FakeSoundOutput>();
-    media::SoundPlayer::setOutput(fake);
+    media::soundOutputFacility().chooseBackend(fake);
     auto recorder = std::make_shared<Recorder>();
     std::weak_ptr<media::SoundPlayer> watch;
     {
@@ -104,7 +104,7 @@ TEST_F(SoundPlayerTest, Mp3LengthFromItsFrames) {
 // Without an audio device sounds still end, after their own length on the loop's clock.
 TEST_F(SoundPlayerTest, SilentSoundsEndAfterTheirLength) {
     setenv("SDL_AUDIODRIVER", "metrova-no-such-driver", 1);
-    media::SoundPlayer::setOutput(nullptr);
+    media::soundOutputFacility().choose(nullptr);
     ASSERT_EQ(media::SoundPlayer::output().name(), "silent");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
@@ -122,7 +122,7 @@ TEST_F(SoundPlayerTest, SilentSoundsEndAfterTheirLength) {
 
 TEST_F(SoundPlayerTest, MixerPlaysOverlappingSoundsToTheirEnd) {
     foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>()); // real time: the mixer's
-    media::SoundPlayer::setOutput(nullptr);
+    media::soundOutputFacility().choose(nullptr);
     if (media::SoundPlayer::output().name() != "SDL2_mixer")
         GTEST_SKIP() << "no SDL audio driver";
     auto recorder = std::make_shared<Recorder>();

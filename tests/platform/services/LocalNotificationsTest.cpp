@@ -205,13 +205,13 @@ struct LocalNotificationsDeliveryTest : LocalNotificationsTest {
 
     void SetUp() override {
         LocalNotificationsTest::SetUp();
-        media::SoundPlayer::setOutput(sound);
+        media::soundOutputFacility().chooseBackend(sound);
         createFolder(sounds() + "/timer_alarm");
         writeFileAtomically(sounds() + "/timer_alarm/bell.wav", Data{'R', 'I', 'F', 'F'});
         writeFileAtomically(sounds() + "/default.wav", Data{'R', 'I', 'F', 'F'});
     }
     void TearDown() override {
-        media::SoundPlayer::setOutput(nullptr);
+        media::soundOutputFacility().choose(nullptr);
         LocalNotificationsTest::TearDown();
     }
     std::string sounds() const { return home() + "/bundle"; }

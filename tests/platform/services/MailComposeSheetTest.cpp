@@ -205,7 +205,7 @@ TEST_F(MailComposeSheetTest, ASlowMailCheckNeverHoldsUpTheSheet) {
     setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
 
     auto client = std::make_shared<XdgMailClient>();
-    MailComposer::setMailClient(client);
+    services::mailClientFacility().chooseBackend(client);
     client->refresh();
     auto exists = [](const std::string& path) {
         struct stat st {};
@@ -244,6 +244,6 @@ TEST_F(MailComposeSheetTest, ASlowMailCheckNeverHoldsUpTheSheet) {
     auto arguments = foundation::readTextFile(handed);
     ASSERT_TRUE(arguments);
     EXPECT_NE(arguments->find("Metrova data\n"), std::string::npos);
-    MailComposer::setMailClient(nullptr);
+    services::mailClientFacility().choose(nullptr);
     setenv("PATH", savedPath.c_str(), 1);
 }

@@ -330,10 +330,10 @@ class MailHandOverTest : public MailComposerTest {
 protected:
     void SetUp() override {
         MailComposerTest::SetUp();
-        MailComposer::setMailClient(mClient);
+        services::mailClientFacility().chooseBackend(mClient);
     }
     void TearDown() override {
-        MailComposer::setMailClient(nullptr);
+        services::mailClientFacility().choose(nullptr);
         MailComposerTest::TearDown();
     }
     std::shared_ptr<FakeMailClient> mClient = std::make_shared<FakeMailClient>();
@@ -343,9 +343,9 @@ TEST_F(MailHandOverTest, TheMailProgramTakesTheMessageWithItsAttachmentByPath) {
     EXPECT_TRUE(MailComposer::hasMailClient());
     mClient->available = false;
     EXPECT_FALSE(MailComposer::hasMailClient());
-    MailComposer::setMailClient(nullptr);
+    services::mailClientFacility().choose(nullptr);
     EXPECT_FALSE(MailComposer::hasMailClient());
-    MailComposer::setMailClient(mClient);
+    services::mailClientFacility().chooseBackend(mClient);
 
     // An attachment held only in memory is written to the private temporary folder first; one that
     // came from a file goes by that file.

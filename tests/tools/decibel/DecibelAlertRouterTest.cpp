@@ -5,8 +5,8 @@
 #include "platform/foundation/SharedInstance.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
-#include "sources/Common/CustomAlertView.h"
-#include "tests/sources/Common/PopupKitFixture.h"
+#include "common/CustomAlertView.h"
+#include "tests/common/PopupKitFixture.h"
 
 namespace {
 

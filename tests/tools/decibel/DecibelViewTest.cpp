@@ -20,10 +20,10 @@
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/UIDeviceHardware.h"
+#include "common/Dimens.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/UIDeviceHardware.h"
 #include "tests/platform/services/FakeMailClient.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestSupport.h"
@@ -118,7 +118,7 @@ protected:
     }
     void TearDown() override {
         services::MailComposer::setCanSendMail(true);
-        services::MailComposer::setMailClient(nullptr);
+        services::mailClientFacility().choose(nullptr);
         MeterScreenTest::TearDown();
     }
     void run(double seconds) {
@@ -199,6 +199,21 @@ TEST_F(DecibelViewTest, AnInterruptionDuringThePauseLeavesTheMicrophoneOffUntilT
     EXPECT_TRUE(running());
 }
 
+// The application leaves and comes back while the graph menu is up: the meter stays paused under the
+// menu, and closing the menu runs it again, as it ran when the menu opened.
+TEST_F(DecibelViewTest, AShellPauseWhileTheMenuIsUpLeavesTheMenusResumeToRestartIt) {
+    ASSERT_TRUE(running());
+    view().openActionView();
+    ASSERT_FALSE(running());
+    view().pause();
+    view().resume();
+    run(0.5);
+    EXPECT_FALSE(running());
+    view().actionView(*view().actionViewShown(), 2);
+    run(0.5);
+    EXPECT_TRUE(running());
+}
+
 TEST_F(DecibelViewTest, ClosingTheMenuResumesOnlyWhatRan) {
     view().pause(); // the shell: the meter ran
     view().openActionView();
@@ -264,7 +279,7 @@ TEST_F(DecibelViewTest, ExportAttachesTheRunsLogAndResumesWhenTheSheetCloses) {
 // program that would not take it closes.
 TEST_F(DecibelViewTest, ADesktopMailProgramTakesTheExportAndTheMeterThenResumes) {
     auto client = std::make_shared<testing_support::FakeMailClient>();
-    services::MailComposer::setMailClient(client);
+    services::mailClientFacility().chooseBackend(client);
     run(1);
     view().openActionView();
     view().actionView(*view().actionViewShown(), 0);

@@ -3,8 +3,8 @@
 
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
 #include "tests/support/TestSupport.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelViewController.h"

@@ -1,8 +1,8 @@
-#include "tests/sources/Common/PopupKitFixture.h"
+#include "tests/common/PopupKitFixture.h"
 
 #include "platform/ui/ImageView.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/LEDDigitStrip.h"
+#include "common/CS_Extensions.h"
+#include "common/LEDDigitStrip.h"
 #include "tests/support/Pixels.h"
 #include "tools/time/LEDView.h"
 

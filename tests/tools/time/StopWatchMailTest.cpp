@@ -6,7 +6,7 @@
 
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
-#include "sources/Common/CustomAlertView.h"
+#include "common/CustomAlertView.h"
 #include "tests/support/FixedZone.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/time/StopWatchScreenFixture.h"

@@ -3,8 +3,8 @@
 #include "tools/time/StopWatchSettingsView.h"
 
 #include "settings/SettingsPageRegistry.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/UICustomSwitch.h"
+#include "common/SettingsKeys.h"
+#include "common/UICustomSwitch.h"
 #include "tests/settings/SettingsScreenFixture.h"
 
 using foundation::Value;
@@ -34,7 +34,7 @@ TEST_F(StopWatchSettingsViewTest, TheSwitchShowsAndStoresWhetherTheStopwatchKeep
     EXPECT_EQ(page->sectionTitle(0), "Keep Running When App Closed");
     EXPECT_EQ(page->settingsTable()->numberOfSections(), 1);
     EXPECT_EQ(page->settingsTable()->numberOfRowsInSection(0), 1);
-    auto toggle = page->retainSwitch();
+    auto toggle = page->toggleFor(kSettingStopWatchRetainEnable);
     ASSERT_TRUE(toggle);
     // A new settings file keeps the stopwatch.
     EXPECT_TRUE(toggle->isOn());
@@ -51,7 +51,7 @@ TEST_F(StopWatchSettingsViewTest, TheSwitchShowsAndStoresWhetherTheStopwatchKeep
     gSettings->set(kSettingStopWatchRetainEnable, Value(false));
     page->refreshData();
     frame();
-    EXPECT_FALSE(page->retainSwitch()->isOn());
+    EXPECT_FALSE(page->toggleFor(kSettingStopWatchRetainEnable)->isOn());
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/ui/LayerContext.h"
-#include "sources/Common/CS_Extensions.h"
+#include "common/CS_Extensions.h"
 #include "tests/support/Pixels.h"
 #include "tests/tools/time/TimerScreenFixture.h"
 #include "tools/time/TimerAlertView.h"

@@ -7,9 +7,9 @@
 #include "platform/foundation/Files.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Touch.h"
-#include "sources/Common/LocalNotificationManager.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/UIBorderView.h"
+#include "common/LocalNotificationManager.h"
+#include "common/SettingsKeys.h"
+#include "common/UIBorderView.h"
 #include "tests/support/FakeSoundOutput.h"
 #include "tests/tools/time/TimerScreenFixture.h"
 #include "tools/time/LEDView.h"
@@ -56,7 +56,7 @@ TEST_F(TimerCellTest, ACountdownThatEndsOnScreenRaisesOneBannerAndNoNotification
 
 TEST_F(TimerCellTest, ATimerThatEndsOnScreenRingsItsSoundUntilTheBannerIsDismissed) {
     auto sound = std::make_shared<testing_support::FakeSoundOutput>();
-    media::SoundPlayer::setOutput(sound);
+    media::soundOutputFacility().chooseBackend(sound);
     // Row 0 loops a sound of the bundle; row 1 has none chosen and rings the usual sound once.
     gTimerSettings[0] = Dictionary{{kSettingTimerAlarmSound, Value("warble.mp3")},
                                    {kSettingTimerAlarmSoundRepeat, Value(true)}};
@@ -79,7 +79,7 @@ TEST_F(TimerCellTest, ATimerThatEndsOnScreenRingsItsSoundUntilTheBannerIsDismiss
     sound->finishAll();
     advance(3);
     EXPECT_EQ(sound->played().size(), 3u) << "dismissed, the alarm rings no more";
-    media::SoundPlayer::setOutput(nullptr);
+    media::soundOutputFacility().choose(nullptr);
 }
 
 TEST_F(TimerCellTest, ATimerThatEndsInTheBackgroundIsAlarmedOnceAndNotAgainOnReturn) {

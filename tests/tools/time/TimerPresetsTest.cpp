@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sources/Common/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "tools/time/TimerDurationListView.h"
 
 namespace {

@@ -20,11 +20,12 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/GlobalInfo.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/ToolIndex.h"
-#include "sources/Shell/MetrovaAppDelegate.h"
+#include "common/GlobalInfo.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/ToolIndex.h"
+#include "shell/MetrovaAppDelegate.h"
+#include "shell/ToolRegistry.h"
 #include "tests/support/TestSupport.h"
 #include "tools/time/TimerCell.h"
 #include "tools/time/TimerDurationListView.h"
@@ -86,7 +87,7 @@ protected:
     }
 
     Options mOptions;
-    MetrovaHost mHost;
+    MetrovaHost mHost{ToolRegistry::fromRegistrations()};
     std::unique_ptr<AppRunner> mRunner;
     std::vector<services::LocalNotification> delivered;
 };

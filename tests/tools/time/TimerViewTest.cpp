@@ -4,12 +4,12 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/ui/Button.h"
-#include "sources/Common/CustomAlertView.h"
-#include "sources/Common/NotificationNames.h"
-#include "sources/Common/ToolHost.h"
-#include "sources/Common/ToolIndex.h"
-#include "sources/Common/TooltipView.h"
-#include "tests/sources/Common/HelpBubbleChecks.h"
+#include "common/CustomAlertView.h"
+#include "common/NotificationNames.h"
+#include "common/ToolHost.h"
+#include "common/ToolIndex.h"
+#include "common/TooltipView.h"
+#include "tests/common/HelpBubbleChecks.h"
 #include "tests/tools/time/TimerScreenFixture.h"
 
 using foundation::Dictionary;

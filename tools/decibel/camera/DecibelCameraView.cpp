@@ -13,16 +13,16 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
-#include "sources/Common/ButtonExtensions.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/CommonFunctions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SocialShareView.h"
-#include "sources/Common/SoundEffects.h"
-#include "sources/Common/UICustomPageControl.h"
-#include "sources/Common/WeakCall.h"
+#include "common/ButtonExtensions.h"
+#include "common/CS_Extensions.h"
+#include "common/CommonFunctions.h"
+#include "common/Dimens.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SocialShareView.h"
+#include "common/SoundEffects.h"
+#include "common/UICustomPageControl.h"
+#include "common/WeakCall.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
@@ -59,7 +59,6 @@ constexpr double kGaugeClearance = 2;
 const char* const kFlashIcons[] = {"sonoshot_icon_camera_flash_auto.png", "sonoshot_icon_camera_flash_on.png",
                                    "sonoshot_icon_camera_flash_off.png"};
 
-bool settingOn(const char* key) { return gSettings && (*gSettings)[key].boolValue(); }
 int settingInt(const char* key) { return gSettings ? static_cast<int>((*gSettings)[key].intValue()) : 0; }
 void storeSetting(const char* key, int value) {
     if (gSettings)
@@ -68,7 +67,7 @@ void storeSetting(const char* key, int value) {
 
 void clickIfWanted() {
     // The sound setting decides; the output volume of a desktop is never muted for our purposes.
-    if (settingOn(kGeneralSoundEnable))
+    if (interfaceSoundsWanted())
         playClickSound(1);
 }
 

@@ -13,7 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertDialog.h"
-#include "sources/Common/BaseView.h"
+#include "common/BaseView.h"
 #include "tools/decibel/DecibelDelegate.h"
 #include "tools/decibel/camera/CameraReadouts.h"
 

@@ -12,11 +12,11 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
 #include "tools/decibel/camera/CameraStillGeometry.h"
 #include "tools/decibel/camera/CaptureSessionManager.h"
 #include "tools/decibel/camera/ImageEditorView.h"
@@ -35,7 +35,6 @@ std::shared_ptr<DecibelCameraView> sharedView(DecibelCameraView& view) {
     return std::static_pointer_cast<DecibelCameraView>(view.shared_from_this());
 }
 
-bool soundOn() { return gSettings && (*gSettings)[kGeneralSoundEnable].boolValue(); }
 
 Size photoSize() {
     double side = dimensInt("SONOSHOT_IMAGE_SIZE");
@@ -185,7 +184,7 @@ void DecibelCameraView::applyFilter(ui::Control& button) {
 }
 
 void DecibelCameraView::openGallery() {
-    if (soundOn())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     navigationControllerWillShowViewController();
     media::PhotoPickerView::Texts texts;

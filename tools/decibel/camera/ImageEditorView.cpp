@@ -7,8 +7,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/Dimens.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
 #include "tools/decibel/camera/CropView.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Font.h"
-#include "sources/Common/compare_additional.h"
+#include "common/compare_additional.h"
 #include "tools/decibel/DecibelStrings.h"
 
 using compare_additional::_drawAtPoint;

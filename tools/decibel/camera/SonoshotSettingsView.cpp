@@ -7,13 +7,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/CommonFunctions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/ProductLinks.h"
-#include "sources/Common/SettingsKeys.h"
-#include "sources/Common/SettingsStore.h"
-#include "sources/Common/SoundEffects.h"
+#include "common/CS_Extensions.h"
+#include "common/CommonFunctions.h"
+#include "common/Dimens.h"
+#include "common/ProductLinks.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelStrings.h"
 
@@ -42,7 +42,7 @@ SonoshotSettingsView::SharePresenter& sharePresenter() {
 }
 
 void click() {
-    if (gSettings && (*gSettings)[kGeneralSoundEnable].boolValue())
+    if (interfaceSoundsWanted())
         playClickSound(1);
 }
 

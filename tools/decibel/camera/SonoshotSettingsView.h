@@ -5,7 +5,7 @@
 
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/TableView.h"
-#include "sources/Common/BaseView.h"
+#include "common/BaseView.h"
 
 #include <functional>
 #include <memory>

@@ -10,8 +10,8 @@
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/Location.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/UIDeviceHardware.h"
+#include "common/Dimens.h"
+#include "common/UIDeviceHardware.h"
 #include "tests/tools/decibel/MeterScreenFixture.h"
 #include "tools/decibel/DecibelView.h"
 #include "tools/decibel/camera/DecibelCameraView.h"
@@ -70,9 +70,9 @@ protected:
         mPlace = std::make_shared<FakeLocation>();
         mGeocoder = std::make_shared<FakeGeocoder>();
         auto place = mPlace;
-        device::LocationManager::setBackendFactory([place] { return std::make_unique<FakeLocationBackend>(place); });
+        device::locationFacility().choose([place] { return std::make_shared<FakeLocationBackend>(place); });
         auto geocoder = mGeocoder;
-        device::Geocoder::setBackendFactory([geocoder] { return geocoder; });
+        device::geocoderFacility().chooseBackend(geocoder);
         openMeter(deviceScreen(device::DeviceProfile::current()), false);
         loop().runFor(0.3);
         mWindow->runFrame(loop());
@@ -88,8 +88,8 @@ protected:
     void TearDown() override {
         mCamera.reset();
         DecibelCameraView::setCameraAccessRequest(nullptr);
-        device::LocationManager::setBackendFactory(nullptr);
-        device::Geocoder::setBackendFactory(nullptr);
+        device::locationFacility().choose(nullptr);
+        device::geocoderFacility().choose(nullptr);
         // Requests left unanswered keep their geocoders, which keep this fake: drop them.
         if (mGeocoder)
             mGeocoder->requests.clear();

@@ -15,8 +15,8 @@
 #include "platform/graphics/Context.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SocialShareView.h"
+#include "common/Dimens.h"
+#include "common/SocialShareView.h"
 #include "tests/platform/media/WavTestFiles.h"
 #include "tests/tools/decibel/camera/CameraScreenFixture.h"
 

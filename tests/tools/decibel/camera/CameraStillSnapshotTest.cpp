@@ -4,7 +4,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/media/PhotoPickerView.h"
 #include "platform/ui/Button.h"
-#include "tests/sources/Common/PopupKitFixture.h"
+#include "tests/common/PopupKitFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tools/decibel/camera/ImageEditorView.h"
 

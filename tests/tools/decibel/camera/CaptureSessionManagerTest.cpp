@@ -19,13 +19,13 @@ protected:
     void SetUp() override {
         AppEnvironmentTest::SetUp();
         state = std::make_shared<fakes::FakeCameraState>();
-        media::setCameraBackend(std::make_shared<fakes::FakeCameraBackend>(state));
+        media::cameraFacility().chooseBackend(std::make_shared<fakes::FakeCameraBackend>(state));
         observer = foundation::NotificationCenter::defaultCenter().addObserver(
             kImageCaptureResult, [this](const foundation::Notification& n) { results.push_back(n.object.boolValue()); });
     }
     void TearDown() override {
         observer.reset();
-        media::setCameraBackend(nullptr);
+        media::cameraFacility().choose(nullptr);
         AppEnvironmentTest::TearDown();
     }
     std::vector<std::string> inputIds(const CaptureSessionManager& manager) {

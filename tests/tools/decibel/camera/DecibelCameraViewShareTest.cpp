@@ -21,10 +21,10 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/SocialShareView.h"
-#include "sources/Common/UICustomPageControl.h"
-#include "sources/Common/UIDeviceHardware.h"
+#include "common/Dimens.h"
+#include "common/SocialShareView.h"
+#include "common/UICustomPageControl.h"
+#include "common/UIDeviceHardware.h"
 #include "tests/support/Pixels.h"
 #include "tests/tools/decibel/MeterScreenFixture.h"
 
@@ -69,14 +69,14 @@ protected:
             std::string name() const override { return "test names"; }
         };
         auto place = mPlace;
-        device::LocationManager::setBackendFactory([place] {
-            auto backend = std::make_unique<Backend>();
+        device::locationFacility().choose([place] {
+            auto backend = std::make_shared<Backend>();
             backend->place = place;
             return backend;
         });
         auto names = std::make_shared<Names>();
         names->place = place;
-        device::Geocoder::setBackendFactory([names] { return names; });
+        device::geocoderFacility().chooseBackend(names);
         media::PhotoAlbum::setFolderOverride(home() + "/Pictures/Metrova");
         services::MailComposer::setCanSendMail(true);
         openMeter(deviceScreen(device::DeviceProfile::current()), false);
@@ -89,8 +89,8 @@ protected:
     void TearDown() override {
         mCamera.reset();
         media::PhotoAlbum::setFolderOverride("");
-        device::LocationManager::setBackendFactory(nullptr);
-        device::Geocoder::setBackendFactory(nullptr);
+        device::locationFacility().choose(nullptr);
+        device::geocoderFacility().choose(nullptr);
         MeterScreenTest::TearDown();
         device::DeviceProfile::setCurrent(mSavedProfile.name);
         gIsIpad = mSavedIpad;

@@ -9,7 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "sources/Common/Dimens.h"
+#include "common/Dimens.h"
 #include "tests/platform/ui/ClockedUiTest.h"
 #include "tools/decibel/camera/CaptureSessionManager.h"
 

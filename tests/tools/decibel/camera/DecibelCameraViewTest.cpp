@@ -22,11 +22,11 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
-#include "sources/Common/CS_Extensions.h"
-#include "sources/Common/CommonFunctions.h"
-#include "sources/Common/Dimens.h"
-#include "sources/Common/UICustomPageControl.h"
-#include "sources/Common/UIDeviceHardware.h"
+#include "common/CS_Extensions.h"
+#include "common/CommonFunctions.h"
+#include "common/Dimens.h"
+#include "common/UICustomPageControl.h"
+#include "common/UIDeviceHardware.h"
 #include "tests/platform/media/FakeCamera.h"
 #include "tests/support/RecordingUrlOpener.h"
 #include "tests/tools/decibel/camera/CameraScreenFixture.h"
@@ -403,11 +403,11 @@ protected:
     void SetUp() override {
         CameraScreenTest::SetUp();
         mCameras = std::make_shared<fakes::FakeCameraState>();
-        media::setCameraBackend(std::make_shared<fakes::FakeCameraBackend>(mCameras));
+        media::cameraFacility().chooseBackend(std::make_shared<fakes::FakeCameraBackend>(mCameras));
     }
     void TearDown() override {
         CameraScreenTest::TearDown();
-        media::setCameraBackend(nullptr);
+        media::cameraFacility().choose(nullptr);
     }
     std::vector<std::string> inputs() {
         std::vector<std::string> ids;

@@ -4,7 +4,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "sources/Common/Dimens.h"
+#include "common/Dimens.h"
 #include "tests/platform/ui/ClockedUiTest.h"
 
 #include <gtest/gtest.h>

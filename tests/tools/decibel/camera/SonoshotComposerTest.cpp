@@ -2,7 +2,7 @@
 // and end, and the credit line in the corner. Text is told from the band by its red channel (the band
 // and the still have none).
 #include "platform/graphics/Font.h"
-#include "sources/Common/compare_additional.h"
+#include "common/compare_additional.h"
 #include "tests/support/Pixels.h"
 #include "tools/decibel/camera/SonoshotComposer.h"
 

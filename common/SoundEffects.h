@@ -1,0 +1,65 @@
+#pragma once
+// Every interface sound goes through one of these hooks. Five play a short file from the bundle's
+// "soundfx" folder, and the timers' alarm its sound from the "timer_alarm" folder; the others are
+// kept as named hooks and make no sound. The hooks test nothing: whether a sound is wanted (the
+// sound setting, the output volume) is the caller's decision.
+
+#include <memory>
+#include <string>
+
+#include "platform/media/SoundPlayer.h"
+
+// File type of the interface sounds in the bundle.
+inline constexpr const char* kSoundEffectsFileType = "wav";
+inline constexpr const char* kSoundEffectsFolder = "soundfx";
+
+// The delegate of every player a hook starts; the player is released once it reports its end.
+class AVAudioPlayerListener : public media::SoundPlayerDelegate {
+public:
+    void audioPlayerDidFinishPlaying(media::SoundPlayer& player, bool successfully);
+    void soundPlayerDidFinishPlaying(media::SoundPlayer& player, bool successfully) override {
+        audioPlayerDidFinishPlaying(player, successfully);
+    }
+};
+
+extern std::shared_ptr<AVAudioPlayerListener> gSoundPlayerListener;
+
+void initSoundEffects();
+// Whether the user wants interface sounds: the sound setting (this platform reports no output
+// volume to weigh as well). Every click, beep and tick of the interface asks this, and nothing else.
+bool interfaceSoundsWanted();
+void releaseSoundEffects();
+
+// Hooks that play; the volume arguments are accepted for the callers' sake and ignored.
+void playBeepSound(float volume);
+void playClickSound(float volume);
+void playOkSound(float volume);
+void playShutterSound();
+void playSlideSound();
+
+// The alarm of a timer that ended with the application in front: the file of the bundle's
+// "timer_alarm" folder, or the usual notification sound when the name is empty, not a plain file
+// name, or its file is missing; after delay seconds, and again each time it ends while loop holds,
+// until stopped. A timer has one alarm: starting it again starts it anew. Stopping lets the ring
+// under way end and starts no other.
+inline constexpr const char* kTimerAlarmFolder = "timer_alarm";
+void startTimerAlarmSound(int timerIndex, const std::string& fileName, bool loop, int delay);
+void stopTimerAlarmSound(int timerIndex);
+
+// Hooks that make no sound.
+void playTickSound(float volume);
+void playNumpadSound();
+void playLockSound(float volume);
+void startSeismometerAlarmSound(const std::string& fileName, const std::string& folder, int loop, int delay);
+void stopSeismometerAlarmSound(const std::string& fileName);
+void startSeismometerWritingSound();
+void stopSeismometerWritingSound();
+void startTeslameterAlertSound(const std::string& fileName, const std::string& folder, int loop, int delay);
+void stopTeslameterAlertSound(const std::string& fileName);
+void startMorseTone();
+void stopMorseTone(bool transmissionStopped);
+void playSoundPreview(const std::string& fileName, const std::string& folder, bool alarmSound);
+void stopSoundPreview();
+void playMetronomeFirstBeatSound(const std::string& soundName);
+void playMetronomeMainBeatSound(const std::string& soundName);
+void playMetronomeSubBeatSound(const std::string& soundName);

@@ -1,0 +1,5 @@
+#include "common/UICustomTextField.h"
+
+bool UICustomTextField::canPerformAction(ui::EditAction) const {
+    return false;
+}

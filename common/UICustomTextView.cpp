@@ -1,0 +1,5 @@
+#include "common/UICustomTextView.h"
+
+bool UICustomTextView::canPerformAction(ui::EditAction) const {
+    return false;
+}

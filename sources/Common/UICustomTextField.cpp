@@ -1,5 +1,0 @@
-#include "sources/Common/UICustomTextField.h"
-
-bool UICustomTextField::canPerformAction(ui::EditAction) const {
-    return false;
-}

@@ -1,5 +1,0 @@
-#include "sources/Common/UICustomTextView.h"
-
-bool UICustomTextView::canPerformAction(ui::EditAction) const {
-    return false;
-}

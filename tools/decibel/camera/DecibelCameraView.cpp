@@ -7,7 +7,6 @@
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
 #include "common/SoundEffects.h"
-#include "common/UICustomPageControl.h"
 #include "common/WeakCall.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -29,7 +28,6 @@
 #include "tools/decibel/camera/CameraStillFlow.h"
 #include "tools/decibel/camera/CaptureSessionManager.h"
 #include "tools/decibel/camera/SonoshotPhotoEffects.h"
-#include "tools/decibel/camera/SonoshotSettingsView.h"
 
 #include <algorithm>
 #include <cmath>

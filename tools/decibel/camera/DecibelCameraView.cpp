@@ -1,10 +1,16 @@
 #include "tools/decibel/camera/DecibelCameraView.h"
 
-#include "platform/foundation/DateFormatter.h"
+#include "common/ButtonExtensions.h"
+#include "common/CS_Extensions.h"
+#include "common/CommonFunctions.h"
+#include "common/Dimens.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
+#include "common/WeakCall.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Font.h"
-#include "platform/graphics/Text.h"
 #include "platform/media/CameraConfig.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -13,24 +19,15 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
-#include "common/ButtonExtensions.h"
-#include "common/CS_Extensions.h"
-#include "common/CommonFunctions.h"
-#include "common/Dimens.h"
-#include "common/SettingsKeys.h"
-#include "common/SettingsStore.h"
-#include "common/SocialShareView.h"
-#include "common/SoundEffects.h"
-#include "common/UICustomPageControl.h"
-#include "common/WeakCall.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
 #include "tools/decibel/DecibelStrings.h"
-#include "tools/decibel/camera/CameraReadouts.h"
+#include "tools/decibel/camera/CameraPlaceFeed.h"
+#include "tools/decibel/camera/CameraShareSheet.h"
+#include "tools/decibel/camera/CameraStillFlow.h"
 #include "tools/decibel/camera/CaptureSessionManager.h"
 #include "tools/decibel/camera/SonoshotPhotoEffects.h"
-#include "tools/decibel/camera/SonoshotSettingsView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,23 +40,24 @@ using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
 
-bool DecibelCameraView::sPageSwipeHandled = false;
-
 namespace {
 
 const Color kTitleColour = Color::rgb255(228, 98, 92);
 const Color kBarColour = Color::rgb255(96, 82, 116);
 constexpr int kFlashButtonTag = 123;
-constexpr double kSlideDuration = 0.35;
+// A pan faster than this, in points a second, is a swipe (a page) or a flick (the panel shut).
 constexpr double kSwipeVelocity = 300;
-constexpr const char* kCloseSettingsAnimation = "closeSettings";
 // The least room between the picture and the gauge's marks, in points.
 constexpr double kGaugeClearance = 2;
-// bundle-images: sonoshot_icon_camera_flash_auto.png sonoshot_icon_camera_flash_on.png sonoshot_icon_camera_flash_off.png
+constexpr double kSuccessNoticeTime = 1.5;
+// bundle-images: sonoshot_icon_camera_flash_auto.png sonoshot_icon_camera_flash_on.png
+// sonoshot_icon_camera_flash_off.png
 const char* const kFlashIcons[] = {"sonoshot_icon_camera_flash_auto.png", "sonoshot_icon_camera_flash_on.png",
                                    "sonoshot_icon_camera_flash_off.png"};
 
-int settingInt(const char* key) { return gSettings ? static_cast<int>((*gSettings)[key].intValue()) : 0; }
+int settingInt(const char* key) {
+    return gSettings ? static_cast<int>((*gSettings)[key].intValue()) : 0;
+}
 void storeSetting(const char* key, int value) {
     if (gSettings)
         gSettings->set(key, foundation::Value(value));
@@ -71,28 +69,22 @@ void clickIfWanted() {
         playClickSound(1);
 }
 
-std::shared_ptr<ui::Label> makeLabel(const Font& font, const std::string& text) {
-    auto label = ui::View::create<ui::Label>();
-    label->setFont(font);
-    label->setTextColor(Color::white());
-    label->setBackgroundColor(std::nullopt);
-    label->setText(text);
-    label->sizeToFit();
-    return label;
-}
-
-void fit(ui::Label& label, const std::string& text) {
-    label.setText(text);
-    label.sizeToFit();
-}
-
 void moveTo(ui::View& view, double x, double y) {
     const Rect f = view.frame();
     view.setFrame(Rect(x, y, f.width(), f.height()));
 }
 
-// The text's baseline in its superview: the label's bottom plus its font's (negative) descender.
-double baseline(const ui::Label& label) { return label.frame().maxY() + label.font().descender(); }
+// An action that reaches the part while the screen that owns it lives.
+template <class Part, class Operation>
+std::function<void()> onPart(const std::weak_ptr<DecibelCameraView>& screen,
+                             const std::shared_ptr<Part>& part, Operation operation) {
+    std::weak_ptr<Part> weakPart = part;
+    return [screen, weakPart, operation] {
+        auto p = weakPart.lock();
+        if (screen.lock() && p)
+            ((*p).*operation)();
+    };
+}
 
 } // namespace
 
@@ -128,37 +120,36 @@ void DecibelCameraView::initWithFrame(const Rect& frame) {
     setBackgroundColor(Color::black());
     mAlive = std::make_shared<int>(0);
     initNotificationObservers();
+    initFlows();
 
     mMode = CameraModeCapture;
     mStopUpdateDecibel = false;
-    mLocationName.reset();
 
     setupCaptureSession();
     initSubviews();
     initGestures();
     changeToCaptureMode();
-    initLocationManager();
+    mPlace->start();
 
     // The answer may come on any thread and after the screen has ended: it is handed to the main
     // loop, where only a screen still in session acts on it.
     std::weak_ptr<DecibelCameraView> weakSelf = self();
     std::weak_ptr<int> alive = mAlive;
-    const CameraAccessRequest request = cameraAccessRequest() ? cameraAccessRequest() : CameraAccessRequest(media::requestCameraAccess);
-    {
-        request([weakSelf, alive](bool granted) {
-            foundation::RunLoop::main().post([weakSelf, alive, granted] {
-                auto view = weakSelf.lock();
-                if (!view || alive.expired())
-                    return;
-                if (granted) {
-                    if (view->mCaptureSessionManager)
-                        view->mCaptureSessionManager->startRunning();
-                } else {
-                    view->showCameraPermissionNotification();
-                }
-            });
+    const CameraAccessRequest request =
+        cameraAccessRequest() ? cameraAccessRequest() : CameraAccessRequest(media::requestCameraAccess);
+    request([weakSelf, alive](bool granted) {
+        foundation::RunLoop::main().post([weakSelf, alive, granted] {
+            auto view = weakSelf.lock();
+            if (!view || alive.expired())
+                return;
+            if (granted) {
+                if (view->mCaptureSessionManager)
+                    view->mCaptureSessionManager->startRunning();
+            } else {
+                view->showCameraPermissionNotification();
+            }
         });
-    }
+    });
 
     if (!DecibelCore::sharedInstance()->isMicrophoneAccessGranted())
         showMicrophonePermissionNotification();
@@ -171,25 +162,97 @@ void DecibelCameraView::initWithFrame(const Rect& frame) {
 }
 
 void DecibelCameraView::initNotificationObservers() {
-    auto& center = foundation::NotificationCenter::defaultCenter();
     std::weak_ptr<DecibelCameraView> weakSelf = self();
     std::weak_ptr<int> alive = mAlive;
     // The capture result comes from the camera's own thread: it is handled on the main loop.
-    mCaptureResultObserver = center.addObserver(kImageCaptureResult, [weakSelf, alive](const foundation::Notification& n) {
-        foundation::RunLoop::main().post([weakSelf, alive, n] {
-            auto view = weakSelf.lock();
-            if (view && !alive.expired())
-                view->captureImageFinished(&n);
+    mCaptureResultObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+        kImageCaptureResult, [weakSelf, alive](const foundation::Notification& n) {
+            foundation::RunLoop::main().post([weakSelf, alive, n] {
+                auto view = weakSelf.lock();
+                if (view && !alive.expired())
+                    view->captureImageFinished(&n);
+            });
         });
+}
+
+void DecibelCameraView::initFlows() {
+    std::weak_ptr<DecibelCameraView> weakSelf = self();
+    // Each hook does nothing once the screen is gone.
+    auto with = [weakSelf](auto action) {
+        return [weakSelf, action](auto&&... arguments) {
+            if (auto view = weakSelf.lock())
+                action(*view, arguments...);
+        };
+    };
+    mSlide.attach(self());
+    mPlace = CameraPlaceFeed::create(with([](DecibelCameraView& view) { view.updateDateTimeLabels(); }));
+
+    CameraStillFlow::Screen still;
+    still.view = [weakSelf]() -> std::shared_ptr<ui::View> { return weakSelf.lock(); };
+    still.window = [weakSelf]() -> std::shared_ptr<ui::View> {
+        auto view = weakSelf.lock();
+        return view ? view->mPages.window() : nullptr;
+    };
+    still.captureButton = [weakSelf]() -> std::shared_ptr<ui::Button> {
+        auto view = weakSelf.lock();
+        return view ? view->mCaptureButton : nullptr;
+    };
+    still.camera = [weakSelf]() -> std::shared_ptr<CaptureSessionManager> {
+        auto view = weakSelf.lock();
+        return view ? view->mCaptureSessionManager : nullptr;
+    };
+    still.liveLevels = [weakSelf] {
+        auto view = weakSelf.lock();
+        return view ? view->mLive : CameraReadouts();
+    };
+    still.timeText = [weakSelf] {
+        auto view = weakSelf.lock();
+        return view ? view->mPages.timeText() : std::string();
+    };
+    still.dateText = [weakSelf] {
+        auto view = weakSelf.lock();
+        return view ? view->mPages.dateText() : std::string();
+    };
+    still.setFrozen = with([](DecibelCameraView& view, bool frozen) { view.mStopUpdateDecibel = frozen; });
+    still.setHUDText = with([](DecibelCameraView& view, const std::string& text) {
+        if (view._hud)
+            view._hud->setLabelText(text);
     });
-    mShareSelectionObserver = center.addObserver(kNotifySocialShareSelection, [weakSelf](const foundation::Notification& n) {
-        if (auto view = weakSelf.lock())
-            view->onShareSelection(&n);
-    });
-    mCloseShareObserver = center.addObserver(kNotifyCloseSocialShareView, [weakSelf](const foundation::Notification&) {
-        if (auto view = weakSelf.lock())
-            view->closeShareView();
-    });
+    still.hideHUD = with([](DecibelCameraView& view) { view.hideHUD(); });
+    still.removeHUD = with([](DecibelCameraView& view) { view.removeHUD(); });
+    still.showShareMode = with([](DecibelCameraView& view) { view.changeToShareMode(); });
+    still.showCaptureMode = with([](DecibelCameraView& view) { view.changeToCaptureMode(); });
+    mStill = CameraStillFlow::create(std::move(still));
+
+    CameraShareSheet::Screen share;
+    share.view = [weakSelf]() -> std::shared_ptr<BaseView> { return weakSelf.lock(); };
+    share.page = [weakSelf] {
+        auto view = weakSelf.lock();
+        return view ? view->mPages.currentPage() : 0;
+    };
+    share.stamp = [weakSelf] {
+        auto view = weakSelf.lock();
+        return view && view->mStill ? view->mStill->stamp() : SonoshotStamp();
+    };
+    share.photo = [weakSelf] {
+        auto view = weakSelf.lock();
+        return view && view->mStill ? view->mStill->shownPhoto() : graphics::Image();
+    };
+    share.placeShown = [weakSelf] {
+        auto view = weakSelf.lock();
+        return view ? view->mPages.placeText() : std::nullopt;
+    };
+    share.placeName = [weakSelf] {
+        auto view = weakSelf.lock();
+        return view ? view->locationName() : std::nullopt;
+    };
+    share.showHUD = with([](DecibelCameraView& view) { view.showHUD(); });
+    share.hideHUD = with([](DecibelCameraView& view) { view.hideHUD(); });
+    share.removeHUD = with([](DecibelCameraView& view) { view.removeHUD(); });
+    share.showWaiting =
+        with([](DecibelCameraView& view, const std::string& text) { view.showWaiting(text); });
+    share.shareFinished = with([](DecibelCameraView& view) { view.onShareFinished(); });
+    mShare = CameraShareSheet::create(std::move(share));
 }
 
 void DecibelCameraView::drawRect(graphics::Context&, const Rect&) {
@@ -234,15 +297,15 @@ graphics::Image DecibelCameraView::captureIcon(const char* name) const {
 }
 
 std::shared_ptr<ui::Button> DecibelCameraView::makeIconButton(const std::string& imageName,
-                                                               void (DecibelCameraView::*action)()) {
+                                                              std::function<void()> action) {
     const graphics::Image image = CS_Extensions::loadImageWithName(imageName);
     const Size s = image.size();
     auto button = ui::View::create<ui::Button>(Rect(0, 0, 2 * s.width, 2 * s.height));
     button->setImage(ui::ResizableImage(image));
-    button->addTarget(ui::ControlEventTouchUpInside, weakCall(self(), action));
+    button->addTarget(ui::ControlEventTouchUpInside,
+                      [action = std::move(action)](ui::Control&) { action(); });
     return button;
 }
-
 void DecibelCameraView::initSubviews() {
     const double W = bounds().width(), H = bounds().height();
     const double P = W;
@@ -253,7 +316,8 @@ void DecibelCameraView::initSubviews() {
     const double a = (H - P - T - Hh - F) / 2;
 
     // 1. Title strip.
-    mTitleView = ui::ImageView::createWithImage(ui::ResizableImage(CS_Extensions::loadImageWithName("sonoshot_title_text.png")));
+    mTitleView = ui::ImageView::createWithImage(
+        ui::ResizableImage(CS_Extensions::loadImageWithName("sonoshot_title_text.png")));
     mTitleView->setFrame(Rect(0, 0, W, T));
     mTitleView->setContentMode(ui::ContentMode::Center);
     mTitleView->setBackgroundColor(kTitleColour);
@@ -264,14 +328,16 @@ void DecibelCameraView::initSubviews() {
     mHeaderView->setBackgroundColor(kBarColour);
     addSubview(mHeaderView);
     const double headerMid = (Hh + a) / 2;
-    mBackButton = makeIconButton("sonoshot_icon_back.png", &DecibelCameraView::backToDecibel);
+    mBackButton =
+        makeIconButton("sonoshot_icon_back.png", weakCall(self(), &DecibelCameraView::backToDecibel));
     {
         const Rect f = mBackButton->frame();
         // The image's left edge at M: the button is twice the image, so it starts a quarter further left.
         moveTo(*mBackButton, M - f.width() / 4, headerMid - f.height() / 2);
     }
     mHeaderView->addSubview(mBackButton);
-    mSettingsButton = makeIconButton("sonoshot_icon_menu.png", &DecibelCameraView::onSettings);
+    mSettingsButton =
+        makeIconButton("sonoshot_icon_menu.png", weakCall(self(), &DecibelCameraView::onSettings));
     {
         const Rect f = mSettingsButton->frame();
         moveTo(*mSettingsButton, W - M - f.width() * 3 / 4, headerMid - f.height() / 2);
@@ -312,7 +378,8 @@ void DecibelCameraView::initSubviews() {
     mCaptureButton = ui::View::create<ui::Button>(Rect((W - cs.width) / 2, captureTop, cs.width, cs.height));
     Extensions::setBackgroundImage(*mCaptureButton, capture);
     mCaptureButton->setImage(ui::ResizableImage(captureIcon("sonoshot_icon_camera.png")));
-    mCaptureButton->addTarget(ui::ControlEventTouchUpInside, weakCall(self(), &DecibelCameraView::captureImage));
+    mCaptureButton->addTarget(ui::ControlEventTouchUpInside,
+                              weakCall(self(), &DecibelCameraView::captureImage));
     addSubview(mCaptureButton);
     const Rect cf = mCaptureButton->frame();
 
@@ -322,18 +389,23 @@ void DecibelCameraView::initSubviews() {
         const Rect f = button.frame();
         moveTo(button, x - f.width() / 2, footerMid - f.height() / 2);
     };
-    mGalleryButton = makeIconButton("sonoshot_icon_gallery.png", &DecibelCameraView::openGallery);
+    mGalleryButton =
+        makeIconButton("sonoshot_icon_gallery.png", onPart(self(), mStill, &CameraStillFlow::openGallery));
     centreAt(*mGalleryButton, cf.x() / 2);
     mFooterView->addSubview(mGalleryButton);
-    mBackToCaptureButton = makeIconButton("sonoshot_icon_close.png", &DecibelCameraView::changeToCaptureMode);
+    mBackToCaptureButton =
+        makeIconButton("sonoshot_icon_close.png", weakCall(self(), &DecibelCameraView::changeToCaptureMode));
     centreAt(*mBackToCaptureButton, cf.x() / 2);
     mFooterView->addSubview(mBackToCaptureButton);
-    mFilterButton = makeIconButton("sonoshot_icon_filter.png", &DecibelCameraView::openFilter);
+    mFilterButton =
+        makeIconButton("sonoshot_icon_filter.png", weakCall(self(), &DecibelCameraView::openFilter));
     centreAt(*mFilterButton, (cf.maxX() + W) / 2);
     mFooterView->addSubview(mFilterButton);
-    mFlashButton = makeIconButton(kFlashIcons[storedFlashMode()], &DecibelCameraView::changeFlashMode);
+    mFlashButton =
+        makeIconButton(kFlashIcons[storedFlashMode()], weakCall(self(), &DecibelCameraView::changeFlashMode));
     mFlashButton->setTag(kFlashButtonTag);
-    mSwitchButton = makeIconButton("sonoshot_icon_camera_switch.png", &DecibelCameraView::switchCameraType);
+    mSwitchButton = makeIconButton("sonoshot_icon_camera_switch.png",
+                                   weakCall(self(), &DecibelCameraView::switchCameraType));
     // Three equal gaps in the space right of the capture button (as wide as the space at its left).
     const double g = (cf.x() - mFlashButton->frame().width() - mSwitchButton->frame().width()) / 3;
     moveTo(*mFlashButton, cf.maxX() + g, footerMid - mFlashButton->frame().height() / 2);
@@ -341,32 +413,11 @@ void DecibelCameraView::initSubviews() {
     mFooterView->addSubview(mFlashButton);
     mFooterView->addSubview(mSwitchButton);
 
-    // 7. The square window: pages change only through the swipes.
-    const double headerBottom = mHeaderView->frame().maxY();
-    mScrollView = ui::View::create<ui::ScrollView>(Rect(0, headerBottom, W, W));
-    mScrollView->setBackgroundColor(std::nullopt);
-    mScrollView->setPagingEnabled(true);
-    mScrollView->setScrollEnabled(false);
-    mScrollView->setContentSize(Size{3 * W, W});
-    addSubview(mScrollView);
+    // 7. The square window with the read-out pages, the page control above it.
+    mPages.build(*this, mHeaderView->frame().maxY());
+    updateDateTimeLabels();
 
-    // 8. Page control, its bottom on the header's bottom edge.
-    mPageCtrl = ui::View::create<UICustomPageControl>();
-    mPageCtrl->setBackgroundColor(std::nullopt);
-    mPageCtrl->setNumberOfPages(3);
-    mPageCtrl->setCurrentPage(0);
-    mPageCtrl->setDefersCurrentPageDisplay(false);
-    mPageCtrl->sizeToFit();
-    {
-        const Rect f = mPageCtrl->frame();
-        moveTo(*mPageCtrl, (W - f.width()) / 2, headerBottom - f.height());
-    }
-    addSubview(mPageCtrl);
-
-    // 9. The read-out pages.
-    buildInfoPages();
-
-    // 10. Gauge, above the footer or directly on a capture button that rises over it.
+    // 8. Gauge, above the footer or directly on a capture button that rises over it.
     mGaugeView = ui::ImageView::createWithImage(ui::ResizableImage(gauge));
     mGaugeView->setAlpha(0.5);
     {
@@ -376,7 +427,7 @@ void DecibelCameraView::initSubviews() {
     }
     addSubview(mGaugeView);
 
-    // 11. Needle, turning about its bottom centre at the capture button's centre.
+    // 9. Needle, turning about its bottom centre at the capture button's centre.
     const graphics::Image needle = CS_Extensions::loadImageWithName("sonoshot_needle.png");
     mHandView = ui::ImageView::createWithImage(ui::ResizableImage(needle));
     mHandView->setBounds(Rect(0, 0, needle.size().width * k, needle.size().height * k));
@@ -386,103 +437,6 @@ void DecibelCameraView::initSubviews() {
     bringSubviewToFront(mCaptureButton.get());
 
     updateFlashButtonState();
-}
-
-void DecibelCameraView::buildInfoPages() {
-    const double W = bounds().width();
-    const double M = dimensFloat("SONOSHOT_INFO_VIEW_MARGIN");
-    const Font bigFont("OstrichSans-Bold", dimensFloat("SONOSHOT_INFO_BIG_VALUE_FONT_SIZE"));
-    const Font unitFont("OstrichSans-Medium", dimensFloat("SONOSHOT_INFO_UNIT_FONT_SIZE"));
-    const Font rowFont("OstrichSans-Medium", dimensFloat("SONOSHOT_INFO_SMALL_VALUE_FONT_SIZE"));
-    const Font timeFont("iCielSimplifica", dimensFloat("SONOSHOT_INFO_TIME_FONT_SIZE"));
-    const Font dateFont("iCielSimplifica", dimensFloat("SONOSHOT_INFO_DATE_FONT_SIZE"));
-
-    for (int i = 0; i < 3; ++i) {
-        auto panel = ui::View::create(Rect(i * W, 0, W, 0));
-        panel->setBackgroundColor(Color::black(0.2));
-        mScrollView->addSubview(panel);
-        mInfoView[i] = panel;
-        mBigValueLabel[i] = makeLabel(bigFont, "0");
-        mUnitLabel[i] = makeLabel(unitFont, "dB");
-        mTimeLabel[i] = makeLabel(timeFont, "");
-        panel->addSubview(mBigValueLabel[i]);
-        panel->addSubview(mUnitLabel[i]);
-        panel->addSubview(mTimeLabel[i]);
-        if (i < 2) {
-            mDateLabel[i] = makeLabel(dateFont, "");
-            panel->addSubview(mDateLabel[i]);
-        }
-        if (i == 1)
-            for (auto* label : {mBigValueLabel[i].get(), mUnitLabel[i].get(), mTimeLabel[i].get(), mDateLabel[i].get()})
-                label->setTextAlignment(graphics::TextAlignment::Right);
-    }
-    const char* rows[] = {"AVG: 0", "PEAK: 0", "MAX: 0"};
-    for (int j = 0; j < 3; ++j) {
-        mValueLabels[0][j] = makeLabel(rowFont, rows[j]);
-        mInfoView[0]->addSubview(mValueLabels[0][j]);
-    }
-    // The time and date labels need a text to have a height: measure them with a sample.
-    for (int i = 0; i < 3; ++i) {
-        fit(*mTimeLabel[i], "8");
-        if (mDateLabel[i])
-            fit(*mDateLabel[i], "8");
-    }
-
-    // Page 0, the detailed style.
-    auto& big0 = *mBigValueLabel[0];
-    auto& unit0 = *mUnitLabel[0];
-    moveTo(big0, M, M);
-    moveTo(unit0, big0.frame().maxX(), big0.frame().y());
-    const double lineY = M + baseline(big0);
-    auto line = ui::View::create(Rect(M, lineY, W - 2 * M, 1));
-    line->setBackgroundColor(Color::white());
-    mInfoView[0]->addSubview(line);
-    const double h = mValueLabels[0][0]->frame().height(), d = rowFont.descender();
-    mRowGap = (lineY - 2 * M - 3 * (h + d)) / 2;
-    const double I = mRowGap;
-    for (int j = 0; j < 3; ++j)
-        moveTo(*mValueLabels[0][j], M + unit0.frame().maxX(), M + j * (I + h + d));
-    moveTo(*mTimeLabel[0], M, line->frame().maxY() + I);
-    moveTo(*mDateLabel[0], M, line->frame().maxY() + I + I + mTimeLabel[0]->frame().height() + timeFont.descender());
-    mInfoView[0]->setFrame(Rect(0, 0, W, I + baseline(*mDateLabel[0])));
-
-    // Page 1, right-aligned; the number follows the unit on every update.
-    auto& big1 = *mBigValueLabel[1];
-    auto& unit1 = *mUnitLabel[1];
-    moveTo(unit1, W - unit1.frame().width() - M, M);
-    moveTo(big1, 0, M);
-    placePageOneTimeLabels(1);
-    mInfoView[1]->setFrame(Rect(W, 0, W, I + baseline(*mDateLabel[1])));
-
-    // Page 2, compact.
-    auto& big2 = *mBigValueLabel[2];
-    moveTo(big2, M, M);
-    moveTo(*mUnitLabel[2], big2.frame().maxX(), big2.frame().y());
-    placePageTwoPlaceLabel();
-    mInfoView[2]->setFrame(Rect(2 * W, 0, W, I + baseline(big2)));
-
-    updateDateTimeLabels();
-}
-
-void DecibelCameraView::placePageOneTimeLabels(int page) {
-    if (page != 1)
-        return;
-    const double W = bounds().width();
-    const double M = dimensFloat("SONOSHOT_INFO_VIEW_MARGIN");
-    const double I = mRowGap;
-    auto& time = *mTimeLabel[1];
-    auto& date = *mDateLabel[1];
-    const double timeY = I + baseline(*mBigValueLabel[1]);
-    moveTo(time, W - time.frame().width() - M, timeY);
-    moveTo(date, W - date.frame().width() - M, timeY + I + time.frame().height() + time.font().descender());
-}
-
-void DecibelCameraView::placePageTwoPlaceLabel() {
-    const double W = bounds().width();
-    const double M = dimensFloat("SONOSHOT_INFO_VIEW_MARGIN");
-    auto& place = *mTimeLabel[2];
-    const Rect f = place.frame();
-    moveTo(place, W - f.width() - M, baseline(*mBigValueLabel[2]) - (f.height() + place.font().descender()));
 }
 
 void DecibelCameraView::initGestures() {
@@ -501,10 +455,13 @@ void DecibelCameraView::endSession() {
     }
     if (mCaptureSessionManager)
         mCaptureSessionManager->stopRunning();
-    if (mLocationManager)
-        mLocationManager->stopUpdatingLocation();
-    // Whatever is still on its way (camera access, place names, delayed hides) now finds no session.
+    if (mPlace)
+        mPlace->stop();
+    // Whatever is still on its way (camera access, place names, stills, delayed hides) now finds no
+    // session.
     mAlive.reset();
+    if (mStill)
+        mStill->end();
     for (auto& timer : mDelayedCalls)
         timer->invalidate();
     mDelayedCalls.clear();
@@ -518,7 +475,7 @@ void DecibelCameraView::backToDecibel() {
 
 void DecibelCameraView::captureImage() {
     if (mMode == CameraModeShare) {
-        openShareView();
+        mShare->openShareView();
         return;
     }
     captureStates();
@@ -541,14 +498,8 @@ void DecibelCameraView::changeToCaptureMode() {
         mBackToCaptureButton->setHidden(true);
     if (mFilterButton)
         mFilterButton->setHidden(true);
-    if (mPreviewView) {
-        mPreviewView->removeFromSuperview();
-        mPreviewView.reset();
-    }
-    if (mFilterPreview) {
-        mFilterPreview->removeFromSuperview();
-        mFilterPreview.reset();
-    }
+    if (mStill)
+        mStill->clear();
     if (mCaptureButton)
         mCaptureButton->setImage(ui::ResizableImage(captureIcon("sonoshot_icon_camera.png")));
     mStopUpdateDecibel = false;
@@ -556,9 +507,10 @@ void DecibelCameraView::changeToCaptureMode() {
 
 void DecibelCameraView::changeToShareMode() {
     mMode = CameraModeShare;
-    for (auto* view : {static_cast<ui::View*>(mGalleryButton.get()), static_cast<ui::View*>(mFlashButton.get()),
-                       static_cast<ui::View*>(mSwitchButton.get()), static_cast<ui::View*>(mGaugeView.get()),
-                       static_cast<ui::View*>(mHandView.get())})
+    for (auto* view :
+         {static_cast<ui::View*>(mGalleryButton.get()), static_cast<ui::View*>(mFlashButton.get()),
+          static_cast<ui::View*>(mSwitchButton.get()), static_cast<ui::View*>(mGaugeView.get()),
+          static_cast<ui::View*>(mHandView.get())})
         if (view)
             view->setHidden(true);
     mBackToCaptureButton->setHidden(false);
@@ -567,7 +519,9 @@ void DecibelCameraView::changeToShareMode() {
     mCaptureButton->setEnabled(true);
 }
 
-bool DecibelCameraView::photoEffectsAvailable() { return hasPhotoEffect("CIPhotoEffectProcess"); }
+bool DecibelCameraView::photoEffectsAvailable() {
+    return hasPhotoEffect("CIPhotoEffectProcess");
+}
 
 void DecibelCameraView::changeFlashMode() {
     clickIfWanted();
@@ -581,7 +535,8 @@ void DecibelCameraView::changeFlashMode() {
 
 void DecibelCameraView::updateFlashButtonState() {
     if (mFlashButton)
-        mFlashButton->setImage(ui::ResizableImage(CS_Extensions::loadImageWithName(kFlashIcons[storedFlashMode()])));
+        mFlashButton->setImage(
+            ui::ResizableImage(CS_Extensions::loadImageWithName(kFlashIcons[storedFlashMode()])));
 }
 
 bool DecibelCameraView::canSwitchCameras() const {
@@ -597,6 +552,10 @@ void DecibelCameraView::switchCameraType() {
     storeSetting(kSettingDecibelCameraType, type);
     if (mCaptureSessionManager)
         mCaptureSessionManager->switchCameraType(type == 1);
+}
+
+void DecibelCameraView::onSettings() {
+    mSlide.onSettings();
 }
 
 void DecibelCameraView::showNotice(const std::string& text) {
@@ -618,8 +577,7 @@ void DecibelCameraView::showNotice(const std::string& text) {
     mPermissionNotificationLabel = label;
     if (auto preview = mCaptureSessionManager ? mCaptureSessionManager->previewLayer() : nullptr)
         preview->setHidden(true);
-    mScrollView->setHidden(true);
-    mPageCtrl->setHidden(true);
+    mPages.setHidden(true);
     for (auto* button : {mGalleryButton.get(), mFlashButton.get(), mSwitchButton.get(), mCaptureButton.get()})
         button->setEnabled(false);
 }
@@ -635,7 +593,8 @@ void DecibelCameraView::showCameraFailureNotification(const std::string& reason)
     showNotice(fill("%@\n%@", {tr("The camera's picture cannot be shown."), reason}));
 }
 
-// --- progress overlay ---------------------------------------------------------------------------------------
+// --- progress overlay
+// ---------------------------------------------------------------------------------------
 
 void DecibelCameraView::showHUD() {
     _hud = ui::ProgressOverlay::showOn(shared_from_this(), true);
@@ -666,35 +625,31 @@ void DecibelCameraView::removeHUD() {
     _hud.reset();
 }
 
-// --- live read-outs ---------------------------------------------------------------------------------------
+void DecibelCameraView::showWaiting(const std::string& text) {
+    _hud = ui::ProgressOverlay::showOn(shared_from_this(), true);
+    _hud->setLabelText(text);
+}
+
+void DecibelCameraView::onShareFinished() {
+    _hud = ui::ProgressOverlay::showOn(shared_from_this(), true);
+    _hud->setMode(ui::ProgressOverlay::Mode::CustomView);
+    _hud->setCustomView(ui::View::create({0, 0, 1, 1}));
+    _hud->setLabelText(tr("Share successful!"));
+    std::weak_ptr<DecibelCameraView> weakSelf = self();
+    mDelayedCalls.push_back(foundation::Timer::scheduled(kSuccessNoticeTime, false, [weakSelf] {
+        if (auto view = weakSelf.lock())
+            view->removeHUD();
+    }));
+}
+
+// --- live read-outs, place and time
+// ----------------------------------------------------------------------------
 
 void DecibelCameraView::updateWithCurrentValue(float current, float average, float peak, float max) {
     if (mStopUpdateDecibel)
         return;
-    const CameraReadouts values = CameraReadouts::fromLevels(current, average, peak, max);
-    mCurrentValue = values.current;
-    mAverageValue = values.average;
-    mPeakValue = values.peak;
-    mMaxValue = values.max;
-
-    // The screen shows the integers that a photo taken now is stamped with.
-    fit(*mValueLabels[0][0], values.averageText());
-    fit(*mValueLabels[0][1], values.peakText());
-    fit(*mValueLabels[0][2], values.maxText());
-    const std::string number = values.currentText();
-    for (int i = 0; i < 3; ++i) {
-        auto& big = *mBigValueLabel[i];
-        auto& unit = *mUnitLabel[i];
-        fit(big, number);
-        if (i == 1)
-            moveTo(big, unit.frame().x() - big.frame().width(), big.frame().y());
-        else
-            moveTo(unit, big.frame().maxX(), big.frame().y());
-    }
-    const double M = dimensFloat("SONOSHOT_INFO_VIEW_MARGIN");
-    const double w = graphics::measureText(number.size() < 3 ? "88" : "888", mBigValueLabel[0]->font()).width;
-    for (int j = 0; j < 3; ++j)
-        moveTo(*mValueLabels[0][j], 2 * M + w + mUnitLabel[0]->frame().width(), mValueLabels[0][j]->frame().y());
+    mLive = CameraReadouts::fromLevels(current, average, peak, max);
+    mPages.showLevels(mLive);
     decibelMeterAnalog(current);
 }
 
@@ -703,145 +658,54 @@ void DecibelCameraView::decibelMeterAnalog(double value) {
         return;
     const double interval = gSettings ? (*gSettings)[kSettingDecibelSensitivity].doubleValue() : 0.1;
     const double angle = CameraReadouts::needleAngle(value);
-    ui::Animation::animate(0.9 * interval, [&] { mHandView->setTransform(graphics::AffineTransform::rotation(angle)); },
-                           {}, ui::AnimationCurve::Linear, true);
+    ui::Animation::animate(
+        0.9 * interval, [&] { mHandView->setTransform(graphics::AffineTransform::rotation(angle)); }, {},
+        ui::AnimationCurve::Linear, true);
 }
 
 void DecibelCameraView::updateDateTimeLabels() {
-    if (mStopUpdateDecibel || !mTimeLabel[0])
+    if (mStopUpdateDecibel)
         return;
-    const double now = foundation::RunLoop::main().clock().wallTime();
-    const std::string time = foundation::DateFormatter(CameraReadouts::kShortTimePattern).format(now);
-    const std::string date = foundation::DateFormatter(CameraReadouts::kFullDatePattern).format(now);
-    const std::string placeAndTime = CameraReadouts::placeAndTime(mLocationName, time);
-    fit(*mTimeLabel[0], placeAndTime);
-    fit(*mTimeLabel[1], placeAndTime);
-    fit(*mTimeLabel[2], mLocationName.value_or(""));
-    placePageTwoPlaceLabel();
-    fit(*mDateLabel[0], date);
-    fit(*mDateLabel[1], date);
-    placePageOneTimeLabels(1);
+    mPages.showTime(locationName(), foundation::RunLoop::main().clock().wallTime());
 }
 
-// --- place ----------------------------------------------------------------------------------------------------
-
-void DecibelCameraView::initLocationManager() {
-    mLocationManager = device::LocationManager::create();
-    mLocationManager->setDelegate(self());
-    mLocationManager->requestWhenInUseAuthorization();
-    const auto status = mLocationManager->authorizationStatus();
-    if (status == device::LocationAuthorization::NotDetermined || status == device::LocationAuthorization::Always ||
-        status == device::LocationAuthorization::WhenInUse)
-        mLocationManager->startUpdatingLocation();
+const std::optional<std::string>& DecibelCameraView::locationName() const {
+    static const std::optional<std::string> none;
+    return mPlace ? mPlace->placeName() : none;
 }
 
-void DecibelCameraView::locationManagerDidUpdateLocations(device::LocationManager&,
-                                                          const std::vector<device::Location>& locations) {
-    if (locations.empty() || mLocationStopped)
-        return;
-    const device::Location& last = locations.back();
-    // One request at a time, and a new one only once the device has really moved.
-    if (mGeocodePending || !mPlaceThrottle.shouldGeocode(last.coordinate))
-        return;
-    mGeocodePending = true;
-    mPlaceThrottle.didRequest(last.coordinate);
-    std::weak_ptr<DecibelCameraView> weakSelf = self();
-    std::weak_ptr<int> alive = mAlive;
-    auto geocoder = device::Geocoder::create();
-    geocoder->reverseGeocodeLocation(last, [weakSelf, alive, geocoder](const std::vector<device::Placemark>& marks,
-                                                                       const std::optional<device::GeocodeError>& error) {
-        auto view = weakSelf.lock();
-        if (!view || alive.expired())
-            return;
-        view->mGeocodePending = false;
-        if (error) {
-            // Asked again at the next position, wherever it is.
-            view->mPlaceThrottle.reset();
-            return;
-        }
-        for (const auto& mark : marks) {
-            view->mLocationName = mark.locality;
-            view->updateDateTimeLabels();
-        }
-    });
+// --- the still
+// ---------------------------------------------------------------------------------------------------
+
+void DecibelCameraView::captureStates() {
+    mStill->captureStates();
 }
 
-void DecibelCameraView::locationManagerDidFailWithError(device::LocationManager& manager,
-                                                        const device::LocationError& error) {
-    if (error.code == device::LocationErrorDenied || error.code == device::LocationErrorNetwork) {
-        manager.stopUpdatingLocation();
-        mLocationStopped = true;
-    }
+void DecibelCameraView::captureImageFinished(const foundation::Notification* notification) {
+    // A still that lands after the screen has ended reaches nothing.
+    if (mAlive)
+        mStill->captureImageFinished(notification);
 }
 
-// --- settings slide and page swipes --------------------------------------------------------------------------
-
-void DecibelCameraView::onSettings() {
-    if (mSettingsView) {
-        closeSettings(kSlideDuration);
-        return;
-    }
-    std::weak_ptr<DecibelCameraView> weakSelf = self();
-    mTapGesture = ui::TapGestureRecognizer::create([weakSelf](ui::GestureRecognizer& recognizer) {
-        if (auto view = weakSelf.lock())
-            view->tapping(recognizer);
-    });
-    addGestureRecognizer(mTapGesture);
-    const double w = dimensInt("SONOSHOT_SETTINGS_VIEW_WIDTH");
-    const double W = bounds().width(), H = bounds().height();
-    mSettingsView = ui::View::create<SonoshotSettingsView>(Rect(W - w, 0, w, H));
-    mSettingsView->setController(settingsPanelController());
-    if (auto parent = superview())
-        parent->insertSubviewBelowSubview(mSettingsView, this);
-    slideTo(-w, kSlideDuration, false);
+void DecibelCameraView::openFilter() {
+    mStill->openFilter();
 }
 
-std::shared_ptr<ui::ViewController> DecibelCameraView::settingsPanelController() {
-    // The panel presents its sheets from the application's root controller: the outermost one that
-    // holds this screen.
-    std::shared_ptr<ui::ViewController> controller = getController();
-    for (auto view = superview(); view; view = view->superview())
-        if (auto outer = view->viewController())
-            controller = outer;
-    return controller;
+void DecibelCameraView::applyFilter(ui::Control& button) {
+    mStill->applyFilter(button);
 }
 
-void DecibelCameraView::closeSettings(double duration) {
-    if (mTapGesture) {
-        removeGestureRecognizer(mTapGesture.get());
-        mTapGesture.reset();
-    }
-    slideTo(0, duration, true);
+void DecibelCameraView::imagePickedFromGallery(const graphics::Image& image) {
+    mStill->imagePickedFromGallery(image);
 }
 
-void DecibelCameraView::tapping(ui::GestureRecognizer&) {
-    if (mSettingsView)
-        closeSettings(kSlideDuration);
+const graphics::Image& DecibelCameraView::composedImage() const {
+    static const graphics::Image none;
+    return mShare ? mShare->composedImage() : none;
 }
 
-void DecibelCameraView::slideTo(double x, double duration, bool closing) {
-    std::weak_ptr<DecibelCameraView> weakSelf = self();
-    ui::Animation::begin(closing ? kCloseSettingsAnimation : "");
-    ui::Animation::setDuration(duration);
-    ui::Animation::setBeginsFromCurrentState(true);
-    if (closing)
-        ui::Animation::setDidStopHandler([weakSelf](const std::string& name, bool finished) {
-            if (auto view = weakSelf.lock())
-                view->transitionDidStop(name, finished, nullptr);
-        });
-    const Rect f = frame();
-    setFrame(Rect(x, f.y(), f.width(), f.height()));
-    ui::Animation::commit();
-}
-
-void DecibelCameraView::transitionDidStop(const std::string& animationId, bool, void*) {
-    if (animationId != kCloseSettingsAnimation)
-        return;
-    if (mSettingsView) {
-        mSettingsView->removeFromSuperview();
-        mSettingsView.reset();
-    }
-}
+// --- page swipes and the slide
+// -------------------------------------------------------------------------------------
 
 void DecibelCameraView::panning(ui::GestureRecognizer& recognizer) {
     auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
@@ -853,54 +717,22 @@ void DecibelCameraView::panning(ui::GestureRecognizer& recognizer) {
     const double v = pan->velocityInView(space).x;
     const auto state = recognizer.state();
 
-    if (mSettingsView) {
-        const double w = dimensInt("SONOSHOT_SETTINGS_VIEW_WIDTH");
-        const Rect f = frame();
-        if (state == ui::GestureState::Changed) {
-            const double x = t > 0 ? std::min(t - w, 0.0) : -w;
-            setFrame(Rect(x, f.y(), f.width(), f.height()));
-        } else if (state == ui::GestureState::Ended || state == ui::GestureState::Cancelled) {
-            if (v > kSwipeVelocity)
-                closeSettings(0.1);
-            else if (t > w / 2)
-                closeSettings(0.15);
-            else
-                slideTo(-w, 0.15, false);
-        }
+    if (mSlide.isOpen()) {
+        if (state == ui::GestureState::Changed)
+            mSlide.panMoved(t);
+        else if (state == ui::GestureState::Ended || state == ui::GestureState::Cancelled)
+            mSlide.panEnded(t, v > kSwipeVelocity);
         return;
     }
 
     if (state == ui::GestureState::Began) {
         // A finger that came down on the share sheet's targets scrolls their row: the page behind the
         // sheet stays, for the whole gesture.
-        sPageSwipeHandled = beganOnShareSheet(recognizer);
-    } else if (state == ui::GestureState::Changed && !sPageSwipeHandled) {
-        const int page = mPageCtrl->currentPage();
-        if (v > kSwipeVelocity) {
-            sPageSwipeHandled = true;
-            mPageCtrl->setCurrentPage(page - 1);
-            goToPage(mPageCtrl->currentPage());
-        } else if (v < -kSwipeVelocity) {
-            sPageSwipeHandled = true;
-            if (page + 1 == mPageCtrl->numberOfPages())
-                return;
-            mPageCtrl->setCurrentPage(page + 1);
-            goToPage(mPageCtrl->currentPage());
-        }
+        mPages.swipeBegan(mShare->beganOnShareSheet(*pan));
+    } else if (state == ui::GestureState::Changed) {
+        if (v > kSwipeVelocity)
+            mPages.swipeFast(-1);
+        else if (v < -kSwipeVelocity)
+            mPages.swipeFast(1);
     }
-}
-
-bool DecibelCameraView::beganOnShareSheet(ui::GestureRecognizer& recognizer) const {
-    auto* pan = dynamic_cast<ui::PanGestureRecognizer*>(&recognizer);
-    if (!mSocialShareView || !pan)
-        return false;
-    auto* sheet = mSocialShareView.get();
-    const Point now = pan->locationInView(sheet), moved = pan->translationInView(sheet);
-    const auto hit = sheet->hitTest({now.x - moved.x, now.y - moved.y});
-    // The sheet's own clear upper part is no target.
-    return hit && hit.get() != sheet && hit->isDescendantOfView(sheet);
-}
-
-void DecibelCameraView::goToPage(int page) {
-    mScrollView->setContentOffset(Point{mScrollView->bounds().width() * page, 0}, true);
 }

@@ -11,43 +11,40 @@
 #include "platform/ui/ScrollView.h"
 #include "common/Dimens.h"
 #include "tests/platform/ui/ClockedUiTest.h"
+#include "tools/decibel/camera/CameraStillFlow.h"
 #include "tools/decibel/camera/CaptureSessionManager.h"
 
 #include <gtest/gtest.h>
 
 struct DecibelCameraViewStillProbe {
-    // The square window, the capture button and page 0's labels, as the screen's layout makes them.
+    // The parts, the square window with its pages and the capture button, as the screen's layout
+    // makes them (the window as wide as the screen).
     static void build(DecibelCameraView& v, const graphics::Rect& window) {
         v.mAlive = std::make_shared<int>(0);
-        v.mScrollView = ui::View::create<ui::ScrollView>(window);
-        v.addSubview(v.mScrollView);
+        v.initFlows();
+        v.mPages.build(v, window.y());
         v.mCaptureButton = ui::View::create<ui::Button>({0, window.maxY(), 60, 60});
         v.addSubview(v.mCaptureButton);
-        for (auto* labels : {&v.mTimeLabel, &v.mDateLabel}) {
-            (*labels)[0] = ui::View::create<ui::Label>();
-            v.mScrollView->addSubview((*labels)[0]);
-        }
     }
     static void live(DecibelCameraView& v, int current, int average, int peak, int max) {
-        v.mCurrentValue = current;
-        v.mAverageValue = average;
-        v.mPeakValue = peak;
-        v.mMaxValue = max;
+        v.mLive = CameraReadouts{current, average, peak, max};
     }
     static std::array<int, 4> stamp(const DecibelCameraView& v) {
-        return {v.mCapturedCurrentValue, v.mCapturedAverageValue, v.mCapturedPeakValue, v.mCapturedMaxValue};
+        const SonoshotStamp& s = v.mStill->stamp();
+        return {s.current, s.average, s.peak, s.max};
     }
-    static const std::string& stampTime(const DecibelCameraView& v) { return v.mCapturedTimeString; }
-    static const std::string& stampDate(const DecibelCameraView& v) { return v.mCapturedDateString; }
-    static ui::Label& timeLabel(DecibelCameraView& v) { return *v.mTimeLabel[0]; }
-    static ui::Label& dateLabel(DecibelCameraView& v) { return *v.mDateLabel[0]; }
+    static const std::string& stampTime(const DecibelCameraView& v) { return v.mStill->stamp().timeString; }
+    static const std::string& stampDate(const DecibelCameraView& v) { return v.mStill->stamp().dateString; }
+    static ui::Label& timeLabel(DecibelCameraView& v) { return v.mPages.time(0); }
+    static ui::Label& dateLabel(DecibelCameraView& v) { return v.mPages.date(0); }
     static bool frozen(const DecibelCameraView& v) { return v.mStopUpdateDecibel; }
-    static const std::shared_ptr<ui::ImageView>& preview(const DecibelCameraView& v) { return v.mPreviewView; }
-    static const std::shared_ptr<ui::View>& picker(const DecibelCameraView& v) { return v.mFilterPreview; }
-    static const graphics::Image& origin(const DecibelCameraView& v) { return v.mOriginImage; }
-    static void showSquare(DecibelCameraView& v, const graphics::Image& square) { v.showSquareStill(square); }
+    static const std::shared_ptr<ui::ImageView>& preview(const DecibelCameraView& v) { return v.mStill->previewView(); }
+    static const std::shared_ptr<ui::View>& picker(const DecibelCameraView& v) { return v.mStill->filterPreview(); }
+    static const graphics::Image& origin(const DecibelCameraView& v) { return v.mStill->originImage(); }
+    static void showSquare(DecibelCameraView& v, const graphics::Image& square) { v.mStill->showSquareStill(square); }
     static void end(DecibelCameraView& v) { v.mAlive.reset(); }
 };
+
 
 namespace {
 

@@ -40,18 +40,18 @@ using graphics::Rect;
 
 // Reaches the screen's own fields.
 struct DecibelCameraViewProbe {
-    static int current(const DecibelCameraView& v) { return v.mCurrentValue; }
-    static int average(const DecibelCameraView& v) { return v.mAverageValue; }
-    static const ui::Label& bigValue(const DecibelCameraView& v, int page) { return *v.mBigValueLabel[page]; }
-    static const ui::Label& unit(const DecibelCameraView& v, int page) { return *v.mUnitLabel[page]; }
-    static const ui::Label& row(const DecibelCameraView& v, int j) { return *v.mValueLabels[0][j]; }
-    static const ui::Label& time(const DecibelCameraView& v, int page) { return *v.mTimeLabel[page]; }
+    static int current(const DecibelCameraView& v) { return v.mLive.current; }
+    static int average(const DecibelCameraView& v) { return v.mLive.average; }
+    static const ui::Label& bigValue(const DecibelCameraView& v, int page) { return v.mPages.bigValue(page); }
+    static const ui::Label& unit(const DecibelCameraView& v, int page) { return v.mPages.unit(page); }
+    static const ui::Label& row(const DecibelCameraView& v, int j) { return v.mPages.row(j); }
+    static const ui::Label& time(const DecibelCameraView& v, int page) { return v.mPages.time(page); }
     static const ui::View& gauge(const DecibelCameraView& v) { return *v.mGaugeView; }
     static const ui::View& footer(const DecibelCameraView& v) { return *v.mFooterView; }
     static const ui::View& header(const DecibelCameraView& v) { return *v.mHeaderView; }
     static const ui::View& hand(const DecibelCameraView& v) { return *v.mHandView; }
     static void freeze(DecibelCameraView& v) { v.mStopUpdateDecibel = true; }
-    static const std::shared_ptr<ui::TapGestureRecognizer>& tap(const DecibelCameraView& v) { return v.mTapGesture; }
+    static const std::shared_ptr<ui::TapGestureRecognizer>& tap(const DecibelCameraView& v) { return v.mSlide.tapGesture(); }
 };
 
 namespace {

@@ -1,22 +1,16 @@
-// The still of the camera mode: freezing the read-outs, the capture result, the square crop, the
-// photo effects and the gallery import.
-#include "tools/decibel/camera/DecibelCameraView.h"
+#include "tools/decibel/camera/CameraStillFlow.h"
 
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/SoundEffects.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Font.h"
-#include "platform/graphics/Text.h"
 #include "platform/media/PhotoPicker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/ScrollView.h"
-#include "common/CS_Extensions.h"
-#include "common/Dimens.h"
-#include "common/SettingsKeys.h"
-#include "common/SettingsStore.h"
-#include "common/SoundEffects.h"
 #include "tools/decibel/camera/CameraStillGeometry.h"
 #include "tools/decibel/camera/CaptureSessionManager.h"
 #include "tools/decibel/camera/ImageEditorView.h"
@@ -31,11 +25,6 @@ constexpr int kFilterButtonTagBase = 100;
 constexpr int kImageEditorTag = 1998;
 constexpr double kFilterLabelFontSize = 12;
 
-std::shared_ptr<DecibelCameraView> sharedView(DecibelCameraView& view) {
-    return std::static_pointer_cast<DecibelCameraView>(view.shared_from_this());
-}
-
-
 Size photoSize() {
     double side = dimensInt("SONOSHOT_IMAGE_SIZE");
     return {side, side};
@@ -43,94 +32,109 @@ Size photoSize() {
 
 } // namespace
 
-void DecibelCameraView::captureStates() {
-    mStopUpdateDecibel = true;
-    mCapturedCurrentValue = mCurrentValue;
-    mCapturedAverageValue = mAverageValue;
-    mCapturedPeakValue = mPeakValue;
-    mCapturedMaxValue = mMaxValue;
-    mCapturedTimeString = mTimeLabel[0] ? mTimeLabel[0]->text() : std::string();
-    mCapturedDateString = mDateLabel[0] ? mDateLabel[0]->text() : std::string();
-    if (mCaptureButton)
-        mCaptureButton->setEnabled(false);
+std::shared_ptr<CameraStillFlow> CameraStillFlow::create(Screen screen) {
+    return std::make_shared<CameraStillFlow>(std::move(screen));
 }
 
-void DecibelCameraView::captureImageFinished(const foundation::Notification* notification) {
+Rect CameraStillFlow::windowInScreen(ui::View& screen, ui::View& window) const {
+    return window.superview() ? window.superview()->convertRectToView(window.frame(), &screen)
+                              : window.frame();
+}
+
+void CameraStillFlow::captureStates() {
+    mScreen.setFrozen(true);
+    const CameraReadouts levels = mScreen.liveLevels();
+    mStamp.current = levels.current;
+    mStamp.average = levels.average;
+    mStamp.peak = levels.peak;
+    mStamp.max = levels.max;
+    mStamp.timeString = mScreen.timeText();
+    mStamp.dateString = mScreen.dateText();
+    if (auto button = mScreen.captureButton())
+        button->setEnabled(false);
+}
+
+void CameraStillFlow::captureImageFinished(const foundation::Notification* notification) {
     // A still that lands after the screen has ended reaches nothing.
-    if (!notification || !mAlive)
+    if (!notification || mEnded)
         return;
     if (notification->object.boolValue()) {
-        if (_hud)
-            _hud->setLabelText("Saving image...");
+        mScreen.setHUDText("Saving image...");
         saveImageToPhotoAlbum();
     } else {
         returnToLive();
     }
 }
 
-void DecibelCameraView::returnToLive() {
-    if (mCaptureButton)
-        mCaptureButton->setEnabled(true);
-    mStopUpdateDecibel = false;
-    removeHUD();
+void CameraStillFlow::returnToLive() {
+    if (auto button = mScreen.captureButton())
+        button->setEnabled(true);
+    mScreen.setFrozen(false);
+    mScreen.removeHUD();
 }
 
-void DecibelCameraView::saveImageToPhotoAlbum() {
-    graphics::Image still = mCaptureSessionManager ? mCaptureSessionManager->stillImage() : graphics::Image();
-    if (!still || !mScrollView) {
+void CameraStillFlow::saveImageToPhotoAlbum() {
+    auto camera = mScreen.camera();
+    auto screen = mScreen.view();
+    auto window = mScreen.window();
+    graphics::Image still = camera ? camera->stillImage() : graphics::Image();
+    if (!still || !window || !screen) {
         returnToLive();
         return;
     }
     // The still is cut where the preview showed it: through the preview's own aspect fill.
-    auto preview = mCaptureSessionManager->previewLayer();
-    Rect previewFrame = preview && preview->superview().get() == this ? preview->frame() : bounds();
-    Rect window = mScrollView->superview() ? mScrollView->superview()->convertRectToView(mScrollView->frame(), this)
-                                           : mScrollView->frame();
-    Rect crop = CameraStillGeometry::squareCropRect(still.size(), previewFrame, window);
+    auto preview = camera->previewLayer();
+    Rect previewFrame = preview && preview->superview() == screen ? preview->frame() : screen->bounds();
+    Rect crop =
+        CameraStillGeometry::squareCropRect(still.size(), previewFrame, windowInScreen(*screen, *window));
     showSquareStill(CS_Extensions::imageInRect2(still, crop));
     onCaptureFinished(true);
 }
 
-void DecibelCameraView::showSquareStill(const graphics::Image& square) {
+void CameraStillFlow::showSquareStill(const graphics::Image& square) {
+    auto screen = mScreen.view();
+    auto window = mScreen.window();
+    if (!screen || !window)
+        return;
     mOriginImage = CS_Extensions::imageByScalingToSize(square, photoSize());
     if (mPreviewView)
         mPreviewView->removeFromSuperview();
-    Rect window = mScrollView->superview() ? mScrollView->superview()->convertRectToView(mScrollView->frame(), this)
-                                           : mScrollView->frame();
-    mPreviewView = ui::View::create<ui::ImageView>(window);
+    mPreviewView = ui::View::create<ui::ImageView>(windowInScreen(*screen, *window));
     mPreviewView->setImage(ui::ResizableImage(mOriginImage));
     // Under the square window, so the frozen read-out pages stay on top of the still.
-    insertSubviewBelowSubview(mPreviewView, mScrollView.get());
-    if (mCaptureButton)
-        bringSubviewToFront(mCaptureButton.get());
+    screen->insertSubviewBelowSubview(mPreviewView, window.get());
+    if (auto button = mScreen.captureButton())
+        screen->bringSubviewToFront(button.get());
 }
 
-void DecibelCameraView::onCaptureFinished(bool success) {
+void CameraStillFlow::onCaptureFinished(bool success) {
     if (!success) {
         returnToLive();
         return;
     }
-    hideHUD();
-    changeToShareMode();
-    if (mCaptureButton)
-        mCaptureButton->setEnabled(true);
+    mScreen.hideHUD();
+    mScreen.showShareMode();
+    if (auto button = mScreen.captureButton())
+        button->setEnabled(true);
 }
 
-void DecibelCameraView::openFilter() {
-    if (!mOriginImage || !mPreviewView || mFilterPreview)
+void CameraStillFlow::openFilter() {
+    auto screen = mScreen.view();
+    auto window = mScreen.window();
+    if (!mOriginImage || !mPreviewView || mFilterPreview || !screen || !window)
         return;
     // A clear container: the dimmed backdrop closes the picker, the thumbnails above it choose.
-    mFilterPreview = ui::View::create(bounds());
-    auto backdrop = ui::View::create(bounds());
+    mFilterPreview = ui::View::create(screen->bounds());
+    auto backdrop = ui::View::create(screen->bounds());
     backdrop->setBackgroundColor(graphics::Color::black(0.5));
-    std::weak_ptr<DecibelCameraView> weak = sharedView(*this);
+    std::weak_ptr<CameraStillFlow> weak = shared_from_this();
     backdrop->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto view = weak.lock())
-            view->closeFilter();
+        if (auto flow = weak.lock())
+            flow->closeFilter();
     }));
     mFilterPreview->addSubview(backdrop);
 
-    const double sw = mScrollView->frame().width(), sh = mScrollView->frame().height();
+    const double sw = window->frame().width(), sh = window->frame().height();
     const double top = mPreviewView->frame().y();
     // The nine thumbnails come from a third-size copy, not from the full square.
     const graphics::Image base = CS_Extensions::imageByScalingToSize(mOriginImage, {sw / 3, sh / 3});
@@ -142,7 +146,7 @@ void DecibelCameraView::openFilter() {
         auto button = ui::View::create<ui::Button>(frame);
         button->setBackgroundImage(ui::ResizableImage(thumbnail));
         button->setTag(kFilterButtonTagBase + int(i));
-        button->addTarget(sharedView(*this), &DecibelCameraView::applyFilter, ui::ControlEventTouchUpInside);
+        button->addTarget(shared_from_this(), &CameraStillFlow::applyFilter, ui::ControlEventTouchUpInside);
 
         auto label = ui::View::create<ui::Label>();
         label->setText(effects[i].label);
@@ -161,16 +165,16 @@ void DecibelCameraView::openFilter() {
         button->addSubview(box);
         mFilterPreview->addSubview(button);
     }
-    addSubview(mFilterPreview);
+    screen->addSubview(mFilterPreview);
 }
 
-void DecibelCameraView::closeFilter() {
+void CameraStillFlow::closeFilter() {
     if (mFilterPreview)
         mFilterPreview->removeFromSuperview();
     mFilterPreview.reset();
 }
 
-void DecibelCameraView::applyFilter(ui::Control& button) {
+void CameraStillFlow::applyFilter(ui::Control& button) {
     closeFilter();
     const auto& effects = sonoshotPhotoEffects();
     int index = button.tag() - kFilterButtonTagBase;
@@ -183,7 +187,10 @@ void DecibelCameraView::applyFilter(ui::Control& button) {
     mPreviewView->setImage(ui::ResizableImage(result->withScale(mOriginImage.scale())));
 }
 
-void DecibelCameraView::openGallery() {
+void CameraStillFlow::openGallery() {
+    auto screen = mScreen.view();
+    if (!screen)
+        return;
     if (interfaceSoundsWanted())
         playClickSound(1);
     navigationControllerWillShowViewController();
@@ -191,48 +198,57 @@ void DecibelCameraView::openGallery() {
     texts.title = foundation::localizedString("Photos");
     texts.cancel = foundation::localizedString("Cancel");
     texts.empty = foundation::localizedString("No photos");
-    std::weak_ptr<DecibelCameraView> weak = sharedView(*this);
-    media::PhotoPicker::pick(sharedView(*this), texts, [weak](const graphics::Image& photo) {
-        auto view = weak.lock();
-        if (!view || !view->mAlive)
+    std::weak_ptr<CameraStillFlow> weak = shared_from_this();
+    media::PhotoPicker::pick(screen, texts, [weak](const graphics::Image& photo) {
+        auto flow = weak.lock();
+        if (!flow || flow->mEnded)
             return;
         if (photo)
-            view->imagePickerControllerDidFinishPickingMediaWithInfo(photo);
+            flow->imagePickerControllerDidFinishPickingMediaWithInfo(photo);
         else
-            view->imagePickerControllerDidCancel();
+            flow->imagePickerControllerDidCancel();
     });
 }
 
-void DecibelCameraView::imagePickerControllerDidFinishPickingMediaWithInfo(const graphics::Image& originalImage) {
-    if (!originalImage)
+void CameraStillFlow::imagePickerControllerDidFinishPickingMediaWithInfo(
+    const graphics::Image& originalImage) {
+    auto screen = mScreen.view();
+    if (!originalImage || !screen)
         return;
     captureStates();
-    auto editor = ImageEditorView::initWithFrameAndImage(bounds(), originalImage);
+    auto editor = ImageEditorView::initWithFrameAndImage(screen->bounds(), originalImage);
     editor->setTag(kImageEditorTag);
-    std::weak_ptr<DecibelCameraView> weak = sharedView(*this);
+    std::weak_ptr<CameraStillFlow> weak = shared_from_this();
     editor->setImagePickedHandler([weak](const graphics::Image& square) {
-        if (auto view = weak.lock(); view && view->mAlive)
-            view->imagePickedFromGallery(square);
+        if (auto flow = weak.lock(); flow && !flow->mEnded)
+            flow->imagePickedFromGallery(square);
     });
     // Giving up on the crop gives the user the live picture back, not a frozen screen.
     editor->setCancelHandler([weak] {
-        if (auto view = weak.lock(); view && view->mAlive) {
-            view->changeToCaptureMode();
-            if (view->mCaptureButton)
-                view->mCaptureButton->setEnabled(true);
+        if (auto flow = weak.lock(); flow && !flow->mEnded) {
+            flow->mScreen.showCaptureMode();
+            if (auto button = flow->mScreen.captureButton())
+                button->setEnabled(true);
         }
     });
-    addSubview(editor);
+    screen->addSubview(editor);
 }
 
-void DecibelCameraView::imagePickerControllerDidCancel() {}
-
-// The status bar is never shown by this application; nothing to hide while the picker is up.
-void DecibelCameraView::navigationControllerWillShowViewController() {}
-
-void DecibelCameraView::imagePickedFromGallery(const graphics::Image& image) {
-    if (!image || !mScrollView)
+void CameraStillFlow::imagePickedFromGallery(const graphics::Image& image) {
+    if (!image || !mScreen.window())
         return;
     showSquareStill(image);
-    changeToShareMode();
+    mScreen.showShareMode();
+}
+
+void CameraStillFlow::clear() {
+    if (mPreviewView) {
+        mPreviewView->removeFromSuperview();
+        mPreviewView.reset();
+    }
+    closeFilter();
+}
+
+graphics::Image CameraStillFlow::shownPhoto() const {
+    return mPreviewView ? mPreviewView->image().image : mOriginImage;
 }

@@ -40,7 +40,7 @@ void post(const char* name) {
     foundation::NotificationCenter::defaultCenter().post(name);
 }
 
-const SettingsPageRegistration registration("DecibelSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration settingsPage("DecibelSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<DecibelSettingsView>(frame));
 });
 

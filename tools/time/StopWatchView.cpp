@@ -59,7 +59,7 @@ bool settingOn(const char* key) {
     return gSettings && (*gSettings)[key].boolValue();
 }
 
-std::string tr(const char* key) {
+std::string stopWatchText(const char* key) {
     return foundation::localizedString(key);
 }
 
@@ -511,12 +511,12 @@ void StopWatchView::updateLapSplitButtonState() {
                           : split                  ? "stopwatch_button_split"
                                                    : "stopwatch_button_lap";
     setButtonImage(*mLapSplitButton, picture, mLapSplitImage);
-    mSwitchModeTitleButton->setTitle(tr(split ? "Split mode" : "Lap mode"));
+    mSwitchModeTitleButton->setTitle(stopWatchText(split ? "Split mode" : "Lap mode"));
     if (!gUseLedFont)
         Utilities::sizeLabelInRect(*mSwitchModeTitleButton->titleLabel(), mSwitchModeTitleButton->bounds());
     std::static_pointer_cast<TitleGlowView>(mModeTitleGlow)
-        ->setTitle(tr(split ? "Split mode" : "Lap mode"), mSwitchModeTitleButton->titleLabel()->font(),
-                   kModeTitleColour);
+        ->setTitle(stopWatchText(split ? "Split mode" : "Lap mode"),
+                   mSwitchModeTitleButton->titleLabel()->font(), kModeTitleColour);
 }
 
 void StopWatchView::updateSwitchModeButton() {
@@ -549,7 +549,8 @@ std::string StopWatchView::rowText(int row) const {
     const double entry = split ? mStopWatch->getSplitAtIndex(k - 1) : mStopWatch->getLapAtIndex(k - 1);
     char number[16];
     std::snprintf(number, sizeof number, "%.2d", k);
-    return tr(split ? "Split" : "Lap") + " " + number + "  -  " + CStopWatch::doubleToString(entry, " : ");
+    return stopWatchText(split ? "Split" : "Lap") + " " + number + "  -  " +
+           CStopWatch::doubleToString(entry, " : ");
 }
 
 std::shared_ptr<ui::TableViewCell> StopWatchView::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -604,16 +605,18 @@ void StopWatchView::showHelp() {
     const Rect start = frameInLayout(*mStartStopButton);
     const Rect mail = frameInLayout(*mMailButton);
     const Rect mode = frameInLayout(*mSwitchModeButton);
-    addTooltip(9981, tr("Tap for info & settings"), AnchorTop, mMenuButton ? 0.5f : 0.75f,
+    addTooltip(9981, stopWatchText("Tap for info & settings"), AnchorTop, mMenuButton ? 0.5f : 0.75f,
                {info.midX(), info.maxY()});
-    addTooltip(9982, tr("Drag to view more results"), AnchorTop, 0.5f, {layout.midX(), layout.midY()});
-    addTooltip(9983, inTwoLines(tr("Start/Pause the stopwatch")), AnchorBottom, 0.5f,
+    addTooltip(9982, stopWatchText("Drag to view more results"), AnchorTop, 0.5f,
+               {layout.midX(), layout.midY()});
+    addTooltip(9983, inTwoLines(stopWatchText("Start/Pause the stopwatch")), AnchorBottom, 0.5f,
                {start.midX(), start.minY()});
-    addTooltip(9984, inTwoLines(tr("Send results to your email")), AnchorBottom, 0.15f,
+    addTooltip(9984, inTwoLines(stopWatchText("Send results to your email")), AnchorBottom, 0.15f,
                {mail.midX(), mail.minY()});
     // Over its key, as the others are: beside it, between the e-mail key and this one, there is no
     // room for the text without covering the keys or the bubbles over them.
-    addTooltip(9985, tr("Switch between lap & split modes"), AnchorBottom, 0.5f, {mode.midX(), mode.minY()});
+    addTooltip(9985, stopWatchText("Switch between lap & split modes"), AnchorBottom, 0.5f,
+               {mode.midX(), mode.minY()});
     createMutableTooltip();
 }
 
@@ -631,10 +634,10 @@ void StopWatchView::createMutableTooltip() {
     if (auto old = mLayoutView->viewWithTag(kLapSplitHelpTag))
         old->removeFromSuperview();
     const Rect lap = frameInLayout(*mLapSplitButton);
-    addTooltip(
-        kLapSplitHelpTag,
-        inTwoLines(tr(mStopWatch->isRunning() ? "Tap to report a lap or split" : "Reset back to zero")),
-        AnchorBottom, 0.5f, {lap.midX(), lap.minY()});
+    addTooltip(kLapSplitHelpTag,
+               inTwoLines(stopWatchText(mStopWatch->isRunning() ? "Tap to report a lap or split"
+                                                                : "Reset back to zero")),
+               AnchorBottom, 0.5f, {lap.midX(), lap.minY()});
     arrangeHelp();
 }
 
@@ -668,8 +671,9 @@ void StopWatchView::showMailComposer() {
         host = parent;
     }
     mConfigMailAccountAlert = CustomAlertView::create(
-        localizedFormat("You must setup %@ account on your device to use this feature", {tr("Mail")}),
-        {localizedFormat("%@...", {tr("Settings")}), tr("Close")}, host);
+        localizedFormat("You must setup %@ account on your device to use this feature",
+                        {stopWatchText("Mail")}),
+        {localizedFormat("%@...", {stopWatchText("Settings")}), stopWatchText("Close")}, host);
     mConfigMailAccountAlert->setDelegate(std::static_pointer_cast<CustomAlertViewDelegate>(self()));
     mConfigMailAccountAlert->show();
 }

@@ -18,6 +18,7 @@ function(metrova_floor name dir)
     set(sources ${stub})
   endif()
   add_library(${name} STATIC ${sources})
+  metrova_unity(${name})
   set(root ${CMAKE_BINARY_DIR}/floors/${name})
   # Made anew at each configure, so that a folder a floor no longer sees is gone from it (the links
   # are removed, never what they point to).
@@ -69,4 +70,50 @@ function(metrova_component_id var)
     message(FATAL_ERROR "no component identifier in ${header}")
   endif()
   set(${var} ${id} PARENT_SCOPE)
+endfunction()
+
+# metrova_unity(TARGET)
+# Builds TARGET's sources a batch at a time as one translation unit each (CMake's unity build): the
+# standard library's and GoogleTest's headers, most of each source's compile time, are read once a
+# batch instead of once a file. File-local names (anonymous namespace, static) must therefore be unique
+# across the target; the Unity.TARGET test compiles all its sources as one unit to show a clash before
+# a shift of the batches does (cmake/UnityCheck.cmake). A source that includes Xlib's headers, whose
+# macros (None, Always, Status) would break the sources after it, is built on its own.
+set(METROVA_UNITY_BATCH_SIZE 8 CACHE STRING "sources per unity-build batch")
+function(metrova_unity target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    if(path MATCHES "\\.cpp$")
+      file(STRINGS ${path} xlib REGEX "^#include <X11/")
+      if(xlib)
+        set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${METROVA_UNITY_BATCH_SIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes the sources that a batch includes for headers, and warns that a type there uses one
+    # from an anonymous namespace, which in a header would differ between the units that include it.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY METROVA_UNITY_TARGETS ${target})
+endfunction()
+
+# metrova_unity_checks()
+# The Unity.TARGET tests for every target that metrova_unity() built, in the calling directory. The
+# sanitizer build compiles the same sources, so only the other builds run them.
+function(metrova_unity_checks)
+  if(METROVA_SANITIZE)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY METROVA_UNITY_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    add_test(NAME Unity.${target}
+             COMMAND ${CMAKE_COMMAND} -DUNITY_DIR=${binary_dir}/CMakeFiles/${target}.dir/Unity
+                     -DCOMPILE_COMMANDS=${CMAKE_BINARY_DIR}/compile_commands.json
+                     -P ${PROJECT_SOURCE_DIR}/cmake/UnityCheck.cmake)
+  endforeach()
 endfunction()

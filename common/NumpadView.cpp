@@ -82,7 +82,7 @@ void NumpadView::initWithModeRectTopMarginBottomMargin(int mode, const Rect& rec
     mNumpadMode = mode;
     mClientFrame = Rect(0, topMargin, rect.width(), rect.height() - topMargin - bottomMargin);
     mTransitionDirection = 0;
-    mSoundEnable = gSettings && (*gSettings)[kGeneralSoundEnable].boolValue();
+    mSoundEnable = interfaceSoundsWanted();
     mAnimating = false;
     initSubviews();
 }

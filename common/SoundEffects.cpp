@@ -6,6 +6,7 @@
 #include "platform/foundation/Timer.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
+#include "common/TypedSettings.h"
 
 #include <algorithm>
 #include <map>
@@ -101,7 +102,7 @@ void initSoundEffects() {
 }
 
 bool interfaceSoundsWanted() {
-    return gSettings && (*gSettings)[kGeneralSoundEnable].boolValue();
+    return settingValue(BoolSetting{kGeneralSoundEnable});
 }
 
 void releaseSoundEffects() {

@@ -26,7 +26,7 @@ extern std::shared_ptr<AVAudioPlayerListener> gSoundPlayerListener;
 
 void initSoundEffects();
 // Whether the user wants interface sounds: the sound setting (this platform reports no output
-// volume to weigh as well).
+// volume to weigh as well). Every click, beep and tick of the interface asks this, and nothing else.
 bool interfaceSoundsWanted();
 void releaseSoundEffects();
 

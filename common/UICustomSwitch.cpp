@@ -73,7 +73,7 @@ void UICustomSwitch::setOnAnimated(bool on, bool animated) {
 void UICustomSwitch::transitionDidStop(const std::string&, bool) {
     sendActionsForControlEvents(ui::ControlEventValueChanged);
     // This platform reports no output volume, so the sound setting alone decides.
-    if (gSettings && (*gSettings)[kGeneralSoundEnable].boolValue())
+    if (interfaceSoundsWanted())
         playClickSound(1);
 }
 

@@ -13,7 +13,6 @@
 #include "settings/PickerType.h"
 #include "settings/PickerView.h"
 #include "settings/SettingsPageRegistry.h"
-#include "settings/SettingsSwitchRow.h"
 #include "settings/SettingsView.h"
 #include "settings/UINavigationBar_CustomBackground.h"
 #include "common/CS_Extensions.h"
@@ -232,7 +231,7 @@ void SettingsViewController::onBack() {
     if (mClosing || !mViewStack || mViewStack->count() < 2)
         return;
     stopPreviewSound();
-    if (interfaceSoundsOn())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     if (!mViewStack->popView())
         return;
@@ -248,7 +247,7 @@ void SettingsViewController::onDone() {
     mClosing = true;
     saveSettings();
     stopPreviewSound();
-    if (interfaceSoundsOn())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     foundation::RunLoop::main().post([] {
         if (gAppDelegate)

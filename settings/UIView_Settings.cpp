@@ -141,7 +141,7 @@ std::shared_ptr<UITableViewCellCustom> UIView_Settings::dequeuePatternCell(ui::I
 }
 
 void UIView_Settings::playClickForSelectableCell(ui::IndexPath indexPath) {
-    if (!mSettingsTable || !gSettings || !(*gSettings)[kGeneralSoundEnable].boolValue())
+    if (!mSettingsTable || !interfaceSoundsWanted())
         return;
     auto cell = mSettingsTable->cellForRowAtIndexPath(indexPath);
     if (cell && cell->selectionStyle() != ui::TableViewCellSelectionStyle::None)

@@ -130,27 +130,30 @@ TEST_F(SettingsPagesTest, GeneralPageSwitchesWriteAtOnce) {
     gSettings->set(kGeneralShowHelp, Value(false));
     gSettings->set(kGeneralAutoLockScreenDisable, Value(true));
     auto page = showPage<GeneralSettingsView>();
-    ASSERT_TRUE(page->helpSwitch() && page->soundSwitch() && page->autoLockSwitch());
-    EXPECT_FALSE(page->helpSwitch()->isOn());
-    EXPECT_TRUE(page->autoLockSwitch()->isOn());
+    auto help = page->toggleFor(kGeneralShowHelp);
+    auto autoLock = page->toggleFor(kGeneralAutoLockScreenDisable);
+    ASSERT_TRUE(help && page->toggleFor(kGeneralSoundEnable) && autoLock);
+    EXPECT_FALSE(help->isOn());
+    EXPECT_TRUE(autoLock->isOn());
+    // What the switch sends when its slide ends.
+    auto flip = [](UICustomSwitch& toggle, bool on) {
+        toggle.setOn(on);
+        toggle.sendActionsForControlEvents(ui::ControlEventValueChanged);
+    };
     NotificationLog log;
-    page->helpSwitch()->setOn(true);
-    page->toogleHelp(*page->helpSwitch());
+    flip(*help, true);
     EXPECT_TRUE((*gSettings)[kGeneralShowHelp].boolValue());
-    page->helpSwitch()->setOn(false);
-    page->toogleHelp(*page->helpSwitch());
+    flip(*help, false);
     EXPECT_EQ(log.names, (Names{kNotifyShowHelp, kNotifyHideHelp}));
-    page->autoLockSwitch()->setOn(false);
-    page->toogleAutoLockScreen(*page->autoLockSwitch());
+    flip(*autoLock, false);
     EXPECT_FALSE((*gSettings)[kGeneralAutoLockScreenDisable].boolValue());
     EXPECT_FALSE(ui::Application::shared().isIdleTimerDisabled());
-    page->autoLockSwitch()->setOn(true);
-    page->toogleAutoLockScreen(*page->autoLockSwitch());
+    flip(*autoLock, true);
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
     // A picker that closes elsewhere refreshes the switches from the store.
     gSettings->set(kGeneralSoundEnable, Value(true));
     post(kNotifyCloseUnitPicker);
-    EXPECT_TRUE(page->soundSwitch()->isOn());
+    EXPECT_TRUE(page->toggleFor(kGeneralSoundEnable)->isOn());
     EXPECT_EQ(page->sectionTitle(2), "Auto-lock Screen");
 }
 
@@ -173,8 +176,8 @@ TEST_F(SettingsPagesTest, MeterPageShowsTheRateItUses) {
         SCOPED_TRACE(c.stored);
         gSettings->set(kSettingDecibelSensitivity, Value(c.stored));
         auto page = showPage<DecibelSettingsView>();
-        ASSERT_TRUE(page->sensitivitySlider());
-        EXPECT_EQ(page->sensitivitySlider()->value(), c.slider);
+        ASSERT_TRUE(page->sliderFor(kSettingDecibelSensitivity));
+        EXPECT_EQ(page->sliderFor(kSettingDecibelSensitivity)->value(), c.slider);
         auto label = std::dynamic_pointer_cast<ui::Label>(
             page->settingsTable()->cellForRowAtIndexPath({1, 0})->viewWithTag(
                 DecibelSettingsView::kSliderTitleTag));
@@ -186,8 +189,8 @@ TEST_F(SettingsPagesTest, MeterPageShowsTheRateItUses) {
 
 TEST_F(SettingsPagesTest, MeterSlidersStoreWhatTheyShow) {
     auto page = showPage<DecibelSettingsView>();
-    auto rate = page->sensitivitySlider();
-    auto calibration = page->calibrationSlider();
+    auto rate = page->sliderFor(kSettingDecibelSensitivity);
+    auto calibration = page->sliderFor(kSettingDecibelCalibration);
     ASSERT_TRUE(rate && calibration);
     EXPECT_EQ(rate->minimumValue(), 2);
     EXPECT_EQ(rate->maximumValue(), 10);
@@ -201,16 +204,16 @@ TEST_F(SettingsPagesTest, MeterSlidersStoreWhatTheyShow) {
     };
     NotificationLog log;
     rate->setValue(3.6);
-    page->onSensitivityFactorChanged(*rate);
+    rate->sendActionsForControlEvents(ui::ControlEventValueChanged);
     EXPECT_EQ(rate->value(), 4);
     EXPECT_FLOAT_EQ((*gSettings)[kSettingDecibelSensitivity].floatValue(), 0.25f);
     EXPECT_EQ(title(1), "4 Hz");
     calibration->setValue(-2.46);
-    page->onCalibrationFactorChanged(*calibration);
+    calibration->sendActionsForControlEvents(ui::ControlEventValueChanged);
     EXPECT_FLOAT_EQ((*gSettings)[kSettingDecibelCalibration].floatValue(), -2.5f);
     EXPECT_EQ(title(2), "-2.5 dB");
     calibration->setValue(-0.04);
-    page->onCalibrationFactorChanged(*calibration);
+    calibration->sendActionsForControlEvents(ui::ControlEventValueChanged);
     EXPECT_EQ(title(2), "0.0 dB");
     EXPECT_EQ(log.names, (Names{kNotifyDecibelSensitivityChanged, kNotifyDecibelCalibrationChanged,
                                 kNotifyDecibelCalibrationChanged}));

@@ -48,15 +48,15 @@ TEST_F(SettingsScriptTest, CalibrationAndHelpSetOnTheSettingsScreenTakeEffectAtO
     // The same screen as the program shows on this device class tells where its controls are.
     openScreen();
     auto page = std::dynamic_pointer_cast<DecibelSettingsView>(controller->settingsView());
-    ASSERT_TRUE(page && page->calibrationSlider() && page->helpSwitch());
-    auto& slider = *page->calibrationSlider();
+    ASSERT_TRUE(page && page->sliderFor(kSettingDecibelCalibration) && page->toggleFor(kGeneralShowHelp));
+    auto& slider = *page->sliderFor(kSettingDecibelCalibration);
     const graphics::Rect track = slider.trackRectForBounds(slider.bounds());
     auto thumbAt = [&](double value) {
         const graphics::Rect thumb = slider.thumbRectForBounds(slider.bounds(), track, value);
         return slider.convertPointToView(thumb.center(), nullptr);
     };
     const graphics::Point from = thumbAt(0), to = thumbAt(5);
-    const graphics::Point help = centreInWindow(*page->helpSwitch());
+    const graphics::Point help = centreInWindow(*page->toggleFor(kGeneralShowHelp));
     auto done = controller->navigationBar()->topItem()->rightBarButtonView();
     const graphics::Point doneAt = centreInWindow(*done);
 

@@ -83,6 +83,18 @@ TEST_P(SettingsSnapshotTest, RootListAndGeneralPage) {
     expectTitlesLineUpWithRows();
 }
 
+TEST_P(SettingsSnapshotTest, StopwatchAndTimersPages) {
+    post(kNotifyOpenSettings, request({{"class", "StopWatchSettingsView"}, {"noAnimation", true}}));
+    write("stopwatch");
+    expectPageDrawn();
+    expectTitlesLineUpWithRows();
+    gTimerSettings[1].set(kSettingTimerName, foundation::Value("Tea"));
+    post(kNotifyOpenSettings, request({{"class", "TimerSettingsView"}, {"noAnimation", true}}));
+    write("timers");
+    expectPageDrawn();
+    gTimerSettings[1] = foundation::Dictionary();
+}
+
 TEST_P(SettingsSnapshotTest, Picker) {
     gSettings->set(kSettingBarometerUnit, foundation::Value(2));
     post(kNotifyOpenUnitPicker, request({{"pickerType", int(PickerBarometerUnit)}, {"title", "Barometer"}}));

@@ -34,7 +34,7 @@ DecibelAlertRouter::show(Alert which, const std::string& message, const std::vec
 
 void DecibelAlertRouter::alertDismissed(CustomAlertView& alert, int buttonIndex) {
     // The click answers the user's choice, whatever the output volume.
-    if (gSettings && (*gSettings)[kGeneralSoundEnable].boolValue())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     auto is = [&alert](const std::weak_ptr<CustomAlertView>& which) { return which.lock().get() == &alert; };
     if (is(mClearGraphConfirmAlert) && buttonIndex == 0) {

@@ -264,7 +264,7 @@ void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect
 
 void DecibelGraphView::touchBegan(const ui::Touch&) {
     // The tap answers with the click when the user wants interface sounds.
-    if (gSettings && (*gSettings)[kGeneralSoundEnable].boolValue())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     foundation::NotificationCenter::defaultCenter().post(kNotifyOpenActionView);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/CameraConfig.h"
 #include "platform/graphics/Text.h"
@@ -44,10 +43,6 @@ using graphics::Point;
 using graphics::Rect;
 
 namespace {
-
-bool settingOn(const char* key) {
-    return gSettings && (*gSettings)[key].boolValue();
-}
 
 struct LoudnessReference {
     double below;
@@ -106,10 +101,10 @@ std::shared_ptr<DecibelView> DecibelView::self() {
 }
 
 void DecibelView::initWithFrame(const Rect& frame) {
-    BaseView::initWithFrame(frame);
-    setTile(true);
-    setBackgroundColor(std::nullopt);
-    setTag(ViewTagToolView);
+    ToolView::initWithFrame(frame);
+    // The maximum's confirmation and the graph menu pause the meter too; it runs again once all have
+    // ended, and a menu that ended without its resume leaves it to the user to start.
+    setPausesNest(true);
     mCurrentValue = mPeakValue = mMaxValue = 0;
     mSensitiveValue = decibelUpdateInterval();
     initDialogs();
@@ -161,8 +156,6 @@ void DecibelView::initNotifications() {
                 ((*view).*operation)();
         });
     };
-    mShowHelpObserver = on(kNotifyShowHelp, &DecibelView::showHelp);
-    mHideHelpObserver = on(kNotifyHideHelp, &DecibelView::hideHelp);
     mOpenActionViewObserver = on(kNotifyOpenActionView, &DecibelView::openActionView);
     mSettingsChangedObserver = on(kNotifyUpdateSettingsChanged, &DecibelView::updateSettingsChanged);
     mCloseSonoshotObserver = on(kNotifyCloseSonoshot, &DecibelView::closeSono);
@@ -187,11 +180,7 @@ void DecibelView::initSubviews() {
 
     const graphics::Image info = CS_Extensions::imageWithName("button_info.png");
     mArtwork.info = info.size();
-    mInfoButton = ui::View::create<ui::Button>();
-    Extensions::setBackgroundImage(*mInfoButton, info);
-    mInfoButton->setTag(ViewTagSettingAnchor);
-    mInfoButton->addTarget(ui::ControlEventTouchUpInside, action(&DecibelView::onInfo));
-    mLayoutView->addSubview(mInfoButton);
+    mLayoutView->addSubview(makeInfoButton());
 
     if (deviceHasCameraSource()) {
         const graphics::Image sono = CS_Extensions::imageWithName("button_sonoshot.png");
@@ -308,18 +297,14 @@ void DecibelView::layoutSubviews() {
     const int v = dimensInt("GENERAL_BUTTON_VMARGIN");
     mLayoutView->setFrame(bounds());
 
-    // Buttons show the upper half of their two-state images.
-    const graphics::Size info = mArtwork.info;
-    const Rect infoFrame(W - (info.width + s), v, info.width, info.height / 2);
+    const Rect infoFrame = stripButtonFrame(1, mArtwork.info);
     mInfoButton->setFrame(infoFrame);
-    if (mSonoButton) {
-        const graphics::Size sono = mArtwork.sono;
-        mSonoButton->setFrame(Rect(W - 2 * (sono.width + s), v, sono.width, sono.height / 2));
-    }
+    if (mSonoButton)
+        mSonoButton->setFrame(stripButtonFrame(2, mArtwork.sono));
     mSoundLevelReferenceLabel->setFrame(
         Rect(dimensInt("DECIBEL_SOUND_LEVEL_LABEL_LEFT_MARGIN"), v, infoFrame.x(), infoFrame.height()));
 
-    const double top = 2 * v + infoFrame.height();
+    const double top = contentTop();
     const Rect frame(0, top, W, H - top);
     mFrameView->setFrame(frame);
     const auto content = mFrameView->getContentSizes().value_or(CS_Extensions::SizeList{});
@@ -379,7 +364,7 @@ void DecibelView::relayoutSubviews() {
         decibelMeterAnalog(mCurrentValue);
         updateSoundLevel(mCurrentValue);
     }
-    if (settingOn(kGeneralShowHelp))
+    if (helpWanted())
         showHelp();
 }
 
@@ -395,7 +380,7 @@ void DecibelView::updateWithCurrentValue(float current, float, float peak, float
 }
 
 void DecibelView::onMicrophoneInitSuccessful() {
-    if (!mUserStopped)
+    if (!runGuard().isUserStopped())
         startDecibel();
 }
 
@@ -437,13 +422,11 @@ void DecibelView::updateSoundLevel(double level) {
 
 void DecibelView::startStopDecibel() {
     if (DecibelCore::sharedInstance()->isRunning()) {
-        mUserStopped = true;
-        pause();
+        userStop();
         return;
     }
-    mUserStopped = false;
     mSensitiveValue = decibelUpdateInterval();
-    startDecibel();
+    userStart();
 }
 
 void DecibelView::startDecibel() {
@@ -458,19 +441,15 @@ void DecibelView::pauseDecibel() {
     DecibelCore::sharedInstance()->pauseDecibel();
 }
 
-void DecibelView::pause() {
-    // A meter held by an audio interruption counts as running: the pause takes it over, and the
-    // resume starts it again.
+bool DecibelView::isRunning() const {
     auto engine = DecibelCore::sharedInstance();
-    mPreviousState = engine->isRunning() || engine->isHeldByInterruption();
-    pauseDecibel();
+    return engine->isRunning() || engine->isHeldByInterruption();
 }
 
 void DecibelView::resume() {
     mMaxValue = 0;
     mSensitiveValue = decibelUpdateInterval();
-    if (mPreviousState && !mUserStopped)
-        startDecibel();
+    ToolView::resume();
 }
 
 void DecibelView::reset() {
@@ -483,17 +462,6 @@ void DecibelView::reset() {
 }
 
 // --- controls ---------------------------------------------------------------------------------------------
-
-void DecibelView::onInfo() {
-    if (settingOn(kGeneralSoundEnable))
-        playClickSound(1);
-    auto controller = getController();
-    // The flip starts after the current event.
-    foundation::RunLoop::main().post([controller] {
-        if (gAppDelegate && controller)
-            gAppDelegate->switchToSettingsFromTool(controller);
-    });
-}
 
 void DecibelView::onMenu() {
     // The product has no tool menu; no control of this screen sends this.
@@ -571,24 +539,18 @@ void DecibelView::showConfirmation(DecibelAlertRouter::Alert which, const std::s
 }
 
 void DecibelView::showResetMaxValueConfirmView() {
-    if (settingOn(kGeneralSoundEnable))
+    if (interfaceSoundsWanted())
         playClickSound(1);
     showConfirmation(DecibelAlertRouter::Alert::ClearMax,
                      fill("%@\n\n%@", {tr("This will reset max value."), tr("Do you want to continue?")}),
                      {tr("OK"), tr("Cancel")});
-    auto engine = DecibelCore::sharedInstance();
-    mPreviousState = engine->isRunning();
-    if (mPreviousState)
-        pauseDecibel();
+    pause();
 }
 
 void DecibelView::openActionView() {
     if (mUnsupportedAlertLabel || mActionView)
         return;
-    auto engine = DecibelCore::sharedInstance();
-    mPreviousState = engine->isRunning();
-    if (mPreviousState)
-        pauseDecibel();
+    pause();
     const Rect area = mLayoutView->bounds();
     const int margin = int((area.width() - dimensInt("GENERAL_PICKER_WIDTH")) / 2);
     const Rect graph = mGraphView->convertRectToView(mGraphView->bounds(), mLayoutView.get());
@@ -661,26 +623,20 @@ Rect DecibelView::microphoneNoticeFrame() const {
     return frame;
 }
 
-void DecibelView::showHelp() {
-    hideHelp();
-    auto add = [this](int tag, const char* text, int anchor, float position, Point at) {
-        auto tip = TooltipView::create(tr(text), anchor, position, at);
-        tip->setTag(tag);
-        mLayoutView->addSubview(tip);
+std::vector<HelpBubble> DecibelView::helpBubbles() {
+    using B = HelpBubble;
+    auto edge = [](const Rect& r, int anchor) { return B::edgePoint(r, anchor); };
+    const float infoPosition = mMenuButton ? 0.5f : 0.75f;
+    return {
+        B::pointingAt(9981, tr("Tap to send data via email"), AnchorTop, 0.5f,
+                      frameForHelp(*mTopLedScreen).center()),
+        B::pointingAt(9982, tr("Tap for info & settings"), AnchorTop, infoPosition,
+                      edge(mInfoButton->frame(), AnchorTop)),
+        B::pointingAt(9983, tr("Tap to start/stop the tool"), AnchorLeft, 0.5f,
+                      edge(frameForHelp(*mStartStopButton), AnchorLeft)),
+        B::pointingAt(9984, tr("Tap to reset max value"), AnchorBottom, 0.5f,
+                      edge(frameForHelp(*mMaxLabel), AnchorBottom)),
     };
-    const ui::View* layout = mLayoutView.get();
-    const Rect top = mTopLedScreen->convertRectToView(mTopLedScreen->bounds(), layout);
-    const Rect info = mInfoButton->frame();
-    const Rect button = mStartStopButton->convertRectToView(mStartStopButton->bounds(), layout);
-    const Rect max = mMaxLabel->convertRectToView(mMaxLabel->bounds(), layout);
-    add(9981, "Tap to send data via email", AnchorTop, 0.5f, {top.midX(), top.midY()});
-    add(9982, "Tap for info & settings", AnchorTop, mMenuButton ? 0.5f : 0.75f, {info.midX(), info.maxY()});
-    add(9983, "Tap to start/stop the tool", AnchorLeft, 0.5f, {button.maxX(), button.midY()});
-    add(9984, "Tap to reset max value", AnchorBottom, 0.5f, {max.midX(), max.minY()});
-}
-
-void DecibelView::hideHelp() {
-    TooltipView::removeHelpBubbles(mLayoutView.get());
 }
 
 // --- export by e-mail

@@ -14,8 +14,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "common/ActionView.h"
-#include "common/BaseView.h"
 #include "common/CustomAlertView.h"
+#include "common/ToolView.h"
 #include "tools/decibel/DecibelAlertRouter.h"
 #include "tools/decibel/DecibelDelegate.h"
 
@@ -33,7 +33,7 @@ class DecibelLEDView;
 class DotHoleScreenView;
 class HoleScreenView;
 
-class DecibelView : public BaseView,
+class DecibelView : public ToolView,
                     public DecibelDelegate,
                     public ActionViewDelegate,
                     public CustomAlertViewDelegate {
@@ -58,21 +58,19 @@ public:
     void decibelMeterAnalog(double level);
     void updateSoundLevel(double level);
     // Lays the screen out now, then shows the latest level and the help afresh.
-    void relayoutSubviews();
+    void relayoutSubviews() override;
 
     // --- running --------------------------------------------------------------------------------------
     // The hub: stops a running meter (the user's stop) or starts a stopped one.
     void startStopDecibel();
     void startDecibel();
     void pauseDecibel();
-    // The shell's and the dialogs' pause and resume: resume restarts only what pause found running,
-    // and never a meter the user stopped.
-    void pause() override;
+    // The shell's and the dialogs' pause and resume (ToolView's): resume restarts only what the first
+    // pause found running, and never a meter the user stopped; it also clears the screen's maximum.
     void resume() override;
     void reset();
 
     // --- controls and dialogs ---------------------------------------------------------------------------
-    void onInfo();
     void onMenu();
     void onSono();
     void closeSono();
@@ -84,8 +82,6 @@ public:
     void showClearGraphConfirmView();
     void alertView(CustomAlertView& alert, int buttonIndex) override;
     void showAlert();
-    void showHelp();
-    void hideHelp();
     void updateSettingsChanged() {}
 
     // --- export by e-mail (DecibelExportFlow) --------------------------------------------------------------
@@ -103,12 +99,11 @@ public:
 
     // --- what tests and the shell look at
     // -------------------------------------------------------------------
-    bool isUserStopped() const { return mUserStopped; }
-    bool previousState() const { return mPreviousState; }
+    bool isUserStopped() const { return runGuard().isUserStopped(); }
+    bool previousState() const { return runGuard().wasRunning(); }
     const std::shared_ptr<DecibelGraphView>& graphView() const { return mGraphView; }
     const std::shared_ptr<ui::ImageView>& handView() const { return mHandView; }
     const std::shared_ptr<ui::Button>& startStopButton() const { return mStartStopButton; }
-    const std::shared_ptr<ui::Button>& infoButton() const { return mInfoButton; }
     const std::shared_ptr<ui::Button>& sonoButton() const { return mSonoButton; }
     const std::shared_ptr<DecibelLEDView>& currentLabel() const { return mCurrentLabel; }
     const std::shared_ptr<DecibelLEDView>& peakLabel() const { return mPeakLabel; }
@@ -125,6 +120,14 @@ public:
     double currentValue() const { return mCurrentValue; }
     // The camera mode's screen while it is open.
     std::shared_ptr<DecibelCameraView> cameraView() const;
+
+protected:
+    // Held by an audio interruption counts as running: the pause takes the meter over, and the resume
+    // starts it again.
+    bool isRunning() const override;
+    void startRunning() override { startDecibel(); }
+    void stopRunning() override { pauseDecibel(); }
+    std::vector<HelpBubble> helpBubbles() override;
 
 private:
     std::shared_ptr<DecibelView> self();
@@ -152,7 +155,6 @@ private:
     std::shared_ptr<ui::ImageView> mMaxView;
     std::shared_ptr<ui::ImageView> mPeakView;
     std::shared_ptr<ui::Button> mStartStopButton;
-    std::shared_ptr<ui::Button> mInfoButton;
     std::shared_ptr<ui::Button> mMenuButton;
     std::shared_ptr<ui::Button> mSonoButton;
     std::shared_ptr<ui::ImageView> mGaugeView;
@@ -164,9 +166,6 @@ private:
     std::shared_ptr<DecibelGraphView> mGraphView;
     std::shared_ptr<HoleScreenView> mTopLedScreen;
     std::shared_ptr<DotHoleScreenView> mGaugeLedScreen;
-    bool mPreviousState = false;
-    // The user stopped the meter with the hub; only the hub starts it again.
-    bool mUserStopped = false;
     DecibelAlertRouter mAlertRouter;
     std::shared_ptr<DecibelExportFlow> mExportFlow;
     std::shared_ptr<ActionView> mActionView;
@@ -178,8 +177,6 @@ private:
     double mPeakValue = 0;
     double mMaxValue = 0;
     double mSensitiveValue = 0.1;
-    foundation::ObserverToken mShowHelpObserver;
-    foundation::ObserverToken mHideHelpObserver;
     foundation::ObserverToken mOpenActionViewObserver;
     foundation::ObserverToken mSettingsChangedObserver;
     foundation::ObserverToken mCloseSonoshotObserver;

@@ -3,15 +3,10 @@
 
 #include <memory>
 
-#include "platform/ui/ViewController.h"
+#include "common/ToolViewController.h"
 #include "tools/decibel/DecibelView.h"
 
-class DecibelViewController : public ui::ViewController {
+class DecibelViewController : public ToolViewController<DecibelView> {
 public:
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
-    const std::shared_ptr<DecibelView>& decibelView() const { return mDecibelView; }
-
-private:
-    std::shared_ptr<DecibelView> mDecibelView;
+    const std::shared_ptr<DecibelView>& decibelView() const { return toolView(); }
 };

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Text.h"
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
@@ -26,11 +25,10 @@
 #include "common/NinePatchImageView.h"
 #include "common/NotificationNames.h"
 #include "common/SettingsKeys.h"
-#include "common/SettingsStore.h"
 #include "common/SoundEffects.h"
-#include "common/ToolHost.h"
 #include "common/ToolIndex.h"
 #include "common/TooltipView.h"
+#include "common/TypedSettings.h"
 #include "common/UIBorderView.h"
 #include "common/Utilities.h"
 #include "common/WeakCall.h"
@@ -55,9 +53,7 @@ constexpr double kFooterParkY = 9999;
 constexpr double kLongestShownTime = 360000 - 0.001;
 const graphics::Color kModeTitleColour(109 / 255.0, 160 / 255.0, 226 / 255.0);
 
-bool settingOn(const char* key) {
-    return gSettings && (*gSettings)[key].boolValue();
-}
+const BoolSetting kSplitMode{kSettingStopWatchSplitMode};
 
 std::string stopWatchText(const char* key) {
     return foundation::localizedString(key);
@@ -150,17 +146,14 @@ std::shared_ptr<StopWatchView> StopWatchView::self() {
 }
 
 bool StopWatchView::isSplitMode() {
-    return settingOn(kSettingStopWatchSplitMode);
+    return settingValue(kSplitMode);
 }
 
 void StopWatchView::initWithFrame(const Rect& frame) {
-    BaseView::initWithFrame(frame);
-    setTile(true);
-    setBackgroundColor(std::nullopt);
-    setTag(ViewTagToolView);
+    ToolView::initWithFrame(frame);
     initNotifications();
     initInfo();
-    if (settingOn(kSettingStopWatchRetainEnable)) {
+    if (settingValue(BoolSetting{kSettingStopWatchRetainEnable})) {
         mStopWatch = CStopWatch::loadLastSession();
         // A model saved while running has no pause to take out: resume only confirms it runs.
         if (mStopWatch && mStopWatch->isRunning())
@@ -190,8 +183,6 @@ void StopWatchView::initInfo() {
 
 void StopWatchView::initNotifications() {
     auto& center = foundation::NotificationCenter::defaultCenter();
-    mShowHelpObserver = center.addObserver(kNotifyShowHelp, weakCall(self(), &StopWatchView::showHelp));
-    mHideHelpObserver = center.addObserver(kNotifyHideHelp, weakCall(self(), &StopWatchView::hideHelp));
     mCloseUnitPickerObserver =
         center.addObserver(kNotifyCloseUnitPicker, weakCall(self(), &StopWatchView::updateSettingsChanged));
 }
@@ -210,11 +201,9 @@ void StopWatchView::initSubviews() {
     mLayoutView->setClipsToBounds(true);
     addSubview(mLayoutView);
 
-    mSwitchToolButton = imageButton("button_switch_to_timers.png", &StopWatchView::onSwitchToTimer);
+    mSwitchToolButton = makeStripButton("button_switch_to_timers.png", &StopWatchView::onSwitchToTimer);
     mLayoutView->addSubview(mSwitchToolButton);
-    mInfoButton = imageButton("button_info.png", &StopWatchView::onInfo);
-    mInfoButton->setTag(ViewTagSettingAnchor);
-    mLayoutView->addSubview(mInfoButton);
+    mLayoutView->addSubview(makeInfoButton());
 
     // The mode title: small LED-look letters in a recess, on the dots of an LED panel.
     mModeTitleDots = ui::View::create();
@@ -295,7 +284,7 @@ void StopWatchView::initSubviews() {
     mRightDitchView->addSubview(mSwitchModeButton);
 
     updateButtonsState();
-    if (settingOn(kGeneralShowHelp))
+    if (helpWanted())
         showHelp();
 }
 
@@ -304,14 +293,12 @@ void StopWatchView::layoutSubviews() {
     if (!mFrameView)
         return;
     const double W = bounds().width(), H = bounds().height();
-    const int s = dimensInt("GENERAL_BUTTON_SPACE");
     const int v = dimensInt("GENERAL_BUTTON_VMARGIN");
     mLayoutView->setFrame(bounds());
 
-    const Size tool = buttonSize(CS_Extensions::imageWithName("button_switch_to_timers.png"));
-    mSwitchToolButton->setFrame(Rect(W - (tool.width + s), v, tool.width, tool.height));
-    const Size info = buttonSize(CS_Extensions::imageWithName("button_info.png"));
-    mInfoButton->setFrame(Rect(W - 2 * (s + info.width), v, info.width, info.height));
+    mSwitchToolButton->setFrame(stripButtonFrame(1, "button_switch_to_timers.png"));
+    mInfoButton->setFrame(stripButtonFrame(2, "button_info.png"));
+    const Size info = mInfoButton->frame().size;
 
     // The title's recess is four info buttons wide and a hair lower than one, centred on it.
     const graphics::Image titleBezel = CS_Extensions::imageWithName("led_screen_hole_small_ninepatch.png");
@@ -331,7 +318,7 @@ void StopWatchView::layoutSubviews() {
     mModeTitleDots->setFrame(dots);
     mModeTitleDots->viewWithTag(1)->setFrame(Rect(0, 0, dots.width(), dots.height() / 2));
 
-    const double top = info.height + 2 * v;
+    const double top = contentTop();
     const Rect frame(0, top, W, H - top);
     mFrameView->setFrame(frame);
     const auto content = mFrameView->getContentSizes().value_or(CS_Extensions::SizeList{});
@@ -378,13 +365,6 @@ void StopWatchView::layoutSubviews() {
     mSwitchModeButton->setFrame(Rect(0, ditch.height - mode.width, mode.width, mode.height));
 }
 
-void StopWatchView::relayoutSubviews() {
-    setNeedsLayout();
-    layoutIfNeeded();
-    if (settingOn(kGeneralShowHelp))
-        showHelp();
-}
-
 // --- the tool-view contract ------------------------------------------------------------------------------
 
 void StopWatchView::saveSession() {
@@ -404,27 +384,12 @@ void StopWatchView::rotateViewToOrientation(int orientation, bool animated) {
 // --- controls ----------------------------------------------------------------------------------------------
 
 void StopWatchView::playSound(void (*sound)(float)) {
-    if (settingOn(kGeneralSoundEnable))
+    if (interfaceSoundsWanted())
         sound(1);
 }
 
-void StopWatchView::onInfo() {
-    playSound(playClickSound);
-    auto controller = getController();
-    // The flip starts after the current event.
-    foundation::RunLoop::main().post([controller] {
-        if (gAppDelegate && controller)
-            gAppDelegate->switchToSettingsFromTool(controller);
-    });
-}
-
 void StopWatchView::onSwitchToTimer() {
-    playSound(playClickSound);
-    // After the current event: the switch releases this screen, whose button is still being pressed.
-    foundation::RunLoop::main().post([] {
-        if (gAppDelegate)
-            gAppDelegate->switchToTool(ToolTimer);
-    });
+    switchToTool(ToolTimer);
 }
 
 void StopWatchView::onStartStop() {
@@ -438,8 +403,8 @@ void StopWatchView::onStartStop() {
         mLapSplitButton->setEnabled(true);
     }
     updateButtonsState();
-    if (settingOn(kGeneralShowHelp))
-        createMutableTooltip();
+    if (helpWanted())
+        refreshHelpBubble(kLapSplitHelpTag);
 }
 
 void StopWatchView::onLapSplitReset() {
@@ -461,8 +426,7 @@ void StopWatchView::onLapSplitReset() {
 
 void StopWatchView::onSwitchMode() {
     playSound(playClickSound);
-    if (gSettings)
-        gSettings->set(kSettingStopWatchSplitMode, foundation::Value(!isSplitMode()));
+    setSettingValue(kSplitMode, !isSplitMode());
     updateLapSplitButtonState();
     if (isSplitMode())
         mSmallLEDView->turnOff();
@@ -586,63 +550,29 @@ void StopWatchView::tableViewWillDisplayCell(ui::TableView& tableView, ui::Table
 
 // --- help bubbles ----------------------------------------------------------------------------------------
 
-Rect StopWatchView::frameInLayout(const ui::View& view) const {
-    return view.convertRectToView(view.bounds(), mLayoutView.get());
-}
-
-void StopWatchView::addTooltip(int tag, const std::string& text, int anchor, float position, Point at) {
-    auto tip = TooltipView::create(text, anchor, position, at);
-    tip->setTag(tag);
-    mLayoutView->addSubview(tip);
-}
-
-void StopWatchView::showHelp() {
+std::vector<HelpBubble> StopWatchView::helpBubbles() {
     if (!mLayoutView)
-        return;
-    hideHelp();
-    const Rect info = mInfoButton->frame();
+        return {};
     const Rect layout = mLayoutView->bounds();
-    const Rect start = frameInLayout(*mStartStopButton);
-    const Rect mail = frameInLayout(*mMailButton);
-    const Rect mode = frameInLayout(*mSwitchModeButton);
-    addTooltip(9981, stopWatchText("Tap for info & settings"), AnchorTop, mMenuButton ? 0.5f : 0.75f,
-               {info.midX(), info.maxY()});
-    addTooltip(9982, stopWatchText("Drag to view more results"), AnchorTop, 0.5f,
-               {layout.midX(), layout.midY()});
-    addTooltip(9983, inTwoLines(stopWatchText("Start/Pause the stopwatch")), AnchorBottom, 0.5f,
-               {start.midX(), start.minY()});
-    addTooltip(9984, inTwoLines(stopWatchText("Send results to your email")), AnchorBottom, 0.15f,
-               {mail.midX(), mail.minY()});
-    // Over its key, as the others are: beside it, between the e-mail key and this one, there is no
-    // room for the text without covering the keys or the bubbles over them.
-    addTooltip(9985, stopWatchText("Switch between lap & split modes"), AnchorBottom, 0.5f,
-               {mode.midX(), mode.minY()});
-    createMutableTooltip();
-}
-
-void StopWatchView::arrangeHelp() {
-    TooltipView::arrangeHelpBubbles(*mLayoutView, {{9981, mInfoButton->frame()},
-                                                   {9983, frameInLayout(*mStartStopButton)},
-                                                   {9984, frameInLayout(*mMailButton)},
-                                                   {9985, frameInLayout(*mSwitchModeButton)},
-                                                   {9986, frameInLayout(*mLapSplitButton)}});
-}
-
-void StopWatchView::createMutableTooltip() {
-    if (!mLayoutView)
-        return;
-    if (auto old = mLayoutView->viewWithTag(kLapSplitHelpTag))
-        old->removeFromSuperview();
-    const Rect lap = frameInLayout(*mLapSplitButton);
-    addTooltip(kLapSplitHelpTag,
-               inTwoLines(stopWatchText(mStopWatch->isRunning() ? "Tap to report a lap or split"
-                                                                : "Reset back to zero")),
-               AnchorBottom, 0.5f, {lap.midX(), lap.minY()});
-    arrangeHelp();
-}
-
-void StopWatchView::hideHelp() {
-    TooltipView::removeHelpBubbles(mLayoutView.get());
+    const float infoPosition = mMenuButton ? 0.5f : 0.75f;
+    const char* lapText = mStopWatch->isRunning() ? "Tap to report a lap or split" : "Reset back to zero";
+    using B = HelpBubble;
+    return {
+        B::explaining(9981, stopWatchText("Tap for info & settings"), AnchorTop, infoPosition,
+                      mInfoButton->frame()),
+        B::pointingAt(9982, stopWatchText("Drag to view more results"), AnchorTop, 0.5f, layout.center()),
+        B::explaining(9983, inTwoLines(stopWatchText("Start/Pause the stopwatch")), AnchorBottom, 0.5f,
+                      frameForHelp(*mStartStopButton)),
+        B::explaining(9984, inTwoLines(stopWatchText("Send results to your email")), AnchorBottom, 0.15f,
+                      frameForHelp(*mMailButton)),
+        // Over its key, as the others are: beside it, between the e-mail key and this one, there is no
+        // room for the text without covering the keys or the bubbles over them.
+        B::explaining(9985, stopWatchText("Switch between lap & split modes"), AnchorBottom, 0.5f,
+                      frameForHelp(*mSwitchModeButton)),
+        // The lap/split key's bubble follows what the key does now.
+        B::explaining(kLapSplitHelpTag, inTwoLines(stopWatchText(lapText)), AnchorBottom, 0.5f,
+                      frameForHelp(*mLapSplitButton)),
+    };
 }
 
 // --- e-mail ---------------------------------------------------------------------------------------------
@@ -702,7 +632,7 @@ void StopWatchView::mailComposeControllerDidFinishWithResult(services::MailCompo
 }
 
 void StopWatchView::alertView(CustomAlertView& alert, int buttonIndex) {
-    if (settingOn(kGeneralSoundEnable))
+    if (interfaceSoundsWanted())
         playClickSound(1);
     if (&alert == mConfigMailAccountAlert.get() && buttonIndex == 0)
         ui::Application::shared().openURL("mailto:");

@@ -12,8 +12,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableView.h"
-#include "common/BaseView.h"
 #include "common/CustomAlertView.h"
+#include "common/ToolView.h"
 #include "tools/time/CStopWatchDelegate.h"
 
 namespace services {
@@ -30,7 +30,7 @@ class DotHoleScreenView;
 class HoleScreenView;
 class LEDView;
 
-class StopWatchView : public BaseView,
+class StopWatchView : public ToolView,
                       public CStopWatchDelegate,
                       public ui::TableViewDataSource,
                       public ui::TableViewDelegate,
@@ -45,23 +45,17 @@ public:
     void layoutSubviews() override;
 
     // --- the tool-view contract ---------------------------------------------------------------------
-    // The stopwatch keeps counting while the tool is paused: nothing stops.
-    void pause() override { stopTimer(); }
-    void resume() override {}
+    // The stopwatch keeps counting while the tool is paused: it has nothing to stop or start (the base's
+    // pause and resume find it not running).
     void stopTimer() {}
     // Writes the model's session file.
     void saveSession();
-    void showHelp();
-    void hideHelp();
     void updateSettingsChanged() {}
     // Upright (1) and upside-down (2) portrait turn the screen; other orientations are ignored.
     void onOrientationChanged(int orientation);
     void rotateViewToOrientation(int orientation, bool animated);
-    // Fits the lower area to the view's height.
-    void relayoutSubviews();
 
     // --- controls -----------------------------------------------------------------------------------
-    void onInfo();
     void onStartStop();
     void onLapSplitReset();
     void onSwitchMode();
@@ -106,7 +100,6 @@ public:
     const std::shared_ptr<ui::Button>& switchModeButton() const { return mSwitchModeButton; }
     const std::shared_ptr<ui::Button>& switchModeTitleButton() const { return mSwitchModeTitleButton; }
     const std::shared_ptr<ui::Button>& switchToolButton() const { return mSwitchToolButton; }
-    const std::shared_ptr<ui::Button>& infoButton() const { return mInfoButton; }
     const std::shared_ptr<ui::TableView>& lapSplitTable() const { return mLapSplitTable; }
     const std::shared_ptr<HoleScreenView>& holeView() const { return mHoleView; }
     const std::shared_ptr<DotHoleScreenView>& ledFrameView() const { return mLedFrameView; }
@@ -122,14 +115,13 @@ public:
     static constexpr int kFooterTag = 1982;
     static constexpr int kRowLabelTag = 1999;
 
+protected:
+    // The bubbles over the keys explain them: they are kept clear of one another and of the keys.
+    std::vector<HelpBubble> helpBubbles() override;
+
 private:
     std::shared_ptr<StopWatchView> self();
     void setButtonImage(ui::Button& button, const std::string& name, std::string& shownName);
-    void createMutableTooltip();
-    // Keeps the bubbles clear of one another and of the keys they explain.
-    void arrangeHelp();
-    void addTooltip(int tag, const std::string& text, int anchor, float position, graphics::Point at);
-    graphics::Rect frameInLayout(const ui::View& view) const;
     void playSound(void (*sound)(float));
 
     std::shared_ptr<CStopWatch> mStopWatch;
@@ -146,7 +138,6 @@ private:
     std::shared_ptr<ui::ImageView> mRightDitchView;
     std::shared_ptr<DotHoleScreenView> mLedFrameView;
     std::shared_ptr<HoleScreenView> mHoleView;
-    std::shared_ptr<ui::Button> mInfoButton;
     std::shared_ptr<ui::Button> mMenuButton;
     std::shared_ptr<ui::Button> mSwitchModeTitleButton;
     std::shared_ptr<ui::View> mModeTitleDots;
@@ -158,8 +149,6 @@ private:
     std::string mStartStopImage;
     std::string mLapSplitImage;
     double mRowHeight = 0;
-    foundation::ObserverToken mShowHelpObserver;
-    foundation::ObserverToken mHideHelpObserver;
     foundation::ObserverToken mCloseUnitPickerObserver;
     foundation::ObserverToken mOrientationObserver;
 };

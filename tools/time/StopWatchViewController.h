@@ -3,15 +3,10 @@
 
 #include <memory>
 
-#include "platform/ui/ViewController.h"
+#include "common/ToolViewController.h"
 #include "tools/time/StopWatchView.h"
 
-class StopWatchViewController : public ui::ViewController {
+class StopWatchViewController : public ToolViewController<StopWatchView> {
 public:
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
-    const std::shared_ptr<StopWatchView>& stopWatchView() const { return mStopWatchView; }
-
-private:
-    std::shared_ptr<StopWatchView> mStopWatchView;
+    const std::shared_ptr<StopWatchView>& stopWatchView() const { return toolView(); }
 };

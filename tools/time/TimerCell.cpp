@@ -9,12 +9,12 @@
 #include "platform/graphics/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Touch.h"
-#include "settings/SettingsSwitchRow.h"
 #include "common/ButtonExtensions.h"
 #include "common/LocalNotificationManager.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
 #include "common/SoundEffects.h"
+#include "common/TypedSettings.h"
 #include "tools/time/LEDView.h"
 #include "tools/time/TimerDurationEditing.h"
 
@@ -58,7 +58,7 @@ double TimerCell::defaultDuration() const {
 
 std::shared_ptr<CTimer> TimerCell::makeModel() const {
     std::shared_ptr<CTimer> model;
-    if (settingsFlag(kSettingTimerRetainEnable))
+    if (settingValue(BoolSetting{kSettingTimerRetainEnable}))
         model = CTimer::loadLastSessionWithID(tag());
     if (!model) {
         model = CTimer::create();
@@ -182,7 +182,7 @@ void TimerCell::reloadTimerSession() {
 // --- controls ----------------------------------------------------------------------------------------
 
 void TimerCell::onStartStop() {
-    if (settingsFlag(kGeneralSoundEnable))
+    if (interfaceSoundsWanted())
         playBeepSound(1);
     if (mTimer->timeInterval() <= 0)
         return;
@@ -305,7 +305,7 @@ void TimerCell::cancelAlarm() {
 // --- the preset list -------------------------------------------------------------------------------------
 
 void TimerCell::openDurationListView() {
-    if (settingsFlag(kGeneralSoundEnable))
+    if (interfaceSoundsWanted())
         playClickSound(1);
     auto container = superview();
     auto screen = container ? container->superview() : nullptr;

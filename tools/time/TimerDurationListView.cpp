@@ -7,7 +7,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "settings/SettingsSwitchRow.h"
 #include "common/CS_Extensions.h"
 #include "common/CellBackgroundView.h"
 #include "common/CustomCell.h"
@@ -132,8 +131,7 @@ TimerDurationListView::tableViewCellForRowAtIndexPath(ui::TableView& tableView, 
 void TimerDurationListView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
                                                              ui::IndexPath indexPath) {
     auto cell = tableView.cellForRowAtIndexPath(indexPath);
-    if (settingsFlag(kGeneralSoundEnable) && cell &&
-        cell->selectionStyle() != ui::TableViewCellSelectionStyle::None)
+    if (interfaceSoundsWanted() && cell && cell->selectionStyle() != ui::TableViewCellSelectionStyle::None)
         playClickSound(1);
     if (indexPath.section != 0)
         return;

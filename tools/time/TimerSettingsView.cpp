@@ -9,7 +9,6 @@
 #include "platform/ui/Label.h"
 #include "settings/PickerType.h"
 #include "settings/SettingsPageRegistry.h"
-#include "settings/SettingsSwitchRow.h"
 #include "settings/UITableViewCellCustom.h"
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
@@ -18,9 +17,9 @@
 #include "common/NotificationNames.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
-#include "common/UICustomSwitch.h"
 #include "common/UICustomTextField.h"
 #include "common/UICustomTextView.h"
+#include "common/WeakCall.h"
 
 using foundation::localizedString;
 using foundation::Value;
@@ -45,25 +44,8 @@ std::string formatIndex(const char* format, int value) {
     return text;
 }
 
-std::shared_ptr<ui::ImageView> arrowAccessory() {
-    return ui::ImageView::createWithImage(CS_Extensions::imageWithName("settings_list_item_arrow.png"));
-}
-
 void post(const char* name, Value object = {}) {
     foundation::NotificationCenter::defaultCenter().post(name, std::move(object));
-}
-
-std::vector<foundation::ObserverToken> observeRefresh(const std::shared_ptr<UIView_Settings>& page) {
-    std::weak_ptr<UIView_Settings> weak = page;
-    auto refresh = [weak](const foundation::Notification&) {
-        if (auto p = weak.lock())
-            p->refreshData();
-    };
-    auto& center = foundation::NotificationCenter::defaultCenter();
-    std::vector<foundation::ObserverToken> tokens;
-    tokens.push_back(center.addObserver(kNotifyCloseUnitPicker, refresh));
-    tokens.push_back(center.addObserver(kUpdateAxisSetting, refresh));
-    return tokens;
 }
 
 // The bytes of UTF-8 text that continue a character rather than start one.
@@ -90,76 +72,24 @@ bool timerTextEditAllowed(std::size_t current, std::size_t removed, std::size_t 
 
 // --- the tool's page ----------------------------------------------------------------------------------
 
-void TimerSettingsView::initWithFrame(const graphics::Rect& frame) {
-    UIView_Settings::initWithFrame(frame);
-    sectionRows[0] = 1;
-    sectionRows[1] = gTimerCount;
-    mObservers = observeRefresh(std::static_pointer_cast<UIView_Settings>(shared_from_this()));
-    initSubviews();
-}
-
-void TimerSettingsView::refreshData() {
-    sectionRows[1] = gTimerCount;
-    UIView_Settings::refreshData();
-}
-
-int TimerSettingsView::numberOfSectionsInTableView(ui::TableView&) {
-    return 2;
-}
-
-int TimerSettingsView::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
-    return section == 0 ? 1 : section == 1 ? gTimerCount : 0;
-}
-
-std::string TimerSettingsView::sectionTitle(int section) const {
-    return localizedString(section == 0 ? "Keep Running When App Closed" : "Configure...");
-}
-
-std::shared_ptr<ui::TableViewCell>
-TimerSettingsView::tableViewCellForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.section == 0) {
-        auto self = std::static_pointer_cast<TimerSettingsView>(shared_from_this());
-        auto [cell, toggle] =
-            makeSwitchRow(*this, indexPath, "Enable", self, &TimerSettingsView::onRetainSwitch);
-        toggle->setOn(settingsFlag(kSettingTimerRetainEnable));
-        mRetainSwitch = toggle;
-        return cell;
-    }
-    bool isNew = false;
-    auto cell = dequeuePatternCell(indexPath, isNew);
-    if (isNew) {
-        const int rows = gTimerCount;
-        const int position = rows == 1                   ? CellPositionSingle
-                             : indexPath.row == 0        ? CellPositionTop
-                             : indexPath.row == rows - 1 ? CellPositionBottom
-                                                         : CellPositionMiddle;
-        cell->setPosition(position, true);
-        cell->setAccessoryView(arrowAccessory());
-    }
-    cell->textLabel()->setText(formatIndex("Timer %d", indexPath.row + 1));
-    if (cell->detailTextLabel()) {
-        const foundation::Dictionary* timer = timerSettings(indexPath.row);
-        cell->detailTextLabel()->setText(timer ? (*timer)[kSettingTimerName].stringValue() : std::string());
-    }
-    return cell;
-}
-
-void TimerSettingsView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) {
-    playClickForSelectableCell(indexPath);
-    tableView.deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.section == 1)
-        post(kNotifyOpenTimerCellSettings, Value(indexPath.row));
-}
-
-void TimerSettingsView::onRetainSwitch(ui::Control& sender) {
-    setSettingsFlag(kSettingTimerRetainEnable, static_cast<UICustomSwitch&>(sender).isOn());
+std::vector<SettingsSection> TimerSettingsView::sections() {
+    std::vector<SettingsRow> timers;
+    for (int i = 0; i < gTimerCount; ++i)
+        timers.push_back(linkRow(
+            formatIndex("Timer %d", i + 1),
+            [i] {
+                const foundation::Dictionary* timer = timerSettings(i);
+                return timer ? (*timer)[kSettingTimerName].stringValue() : std::string();
+            },
+            [i] { post(kNotifyOpenTimerCellSettings, Value(i)); }));
+    return {
+        settingsSection("Keep Running When App Closed", {toggleRow("Enable", {kSettingTimerRetainEnable})}),
+        settingsSection("Configure...", std::move(timers))};
 }
 
 // --- one timer's page ---------------------------------------------------------------------------------
 
-enum CellSection { SectionName, SectionDuration, SectionRepeat, SectionSound, SectionMessage };
-
-foundation::Dictionary* TimerCellSettingsView::timer() const {
+foundation::Dictionary* TimerCellSettingsView::timer() {
     return gSelectedTimerIndex < gTimerCount ? selectedTimerSettings() : nullptr;
 }
 
@@ -179,19 +109,8 @@ std::string TimerCellSettingsView::limitText() const {
     return text;
 }
 
-void TimerCellSettingsView::initWithFrame(const graphics::Rect& frame) {
-    UIView_Settings::initWithFrame(frame);
-    sectionRows[SectionName] = 1;
-    sectionRows[SectionDuration] = 1;
-    sectionRows[SectionRepeat] = 1;
-    sectionRows[SectionSound] = 2;
-    sectionRows[SectionMessage] = 1;
-    mObservers = observeRefresh(std::static_pointer_cast<UIView_Settings>(shared_from_this()));
-    initSubviews();
-}
-
 void TimerCellSettingsView::initSubviews() {
-    UIView_Settings::initSubviews();
+    SettingsRowPage::initSubviews();
     const graphics::Font font = graphics::Font::systemFont(dimensInt("SETTINGS_TIP_FONT_SIZE"));
     auto makeFooter = [&font] {
         auto label = ui::View::create<ui::Label>();
@@ -215,166 +134,88 @@ void TimerCellSettingsView::initSubviews() {
     mLimitLabel->setText(limitText());
 }
 
-int TimerCellSettingsView::numberOfSectionsInTableView(ui::TableView&) {
-    return 5;
-}
-
-std::string TimerCellSettingsView::sectionTitle(int section) const {
-    static const char* const titles[] = {"Timer Name", "Default Duration", "Repeat When Done",
-                                         "Sound Notification", "Message Notification"};
-    return section >= 0 && section < 5 ? localizedString(titles[section]) : std::string();
-}
-
-double TimerCellSettingsView::tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
-                                                               ui::IndexPath indexPath) {
-    if (indexPath.section == SectionMessage)
-        return gIsIpad ? 180 : 90;
-    return UIView_Settings::tableViewHeightForRowAtIndexPath(tableView, indexPath);
-}
-
-double TimerCellSettingsView::tableViewHeightForFooterInSection(ui::TableView& tableView, int section) {
-    if (section == SectionDuration)
-        return tableViewHeightForHeaderInSection(tableView, SectionDuration) * (gIsIpad ? 0.5 : 1.5);
-    if (section == SectionMessage)
-        return tableViewHeightForHeaderInSection(tableView, SectionMessage);
-    return UIView_Settings::tableViewHeightForFooterInSection(tableView, section);
-}
-
-std::shared_ptr<ui::View> TimerCellSettingsView::tableViewViewForFooterInSection(ui::TableView&,
-                                                                                 int section) {
-    if (section == SectionDuration)
-        return mTipLabel;
-    if (section == SectionMessage)
-        return mLimitLabel;
-    return nullptr;
-}
-
-std::shared_ptr<ui::TableViewCell>
-TimerCellSettingsView::tableViewCellForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
-    const foundation::Dictionary* t = timer();
-    auto value = [t](const char* key) { return t ? (*t)[key] : Value(); };
-    auto self = std::static_pointer_cast<TimerCellSettingsView>(shared_from_this());
-    switch (indexPath.section) {
-    case SectionName: {
-        bool isNew = false;
-        auto cell = dequeuePatternCell(indexPath, isNew);
-        auto field = mTextField.lock();
-        if (isNew || !field) {
-            cell->setPosition(CellPositionEditBox, false);
-            const double rowHeight = int(getRowHeightWithIndexPath(indexPath));
-            const double m = gIsIpad ? dimensInt("TIMER_SETTINGS_TEXTBOX_RIGHT_MARGIN")
-                                     : dimensInt("SLIDER_ROW_WITH_LEFT_LABEL_RIGHT_MARGIN");
-            const graphics::Image clearImage = CS_Extensions::imageWithName("settings_button_clear.png");
-            const double width = mSettingsTable->bounds().width() - 10 - m;
-            field = ui::View::create<UICustomTextField>(
-                {10, 0, std::max(0.0, width - clearImage.size().width), rowHeight});
-            field->setBackgroundColor(graphics::Color::clear());
-            field->setTextColor(kEditTextColor);
-            field->setFont(graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")));
-            field->setMaximumLength(kTimerNameLimit);
-            field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
-            field->setTag(kNameFieldTag);
-            cell->contentView()->addSubview(field);
-            auto clear = ui::View::create<ui::Button>({10 + field->bounds().width(),
-                                                       (rowHeight - clearImage.size().height) / 2,
-                                                       clearImage.size().width, clearImage.size().height});
-            clear->setImage(clearImage, ui::ControlStateNormal);
-            std::weak_ptr<TimerCellSettingsView> weak = self;
-            clear->addTarget(ui::ControlEventTouchDown, [weak](ui::Control&) {
-                if (auto page = weak.lock())
-                    page->onClearTextField();
-            });
-            cell->contentView()->addSubview(clear);
-            mTextField = field;
-        }
-        field->setText(value(kSettingTimerName).stringValue());
-        return cell;
-    }
-    case SectionDuration: {
-        bool isNew = false;
-        auto cell = dequeuePatternCell(indexPath, isNew);
-        if (isNew) {
-            cell->setPosition(CellPositionSingle, true);
-            cell->setAccessoryView(arrowAccessory());
-            cell->textLabel()->setText(localizedString("Duration"));
-        }
-        if (cell->detailTextLabel())
-            cell->detailTextLabel()->setText(durationPresetTitle(
-                std::clamp(value(kSettingTimerDefaultDuration).intValue(), 0, kDurationPresetCount - 1)));
-        return cell;
-    }
-    case SectionRepeat: {
-        auto [cell, toggle] =
-            makeSwitchRow(*this, indexPath, "Enable", self, &TimerCellSettingsView::onRepeatSwitch);
-        toggle->setOn(value(kSettingTimerRepeat).boolValue());
-        mRepeatSwitch = toggle;
-        return cell;
-    }
-    case SectionSound: {
-        if (indexPath.row == 0) {
-            auto [cell, toggle] =
-                makeSwitchRow(*this, indexPath, "Loop", self, &TimerCellSettingsView::onAlarmRepeatSwitch);
-            cell->setPosition(CellPositionTop, false);
-            toggle->setOn(value(kSettingTimerAlarmSoundRepeat).boolValue());
-            mAlarmRepeatSwitch = toggle;
-            return cell;
-        }
-        bool isNew = false;
-        auto cell = dequeuePatternCell(indexPath, isNew);
-        if (isNew) {
-            cell->setPosition(CellPositionBottom, true);
-            cell->setAccessoryView(arrowAccessory());
-            cell->textLabel()->setText(localizedString("Sound"));
-        }
-        if (cell->detailTextLabel())
-            cell->detailTextLabel()->setText(soundTitle(value(kSettingTimerAlarmSound).stringValue()));
-        return cell;
-    }
-    default: {
-        bool isNew = false;
-        auto cell = dequeuePatternCell(indexPath, isNew);
-        auto editor = mMessageEditor.lock();
-        if (isNew || !editor) {
-            cell->setPosition(CellPositionDoubleEditBox, false);
-            const double width = std::max(300.0, mSettingsTable->bounds().width() - 20);
-            editor = ui::View::create<UICustomTextView>({0, 6, width, gIsIpad ? 168.0 : 78.0});
-            editor->setBackgroundColor(graphics::Color::clear());
-            editor->setFont(graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")));
-            editor->setTextColor(kEditTextColor);
-            editor->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self));
-            editor->setTag(kMessageBoxTag);
-            cell->contentView()->addSubview(editor);
-            mMessageEditor = editor;
-        }
-        editor->setText(value(kSettingTimerMessage).stringValue());
-        mLimitLabel->setText(limitText());
-        return cell;
-    }
-    }
-}
-
-void TimerCellSettingsView::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
-                                                             ui::IndexPath indexPath) {
-    playClickForSelectableCell(indexPath);
-    auto open = [&](int type, const char* title) {
-        tableView.deselectRowAtIndexPath(indexPath, true);
-        post(kNotifyOpenUnitPicker, Value(foundation::Dictionary{{"pickerType", Value(type)},
-                                                                 {"title", Value(localizedString(title))}}));
+std::vector<SettingsSection> TimerCellSettingsView::sections() {
+    std::weak_ptr<TimerCellSettingsView> weak =
+        std::static_pointer_cast<TimerCellSettingsView>(shared_from_this());
+    auto configure = [weak](void (TimerCellSettingsView::*operation)(UITableViewCellCustom&, bool)) {
+        return [weak, operation](UITableViewCellCustom& cell, bool isNew) {
+            if (auto page = weak.lock())
+                ((*page).*operation)(cell, isNew);
+        };
     };
-    if (indexPath.section == SectionDuration)
-        open(PickerTimerDefaultDuration, "Timer Duration");
-    else if (indexPath.section == SectionSound && indexPath.row == 1)
-        open(PickerTimerAlarmSound, "Alarm Sound");
+    const double header = dimensInt("TABLEVIEW_SECTION_HEADER_HEIGHT");
+
+    SettingsSection name = settingsSection(
+        "Timer Name",
+        {customRow(configure(&TimerCellSettingsView::configureNameRow)).at(CellPositionEditBox)});
+    SettingsSection duration = settingsSection(
+        "Default Duration", {choiceRow("Duration", PickerTimerDefaultDuration, "Timer Duration")
+                                 .inStore(&TimerCellSettingsView::timer)});
+    duration.footer = mTipLabel;
+    duration.footerHeight = header * (gIsIpad ? 0.5 : 1.5);
+    SettingsSection repeat =
+        settingsSection("Repeat When Done",
+                        {toggleRow("Enable", {kSettingTimerRepeat}).inStore(&TimerCellSettingsView::timer)});
+    SettingsSection sound = settingsSection(
+        "Sound Notification",
+        {toggleRow("Loop", {kSettingTimerAlarmSoundRepeat}).inStore(&TimerCellSettingsView::timer),
+         choiceRow("Sound", PickerTimerAlarmSound, "Alarm Sound").inStore(&TimerCellSettingsView::timer)});
+    SettingsSection message = settingsSection(
+        "Message Notification", {customRow(configure(&TimerCellSettingsView::configureMessageRow))
+                                     .at(CellPositionDoubleEditBox)
+                                     .withHeight(gIsIpad ? 180 : 90)});
+    message.footer = mLimitLabel;
+    message.footerHeight = header;
+    return {name, duration, repeat, sound, message};
 }
 
-void TimerCellSettingsView::onRepeatSwitch(ui::Control& sender) {
-    if (auto* t = timer())
-        t->set(kSettingTimerRepeat, Value(static_cast<UICustomSwitch&>(sender).isOn()));
+void TimerCellSettingsView::configureNameRow(UITableViewCellCustom& cell, bool isNew) {
+    auto field = mTextField.lock();
+    if (isNew || !field) {
+        const double rowHeight = int(getRowHeightWithIndexPath({0, 0}));
+        const double m = gIsIpad ? dimensInt("TIMER_SETTINGS_TEXTBOX_RIGHT_MARGIN")
+                                 : dimensInt("SLIDER_ROW_WITH_LEFT_LABEL_RIGHT_MARGIN");
+        const graphics::Image clearImage = CS_Extensions::imageWithName("settings_button_clear.png");
+        const double width = mSettingsTable->bounds().width() - 10 - m;
+        field = ui::View::create<UICustomTextField>(
+            {10, 0, std::max(0.0, width - clearImage.size().width), rowHeight});
+        field->setBackgroundColor(graphics::Color::clear());
+        field->setTextColor(kEditTextColor);
+        field->setFont(graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")));
+        field->setMaximumLength(kTimerNameLimit);
+        auto self = std::static_pointer_cast<TimerCellSettingsView>(shared_from_this());
+        field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
+        field->setTag(kNameFieldTag);
+        cell.contentView()->addSubview(field);
+        auto clear = ui::View::create<ui::Button>({10 + field->bounds().width(),
+                                                   (rowHeight - clearImage.size().height) / 2,
+                                                   clearImage.size().width, clearImage.size().height});
+        clear->setImage(clearImage, ui::ControlStateNormal);
+        clear->addTarget(ui::ControlEventTouchDown, weakCall(self, &TimerCellSettingsView::onClearTextField));
+        cell.contentView()->addSubview(clear);
+        mTextField = field;
+    }
+    const foundation::Dictionary* t = timer();
+    field->setText(t ? (*t)[kSettingTimerName].stringValue() : std::string());
 }
 
-void TimerCellSettingsView::onAlarmRepeatSwitch(ui::Control& sender) {
-    if (auto* t = timer())
-        t->set(kSettingTimerAlarmSoundRepeat, Value(static_cast<UICustomSwitch&>(sender).isOn()));
+void TimerCellSettingsView::configureMessageRow(UITableViewCellCustom& cell, bool isNew) {
+    auto editor = mMessageEditor.lock();
+    if (isNew || !editor) {
+        const double width = std::max(300.0, mSettingsTable->bounds().width() - 20);
+        editor = ui::View::create<UICustomTextView>({0, 6, width, gIsIpad ? 168.0 : 78.0});
+        editor->setBackgroundColor(graphics::Color::clear());
+        editor->setFont(graphics::Font::systemFont(dimensInt("TABLEVIEWCELL_FONT_SIZE")));
+        editor->setTextColor(kEditTextColor);
+        auto self = std::static_pointer_cast<TimerCellSettingsView>(shared_from_this());
+        editor->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self));
+        editor->setTag(kMessageBoxTag);
+        cell.contentView()->addSubview(editor);
+        mMessageEditor = editor;
+    }
+    const foundation::Dictionary* t = timer();
+    editor->setText(t ? (*t)[kSettingTimerMessage].stringValue() : std::string());
+    mLimitLabel->setText(limitText());
 }
 
 void TimerCellSettingsView::onClearTextField() {

@@ -8,16 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "settings/UIView_Settings.h"
+#include "settings/SettingsRowPage.h"
 
 namespace ui {
-class Control;
 class Label;
-} // namespace ui
-class UICustomSwitch;
+}
 class UICustomTextField;
 class UICustomTextView;
 
@@ -31,46 +28,19 @@ std::size_t timerTextLength(const std::string& text);
 // make the text longer than the limit, whether typed or pasted.
 bool timerTextEditAllowed(std::size_t current, std::size_t removed, std::size_t inserted, std::size_t limit);
 
-class TimerSettingsView : public UIView_Settings {
+class TimerSettingsView : public SettingsRowPage {
 public:
-    void initWithFrame(const graphics::Rect& frame) override;
-    // The timer list follows the number of timers.
-    void refreshData() override;
-
-    int numberOfSectionsInTableView(ui::TableView& tableView) override;
-    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
-    std::string sectionTitle(int section) const override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                      ui::IndexPath indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void onRetainSwitch(ui::Control& sender);
-
-    std::shared_ptr<UICustomSwitch> retainSwitch() const { return mRetainSwitch.lock(); }
-
-private:
-    std::weak_ptr<UICustomSwitch> mRetainSwitch;
-    std::vector<foundation::ObserverToken> mObservers;
+    std::vector<SettingsSection> sections() override;
 };
 
-class TimerCellSettingsView : public UIView_Settings,
+class TimerCellSettingsView : public SettingsRowPage,
                               public ui::TextFieldDelegate,
                               public ui::TextViewDelegate {
 public:
-    void initWithFrame(const graphics::Rect& frame) override;
     // The table, and the footers of the duration tip and the message's length.
     void initSubviews() override;
+    std::vector<SettingsSection> sections() override;
 
-    int numberOfSectionsInTableView(ui::TableView& tableView) override;
-    std::string sectionTitle(int section) const override;
-    double tableViewHeightForRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double tableViewHeightForFooterInSection(ui::TableView& tableView, int section) override;
-    std::shared_ptr<ui::View> tableViewViewForFooterInSection(ui::TableView& tableView, int section) override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
-                                                                      ui::IndexPath indexPath) override;
-    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, ui::IndexPath indexPath) override;
-
-    void onRepeatSwitch(ui::Control& sender);
-    void onAlarmRepeatSwitch(ui::Control& sender);
     void onClearTextField();
     void onDone();
 
@@ -93,14 +63,14 @@ public:
     const std::shared_ptr<ui::Label>& limitLabel() const { return mLimitLabel; }
 
 private:
-    foundation::Dictionary* timer() const;
+    // The timer whose page this is; null when the selected timer is not one of those shown.
+    static foundation::Dictionary* timer();
+    void configureNameRow(UITableViewCellCustom& cell, bool isNew);
+    void configureMessageRow(UITableViewCellCustom& cell, bool isNew);
     void moveForKeyboard(bool up);
 
     std::weak_ptr<UICustomTextField> mTextField;
-    std::weak_ptr<UICustomSwitch> mRepeatSwitch;
-    std::weak_ptr<UICustomSwitch> mAlarmRepeatSwitch;
     std::weak_ptr<UICustomTextView> mMessageEditor;
     std::shared_ptr<ui::Label> mLimitLabel;
     std::shared_ptr<ui::Label> mTipLabel;
-    std::vector<foundation::ObserverToken> mObservers;
 };

@@ -11,7 +11,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
-#include "settings/SettingsSwitchRow.h"
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
 #include "common/Dimens.h"
@@ -25,8 +24,10 @@
 #include "common/ToolHost.h"
 #include "common/ToolIndex.h"
 #include "common/TooltipView.h"
+#include "common/TypedSettings.h"
 #include "common/UIBorderView.h"
 #include "common/Utilities.h"
+#include "common/WeakCall.h"
 #include "tools/time/LEDView.h"
 #include "tools/time/TimerCell.h"
 
@@ -36,8 +37,7 @@ using graphics::Rect;
 
 namespace {
 
-constexpr int kHelpTagFirst = 9981;
-constexpr int kHelpTagLast = 9990;
+const BoolSetting kCountdownMode{kSettingTimerModeCountdown};
 
 } // namespace
 
@@ -62,10 +62,7 @@ void TimerView::forEachRow(const std::function<void(TimerCell&)>& action) {
 }
 
 void TimerView::initWithFrame(const Rect& frame) {
-    BaseView::initWithFrame(frame);
-    setTile(true);
-    setBackgroundColor(std::nullopt);
-    setTag(ViewTagToolView);
+    ToolView::initWithFrame(frame);
     // Alarms left from the last time the application went away are stale: the rows take over.
     LocalNotificationManager::sharedInstance()->removeAllNotifications();
     std::weak_ptr<TimerView> weak = self();
@@ -76,8 +73,6 @@ void TimerView::initWithFrame(const Rect& frame) {
         };
     };
     auto& center = foundation::NotificationCenter::defaultCenter();
-    mObservers.push_back(center.addObserver(kNotifyShowHelp, on(&TimerView::showHelp)));
-    mObservers.push_back(center.addObserver(kNotifyHideHelp, on(&TimerView::hideHelp)));
     mObservers.push_back(center.addObserver(kNotifyCloseUnitPicker, on(&TimerView::updateSettingsChanged)));
     mObservers.push_back(
         center.addObserver(kNotifyUpdateSettingsChanged, on(&TimerView::updateSettingsChanged)));
@@ -90,37 +85,21 @@ void TimerView::initWithFrame(const Rect& frame) {
 void TimerView::initSubviews() {
     buildControlStrip();
     buildRows();
-    if (settingsFlag(kGeneralShowHelp))
+    if (helpWanted())
         showHelp();
 }
 
 void TimerView::buildControlStrip() {
-    std::weak_ptr<TimerView> weak = self();
-    auto action = [weak](void (TimerView::*operation)()) {
-        return [weak, operation](ui::Control&) {
-            if (auto view = weak.lock())
-                ((*view).*operation)();
-        };
-    };
-    const double s = dimensInt("GENERAL_BUTTON_SPACE"), v = dimensInt("GENERAL_BUTTON_VMARGIN");
-    // The screen spans the main screen's width (the width of the screen it is made for).
-    const double W = bounds().width();
-    auto makeButton = [&](const char* image, double x, void (TimerView::*operation)()) {
-        const graphics::Image picture = CS_Extensions::imageWithName(image);
-        auto button = ui::View::create<ui::Button>();
-        Extensions::setBackgroundImage(*button, picture);
-        button->setBackgroundColor(std::nullopt);
-        const double w = picture.size().width;
-        button->setFrame({x < 0 ? W + x * (s + w) : x, v, w, picture.size().height / 2});
-        button->addTarget(ui::ControlEventTouchUpInside, action(operation));
+    auto place = [this](const std::shared_ptr<ui::Button>& button, const char* picture, int slot) {
+        button->setFrame(stripButtonFrame(slot, picture));
         addSubview(button);
-        return button;
     };
-    // Negative x: that many button slots in from the right edge.
-    mSwitchToolButton = makeButton("button_switch_to_stopwatch.png", -1, &TimerView::onSwitchToStopwatch);
-    mInfoButton = makeButton("button_info.png", -2, &TimerView::onInfo);
-    mInfoButton->setTag(ViewTagSettingAnchor);
-    mResetButton = makeButton("button_timer_reset.png", -3, &TimerView::onResetAllTimers);
+    const double v = dimensInt("GENERAL_BUTTON_VMARGIN");
+    mSwitchToolButton = makeStripButton("button_switch_to_stopwatch.png", &TimerView::onSwitchToStopwatch);
+    place(mSwitchToolButton, "button_switch_to_stopwatch.png", 1);
+    place(makeInfoButton(), "button_info.png", 2);
+    mResetButton = makeStripButton("button_timer_reset.png", &TimerView::onResetAllTimers);
+    place(mResetButton, "button_timer_reset.png", 3);
 
     const graphics::Image hole = CS_Extensions::imageWithName("led_screen_hole_small_ninepatch.png");
     const double scale = ui::Screen::main().scale();
@@ -136,11 +115,12 @@ void TimerView::buildControlStrip() {
     mSwitchModeTitleButton->titleLabel()->setFont(
         graphics::Font(gDigitFontName, dimensInt("STOPWATCH_MODE_TITLE_FONT_SIZE")));
     mSwitchModeTitleButton->setTitleColor(graphics::Color::rgb255(109, 160, 226));
-    mSwitchModeTitleButton->setTitle(modeTitle(settingsFlag(kSettingTimerModeCountdown)));
+    mSwitchModeTitleButton->setTitle(modeTitle(settingValue(kCountdownMode)));
     if (!gUseLedFont)
         Utilities::sizeLabelInRectResizeLabel(*mSwitchModeTitleButton->titleLabel(),
                                               mSwitchModeTitleButton->bounds(), false);
-    mSwitchModeTitleButton->addTarget(ui::ControlEventTouchUpInside, action(&TimerView::onSwitchTimerMode));
+    mSwitchModeTitleButton->addTarget(ui::ControlEventTouchUpInside,
+                                      weakCall(self(), &TimerView::onSwitchTimerMode));
     addSubview(mSwitchModeTitleButton);
 
     // The dots of an LED panel behind the title, with the glass's sheen on their upper half.
@@ -158,7 +138,7 @@ void TimerView::buildControlStrip() {
 }
 
 void TimerView::buildRows() {
-    const double y0 = mInfoButton->frame().height() + 2 * dimensInt("GENERAL_BUTTON_VMARGIN");
+    const double y0 = contentTop();
     mFrameView = ui::View::create<NinePatchImageView>({0, y0, bounds().width(), bounds().height() - y0});
     mFrameView->setImageName("tile_base.png");
     addSubview(mFrameView);
@@ -191,11 +171,10 @@ void TimerView::rotateViewToOrientation(int orientation, bool animated) {
 // -----------------------------------------------------------------------------------------------
 
 void TimerView::onSwitchTimerMode() {
-    if (settingsFlag(kGeneralSoundEnable))
+    if (interfaceSoundsWanted())
         playClickSound(1);
-    const bool countdown = !settingsFlag(kSettingTimerModeCountdown);
-    if (gSettings)
-        gSettings->set(kSettingTimerModeCountdown, foundation::Value(countdown));
+    const bool countdown = !settingValue(kCountdownMode);
+    setSettingValue(kCountdownMode, countdown);
     mSwitchModeTitleButton->setTitle(modeTitle(countdown));
     if (!gUseLedFont)
         Utilities::sizeLabelInRectResizeLabel(*mSwitchModeTitleButton->titleLabel(),
@@ -204,7 +183,7 @@ void TimerView::onSwitchTimerMode() {
 }
 
 void TimerView::onResetAllTimers() {
-    if (settingsFlag(kGeneralSoundEnable))
+    if (interfaceSoundsWanted())
         playTickSound(1);
     const std::string message = localizedString("This will reset all the timers to their default values.") +
                                 "\n\n" + localizedString("Do you want to continue?");
@@ -221,77 +200,39 @@ void TimerView::alertView(CustomAlertView& alert, int buttonIndex) {
     mResetAlert.reset();
 }
 
-void TimerView::onInfo() {
-    if (settingsFlag(kGeneralSoundEnable))
-        playClickSound(1);
-    auto controller = getController();
-    foundation::RunLoop::main().post([controller] {
-        if (gAppDelegate && controller)
-            gAppDelegate->switchToSettingsFromTool(controller);
-    });
-}
-
 void TimerView::onSwitchToStopwatch() {
-    if (settingsFlag(kGeneralSoundEnable))
-        playClickSound(1);
-    // After the current event: the switch releases this screen.
-    foundation::RunLoop::main().post([] {
-        if (gAppDelegate)
-            gAppDelegate->switchToTool(ToolStopwatch);
-    });
+    switchToTool(ToolStopwatch);
 }
 
-void TimerView::showHelp() {
-    hideHelp();
-    auto add = [this](int tag, const char* text, float position, Point at) {
-        auto tip = TooltipView::create(localizedString(text), AnchorTop, position, at);
-        tip->setTag(tag);
-        addSubview(tip);
+std::vector<HelpBubble> TimerView::helpBubbles() {
+    auto text = [](const char* key) { return localizedString(key); };
+    using B = HelpBubble;
+    std::vector<HelpBubble> bubbles = {
+        B::explaining(9981, text("Tap for info & settings"), AnchorTop, gIsIpad ? 0.1f : 0.23f,
+                      frameForHelp(*mInfoButton)),
+        B::explaining(9982, text("Tap to switch between countdown & countup"), AnchorTop, 0.5f,
+                      frameForHelp(*mSwitchModeTitleButton)),
+        B::explaining(9983, text("Tap to reset all timers to default"), AnchorTop, gIsIpad ? 0.9f : 0.7f,
+                      frameForHelp(*mResetButton)),
     };
-    auto bottomMiddle = [this](const std::shared_ptr<ui::View>& view) {
-        const Rect r = view->convertRectToView(view->bounds(), this);
-        return Point{r.midX(), r.maxY()};
-    };
-    add(9981, "Tap for info & settings", gIsIpad ? 0.1f : 0.23f, bottomMiddle(mInfoButton));
-    add(9982, "Tap to switch between countdown & countup", 0.5f, bottomMiddle(mSwitchModeTitleButton));
-    add(9983, "Tap to reset all timers to default", gIsIpad ? 0.9f : 0.7f, bottomMiddle(mResetButton));
-    // Rows that do not exist point at the screen's origin.
-    Point start, second, third;
+    // The bubbles over the second and third rows; rows that do not exist point at the screen's origin.
+    B start = B::pointingAt(9984, text("Start/Pause this timer"), AnchorTop, gIsIpad ? 0.6f : 0.5f, {});
+    B drag = B::pointingAt(9985, text("Drag to change duration numbers"), AnchorTop, 0.5f, {});
+    B presets = B::pointingAt(9986, text("Tap to open up the preset durations"), AnchorTop, 0.5f, {});
     if (auto cell = row(1)) {
-        const Rect button =
-            cell->startStopButton()->convertRectToView(cell->startStopButton()->bounds(), this);
-        start = {button.midX(), button.midY()};
-        const Rect r = cell->convertRectToView(cell->bounds(), this);
-        second = {r.midX() - button.width() / 2, r.midY()};
+        const Rect button = frameForHelp(*cell->startStopButton());
+        start.at = button.center();
+        start.explains = button;
+        drag.at = {frameForHelp(*cell).midX() - button.width() / 2, frameForHelp(*cell).midY()};
+        drag.explains = frameForHelp(*cell->ledView());
     }
     if (auto cell = row(2)) {
-        const Rect r = cell->convertRectToView(cell->bounds(), this);
-        third = {r.midX() - cell->startStopButton()->bounds().width() / 2, r.midY()};
+        const Rect r = frameForHelp(*cell);
+        presets.at = {r.midX() - cell->startStopButton()->bounds().width() / 2, r.midY()};
+        presets.explains = frameForHelp(*cell->ledView());
     }
-    add(9984, "Start/Pause this timer", gIsIpad ? 0.6f : 0.5f, start);
-    add(9985, "Drag to change duration numbers", 0.5f, second);
-    add(9986, "Tap to open up the preset durations", 0.5f, third);
-
-    // Six bubbles along a narrow screen would cover one another and the controls they explain.
-    auto inScreen = [this](const ui::View& view) { return view.convertRectToView(view.bounds(), this); };
-    std::vector<TooltipView::HelpTarget> targets = {{9981, inScreen(*mInfoButton)},
-                                                    {9982, inScreen(*mSwitchModeTitleButton)},
-                                                    {9983, inScreen(*mResetButton)}};
-    if (auto cell = row(1)) {
-        targets.push_back({9984, inScreen(*cell->startStopButton())});
-        targets.push_back({9985, inScreen(*cell->ledView())});
-    }
-    if (auto cell = row(2))
-        targets.push_back({9986, inScreen(*cell->ledView())});
-    TooltipView::arrangeHelpBubbles(*this, targets);
-}
-
-void TimerView::hideHelp() {
-    auto subviews = this->subviews();
-    for (auto& view : subviews)
-        if (view->tag() >= kHelpTagFirst && view->tag() <= kHelpTagLast &&
-            dynamic_cast<TooltipView*>(view.get()))
-            view->removeFromSuperview();
+    bubbles.insert(bubbles.end(), {start, drag, presets});
+    return bubbles;
 }
 
 // --- the shell's operations
@@ -301,11 +242,7 @@ void TimerView::stopTimer() {
     forEachRow([](TimerCell& cell) { cell.stopTimer(); });
 }
 
-void TimerView::pause() {
-    stopTimer();
-}
-
-void TimerView::resume() {
+void TimerView::startRunning() {
     forEachRow([](TimerCell& cell) { cell.resumeTimer(); });
 }
 

@@ -3,15 +3,15 @@
 // counting down and counting up, reset all, the info button, the switch to the stopwatch) over a
 // column of timer rows. The shell drives it through the tool-view contract: pause and resume (the
 // rows stop and start listening to their models), and saveSession (each row writes its session and
-// schedules its alarm).
+// schedules its alarm). The rows listen whenever the screen is up and not paused.
 
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "common/BaseView.h"
 #include "common/CustomAlertView.h"
+#include "common/ToolView.h"
 
 namespace ui {
 class Button;
@@ -20,7 +20,7 @@ class TimerCell;
 
 inline constexpr int kMaxTimerRows = 10;
 
-class TimerView : public BaseView, public CustomAlertViewDelegate {
+class TimerView : public ToolView, public CustomAlertViewDelegate {
 public:
     ~TimerView() override;
 
@@ -33,15 +33,11 @@ public:
     void onSwitchTimerMode();
     void onResetAllTimers();
     void alertView(CustomAlertView& alert, int buttonIndex) override;
-    void onInfo();
     void onMenu() {}
     void onSwitchToStopwatch();
-    void showHelp();
-    void hideHelp();
 
+    // The rows stop listening to their models (before the shell releases the screen, and on pause).
     void stopTimer();
-    void pause() override;
-    void resume() override;
     void saveSession();
 
     // The mode button's title for a mode.
@@ -52,9 +48,14 @@ public:
     std::shared_ptr<TimerCell> row(int i) const;
     const std::shared_ptr<ui::Button>& modeButton() const { return mSwitchModeTitleButton; }
     const std::shared_ptr<ui::Button>& resetButton() const { return mResetButton; }
-    const std::shared_ptr<ui::Button>& infoButton() const { return mInfoButton; }
     const std::shared_ptr<ui::Button>& switchToolButton() const { return mSwitchToolButton; }
     const std::shared_ptr<CustomAlertView>& resetAlert() const { return mResetAlert; }
+
+protected:
+    bool isRunning() const override { return true; }
+    void startRunning() override;
+    void stopRunning() override { stopTimer(); }
+    std::vector<HelpBubble> helpBubbles() override;
 
 private:
     std::shared_ptr<TimerView> self();
@@ -67,7 +68,6 @@ private:
     std::shared_ptr<CustomAlertView> mResetAlert;
     std::shared_ptr<ui::Button> mSwitchModeTitleButton;
     std::shared_ptr<ui::Button> mResetButton;
-    std::shared_ptr<ui::Button> mInfoButton;
     std::shared_ptr<ui::Button> mSwitchToolButton;
     std::vector<foundation::ObserverToken> mObservers;
 };

@@ -3,14 +3,10 @@
 
 #include <memory>
 
-#include "platform/ui/ViewController.h"
+#include "common/ToolViewController.h"
 #include "tools/time/TimerView.h"
 
-class TimerViewController : public ui::ViewController {
+class TimerViewController : public ToolViewController<TimerView> {
 public:
-    void loadView() override;
-    const std::shared_ptr<TimerView>& timerView() const { return mTimerView; }
-
-private:
-    std::shared_ptr<TimerView> mTimerView;
+    const std::shared_ptr<TimerView>& timerView() const { return toolView(); }
 };

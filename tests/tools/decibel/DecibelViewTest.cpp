@@ -199,6 +199,21 @@ TEST_F(DecibelViewTest, AnInterruptionDuringThePauseLeavesTheMicrophoneOffUntilT
     EXPECT_TRUE(running());
 }
 
+// The application leaves and comes back while the graph menu is up: the meter stays paused under the
+// menu, and closing the menu runs it again, as it ran when the menu opened.
+TEST_F(DecibelViewTest, AShellPauseWhileTheMenuIsUpLeavesTheMenusResumeToRestartIt) {
+    ASSERT_TRUE(running());
+    view().openActionView();
+    ASSERT_FALSE(running());
+    view().pause();
+    view().resume();
+    run(0.5);
+    EXPECT_FALSE(running());
+    view().actionView(*view().actionViewShown(), 2);
+    run(0.5);
+    EXPECT_TRUE(running());
+}
+
 TEST_F(DecibelViewTest, ClosingTheMenuResumesOnlyWhatRan) {
     view().pause(); // the shell: the meter ran
     view().openActionView();

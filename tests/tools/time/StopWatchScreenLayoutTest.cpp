@@ -108,6 +108,10 @@ TEST_P(StopWatchScreenLayoutTest, HelpBubblesReadAndLeaveTheKeysClear) {
         EXPECT_EQ(testing_support::helpBubbleFaults(*window, bubbles), std::vector<std::string>{});
         EXPECT_EQ(std::dynamic_pointer_cast<TooltipView>(view().viewWithTag(9986))->messageLabel()->text(),
                   running ? "Tap to report\na lap or split" : "Reset back\nto zero");
+        window->render();
+        const std::string file = std::string(METROVA_TEST_BINARY_DIR) + "/stopwatch-help-" +
+                                 (running ? "running-" : "paused-") + GetParam() + ".png";
+        EXPECT_TRUE(window->snapshot().writePNG(file)) << file;
     }
     view().hideHelp();
     for (int tag = 9981; tag <= 9986; ++tag)

@@ -34,7 +34,7 @@ TEST_F(StopWatchSettingsViewTest, TheSwitchShowsAndStoresWhetherTheStopwatchKeep
     EXPECT_EQ(page->sectionTitle(0), "Keep Running When App Closed");
     EXPECT_EQ(page->settingsTable()->numberOfSections(), 1);
     EXPECT_EQ(page->settingsTable()->numberOfRowsInSection(0), 1);
-    auto toggle = page->retainSwitch();
+    auto toggle = page->toggleFor(kSettingStopWatchRetainEnable);
     ASSERT_TRUE(toggle);
     // A new settings file keeps the stopwatch.
     EXPECT_TRUE(toggle->isOn());
@@ -51,7 +51,7 @@ TEST_F(StopWatchSettingsViewTest, TheSwitchShowsAndStoresWhetherTheStopwatchKeep
     gSettings->set(kSettingStopWatchRetainEnable, Value(false));
     page->refreshData();
     frame();
-    EXPECT_FALSE(page->retainSwitch()->isOn());
+    EXPECT_FALSE(page->toggleFor(kSettingStopWatchRetainEnable)->isOn());
 }
 
 } // namespace

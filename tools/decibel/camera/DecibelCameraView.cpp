@@ -59,9 +59,6 @@ constexpr double kGaugeClearance = 2;
 const char* const kFlashIcons[] = {"sonoshot_icon_camera_flash_auto.png", "sonoshot_icon_camera_flash_on.png",
                                    "sonoshot_icon_camera_flash_off.png"};
 
-bool cameraSettingOn(const char* key) {
-    return gSettings && (*gSettings)[key].boolValue();
-}
 int settingInt(const char* key) { return gSettings ? static_cast<int>((*gSettings)[key].intValue()) : 0; }
 void storeSetting(const char* key, int value) {
     if (gSettings)
@@ -70,7 +67,7 @@ void storeSetting(const char* key, int value) {
 
 void clickIfWanted() {
     // The sound setting decides; the output volume of a desktop is never muted for our purposes.
-    if (cameraSettingOn(kGeneralSoundEnable))
+    if (interfaceSoundsWanted())
         playClickSound(1);
 }
 

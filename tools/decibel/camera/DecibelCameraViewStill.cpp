@@ -35,7 +35,6 @@ std::shared_ptr<DecibelCameraView> sharedView(DecibelCameraView& view) {
     return std::static_pointer_cast<DecibelCameraView>(view.shared_from_this());
 }
 
-bool soundOn() { return gSettings && (*gSettings)[kGeneralSoundEnable].boolValue(); }
 
 Size photoSize() {
     double side = dimensInt("SONOSHOT_IMAGE_SIZE");
@@ -185,7 +184,7 @@ void DecibelCameraView::applyFilter(ui::Control& button) {
 }
 
 void DecibelCameraView::openGallery() {
-    if (soundOn())
+    if (interfaceSoundsWanted())
         playClickSound(1);
     navigationControllerWillShowViewController();
     media::PhotoPickerView::Texts texts;

@@ -42,7 +42,7 @@ SonoshotSettingsView::SharePresenter& sharePresenter() {
 }
 
 void click() {
-    if (gSettings && (*gSettings)[kGeneralSoundEnable].boolValue())
+    if (interfaceSoundsWanted())
         playClickSound(1);
 }
 

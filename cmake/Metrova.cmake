@@ -73,47 +73,36 @@ function(metrova_component_id var)
 endfunction()
 
 # metrova_unity(TARGET)
-# Builds TARGET's sources a batch at a time as one translation unit each (CMake's unity build): the
-# standard library's and GoogleTest's headers, most of each source's compile time, are read once a
-# batch instead of once a file. File-local names (anonymous namespace, static) must therefore be unique
-# across the target; the Unity.TARGET test compiles all its sources as one unit to show a clash before
-# a shift of the batches does (cmake/UnityCheck.cmake). A source that includes Xlib's headers, whose
-# macros (None, Always, Status) would break the sources after it, is built on its own.
-set(METROVA_UNITY_BATCH_SIZE 8 CACHE STRING "sources per unity-build batch")
+# Builds TARGET's sources a folder at a time: the sources of one folder are compiled as one translation
+# unit (CMake's unity build), so the standard library's and GoogleTest's headers, most of each
+# source's compile time, are read once a folder instead of once a file. Which sources share a unit
+# depends only on the folder they sit in, so every build compiles a source with the same neighbours:
+# a file-local name (anonymous namespace, static) that repeats one in another source of the same
+# folder fails the build where it is written, and sources in different folders never meet. A source
+# that includes Xlib's headers, whose macros (None, Always, Status) would break the sources after it,
+# is built on its own.
 function(metrova_unity target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   foreach(source IN LISTS sources)
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
-    if(path MATCHES "\\.cpp$")
-      file(STRINGS ${path} xlib REGEX "^#include <X11/")
-      if(xlib)
-        set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
+    if(NOT path MATCHES "\\.cpp$")
+      continue()
     endif()
+    file(STRINGS ${path} xlib REGEX "^#include <X11/")
+    if(xlib)
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    get_filename_component(folder ${path} DIRECTORY)
+    file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${group}" group)
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${METROVA_UNITY_BATCH_SIZE})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GCC takes the sources that a batch includes for headers, and warns that a type there uses one
+    # GCC takes the sources that a unit includes for headers, and warns that a type there uses one
     # from an anonymous namespace, which in a header would differ between the units that include it.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  set_property(GLOBAL APPEND PROPERTY METROVA_UNITY_TARGETS ${target})
-endfunction()
-
-# metrova_unity_checks()
-# The Unity.TARGET tests for every target that metrova_unity() built, in the calling directory. The
-# sanitizer build compiles the same sources, so only the other builds run them.
-function(metrova_unity_checks)
-  if(METROVA_SANITIZE)
-    return()
-  endif()
-  get_property(targets GLOBAL PROPERTY METROVA_UNITY_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(binary_dir ${target} BINARY_DIR)
-    add_test(NAME Unity.${target}
-             COMMAND ${CMAKE_COMMAND} -DUNITY_DIR=${binary_dir}/CMakeFiles/${target}.dir/Unity
-                     -DCOMPILE_COMMANDS=${CMAKE_BINARY_DIR}/compile_commands.json
-                     -P ${PROJECT_SOURCE_DIR}/cmake/UnityCheck.cmake)
-  endforeach()
 endfunction()

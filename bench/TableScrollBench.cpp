@@ -47,7 +47,7 @@ struct Screen {
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
 };
 
-Screen buildScreen() {
+Screen buildScrollingScreen() {
     ui::Screen screen({375, 667}, 2);
     ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
     Screen s;
@@ -70,7 +70,7 @@ Screen buildScreen() {
 }
 
 void BM_TableScrollStep(benchmark::State& state) {
-    Screen s = buildScreen();
+    Screen s = buildScrollingScreen();
     TableScroller scroller;
     double repainted = 0;
     for (auto _ : state) {
@@ -85,7 +85,7 @@ BENCHMARK(BM_TableScrollStep)->Unit(benchmark::kMillisecond);
 
 // The same screen repainted whole, for comparison.
 void BM_TableFullRepaint(benchmark::State& state) {
-    Screen s = buildScreen();
+    Screen s = buildScrollingScreen();
     for (auto _ : state) {
         ui::LayerContext::current().markAllDirty();
         s.window->render();

@@ -18,6 +18,7 @@ function(metrova_floor name dir)
     set(sources ${stub})
   endif()
   add_library(${name} STATIC ${sources})
+  metrova_unity(${name})
   set(root ${CMAKE_BINARY_DIR}/floors/${name})
   # Made anew at each configure, so that a folder a floor no longer sees is gone from it (the links
   # are removed, never what they point to).
@@ -69,4 +70,39 @@ function(metrova_component_id var)
     message(FATAL_ERROR "no component identifier in ${header}")
   endif()
   set(${var} ${id} PARENT_SCOPE)
+endfunction()
+
+# metrova_unity(TARGET)
+# Builds TARGET's sources a folder at a time: the sources of one folder are compiled as one translation
+# unit (CMake's unity build), so the standard library's and GoogleTest's headers, most of each
+# source's compile time, are read once a folder instead of once a file. Which sources share a unit
+# depends only on the folder they sit in, so every build compiles a source with the same neighbours:
+# a file-local name (anonymous namespace, static) that repeats one in another source of the same
+# folder fails the build where it is written, and sources in different folders never meet. A source
+# that includes Xlib's headers, whose macros (None, Always, Status) would break the sources after it,
+# is built on its own.
+function(metrova_unity target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    if(NOT path MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS ${path} xlib REGEX "^#include <X11/")
+    if(xlib)
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    get_filename_component(folder ${path} DIRECTORY)
+    file(RELATIVE_PATH group ${PROJECT_SOURCE_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "${group}" group)
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes the sources that a unit includes for headers, and warns that a type there uses one
+    # from an anonymous namespace, which in a header would differ between the units that include it.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds.
-# BUILD_DIR (default build) and SANITIZE=1 (AddressSanitizer + UBSan) choose the build.
+# BUILD_DIR (default build) and SANITIZE=1 (AddressSanitizer + UBSan) choose the build; LINE_TABLES=1
+# keeps only the debug information that backtraces and sanitizer reports need (CI).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -21,6 +22,9 @@ fi
 cmake_args=(-S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo})
 if [ "${SANITIZE:-0}" = 1 ]; then
   cmake_args+=(-DMETROVA_SANITIZE=ON)
+fi
+if [ "${LINE_TABLES:-0}" = 1 ]; then
+  cmake_args+=(-DMETROVA_LINE_TABLES=ON)
 fi
 cmake "${cmake_args[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -17,7 +17,7 @@ using Kind = SettingsRow::Kind;
 
 namespace {
 
-void post(const char* name, Value object = {}) {
+void postRowNotification(const char* name, Value object = {}) {
     foundation::NotificationCenter::defaultCenter().post(name, std::move(object));
 }
 
@@ -265,9 +265,10 @@ void SettingsRowPage::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
     if (!row)
         return;
     if (row->kind == Kind::Choice) {
-        post(kNotifyOpenUnitPicker,
-             Value(foundation::Dictionary{{"pickerType", Value(row->pickerType)},
-                                          {"title", Value(foundation::localizedString(row->pickerTitle))}}));
+        postRowNotification(
+            kNotifyOpenUnitPicker,
+            Value(foundation::Dictionary{{"pickerType", Value(row->pickerType)},
+                                         {"title", Value(foundation::localizedString(row->pickerTitle))}}));
     } else if (row->kind == Kind::Link && row->action) {
         // A copy: the action may rebuild the rows.
         const auto action = row->action;
@@ -311,7 +312,7 @@ void SettingsRowPage::afterChange(const SettingsRow& row) {
     if (row.then)
         row.then();
     if (row.notification)
-        post(row.notification);
+        postRowNotification(row.notification);
     if (row.reloadsPage)
         refreshData();
 }

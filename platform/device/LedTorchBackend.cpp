@@ -20,7 +20,7 @@ constexpr long kMostSteps = 1 << 20;
 
 // The whole number a sysfs attribute holds, if it holds one in [0, kMostSteps]. Read in one small
 // read: an attribute tells the size of a page whatever it holds, and a number is a few bytes.
-std::optional<int> readNumber(const std::string& path) {
+std::optional<int> readLedNumber(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
@@ -69,8 +69,8 @@ std::unique_ptr<LedTorchBackend> LedTorchBackend::find(const std::string& root) 
     std::sort(candidates.begin(), candidates.end());
     for (const auto& [rank, name] : candidates) {
         const std::string folder = (leds / name).string();
-        const auto most = readNumber(folder + "/max_brightness");
-        if (most && *most > 0 && readNumber(folder + "/brightness"))
+        const auto most = readLedNumber(folder + "/max_brightness");
+        if (most && *most > 0 && readLedNumber(folder + "/brightness"))
             return std::make_unique<LedTorchBackend>(folder, name, *most);
     }
     return nullptr;
@@ -84,7 +84,7 @@ bool LedTorchBackend::isAvailable() const {
 }
 
 int LedTorchBackend::step() const {
-    return std::min(readNumber(mFolder + "/brightness").value_or(0), mMaxBrightness);
+    return std::min(readLedNumber(mFolder + "/brightness").value_or(0), mMaxBrightness);
 }
 
 bool LedTorchBackend::setStep(int step) {

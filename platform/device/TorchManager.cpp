@@ -15,7 +15,7 @@ namespace device {
 namespace {
 
 // Says on standard error which torch serves when it is not the machine's light, once per message.
-void tellOnce(const std::string& message) {
+void tellTorchOnce(const std::string& message) {
     static std::set<std::string> told;
     if (told.insert(message).second)
         std::fprintf(stderr, "metrova: %s\n", message.c_str());
@@ -24,12 +24,13 @@ void tellOnce(const std::string& message) {
 foundation::Facility<TorchBackend> gTorch{
     [] { return std::shared_ptr<TorchBackend>(TorchManager::machineTorch()); }};
 
-foundation::SharedInstance<TorchManager> gShared{[] {
+foundation::SharedInstance<TorchManager> gSharedTorch{[] {
     auto backend = gTorch.make();
     if (!backend)
-        tellOnce("no torch on this machine (no LED class torch, no V4L2 flash): the flashlight has none");
+        tellTorchOnce(
+            "no torch on this machine (no LED class torch, no V4L2 flash): the flashlight has none");
     else if (!backend->isHardware())
-        tellOnce("torch: " + backend->name());
+        tellTorchOnce("torch: " + backend->name());
     return std::make_shared<TorchManager>(std::move(backend));
 }};
 
@@ -40,11 +41,11 @@ foundation::Facility<TorchBackend>& torchFacility() {
 }
 
 std::shared_ptr<TorchManager> TorchManager::shared() {
-    return gShared.get();
+    return gSharedTorch.get();
 }
 
 void TorchManager::setShared(std::shared_ptr<TorchManager> manager) {
-    gShared.set(std::move(manager));
+    gSharedTorch.set(std::move(manager));
 }
 
 

@@ -15,7 +15,7 @@ namespace device {
 namespace {
 
 // Far beyond any torch's intensities; more steps than this are taken as one.
-constexpr long kMostSteps = 1 << 20;
+constexpr long kMostV4l2Steps = 1 << 20;
 
 class FileDescriptor {
 public:
@@ -78,7 +78,7 @@ public:
         v4l2_control intensity{V4L2_CID_FLASH_TORCH_INTENSITY, 0};
         // A torch without an intensity control is lit at its only one.
         if (control(fd.get(), VIDIOC_G_CTRL, &intensity) < 0)
-            return kMostSteps;
+            return kMostV4l2Steps;
         return intensity.value;
     }
 
@@ -142,7 +142,7 @@ int V4l2TorchBackend::dimmest() const {
 
 int V4l2TorchBackend::stepCount() const {
     const long count = (long(mTorch.maximum) - dimmest()) / mTorch.step + 1;
-    return count >= 1 && count <= kMostSteps ? int(count) : 1;
+    return count >= 1 && count <= kMostV4l2Steps ? int(count) : 1;
 }
 
 int V4l2TorchBackend::step() const {

@@ -15,7 +15,7 @@ namespace {
 // The rate of the bundle's sounds: they are mixed as they are.
 constexpr int kSampleRate = 44100;
 
-foundation::SharedInstance<BeatOutput> gShared{[]() -> std::shared_ptr<BeatOutput> {
+foundation::SharedInstance<BeatOutput> gSharedBeatOutput{[]() -> std::shared_ptr<BeatOutput> {
     if (foundation::RunLoop::main().clock().isVirtual()) {
         foundation::logInfo("beats follow the virtual clock, silently");
         return std::make_shared<ClockedBeatOutput>(kSampleRate);
@@ -40,11 +40,11 @@ BeatOutput::~BeatOutput() {
 }
 
 std::shared_ptr<BeatOutput> BeatOutput::shared() {
-    return gShared.get();
+    return gSharedBeatOutput.get();
 }
 
 void BeatOutput::setShared(std::shared_ptr<BeatOutput> output) {
-    gShared.set(std::move(output));
+    gSharedBeatOutput.set(std::move(output));
 }
 
 int BeatOutput::addVoice(std::weak_ptr<BeatOutputListener> listener) {

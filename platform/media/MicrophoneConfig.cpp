@@ -7,8 +7,8 @@
 namespace media {
 
 namespace {
-std::mutex gMutex;
-MicrophoneConfig gConfig;
+std::mutex gMicrophoneMutex;
+MicrophoneConfig gMicrophoneConfig;
 std::shared_ptr<const WavAudio> gAudioFile;
 } // namespace
 
@@ -22,19 +22,19 @@ bool configureMicrophone(const MicrophoneConfig& config, std::string& error) {
             return false;
         }
     }
-    std::lock_guard lock(gMutex);
-    gConfig = config;
+    std::lock_guard lock(gMicrophoneMutex);
+    gMicrophoneConfig = config;
     gAudioFile = std::move(audio);
     return true;
 }
 
 const MicrophoneConfig& microphoneConfig() {
-    std::lock_guard lock(gMutex);
-    return gConfig;
+    std::lock_guard lock(gMicrophoneMutex);
+    return gMicrophoneConfig;
 }
 
 std::shared_ptr<const WavAudio> configuredAudioFile() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gMicrophoneMutex);
     return gAudioFile;
 }
 

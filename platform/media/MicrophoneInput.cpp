@@ -17,13 +17,13 @@ namespace media {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gInputMutex;
 std::string gLastSaid;
 
 // Said when the stand-in changes, not on every pause and start.
 void sayOnce(const std::string& message) {
     {
-        std::lock_guard lock(gMutex);
+        std::lock_guard lock(gInputMutex);
         if (gLastSaid == message)
             return;
         gLastSaid = message;
@@ -65,7 +65,7 @@ std::unique_ptr<CaptureSource> chooseSource() {
     if (onRunLoop) {
         why = "the clock is virtual";
     } else if (auto device = DeviceCapture::open(why)) {
-        std::lock_guard lock(gMutex);
+        std::lock_guard lock(gInputMutex);
         gLastSaid.clear();
         return device;
     }

@@ -21,7 +21,7 @@ constexpr std::size_t kLargestFile = 32u << 20;
 // Samples quieter than this (-60 dB below full scale) before a sound's first sound are dropped.
 constexpr float kSilence = 1e-3f;
 
-std::string fileLabel(const std::string& path) {
+std::string soundFileLabel(const std::string& path) {
     return "the sound " + foundation::quotedForMessage(path);
 }
 
@@ -164,7 +164,7 @@ std::shared_ptr<const PcmSound> PcmSound::load(const std::string& path, int samp
     foundation::ReadFailure failure;
     auto bytes = foundation::readFile(path, kLargestFile, &failure);
     if (!bytes) {
-        error = fileLabel(path) + " " + (failure.reason.empty() ? "cannot be read" : failure.reason);
+        error = soundFileLabel(path) + " " + (failure.reason.empty() ? "cannot be read" : failure.reason);
         return nullptr;
     }
     std::vector<float> samples;
@@ -172,7 +172,7 @@ std::shared_ptr<const PcmSound> PcmSound::load(const std::string& path, int samp
     std::string why;
     const bool wave = bytes->size() >= 4 && std::memcmp(bytes->data(), "RIFF", 4) == 0;
     if (!(wave ? decodeWave(*bytes, samples, rate, why) : decodeMpeg(*bytes, samples, rate, why))) {
-        error = fileLabel(path) + ": " + why;
+        error = soundFileLabel(path) + ": " + why;
         return nullptr;
     }
     const auto first =

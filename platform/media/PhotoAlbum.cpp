@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kAlbumName = "Metrova";
 constexpr int kMaxNameTries = 1000;
 
-std::mutex gMutex;
+std::mutex gAlbumMutex;
 std::string gOverride;
 
 std::string trimmed(std::string text) {
@@ -128,7 +128,7 @@ bool isImageName(const std::string& name) {
 
 std::string folder() {
     {
-        std::lock_guard lock(gMutex);
+        std::lock_guard lock(gAlbumMutex);
         if (!gOverride.empty())
             return gOverride;
     }
@@ -137,7 +137,7 @@ std::string folder() {
 }
 
 void setFolderOverride(const std::string& path) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gAlbumMutex);
     gOverride = path;
 }
 

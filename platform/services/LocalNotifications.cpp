@@ -18,7 +18,7 @@ namespace services {
 
 namespace {
 
-foundation::SharedInstance<LocalNotifications> gShared{[] {
+foundation::SharedInstance<LocalNotifications> gSharedNotifications{[] {
     return LocalNotifications::create(LocalNotifications::defaultFile(), foundation::RunLoop::mainShared());
 }};
 
@@ -70,11 +70,11 @@ LocalNotifications::~LocalNotifications() {
 }
 
 std::shared_ptr<LocalNotifications> LocalNotifications::shared() {
-    return gShared.get();
+    return gSharedNotifications.get();
 }
 
 void LocalNotifications::setShared(std::shared_ptr<LocalNotifications> notifications) {
-    gShared.set(std::move(notifications));
+    gSharedNotifications.set(std::move(notifications));
 }
 
 std::string LocalNotifications::defaultFile() {

@@ -5,15 +5,15 @@
 namespace services {
 
 namespace {
-foundation::SharedInstance<RatingReminder> gShared{[] { return std::make_shared<RatingReminder>(); }};
+foundation::SharedInstance<RatingReminder> gSharedReminder{[] { return std::make_shared<RatingReminder>(); }};
 }
 
 std::shared_ptr<RatingReminder> RatingReminder::shared() {
-    return gShared.get();
+    return gSharedReminder.get();
 }
 
 void RatingReminder::setShared(std::shared_ptr<RatingReminder> reminder) {
-    gShared.set(std::move(reminder));
+    gSharedReminder.set(std::move(reminder));
 }
 
 void RatingReminder::configure(const Configuration& c) {

@@ -5,15 +5,16 @@
 namespace services {
 
 namespace {
-foundation::SharedInstance<UsageAnalytics> gShared{[] { return std::make_shared<UsageAnalytics>(); }};
+foundation::SharedInstance<UsageAnalytics> gSharedAnalytics{
+    [] { return std::make_shared<UsageAnalytics>(); }};
 }
 
 std::shared_ptr<UsageAnalytics> UsageAnalytics::shared() {
-    return gShared.get();
+    return gSharedAnalytics.get();
 }
 
 void UsageAnalytics::setShared(std::shared_ptr<UsageAnalytics> analytics) {
-    gShared.set(std::move(analytics));
+    gSharedAnalytics.set(std::move(analytics));
 }
 
 void UsageAnalytics::configure(const Configuration& c) {

@@ -20,7 +20,7 @@ using graphics::Size;
 
 namespace {
 
-detail::AnimationEngine& engine() {
+detail::AnimationEngine& animationEngine() {
     return LayerContext::current().animations();
 }
 
@@ -111,7 +111,7 @@ void View::setBounds(const Rect& bounds) {
     if (bounds == mBounds)
         return;
     invalidateOnScreen();
-    engine().propertyChanging(*this, AnimatedProperty::Bounds, mBounds, bounds);
+    animationEngine().propertyChanging(*this, AnimatedProperty::Bounds, mBounds, bounds);
     bool resized = bounds.size != mBounds.size;
     Size oldSize = mBounds.size;
     mBounds = bounds;
@@ -168,7 +168,7 @@ void View::setCenter(Point center) {
     if (center == mCenter)
         return;
     invalidateOnScreen();
-    engine().propertyChanging(*this, AnimatedProperty::Center, mCenter, center);
+    animationEngine().propertyChanging(*this, AnimatedProperty::Center, mCenter, center);
     mCenter = center;
     invalidateOnScreen();
 }
@@ -177,7 +177,7 @@ void View::setTransform(const AffineTransform& transform) {
     if (transform == mTransform)
         return;
     invalidateOnScreen();
-    engine().propertyChanging(*this, AnimatedProperty::Transform, mTransform, transform);
+    animationEngine().propertyChanging(*this, AnimatedProperty::Transform, mTransform, transform);
     mTransform = transform;
     invalidateOnScreen();
 }
@@ -198,7 +198,7 @@ void View::setAlpha(double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha == mAlpha)
         return;
-    engine().propertyChanging(*this, AnimatedProperty::Alpha, mAlpha, alpha);
+    animationEngine().propertyChanging(*this, AnimatedProperty::Alpha, mAlpha, alpha);
     mAlpha = alpha;
     invalidateOnScreen();
 }
@@ -225,7 +225,8 @@ void View::setMaskImage(graphics::Image image) {
 
 void View::setBackgroundColor(std::optional<graphics::Color> color) {
     if (color && mBackgroundColor && !color->isPattern() && !mBackgroundColor->isPattern())
-        engine().propertyChanging(*this, AnimatedProperty::BackgroundColor, *mBackgroundColor, *color);
+        animationEngine().propertyChanging(*this, AnimatedProperty::BackgroundColor, *mBackgroundColor,
+                                           *color);
     mBackgroundColor = std::move(color);
     invalidateOnScreen();
 }
@@ -650,7 +651,7 @@ double View::presentationAlpha() const {
 }
 
 void View::removeAllAnimations() {
-    engine().removeAll(*this);
+    animationEngine().removeAll(*this);
 }
 
 detail::Presentation& View::ensurePresentation() {

@@ -20,7 +20,7 @@ protected:
 };
 
 // A tool view whose image stage needs a field that its own initialiser sets.
-struct ToolView : BaseView {
+struct StagedToolView : BaseView {
     std::vector<std::string> stages;
     std::string imageName; // set by initWithFrame, after the base has run initImages
     void initWithFrame(const Rect& frame) override {
@@ -37,7 +37,7 @@ struct ToolView : BaseView {
 };
 
 TEST_F(BaseViewTest, BaseInitialiserRunsOnlyTheImageStageBeforeSubclassFields) {
-    auto v = ui::View::create<ToolView>({0, 0, 40, 30});
+    auto v = ui::View::create<StagedToolView>({0, 0, 40, 30});
     EXPECT_EQ(v->stages, (std::vector<std::string>{"images()", "info", "images(tile_base.png)", "subviews"}));
     EXPECT_EQ(v->tag(), ViewTagToolView);
     EXPECT_FALSE(v->getTile());

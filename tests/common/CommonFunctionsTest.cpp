@@ -20,8 +20,8 @@ namespace {
 using testing_support::TempDir;
 
 // The language variables cleared and a bundle of the test's own, both restored after.
-struct LanguageEnvironment : testing_support::ScopedLanguage {
-    ~LanguageEnvironment() { foundation::Paths::setBundleOverride(""); }
+struct LanguageAndBundle : testing_support::ScopedLanguage {
+    ~LanguageAndBundle() { foundation::Paths::setBundleOverride(""); }
 };
 
 TEST(CommonFunctions, EnglishUserInterfaceFollowsTheFirstDecidingLanguage) {
@@ -46,7 +46,7 @@ TEST(CommonFunctions, EnglishUserInterfaceFollowsTheFirstDecidingLanguage) {
         {"zh_Hans_CN", "fr_FR.UTF-8", false}, // zh-Hans is not localised; the locale in force is next
     };
     for (const auto& c : cases) {
-        LanguageEnvironment env;
+        LanguageAndBundle env;
         foundation::Paths::setBundleOverride(bundle.path());
         if (*c.language)
             setenv("LANGUAGE", c.language, 1);
@@ -55,7 +55,7 @@ TEST(CommonFunctions, EnglishUserInterfaceFollowsTheFirstDecidingLanguage) {
         EXPECT_EQ(isEnglishUserInterface(), c.english) << c.language << " / " << c.lang;
     }
     // Without the French localisation, English decides.
-    LanguageEnvironment env;
+    LanguageAndBundle env;
     TempDir plain;
     foundation::Paths::setBundleOverride(plain.path());
     setenv("LANGUAGE", "fr-FR:en", 1);

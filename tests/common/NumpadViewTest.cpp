@@ -12,7 +12,7 @@ using graphics::Rect;
 
 namespace {
 
-struct Recorder : NumpadViewDelegate {
+struct NumpadRecorder : NumpadViewDelegate {
     std::vector<std::string> keys;
     int closed = 0;
     void numpadKeycode(NumpadView&, const std::string& keycode) override { keys.push_back(keycode); }
@@ -55,7 +55,7 @@ protected:
     }
 
     testing_support::TempDir mBundle;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<NumpadRecorder> recorder = std::make_shared<NumpadRecorder>();
 };
 
 struct KeyPlace {

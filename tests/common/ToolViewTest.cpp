@@ -21,7 +21,7 @@ using graphics::Rect;
 
 namespace {
 
-class RecordingHost : public ToolHost {
+class RecordingToolHost : public ToolHost {
 public:
     void switchToSettingsFromTool(const std::shared_ptr<ui::ViewController>& controller) override {
         settingsFrom.push_back(controller);
@@ -79,7 +79,7 @@ protected:
         PopupKitTest::SetUp();
         foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
         gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        host = std::make_shared<RecordingHost>();
+        host = std::make_shared<RecordingToolHost>();
         gAppDelegate = host;
     }
     void TearDown() override {
@@ -104,7 +104,7 @@ protected:
     }
     static void post(const char* name) { foundation::NotificationCenter::defaultCenter().post(name); }
 
-    std::shared_ptr<RecordingHost> host;
+    std::shared_ptr<RecordingToolHost> host;
     std::shared_ptr<ToolViewController<SampleTool>> controller;
 };
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kWheelPi = std::numbers::pi;
 constexpr float kSlice = MenuWheel::kSlice;
 
 // --- arithmetic ----------------------------------------------------------------------------------
@@ -22,7 +22,7 @@ TEST(MenuWheelArithmetic, ScreenPieceOfFingerAngle) {
                  {149.9, 4}, {150.1, 3}, {180, 3},   {209.9, 3}, {210.1, 2}, {269.9, 2},
                  {270.1, 1}, {329.9, 1}, {330.1, 0}, {359.9, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(MenuWheel::getPieceIndexFromAngle(float(c.degrees * kPi / 180)), c.piece) << c.degrees;
+        EXPECT_EQ(MenuWheel::getPieceIndexFromAngle(float(c.degrees * kWheelPi / 180)), c.piece) << c.degrees;
 }
 
 TEST(MenuWheelArithmetic, ItemAndSlotOfFaceAngle) {
@@ -38,8 +38,8 @@ TEST(MenuWheelArithmetic, ItemAndSlotOfFaceAngle) {
         {14 * kSlice, 0, 2}, // where the flashlight stands when it was the last tool: item 0's place
         {-kSlice, 13, 5},
         {-15 * kSlice, 13, 3},
-        {float(2 * kPi), 6, 0},  // one full turn clockwise
-        {float(-2 * kPi), 8, 0}, // and anticlockwise
+        {float(2 * kWheelPi), 6, 0},  // one full turn clockwise
+        {float(-2 * kWheelPi), 8, 0}, // and anticlockwise
         {0.49f * kSlice, 0, 0},
         {0.5f * kSlice, 1, 1}, // halves go away from zero
         {-0.5f * kSlice, 13, 5},
@@ -63,7 +63,8 @@ TEST(MenuWheelArithmetic, PreloadZones) {
     } cases[] = {{0, 0},  {14.9, 0},  {15, 1},     {44.9, 1},  {45, 2}, {60, 2},
                  {76, 3}, {-14.9, 0}, {-15.1, 11}, {345.1, 0}, {360, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(MenuWheel::getPreloadIndexWithAngle(float(c.degrees * kPi / 180)), c.zone) << c.degrees;
+        EXPECT_EQ(MenuWheel::getPreloadIndexWithAngle(float(c.degrees * kWheelPi / 180)), c.zone)
+            << c.degrees;
 }
 
 TEST(MenuWheelArithmetic, TapOnAPieceSelectsTheItemShownThere) {
@@ -170,7 +171,7 @@ protected:
     }
     void expectAtRest(int item) {
         EXPECT_EQ(wheel().getCurrentItem(), item);
-        EXPECT_NEAR(std::remainder(double(wheel().faceAngle()), kPi / 3), 0, 1e-4);
+        EXPECT_NEAR(std::remainder(double(wheel().faceAngle()), kWheelPi / 3), 0, 1e-4);
         EXPECT_EQ(MenuWheel::getItemIndexFromAngle(wheel().faceAngle()), item);
         EXPECT_EQ(menu->nameLabel()->text(), MenuView::toolName(item));
         // Every icon in view is the item that a tap on it selects.
@@ -188,7 +189,7 @@ TEST_F(WheelTouchTest, FingerAngleRunsClockwiseFromStraightUp) {
     } cases[] = {{0, -50, 0},   {50, 0, 90},     {0, 50, 180},    {-50, 0, 270},
                  {50, -50, 45}, {-50, -50, 315}, {-0.0, 50, 180}, {-1e-9, -50, 360}};
     for (const auto& k : cases) {
-        const double a = wheel().getAngleFromPoint({c.x + k.dx, c.y + k.dy}) * 180 / kPi;
+        const double a = wheel().getAngleFromPoint({c.x + k.dx, c.y + k.dy}) * 180 / kWheelPi;
         EXPECT_NEAR(std::remainder(a - k.degrees, 360), 0, 1e-3) << k.dx << "," << k.dy;
         EXPECT_GE(a, 0);
         EXPECT_LT(a, 360);
@@ -294,7 +295,7 @@ TEST_F(WheelTouchTest, APhasePlanIsThreeStepsPerItem) {
     ASSERT_EQ(w.phases().size(), 3u);
     const int types[] = {TvPhaseInfo::kPhasePreload, TvPhaseInfo::kPhaseChangeItem,
                          TvPhaseInfo::kPhaseNormal};
-    const double ends[] = {-kPi / 12, -kPi / 6, -kPi / 3};
+    const double ends[] = {-kWheelPi / 12, -kWheelPi / 6, -kWheelPi / 3};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(w.phases()[std::size_t(i)].type, types[i]);
         EXPECT_NEAR(w.phases()[std::size_t(i)].angle - a, ends[i], 1e-5);

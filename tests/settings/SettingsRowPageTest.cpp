@@ -74,10 +74,10 @@ protected:
     std::shared_ptr<RowPage> page;
 };
 
-constexpr const char* kKey = "kTestValue";
+constexpr const char* kRowKey = "kTestValue";
 
 TEST_F(SettingsRowPageTest, SlidersShowAndStoreWithinRangeAtTheirStops) {
-    const FloatSetting interval{kKey, 0.1, 0.5, 0.1};
+    const FloatSetting interval{kRowKey, 0.1, 0.5, 0.1};
     auto rate = [&] {
         SliderSpec spec;
         spec.setting = interval;
@@ -91,7 +91,7 @@ TEST_F(SettingsRowPageTest, SlidersShowAndStoreWithinRangeAtTheirStops) {
     };
     auto offset = [] {
         SliderSpec spec;
-        spec.setting = FloatSetting{kKey, -10, 10, 0};
+        spec.setting = FloatSetting{kRowKey, -10, 10, 0};
         spec.minimum = -10;
         spec.maximum = 10;
         spec.stopsPerUnit = 10;
@@ -100,7 +100,7 @@ TEST_F(SettingsRowPageTest, SlidersShowAndStoreWithinRangeAtTheirStops) {
     };
     auto speed = [] {
         SliderSpec spec;
-        spec.setting = IntSetting{kKey, 1, 30, 8};
+        spec.setting = IntSetting{kRowKey, 1, 30, 8};
         spec.minimum = 1;
         spec.maximum = 30;
         spec.stopsPerUnit = 1;
@@ -110,7 +110,7 @@ TEST_F(SettingsRowPageTest, SlidersShowAndStoreWithinRangeAtTheirStops) {
     };
     auto frequency = [] {
         SliderSpec spec;
-        spec.setting = FloatSetting{kKey, 20, 100, 30};
+        spec.setting = FloatSetting{kRowKey, 20, 100, 30};
         spec.minimum = 20;
         spec.maximum = 100;
         spec.layout = SliderLayout::WithIcons;
@@ -140,12 +140,12 @@ TEST_F(SettingsRowPageTest, SlidersShowAndStoreWithinRangeAtTheirStops) {
         SCOPED_TRACE(c.what);
         gSettings = std::make_shared<foundation::Dictionary>();
         if (c.stored)
-            gSettings->set(kKey, *c.stored);
+            gSettings->set(kRowKey, *c.stored);
         show([&] {
             return std::vector<SettingsSection>{
                 settingsSection("", {sliderRow(c.spec).notifying("changed")})};
         });
-        auto slider = page->sliderFor(kKey);
+        auto slider = page->sliderFor(kRowKey);
         ASSERT_TRUE(slider);
         EXPECT_DOUBLE_EQ(slider->value(), c.shown);
         EXPECT_EQ(sliderTitle({0, 0}), c.title);
@@ -153,7 +153,7 @@ TEST_F(SettingsRowPageTest, SlidersShowAndStoreWithinRangeAtTheirStops) {
         NotificationLog log;
         slide(*slider, c.movedTo);
         EXPECT_DOUBLE_EQ(slider->value(), c.stops);
-        EXPECT_EQ((*gSettings)[kKey], c.kept);
+        EXPECT_EQ((*gSettings)[kRowKey], c.kept);
         EXPECT_EQ(sliderTitle({0, 0}), c.titleAfter);
         EXPECT_EQ(log.names, Names{"changed"});
     }
@@ -177,10 +177,10 @@ TEST_F(SettingsRowPageTest, SlidersStandWhereTheirLayoutPutsThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.layout));
         SliderSpec spec;
-        spec.setting = FloatSetting{kKey, 0, 1, 0};
+        spec.setting = FloatSetting{kRowKey, 0, 1, 0};
         spec.layout = c.layout;
         show([&] { return std::vector<SettingsSection>{settingsSection("", {sliderRow(spec)})}; });
-        auto slider = page->sliderFor(kKey);
+        auto slider = page->sliderFor(kRowKey);
         ASSERT_TRUE(slider);
         const double width = page->settingsTable()->bounds().width();
         EXPECT_EQ(slider->frame().x(), c.left);

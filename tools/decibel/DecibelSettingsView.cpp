@@ -9,7 +9,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("DecibelSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration settingsPage("DecibelSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<DecibelSettingsView>(frame));
 });
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-const char* const kClassName = "CTimer";
-const char* const kFileStem = "timer_4.0.1b11";
-const char* const kFileExtension = "sav";
+const char* const kTimerClassName = "CTimer";
+const char* const kTimerFileStem = "timer_4.0.1b11";
+const char* const kTimerFileExtension = "sav";
 
 } // namespace
 
@@ -154,7 +154,7 @@ void CTimer::encodeWithCoder(foundation::KeyedArchiver& coder) const {
 bool CTimer::initWithCoder(const foundation::KeyedArchive& coder) {
     using namespace TimeModelCoding;
     reset();
-    bool sound = coder.className == kClassName;
+    bool sound = coder.className == kTimerClassName;
     const double timeInterval = sound ? decodeDouble(coder.fields, "timeInterval", sound) : 0;
     auto startTime = sound ? decodeDate(coder.fields, "startTime", sound) : std::nullopt;
     auto state = sound ? decodeRunState(coder.fields, "state", sound) : kRunStateStopped;
@@ -178,14 +178,14 @@ bool CTimer::initWithCoder(const foundation::KeyedArchive& coder) {
 }
 
 std::string CTimer::sessionPathWithID(std::int32_t identifier) {
-    return foundation::Paths::documents() + "/" + kFileStem + "_" + std::to_string(identifier) + "." +
-           kFileExtension;
+    return foundation::Paths::documents() + "/" + kTimerFileStem + "_" + std::to_string(identifier) + "." +
+           kTimerFileExtension;
 }
 
 void CTimer::saveLastSessionWithID(std::int32_t identifier) {
     if (!isPaused())
         mPauseTime.reset();
-    foundation::KeyedArchiver coder(kClassName);
+    foundation::KeyedArchiver coder(kTimerClassName);
     encodeWithCoder(coder);
     coder.writeToFile(sessionPathWithID(identifier));
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("StopWatchSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration settingsPage("StopWatchSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<StopWatchSettingsView>(frame));
 });
 

@@ -55,7 +55,7 @@ const graphics::Color kModeTitleColour(109 / 255.0, 160 / 255.0, 226 / 255.0);
 
 const BoolSetting kSplitMode{kSettingStopWatchSplitMode};
 
-std::string tr(const char* key) {
+std::string stopWatchText(const char* key) {
     return foundation::localizedString(key);
 }
 
@@ -475,12 +475,12 @@ void StopWatchView::updateLapSplitButtonState() {
                           : split                  ? "stopwatch_button_split"
                                                    : "stopwatch_button_lap";
     setButtonImage(*mLapSplitButton, picture, mLapSplitImage);
-    mSwitchModeTitleButton->setTitle(tr(split ? "Split mode" : "Lap mode"));
+    mSwitchModeTitleButton->setTitle(stopWatchText(split ? "Split mode" : "Lap mode"));
     if (!gUseLedFont)
         Utilities::sizeLabelInRect(*mSwitchModeTitleButton->titleLabel(), mSwitchModeTitleButton->bounds());
     std::static_pointer_cast<TitleGlowView>(mModeTitleGlow)
-        ->setTitle(tr(split ? "Split mode" : "Lap mode"), mSwitchModeTitleButton->titleLabel()->font(),
-                   kModeTitleColour);
+        ->setTitle(stopWatchText(split ? "Split mode" : "Lap mode"),
+                   mSwitchModeTitleButton->titleLabel()->font(), kModeTitleColour);
 }
 
 void StopWatchView::updateSwitchModeButton() {
@@ -513,7 +513,8 @@ std::string StopWatchView::rowText(int row) const {
     const double entry = split ? mStopWatch->getSplitAtIndex(k - 1) : mStopWatch->getLapAtIndex(k - 1);
     char number[16];
     std::snprintf(number, sizeof number, "%.2d", k);
-    return tr(split ? "Split" : "Lap") + " " + number + "  -  " + CStopWatch::doubleToString(entry, " : ");
+    return stopWatchText(split ? "Split" : "Lap") + " " + number + "  -  " +
+           CStopWatch::doubleToString(entry, " : ");
 }
 
 std::shared_ptr<ui::TableViewCell> StopWatchView::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
@@ -557,18 +558,19 @@ std::vector<HelpBubble> StopWatchView::helpBubbles() {
     const char* lapText = mStopWatch->isRunning() ? "Tap to report a lap or split" : "Reset back to zero";
     using B = HelpBubble;
     return {
-        B::explaining(9981, tr("Tap for info & settings"), AnchorTop, infoPosition, mInfoButton->frame()),
-        B::pointingAt(9982, tr("Drag to view more results"), AnchorTop, 0.5f, layout.center()),
-        B::explaining(9983, inTwoLines(tr("Start/Pause the stopwatch")), AnchorBottom, 0.5f,
+        B::explaining(9981, stopWatchText("Tap for info & settings"), AnchorTop, infoPosition,
+                      mInfoButton->frame()),
+        B::pointingAt(9982, stopWatchText("Drag to view more results"), AnchorTop, 0.5f, layout.center()),
+        B::explaining(9983, inTwoLines(stopWatchText("Start/Pause the stopwatch")), AnchorBottom, 0.5f,
                       frameForHelp(*mStartStopButton)),
-        B::explaining(9984, inTwoLines(tr("Send results to your email")), AnchorBottom, 0.15f,
+        B::explaining(9984, inTwoLines(stopWatchText("Send results to your email")), AnchorBottom, 0.15f,
                       frameForHelp(*mMailButton)),
         // Over its key, as the others are: beside it, between the e-mail key and this one, there is no
         // room for the text without covering the keys or the bubbles over them.
-        B::explaining(9985, tr("Switch between lap & split modes"), AnchorBottom, 0.5f,
+        B::explaining(9985, stopWatchText("Switch between lap & split modes"), AnchorBottom, 0.5f,
                       frameForHelp(*mSwitchModeButton)),
         // The lap/split key's bubble follows what the key does now.
-        B::explaining(kLapSplitHelpTag, inTwoLines(tr(lapText)), AnchorBottom, 0.5f,
+        B::explaining(kLapSplitHelpTag, inTwoLines(stopWatchText(lapText)), AnchorBottom, 0.5f,
                       frameForHelp(*mLapSplitButton)),
     };
 }
@@ -599,8 +601,9 @@ void StopWatchView::showMailComposer() {
         host = parent;
     }
     mConfigMailAccountAlert = CustomAlertView::create(
-        localizedFormat("You must setup %@ account on your device to use this feature", {tr("Mail")}),
-        {localizedFormat("%@...", {tr("Settings")}), tr("Close")}, host);
+        localizedFormat("You must setup %@ account on your device to use this feature",
+                        {stopWatchText("Mail")}),
+        {localizedFormat("%@...", {stopWatchText("Settings")}), stopWatchText("Close")}, host);
     mConfigMailAccountAlert->setDelegate(std::static_pointer_cast<CustomAlertViewDelegate>(self()));
     mConfigMailAccountAlert->show();
 }

@@ -10,7 +10,7 @@ TimerView* timerView(ui::ViewController& controller) {
     return dynamic_cast<TimerView*>(controller.view().get());
 }
 
-ToolDescription describe() {
+ToolDescription describeTimer() {
     ToolDescription d = ToolDescription::fromCatalog(ToolTimer);
     d.create = [] { return std::make_shared<TimerViewController>(); };
     d.isToolView = [](const ui::View* v) { return dynamic_cast<const TimerView*>(v) != nullptr; };
@@ -31,6 +31,6 @@ ToolDescription describe() {
     return d;
 }
 
-const ToolDescriptionRegistration registration(describe());
+const ToolDescriptionRegistration timerRegistration(describeTimer());
 
 } // namespace

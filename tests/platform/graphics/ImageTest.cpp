@@ -11,14 +11,14 @@ using namespace testsupport;
 namespace {
 
 // 2 x 3 pixels, every one different, with one half-transparent pixel.
-Image sample() {
+Image sampleImage() {
     return imageFromPixels({{kRed, kGreen}, {kBlue, kWhite}, {0x80400000, kBlack}});
 }
 
 } // namespace
 
 TEST(Image, PNGKeepsEveryPixelIncludingAlpha) {
-    const Image original = sample();
+    const Image original = sampleImage();
     const std::vector<uint8_t> png = original.pngData();
     const Image decoded = Image::decode(png, 2);
     ASSERT_TRUE(decoded);
@@ -39,7 +39,7 @@ TEST(Image, JPEGKeepsColoursApproximately) {
 }
 
 TEST(Image, UnreadableDataGivesNoImage) {
-    const std::vector<uint8_t> png = sample().pngData();
+    const std::vector<uint8_t> png = sampleImage().pngData();
     const std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));
     const std::vector<uint8_t> jpegHeaderOnly = {0xff, 0xd8, 0xff, 0xe0, 0, 0x10};
     // A PNG header that claims a picture far too large to hold.
@@ -54,7 +54,7 @@ TEST(Image, UnreadableDataGivesNoImage) {
 }
 
 TEST(Image, SubImageCopiesAndClipsToTheBitmap) {
-    const Image image = sample().withScale(2).withOrientation(ImageOrientation::Down);
+    const Image image = sampleImage().withScale(2).withOrientation(ImageOrientation::Down);
     const Image cut = image.subImage({1, 1, 5, 5});
     ASSERT_TRUE(cut);
     EXPECT_EQ(pixelsOf(cut), (std::vector<std::vector<uint32_t>>{{kWhite}, {kBlack}}));
@@ -65,7 +65,7 @@ TEST(Image, SubImageCopiesAndClipsToTheBitmap) {
 }
 
 TEST(Image, PixelsOutsideAreTransparent) {
-    const Image image = sample();
+    const Image image = sampleImage();
     EXPECT_EQ(image.pixel(-1, 0), 0u);
     EXPECT_EQ(image.pixel(2, 0), 0u);
     EXPECT_EQ(image.pixel(0, 3), 0u);

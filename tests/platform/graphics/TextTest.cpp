@@ -53,8 +53,8 @@ Ink inkOf(const Image& image) {
 Image outlineText(const char* text, const Font& font, double scale, Point offset, Point at) {
     Context context = Context::bitmap({240, 80}, scale);
     context.translate(offset.x, offset.y);
-    detail::GObjectPtr<PangoLayout> layout(pango_layout_new(detail::measuringContext()));
-    auto description = detail::describe(font);
+    graphics::detail::GObjectPtr<PangoLayout> layout(pango_layout_new(graphics::detail::measuringContext()));
+    auto description = graphics::detail::describe(font);
     pango_layout_set_font_description(layout.get(), description.get());
     pango_layout_set_text(layout.get(), text, -1);
     cairo_move_to(context.cairo(), at.x, at.y);

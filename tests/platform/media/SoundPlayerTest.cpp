@@ -16,7 +16,7 @@ namespace {
 
 using testing_support::AppEnvironmentTest;
 
-class Recorder : public media::SoundPlayerDelegate {
+class PlayerRecorder : public media::SoundPlayerDelegate {
 public:
     void soundPlayerDidFinishPlaying(media::SoundPlayer& player, bool ok) override {
         ended.push_back(player.path());
@@ -57,7 +57,7 @@ TEST_F(SoundPlayerTest, MissingFileGivesNoPlayer) {
 TEST_F(SoundPlayerTest, PlayerLivesUntilItsEndIsReported) {
     auto fake = std::make_shared<testing_support::FakeSoundOutput>();
     media::soundOutputFacility().chooseBackend(fake);
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<PlayerRecorder>();
     std::weak_ptr<media::SoundPlayer> watch;
     {
         auto player = media::SoundPlayer::create(writeWav("a.wav", 0.1));
@@ -108,7 +108,7 @@ TEST_F(SoundPlayerTest, SilentSoundsEndAfterTheirLength) {
     ASSERT_EQ(media::SoundPlayer::output().name(), "silent");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<PlayerRecorder>();
     for (auto [name, seconds] : {std::pair{"long.wav", 0.5}, std::pair{"short.wav", 0.2}}) {
         auto p = media::SoundPlayer::create(writeWav(name, seconds));
         p->setDelegate(recorder);
@@ -125,7 +125,7 @@ TEST_F(SoundPlayerTest, MixerPlaysOverlappingSoundsToTheirEnd) {
     media::soundOutputFacility().choose(nullptr);
     if (media::SoundPlayer::output().name() != "SDL2_mixer")
         GTEST_SKIP() << "no SDL audio driver";
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<PlayerRecorder>();
     std::string path = writeWav("tick.wav", 0.05);
     for (int i = 0; i < 20; ++i) { // more than the mixer's first channels
         auto p = media::SoundPlayer::create(path);

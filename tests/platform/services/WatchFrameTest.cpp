@@ -20,7 +20,7 @@ Data withLength(const Data& body, std::uint32_t length) {
 Data frameOf(const Data& body) {
     return withLength(body, std::uint32_t(body.size()));
 }
-Data bytesOf(const std::string& s) {
+Data frameBytesOf(const std::string& s) {
     return Data(s.begin(), s.end());
 }
 Data binaryEnvelope(Value type, Value payload) {
@@ -43,12 +43,12 @@ std::vector<FrameCase> frameCases() {
     Data message = services::encodeWatchFrame({WatchMessage::Kind::Message, kReadings});
     Data context = services::encodeWatchFrame({WatchMessage::Kind::ApplicationContext, {}});
     Data xmlContext =
-        frameOf(bytesOf(propertyListXml(Dictionary{{"type", "context"}, {"payload", kReadings}})));
+        frameOf(frameBytesOf(propertyListXml(Dictionary{{"type", "context"}, {"payload", kReadings}})));
     Data two = message;
     two.insert(two.end(), context.begin(), context.end());
     Data truncated(message.begin(), message.end() - 1);
     Data goodThenGarbage = message;
-    for (auto b : withLength(bytesOf("not a property list"), 19))
+    for (auto b : withLength(frameBytesOf("not a property list"), 19))
         goodThenGarbage.push_back(b);
 
     return {

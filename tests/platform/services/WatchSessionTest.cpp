@@ -81,11 +81,11 @@ struct WatchSessionTest : ::testing::Test {
     }
 };
 
-const Dictionary kReadings{{"decibelData", Array{61, 62, 63}}};
+const Dictionary kSessionReadings{{"decibelData", Array{61, 62, 63}}};
 
 TEST_F(WatchSessionTest, APeerIsReachableGetsItsAnswerAndLeaves) {
     auto session = makeSession();
-    delegate->reply = kReadings;
+    delegate->reply = kSessionReadings;
     ASSERT_TRUE(session->activate()) << session->activationError();
 
     // The watch runs on a thread of its own, as a separate program would.
@@ -102,7 +102,7 @@ TEST_F(WatchSessionTest, APeerIsReachableGetsItsAnswerAndLeaves) {
 
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->kind, WatchMessage::Kind::Message);
-    EXPECT_EQ(answer->payload, kReadings);
+    EXPECT_EQ(answer->payload, kSessionReadings);
     EXPECT_EQ(delegate->waitFor(4),
               (std::vector<std::string>{"reachable", "message 0", "context idle", "unreachable"}));
     EXPECT_FALSE(session->isReachable());
@@ -132,7 +132,7 @@ TEST_F(WatchSessionTest, DelegateCallsCanBePostedToARunLoop) {
 
 TEST_F(WatchSessionTest, AnAnswerGoesToThePeerThatAskedAlone) {
     auto session = makeSession();
-    delegate->reply = kReadings;
+    delegate->reply = kSessionReadings;
     ASSERT_TRUE(session->activate());
 
     // One peer that never asks, two that do: each asker gets one answer, the silent one none.
@@ -149,7 +149,7 @@ TEST_F(WatchSessionTest, AnAnswerGoesToThePeerThatAskedAlone) {
     EXPECT_FALSE(silent.closedByPeer());
 
     // An answer to a peer that has gone goes nowhere, and to nobody else.
-    session->sendMessage(kReadings, 12345);
+    session->sendMessage(kSessionReadings, 12345);
     EXPECT_FALSE(first.receive(0.3));
 }
 
@@ -190,7 +190,7 @@ TEST_F(WatchSessionTest, APeerThatFloodsTheLinkIsDroppedAndTheOthersAreServed) {
     WatchSession::Options options;
     options.deliverOn = loop;
     auto session = makeSession(options);
-    delegate->reply = kReadings;
+    delegate->reply = kSessionReadings;
     ASSERT_TRUE(session->activate());
 
     testing::internal::CaptureStderr();
@@ -218,7 +218,7 @@ TEST_F(WatchSessionTest, APeerThatFloodsTheLinkIsDroppedAndTheOthersAreServed) {
     loop->runUntil([&] { return answer.has_value(); }, 5);
     watch.join();
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->payload, kReadings);
+    EXPECT_EQ(answer->payload, kSessionReadings);
 }
 
 TEST_F(WatchSessionTest, APeerThatDoesNotReadItsAnswersIsDropped) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/RecordingUrlOpener.h"
 #include "tests/support/TestSupport.h"
 
 #include <sys/stat.h>
@@ -16,7 +17,7 @@
 
 namespace {
 
-struct RecordingDelegate : ui::ApplicationDelegate {
+struct RecordingAppDelegate : ui::ApplicationDelegate {
     std::vector<std::string> calls;
     bool didFinishLaunchingWithOptions(const foundation::Dictionary&) override {
         calls.push_back("launched");
@@ -29,14 +30,6 @@ struct RecordingDelegate : ui::ApplicationDelegate {
     void willTerminate() override { calls.push_back("terminate"); }
 };
 
-struct RecordingOpener : ui::UrlOpener {
-    std::vector<std::string> opened;
-    bool openURL(const std::string& url) override {
-        opened.push_back(url);
-        return true;
-    }
-};
-
 class ApplicationTest : public uitest::UiTest {
 protected:
     void TearDown() override {
@@ -47,7 +40,7 @@ protected:
 
 TEST_F(ApplicationTest, LifecycleCallsFollowTheState) {
     auto& app = ui::Application::shared();
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingAppDelegate>();
     app.setDelegate(delegate);
     app.launch();
     app.becomeActive();
@@ -63,7 +56,7 @@ TEST_F(ApplicationTest, LifecycleCallsFollowTheState) {
 
 TEST_F(ApplicationTest, BecomingActiveAfterABackgroundLaunchEntersTheForegroundFirst) {
     auto& app = ui::Application::shared();
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingAppDelegate>();
     app.setDelegate(delegate);
     app.launch({}, true);
     EXPECT_EQ(app.state(), ui::ApplicationState::Background);
@@ -74,7 +67,7 @@ TEST_F(ApplicationTest, BecomingActiveAfterABackgroundLaunchEntersTheForegroundF
 
 TEST_F(ApplicationTest, OnlyUrlsWithASchemeAreHandedOn) {
     auto& app = ui::Application::shared();
-    auto opener = std::make_shared<RecordingOpener>();
+    auto opener = std::make_shared<testing_support::RecordingUrlOpener>();
     app.setUrlOpener(opener);
     for (const char* refused : {"--help", "-x", "/etc/passwd", "no scheme", "mailto:a\nb", ":x", "1http:x"})
         EXPECT_FALSE(app.openURL(refused)) << refused;

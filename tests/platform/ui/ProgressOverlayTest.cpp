@@ -64,13 +64,13 @@ TEST_F(OverlayTest, CustomViewModeShowsOnlyTheLabelForANotice) {
     EXPECT_FALSE(overlay->superview());
 }
 
-struct RecordingDelegate : ui::AlertDialogDelegate {
+struct RecordingDialogDelegate : ui::AlertDialogDelegate {
     std::vector<std::pair<int, int>> answers; // tag, button
     void alertView(ui::AlertDialog& alert, int buttonIndex) override { answers.emplace_back(alert.tag(), buttonIndex); }
 };
 
 TEST_F(OverlayTest, AlertAnswersOnceAfterItHasGone) {
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingDialogDelegate>();
     auto alert = ui::AlertDialog::create("Warning!", "Sure?", delegate, "", {"OK", "Cancel"});
     alert->setTag(3);
     alert->show(host);

@@ -87,7 +87,7 @@ namespace {
 
 // Counts what each view is asked to draw; its colour can be changed behind the renderer's back, so a
 // repaint shows as the new colour.
-struct Probe : View {
+struct RenderProbe : View {
     Color colour{1, 0, 0};
     int draws = 0;
     graphics::Rect lastRect;
@@ -103,7 +103,7 @@ class PartialRepaintTest : public uitest::UiTest {};
 
 TEST_F(PartialRepaintTest, ChangesFarApartRepaintOnlyThemselves) {
     // A wide row: a change at each end leaves the middle alone.
-    auto row = View::create<Probe>({0, 0, 40, 10});
+    auto row = View::create<RenderProbe>({0, 0, 40, 10});
     window->addSubview(row);
     window->render();
     row->colour = Color(0, 0, 1);
@@ -122,8 +122,8 @@ TEST_F(PartialRepaintTest, ChangesFarApartRepaintOnlyThemselves) {
 }
 
 TEST_F(PartialRepaintTest, OnlyTheDirtyRectangleIsRepaintedAndViewsOutsideItDrawNothing) {
-    auto left = View::create<Probe>({0, 0, 20, 30});
-    auto right = View::create<Probe>({20, 0, 20, 30});
+    auto left = View::create<RenderProbe>({0, 0, 20, 30});
+    auto right = View::create<RenderProbe>({20, 0, 20, 30});
     window->addSubview(left);
     window->addSubview(right);
     window->render();
@@ -151,7 +151,7 @@ TEST_F(PartialRepaintTest, HidingAViewRepaintsWhereItWas) {
 }
 
 TEST_F(PartialRepaintTest, AnAnimationRepaintsOnlyWhereTheMovingViewWasAndIs) {
-    auto still = View::create<Probe>({0, 0, 10, 30});
+    auto still = View::create<RenderProbe>({0, 0, 10, 30});
     auto needle = View::create();
     needle->setAnchorPoint({0.5, 1});
     needle->setFrame({20, 5, 4, 20});
@@ -336,7 +336,7 @@ TEST_F(PartialRepaintTest, RepaintsAtAScaleOffWholePixelsLeaveNoSeams) {
         window->addSubview(field);
         auto dial = View::create<Dial>({3.3, 2.7, 30.4, 21.9});
         window->addSubview(dial);
-        auto needle = View::create<Probe>({17.5, 4.2, 1.3, 15});
+        auto needle = View::create<RenderProbe>({17.5, 4.2, 1.3, 15});
         needle->setAnchorPoint({0.5, 1});
         window->addSubview(needle);
         window->render();
@@ -364,7 +364,7 @@ class MaskTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        backdrop = View::create<Probe>({0, 0, 40, 30});
+        backdrop = View::create<RenderProbe>({0, 0, 40, 30});
         backdrop->colour = Color(0, 0, 1);
         window->addSubview(backdrop);
         masked = View::create({10, 10, 20, 10});
@@ -378,7 +378,7 @@ protected:
         masked->setMaskImage(testsupport::imageFromPixels(rows, 2));
         window->addSubview(masked);
     }
-    std::shared_ptr<Probe> backdrop;
+    std::shared_ptr<RenderProbe> backdrop;
     std::shared_ptr<View> masked, child;
 };
 

@@ -11,7 +11,7 @@ using ui::TouchPhase;
 
 namespace {
 
-struct Recorder : ui::ScrollViewDelegate {
+struct ScrollRecorder : ui::ScrollViewDelegate {
     std::vector<std::string> calls;
     void scrollViewWillBeginDragging(ui::ScrollView&) override { calls.push_back("begin drag"); }
     void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
@@ -41,7 +41,7 @@ protected:
     }
 
     std::shared_ptr<ui::ScrollView> scroll;
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<ScrollRecorder> recorder = std::make_shared<ScrollRecorder>();
     double lowest = 1e9, highest = -1e9;
 };
 

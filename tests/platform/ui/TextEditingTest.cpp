@@ -219,7 +219,7 @@ TEST_F(TextEditingTest, FocusTurnsTextInputOnAndOffAndReportsEditing) {
     EXPECT_FALSE(second->isFirstResponder());
 }
 
-struct RecordingDelegate : ui::TextFieldDelegate {
+struct RecordingFieldDelegate : ui::TextFieldDelegate {
     std::vector<std::string> calls;
     bool allowBegin = true;
     bool endOnReturn = true;
@@ -243,7 +243,7 @@ struct RecordingDelegate : ui::TextFieldDelegate {
 
 TEST_F(TextEditingTest, ReturnEndsEditingThroughTheDelegate) {
     auto field = addField();
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<RecordingFieldDelegate>();
     field->setDelegate(delegate);
     std::vector<std::string> events;
     field->addTarget(ui::ControlEventEditingChanged, [&](ui::Control&) { events.push_back("changed"); });

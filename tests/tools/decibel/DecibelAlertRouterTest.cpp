@@ -7,16 +7,9 @@
 #include "platform/ui/Control.h"
 #include "common/CustomAlertView.h"
 #include "tests/common/PopupKitFixture.h"
+#include "tests/support/RecordingUrlOpener.h"
 
 namespace {
-
-struct RecordingOpener : ui::UrlOpener {
-    std::vector<std::string> opened;
-    bool openURL(const std::string& url) override {
-        opened.push_back(url);
-        return true;
-    }
-};
 
 class DecibelAlertRouterTest : public PopupKitTest {
 protected:
@@ -43,7 +36,7 @@ TEST_F(DecibelAlertRouterTest, EachBoxsFirstButtonDoesItsOwnActionAndEveryDismis
         {Alert::ExportFailed, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
-        auto opener = std::make_shared<RecordingOpener>();
+        auto opener = std::make_shared<testing_support::RecordingUrlOpener>();
         ui::Application::shared().setUrlOpener(opener);
         int clearGraph = 0, clearMax = 0, resumes = 0;
         DecibelAlertRouter router;

@@ -32,7 +32,7 @@ struct Update {
     float current, average, peak, max;
 };
 
-class Listener : public DecibelDelegate {
+class DecibelListener : public DecibelDelegate {
 public:
     void updateWithCurrentValue(float current, float average, float peak, float max) override {
         updates.push_back({current, average, peak, max});
@@ -91,7 +91,7 @@ protected:
     }
 
     testing_support::FakeMicrophone mMicrophone;
-    std::shared_ptr<Listener> mListener = std::make_shared<Listener>();
+    std::shared_ptr<DecibelListener> mListener = std::make_shared<DecibelListener>();
 };
 
 TEST_F(DecibelCoreTest, LevelsCarryTheDeviceOffsetAndTheCalibration) {
@@ -291,7 +291,7 @@ TEST_F(DecibelCoreTest, PermissionGrantedBuildsTheStreamAndRefusedBuildsNothing)
 
     configure(true);
     auto refused = DecibelCore::sharedInstance();
-    auto listener = std::make_shared<Listener>();
+    auto listener = std::make_shared<DecibelListener>();
     refused->initWithDelegate(listener);
     loop().runOnce(0);
     EXPECT_EQ(listener->denials, 1);
@@ -381,7 +381,7 @@ TEST_F(DecibelCoreTest, DestroyingARunningEngineStopsItsTimerAndStreamFirst) {
 
 TEST_F(DecibelCoreTest, ListenersAreKeptOnceInOrderAndMayBeReplaced) {
     auto engine = DecibelCore::sharedInstance();
-    auto a = std::make_shared<Listener>(), b = std::make_shared<Listener>();
+    auto a = std::make_shared<DecibelListener>(), b = std::make_shared<DecibelListener>();
     engine->addDelegate(a);
     engine->addDelegate(a);
     engine->addDelegate(nullptr);
@@ -428,7 +428,7 @@ TEST(DecibelCoreRealTime, DestroyingWithoutPausingIsSafeWhileBlocksArrive) {
     ASSERT_TRUE(media::configureMicrophone(config, error)) << error;
     for (int round = 0; round < 3; ++round) {
         auto engine = DecibelCore::sharedInstance();
-        engine->initWithDelegate(std::make_shared<Listener>());
+        engine->initWithDelegate(std::make_shared<DecibelListener>());
         foundation::RunLoop::main().runOnce(0);
         engine->startDecibel();
         foundation::RunLoop::main().runUntil([&] { return engine->currentValue() > 0; }, 5);

@@ -30,7 +30,7 @@ using namespace camera_test;
 // The photo the simulated camera shows: one flat colour, so that the stamp's band tells itself apart.
 const graphics::Color kPhotoColour = graphics::Color::rgb255(200, 170, 60);
 
-std::string slurp(const std::string& path) {
+std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -148,12 +148,12 @@ TEST_P(CameraScriptTest, SavingThePhotoLeavesAStampedJpegInThePicturesFolder) {
     const Places p = places();
     std::ostringstream script;
     script << toTheShareSheet(p) << "tap " << at(p.save) << "\nwait 2\nsnapshot " << snapshot("5-saved") << "\n";
-    ASSERT_EQ(run(script.str()), 0) << slurp(mRun.file("err"));
+    ASSERT_EQ(run(script.str()), 0) << readWhole(mRun.file("err"));
     // The fixed place is named offline, so the run never asks the network and always names it alike.
-    const std::string err = slurp(mRun.file("err"));
+    const std::string err = readWhole(mRun.file("err"));
     EXPECT_NE(err.find("metrova: place names from the offline city database"), std::string::npos) << err;
     const auto pictures = foundation::listFolder(mRun.file("Pictures/Metrova"));
-    ASSERT_EQ(pictures.size(), 1u) << slurp(mRun.file("err"));
+    ASSERT_EQ(pictures.size(), 1u) << readWhole(mRun.file("err"));
     EXPECT_NE(pictures[0].find(".jp"), std::string::npos) << pictures[0];
     const graphics::Image photo = graphics::Image::fromFile(mRun.file("Pictures/Metrova/" + pictures[0]));
     expectStamped(photo);
@@ -172,10 +172,10 @@ TEST_P(CameraMailScriptTest, MailingThePhotoLeavesAMailWithTheStampedJpegInTheOu
     std::ostringstream script;
     script << toTheShareSheet(p) << "tap " << at(p.mail) << "\nwait 1.5\nsnapshot " << snapshot("5-mail") << "\ntap "
            << at(p.send) << "\nwait 2\n";
-    ASSERT_EQ(run(script.str()), 0) << slurp(mRun.file("err"));
+    ASSERT_EQ(run(script.str()), 0) << readWhole(mRun.file("err"));
     const auto outbox = foundation::listFolder(mRun.file("Outbox"));
-    ASSERT_EQ(outbox.size(), 1u) << slurp(mRun.file("err"));
-    const std::string mail = slurp(mRun.file("Outbox/" + outbox[0]));
+    ASSERT_EQ(outbox.size(), 1u) << readWhole(mRun.file("err"));
+    const std::string mail = readWhole(mRun.file("Outbox/" + outbox[0]));
     EXPECT_NE(mail.find("Sonoshot.jpg"), std::string::npos);
     EXPECT_NE(mail.find("image/jpeg"), std::string::npos);
     // The body, "My dB here...", travels in base64.

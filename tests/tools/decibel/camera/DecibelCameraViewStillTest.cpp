@@ -48,7 +48,7 @@ struct DecibelCameraViewStillProbe {
 
 namespace {
 
-using Probe = DecibelCameraViewStillProbe;
+using StillProbe = DecibelCameraViewStillProbe;
 
 // Four coloured quarters, so that an effect and a crop show.
 graphics::Image quarters(double side) {
@@ -72,7 +72,7 @@ protected:
         view = std::make_shared<DecibelCameraView>();
         // Only the base view: the screen's own layout is not what these tests look at.
         view->ui::View::initWithFrame({0, 0, 320, 568});
-        Probe::build(*view, {0, 100, 320, 320});
+        StillProbe::build(*view, {0, 100, 320, 320});
         window->addSubview(view);
     }
     void TearDown() override {
@@ -80,7 +80,7 @@ protected:
         gDimens = mSavedDimens;
         ClockedUiTest::TearDown();
     }
-    uint32_t shown(int x, int y) { return Probe::preview(*view)->image().image.pixel(x, y); }
+    uint32_t shown(int x, int y) { return StillProbe::preview(*view)->image().image.pixel(x, y); }
 
     std::shared_ptr<DecibelCameraView> view;
     foundation::Dictionary mSavedDimens;
@@ -88,32 +88,32 @@ protected:
 
 TEST_F(DecibelCameraViewStillTest, FreezingTakesTheTruncatedLevelsAndPageZerosTexts) {
     // The live fields hold levels truncated toward zero: 67.6 dB (shown "68") is 67.
-    Probe::live(*view, 67, 60, 71, 80);
-    Probe::timeLabel(*view).setText("Paris, 10:15");
-    Probe::dateLabel(*view).setText("Thursday, 1 January 2026");
+    StillProbe::live(*view, 67, 60, 71, 80);
+    StillProbe::timeLabel(*view).setText("Paris, 10:15");
+    StillProbe::dateLabel(*view).setText("Thursday, 1 January 2026");
     view->captureStates();
-    EXPECT_TRUE(Probe::frozen(*view));
-    EXPECT_EQ(Probe::stamp(*view), (std::array<int, 4>{67, 60, 71, 80}));
-    EXPECT_EQ(Probe::stampTime(*view), "Paris, 10:15");
-    EXPECT_EQ(Probe::stampDate(*view), "Thursday, 1 January 2026");
+    EXPECT_TRUE(StillProbe::frozen(*view));
+    EXPECT_EQ(StillProbe::stamp(*view), (std::array<int, 4>{67, 60, 71, 80}));
+    EXPECT_EQ(StillProbe::stampTime(*view), "Paris, 10:15");
+    EXPECT_EQ(StillProbe::stampDate(*view), "Thursday, 1 January 2026");
     EXPECT_FALSE(view->captureButton()->isEnabled());
     // The labels changing later does not change the stamp.
-    Probe::timeLabel(*view).setText("Paris, 10:16");
-    EXPECT_EQ(Probe::stampTime(*view), "Paris, 10:15");
+    StillProbe::timeLabel(*view).setText("Paris, 10:16");
+    EXPECT_EQ(StillProbe::stampTime(*view), "Paris, 10:15");
 }
 
 TEST_F(DecibelCameraViewStillTest, TheSquareLiesOverTheWindowUnderThePages) {
-    Probe::showSquare(*view, quarters(1000));
-    auto preview = Probe::preview(*view);
+    StillProbe::showSquare(*view, quarters(1000));
+    auto preview = StillProbe::preview(*view);
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->frame(), graphics::Rect(0, 100, 320, 320));
-    EXPECT_EQ(Probe::origin(*view).size(), (graphics::Size{300, 300}));
+    EXPECT_EQ(StillProbe::origin(*view).size(), (graphics::Size{300, 300}));
     EXPECT_LT(preview->indexInSuperview(), view->scrollView()->indexInSuperview());
     EXPECT_EQ(view->captureButton()->indexInSuperview(), int(view->subviews().size()) - 1);
 }
 
 TEST_F(DecibelCameraViewStillTest, EffectsComeFromTheUnfilteredStillAndNeverStack) {
-    Probe::showSquare(*view, quarters(300));
+    StillProbe::showSquare(*view, quarters(300));
     auto apply = [&](int index) {
         ui::Button button;
         button.setTag(100 + index);
@@ -127,7 +127,7 @@ TEST_F(DecibelCameraViewStillTest, EffectsComeFromTheUnfilteredStillAndNeverStac
     EXPECT_EQ(shown(10, 10), original);
     apply(0);
     apply(2); // NOIR after MONO is plain Noir
-    auto noir = graphics::applyPhotoEffect(Probe::origin(*view), graphics::PhotoEffect::Noir);
+    auto noir = graphics::applyPhotoEffect(StillProbe::origin(*view), graphics::PhotoEffect::Noir);
     EXPECT_EQ(shown(10, 10), noir.pixel(10, 10));
     // A tag outside the table changes nothing.
     apply(42);
@@ -135,9 +135,9 @@ TEST_F(DecibelCameraViewStillTest, EffectsComeFromTheUnfilteredStillAndNeverStac
 }
 
 TEST_F(DecibelCameraViewStillTest, ThePickerTilesTheWindowWithNineThumbnails) {
-    Probe::showSquare(*view, quarters(300));
+    StillProbe::showSquare(*view, quarters(300));
     view->openFilter();
-    auto picker = Probe::picker(*view);
+    auto picker = StillProbe::picker(*view);
     ASSERT_TRUE(picker);
     std::vector<std::shared_ptr<ui::View>> buttons;
     for (int i = 0; i < 9; ++i) {
@@ -151,25 +151,25 @@ TEST_F(DecibelCameraViewStillTest, ThePickerTilesTheWindowWithNineThumbnails) {
     const uint32_t before = shown(10, 10);
     touch(0, ui::TouchPhase::Began, {160, 40});
     touch(0, ui::TouchPhase::Ended, {160, 40});
-    EXPECT_FALSE(Probe::picker(*view));
+    EXPECT_FALSE(StillProbe::picker(*view));
     EXPECT_EQ(shown(10, 10), before);
 
     // A tap on MONO closes it and applies the effect.
     view->openFilter();
     touch(1, ui::TouchPhase::Began, {50, 150});
     touch(1, ui::TouchPhase::Ended, {50, 150});
-    EXPECT_FALSE(Probe::picker(*view));
+    EXPECT_FALSE(StillProbe::picker(*view));
     EXPECT_NE(shown(10, 10), before);
 }
 
 TEST_F(DecibelCameraViewStillTest, AStillResultAfterTheScreenHasEndedReachesNothing) {
     view->captureStates();
-    Probe::end(*view);
+    StillProbe::end(*view);
     foundation::Notification result{kImageCaptureResult, foundation::Value(false), {}};
     view->captureImageFinished(&result);
     view->captureImageFinished(nullptr);
     // Nothing went live again: the screen was left as it ended.
-    EXPECT_TRUE(Probe::frozen(*view));
+    EXPECT_TRUE(StillProbe::frozen(*view));
     EXPECT_FALSE(view->captureButton()->isEnabled());
 }
 

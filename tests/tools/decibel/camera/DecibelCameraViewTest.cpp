@@ -58,7 +58,7 @@ namespace {
 
 using namespace camera_test;
 
-using Probe = DecibelCameraViewProbe;
+using ViewProbe = DecibelCameraViewProbe;
 
 // --- layout on every device class ------------------------------------------------------------------
 
@@ -68,9 +68,9 @@ TEST_P(CameraScreenLayoutTest, CaptureButtonGaugeAndFooterKeepTheirRelations) {
     openOn(GetParam());
     const Rect screen = mWindow->bounds();
     const Rect capture = inWindow(*camera().captureButton());
-    const Rect footer = inWindow(Probe::footer(camera()));
-    const Rect header = inWindow(Probe::header(camera()));
-    const Rect gauge = inWindow(Probe::gauge(camera()));
+    const Rect footer = inWindow(ViewProbe::footer(camera()));
+    const Rect header = inWindow(ViewProbe::header(camera()));
+    const Rect gauge = inWindow(ViewProbe::gauge(camera()));
     const Rect square = inWindow(*camera().scrollView());
     const double F = dimensInt("SONOSHOT_FOOTER_VIEW_HEIGHT");
 
@@ -98,14 +98,14 @@ TEST_P(CameraScreenLayoutTest, CaptureButtonGaugeAndFooterKeepTheirRelations) {
     EXPECT_NEAR(screen.maxX() - sw.maxX(), g, 1e-6);
     EXPECT_GT(g, 0);
     // The needle turns about the capture button's centre.
-    const ui::View& hand = Probe::hand(camera());
+    const ui::View& hand = ViewProbe::hand(camera());
     EXPECT_NEAR(hand.center().x, capture.midX(), 1e-9);
     EXPECT_NEAR(hand.center().y, capture.midY(), 1e-9);
     // Each page keeps its number and place inside its own width, at the top of the square.
     camera().updateWithCurrentValue(100.4f, 90, 101, 110);
     for (int i = 0; i < 3; ++i) {
-        for (const ui::View* label : {static_cast<const ui::View*>(&Probe::bigValue(camera(), i)),
-                                      static_cast<const ui::View*>(&Probe::time(camera(), i))}) {
+        for (const ui::View* label : {static_cast<const ui::View*>(&ViewProbe::bigValue(camera(), i)),
+                                      static_cast<const ui::View*>(&ViewProbe::time(camera(), i))}) {
             EXPECT_GE(label->frame().minX(), 0) << i;
             EXPECT_LE(label->frame().maxX(), square.width()) << i;
             EXPECT_LE(label->frame().maxY(), square.height() / 2) << i;
@@ -136,9 +136,9 @@ TEST_F(CameraScreenTest, MeterOpensAndClosesTheModeAndTakesTheLevelsBack) {
     EXPECT_FALSE(view().cameraView());
     EXPECT_FALSE(camera().superview());
     // The ended screen's timer is gone: a minute later its labels did not change.
-    const std::string before = Probe::time(camera(), 0).text();
+    const std::string before = ViewProbe::time(camera(), 0).text();
     settle(1.5);
-    EXPECT_EQ(Probe::time(camera(), 0).text(), before);
+    EXPECT_EQ(ViewProbe::time(camera(), 0).text(), before);
     EXPECT_FALSE(mPlace->running);
 }
 
@@ -214,7 +214,7 @@ TEST_F(CameraScreenTest, PanelClosesByButtonTapOrFarDragAndLeavesNoTapRecogniser
         if (c.closes) {
             EXPECT_FALSE(camera().settingsView()) << c.name;
             EXPECT_DOUBLE_EQ(camera().frame().x(), 0) << c.name;
-            EXPECT_FALSE(Probe::tap(camera())) << c.name;
+            EXPECT_FALSE(ViewProbe::tap(camera())) << c.name;
             EXPECT_EQ(camera().gestureRecognizers().size(), 1u) << c.name; // the pan alone
         } else {
             EXPECT_TRUE(camera().settingsView()) << c.name;
@@ -522,7 +522,7 @@ TEST_P(CameraInstrumentTest, TheGaugeKeepsClearOfThePicture) {
     // The button still rests on the bottom edge with the gauge on it and the needle at its centre.
     const Rect capture = inWindow(*camera().captureButton());
     EXPECT_NEAR(capture.maxY(), mWindow->bounds().maxY(), 1e-9);
-    EXPECT_NEAR(inWindow(Probe::gauge(camera())).maxY(), capture.minY(), 1e-9);
+    EXPECT_NEAR(inWindow(ViewProbe::gauge(camera())).maxY(), capture.minY(), 1e-9);
     EXPECT_GE(capture.height(), 60) << "large enough to hit";
     // Drawn smaller, its red disc has no seam down the middle: below the icon, the middle column
     // is the red of its neighbours.
@@ -550,24 +550,26 @@ TEST_F(CameraScreenTest, ReadOutsShowTheTruncatedLevelsThatAPhotoIsStampedWith) 
     const Case cases[] = {{67.6f, "67", "88"}, {99.6f, "99", "88"}, {100.2f, "100", "888"}, {-0.5f, "0", "88"}};
     for (const auto& c : cases) {
         camera().updateWithCurrentValue(c.current, 55.9f, 70.99f, 101.5f);
-        EXPECT_EQ(Probe::current(camera()), std::stoi(c.number)) << c.current;
-        EXPECT_EQ(Probe::average(camera()), 55);
-        EXPECT_EQ(Probe::row(camera(), 0).text(), "AVG: 55");
-        EXPECT_EQ(Probe::row(camera(), 1).text(), "PEAK: 70");
-        EXPECT_EQ(Probe::row(camera(), 2).text(), "MAX: 101");
+        EXPECT_EQ(ViewProbe::current(camera()), std::stoi(c.number)) << c.current;
+        EXPECT_EQ(ViewProbe::average(camera()), 55);
+        EXPECT_EQ(ViewProbe::row(camera(), 0).text(), "AVG: 55");
+        EXPECT_EQ(ViewProbe::row(camera(), 1).text(), "PEAK: 70");
+        EXPECT_EQ(ViewProbe::row(camera(), 2).text(), "MAX: 101");
         for (int page = 0; page < 3; ++page)
-            EXPECT_EQ(Probe::bigValue(camera(), page).text(), c.number) << page;
+            EXPECT_EQ(ViewProbe::bigValue(camera(), page).text(), c.number) << page;
         // The row column stays clear of the number, jumping once at three digits.
-        const auto& big = Probe::bigValue(camera(), 0);
+        const auto& big = ViewProbe::bigValue(camera(), 0);
         const double w = graphics::measureText(c.reserved, big.font()).width;
-        EXPECT_DOUBLE_EQ(Probe::row(camera(), 0).frame().x(), 2 * M + w + Probe::unit(camera(), 0).frame().width());
+        EXPECT_DOUBLE_EQ(ViewProbe::row(camera(), 0).frame().x(),
+                         2 * M + w + ViewProbe::unit(camera(), 0).frame().width());
         // Units follow the number on pages 0 and 2; on page 1 the number ends at the unit.
-        EXPECT_DOUBLE_EQ(Probe::unit(camera(), 0).frame().x(), big.frame().maxX());
-        EXPECT_DOUBLE_EQ(Probe::bigValue(camera(), 1).frame().maxX(), Probe::unit(camera(), 1).frame().x());
+        EXPECT_DOUBLE_EQ(ViewProbe::unit(camera(), 0).frame().x(), big.frame().maxX());
+        EXPECT_DOUBLE_EQ(ViewProbe::bigValue(camera(), 1).frame().maxX(),
+                         ViewProbe::unit(camera(), 1).frame().x());
     }
-    Probe::freeze(camera());
+    ViewProbe::freeze(camera());
     camera().updateWithCurrentValue(30, 30, 30, 30);
-    EXPECT_EQ(Probe::bigValue(camera(), 0).text(), "0") << "frozen values stay";
+    EXPECT_EQ(ViewProbe::bigValue(camera(), 0).text(), "0") << "frozen values stay";
 }
 
 TEST_F(CameraScreenTest, ReadOutTextsAndNeedle) {
@@ -596,8 +598,8 @@ TEST_F(CameraScreenTest, PlaceIsAskedOneAtATimeOnlyAfterRealMovement) {
     EXPECT_EQ(mGeocoder->requests.size(), 1u);
     mGeocoder->answer("Paris");
     EXPECT_EQ(camera().locationName(), "Paris");
-    EXPECT_EQ(Probe::time(camera(), 0).text().rfind("Paris, ", 0), 0u);
-    EXPECT_EQ(Probe::time(camera(), 2).text(), "Paris");
+    EXPECT_EQ(ViewProbe::time(camera(), 0).text().rfind("Paris, ", 0), 0u);
+    EXPECT_EQ(ViewProbe::time(camera(), 2).text(), "Paris");
 
     mPlace->update(nearby);
     EXPECT_EQ(mGeocoder->requests.size(), 1u) << "no real movement";
@@ -607,15 +609,15 @@ TEST_F(CameraScreenTest, PlaceIsAskedOneAtATimeOnlyAfterRealMovement) {
     // A place mark without a locality clears the name.
     mGeocoder->answer(std::nullopt);
     EXPECT_FALSE(camera().locationName());
-    EXPECT_EQ(Probe::time(camera(), 2).text(), "");
-    EXPECT_EQ(Probe::time(camera(), 0).text().find(','), std::string::npos);
+    EXPECT_EQ(ViewProbe::time(camera(), 2).text(), "");
+    EXPECT_EQ(ViewProbe::time(camera(), 0).text().find(','), std::string::npos);
 
     // While frozen, a new name does not reach the labels.
     mPlace->update(paris);
     ASSERT_EQ(mGeocoder->requests.size(), 3u);
-    Probe::freeze(camera());
+    ViewProbe::freeze(camera());
     mGeocoder->answer("Paris");
-    EXPECT_EQ(Probe::time(camera(), 2).text(), "");
+    EXPECT_EQ(ViewProbe::time(camera(), 2).text(), "");
 
     // An answer after the end of the session changes nothing.
     mPlace->update(versailles);

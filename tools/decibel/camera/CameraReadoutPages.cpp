@@ -34,7 +34,7 @@ void fit(ui::Label& label, const std::string& text) {
     label.sizeToFit();
 }
 
-void moveTo(ui::View& view, double x, double y) {
+void placeOrigin(ui::View& view, double x, double y) {
     const Rect f = view.frame();
     view.setFrame(Rect(x, y, f.width(), f.height()));
 }
@@ -71,7 +71,7 @@ void CameraReadoutPages::build(ui::View& screen, double top) {
     mPageControl->sizeToFit();
     {
         const Rect f = mPageControl->frame();
-        moveTo(*mPageControl, (W - f.width()) / 2, top - f.height());
+        placeOrigin(*mPageControl, (W - f.width()) / 2, top - f.height());
     }
     screen.addSubview(mPageControl);
 
@@ -122,8 +122,8 @@ void CameraReadoutPages::buildPages() {
     // Page 0, the detailed style.
     auto& big0 = *mBigValueLabel[0];
     auto& unit0 = *mUnitLabel[0];
-    moveTo(big0, M, M);
-    moveTo(unit0, big0.frame().maxX(), big0.frame().y());
+    placeOrigin(big0, M, M);
+    placeOrigin(unit0, big0.frame().maxX(), big0.frame().y());
     const double lineY = M + baseline(big0);
     auto line = ui::View::create(Rect(M, lineY, W - 2 * M, 1));
     line->setBackgroundColor(Color::white());
@@ -132,24 +132,24 @@ void CameraReadoutPages::buildPages() {
     mRowGap = (lineY - 2 * M - 3 * (h + d)) / 2;
     const double I = mRowGap;
     for (int j = 0; j < 3; ++j)
-        moveTo(*mValueLabels[j], M + unit0.frame().maxX(), M + j * (I + h + d));
-    moveTo(*mTimeLabel[0], M, line->frame().maxY() + I);
-    moveTo(*mDateLabel[0], M,
+        placeOrigin(*mValueLabels[j], M + unit0.frame().maxX(), M + j * (I + h + d));
+    placeOrigin(*mTimeLabel[0], M, line->frame().maxY() + I);
+    placeOrigin(*mDateLabel[0], M,
            line->frame().maxY() + I + I + mTimeLabel[0]->frame().height() + timeFont.descender());
     mInfoView[0]->setFrame(Rect(0, 0, W, I + baseline(*mDateLabel[0])));
 
     // Page 1, right-aligned; the number follows the unit on every update.
     auto& big1 = *mBigValueLabel[1];
     auto& unit1 = *mUnitLabel[1];
-    moveTo(unit1, W - unit1.frame().width() - M, M);
-    moveTo(big1, 0, M);
+    placeOrigin(unit1, W - unit1.frame().width() - M, M);
+    placeOrigin(big1, 0, M);
     placePageOneTimeLabels();
     mInfoView[1]->setFrame(Rect(W, 0, W, I + baseline(*mDateLabel[1])));
 
     // Page 2, compact.
     auto& big2 = *mBigValueLabel[2];
-    moveTo(big2, M, M);
-    moveTo(*mUnitLabel[2], big2.frame().maxX(), big2.frame().y());
+    placeOrigin(big2, M, M);
+    placeOrigin(*mUnitLabel[2], big2.frame().maxX(), big2.frame().y());
     placePageTwoPlaceLabel();
     mInfoView[2]->setFrame(Rect(2 * W, 0, W, I + baseline(big2)));
 }
@@ -161,8 +161,8 @@ void CameraReadoutPages::placePageOneTimeLabels() {
     auto& time = *mTimeLabel[1];
     auto& date = *mDateLabel[1];
     const double timeY = I + baseline(*mBigValueLabel[1]);
-    moveTo(time, W - time.frame().width() - M, timeY);
-    moveTo(date, W - date.frame().width() - M, timeY + I + time.frame().height() + time.font().descender());
+    placeOrigin(time, W - time.frame().width() - M, timeY);
+    placeOrigin(date, W - date.frame().width() - M, timeY + I + time.frame().height() + time.font().descender());
 }
 
 void CameraReadoutPages::placePageTwoPlaceLabel() {
@@ -170,7 +170,7 @@ void CameraReadoutPages::placePageTwoPlaceLabel() {
     const double M = margin();
     auto& place = *mTimeLabel[2];
     const Rect f = place.frame();
-    moveTo(place, W - f.width() - M, baseline(*mBigValueLabel[2]) - (f.height() + place.font().descender()));
+    placeOrigin(place, W - f.width() - M, baseline(*mBigValueLabel[2]) - (f.height() + place.font().descender()));
 }
 
 void CameraReadoutPages::showLevels(const CameraReadouts& values) {
@@ -186,14 +186,14 @@ void CameraReadoutPages::showLevels(const CameraReadouts& values) {
         auto& unit = *mUnitLabel[i];
         fit(big, number);
         if (i == 1)
-            moveTo(big, unit.frame().x() - big.frame().width(), big.frame().y());
+            placeOrigin(big, unit.frame().x() - big.frame().width(), big.frame().y());
         else
-            moveTo(unit, big.frame().maxX(), big.frame().y());
+            placeOrigin(unit, big.frame().maxX(), big.frame().y());
     }
     const double M = margin();
     const double w = graphics::measureText(number.size() < 3 ? "88" : "888", mBigValueLabel[0]->font()).width;
     for (int j = 0; j < 3; ++j)
-        moveTo(*mValueLabels[j], 2 * M + w + mUnitLabel[0]->frame().width(), mValueLabels[j]->frame().y());
+        placeOrigin(*mValueLabels[j], 2 * M + w + mUnitLabel[0]->frame().width(), mValueLabels[j]->frame().y());
 }
 
 void CameraReadoutPages::showTime(const std::optional<std::string>& place, double wallTime) {

@@ -4,7 +4,14 @@
 // their texts, and the small unit font of the two longer unit texts. A stored unit outside 0 to 3
 // formats as slope.
 
+#include <memory>
 #include <string>
+
+namespace ui {
+class Label;
+}
+class CustomAlertView;
+class CustomAlertViewDelegate;
 
 namespace LevelReadout {
 
@@ -18,5 +25,15 @@ const char* unitName(int unit);
 bool usesSmallUnitFont(int unit);
 // The next unit on a touch: 0 → 1 → 2 → 3 → 0, and any other code to 0.
 int nextUnit(int unit);
+
+// Two rows ("X:" and "Y:") of caption, value and unit in a read-out's content of the given height:
+// the rows share the height evenly, left to right with a small gap, the baselines of caption and value
+// in line.
+void layoutRows(const std::shared_ptr<ui::Label> (&labels)[2][3], double contentHeight);
+
+// The click and the question before a tool's calibration goes back to its defaults; the delegate
+// hears the answer (0 "OK", 1 "Cancel").
+std::shared_ptr<CustomAlertView>
+confirmCalibrationReset(const std::weak_ptr<CustomAlertViewDelegate>& delegate);
 
 } // namespace LevelReadout

@@ -1,6 +1,7 @@
 #include "tools/level/LevelSettingsView.h"
 
 #include "common/Dimens.h"
+#include "common/LevelReadout.h"
 #include "common/NotificationNames.h"
 #include "common/SoundEffects.h"
 #include "platform/foundation/Localization.h"
@@ -73,15 +74,8 @@ std::vector<SettingsSection> LevelSettingsView::sections() {
 }
 
 void LevelSettingsView::onResetCalibration() {
-    if (interfaceSoundsWanted())
-        playClickSound(1.0f);
-    const std::string message =
-        foundation::localizedString("This will reset calibration to its default values.") + "\n\n" +
-        foundation::localizedString("Do you want to continue?");
-    mConfirmation = CustomAlertView::create(
-        message, {foundation::localizedString("OK"), foundation::localizedString("Cancel")});
-    mConfirmation->setDelegate(std::static_pointer_cast<LevelSettingsView>(shared_from_this()));
-    mConfirmation->show();
+    mConfirmation = LevelReadout::confirmCalibrationReset(
+        std::static_pointer_cast<LevelSettingsView>(shared_from_this()));
 }
 
 void LevelSettingsView::alertView(CustomAlertView&, int buttonIndex) {

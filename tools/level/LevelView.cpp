@@ -4,7 +4,6 @@
 
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
-#include "common/CustomAlertView.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
 #include "common/LevelReadout.h"
@@ -28,7 +27,6 @@ using graphics::Size;
 
 namespace {
 
-constexpr double kSampleInterval = 0.05;
 const graphics::Color kLedBlue(0.42745, 0.62745, 0.88627, 1);
 
 Size imageSize(const char* name) {
@@ -45,8 +43,6 @@ std::shared_ptr<ui::View> patternView(const char* name) {
 } // namespace
 
 LevelView::~LevelView() {
-    if (mMotionManager)
-        mMotionManager->stopUpdates();
     if (mGeneratingOrientation)
         device::OrientationManager::shared()->endGeneratingNotifications();
 }
@@ -94,50 +90,29 @@ void LevelView::initWithFrame(const Rect& frame) {
 // --- sensing ---------------------------------------------------------------------------------------
 
 void LevelView::initAccelerometer() {
-    mMotionManager = device::MotionManager::create();
-    mMotionManager->setUpdateInterval(kSampleInterval);
-    mHasSensor = mMotionManager->isAvailable();
-    if (!mHasSensor)
-        tellNoSensor();
+    std::weak_ptr<LevelView> weak = std::static_pointer_cast<LevelView>(shared_from_this());
+    mSensor = std::make_unique<TiltSensor>(
+        [weak](double x, double y, double z) {
+            if (auto self = weak.lock())
+                self->outputAccelerationData(x, y, z);
+        },
+        shared_from_this());
+    mHasSensor = mSensor->isAvailable();
     startAccelerometer();
 }
 
-void LevelView::tellNoSensor() {
-    // After the screen is in its window, over the whole window.
-    std::weak_ptr<ui::View> weak = shared_from_this();
-    foundation::RunLoop::main().post([weak] {
-        auto view = weak.lock();
-        if (!view)
-            return;
-        std::shared_ptr<ui::View> top = view;
-        while (auto parent = top->superview())
-            top = parent;
-        CustomAlertView::create(foundation::localizedString("Your device does not have this sensor!"),
-                                {foundation::localizedString("OK")}, top)
-            ->show();
-    });
-}
-
 void LevelView::startAccelerometer() {
-    if (!mMotionManager || !mMotionManager->isAvailable() || mMotionManager->isActive())
-        return;
-    std::weak_ptr<LevelView> weak = std::static_pointer_cast<LevelView>(shared_from_this());
-    mMotionManager->startUpdates([weak](const std::optional<device::Acceleration>& sample) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        const device::Acceleration a = sample.value_or(device::Acceleration{});
-        self->outputAccelerationData(a.x, a.y, a.z);
-    });
+    if (mSensor)
+        mSensor->start();
 }
 
 void LevelView::stopAccelerometer() {
-    if (mMotionManager && mMotionManager->isActive())
-        mMotionManager->stopUpdates();
+    if (mSensor)
+        mSensor->stop();
 }
 
 bool LevelView::isSensing() const {
-    return mMotionManager && mMotionManager->isActive();
+    return mSensor && mSensor->isActive();
 }
 
 void LevelView::outputAccelerationData(double x, double y, double z) {

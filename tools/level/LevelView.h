@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/CentringBeep.h"
+#include "common/TiltSensor.h"
 #include "common/ToolView.h"
-#include "platform/device/SensorManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/level/LevelSettings.h"
 #include "tools/level/LevelTilt.h"
@@ -118,9 +118,8 @@ private:
     void buildScreen();
     void buildBand();
     void layoutBand();
-    void tellNoSensor();
 
-    std::shared_ptr<device::MotionManager> mMotionManager;
+    std::unique_ptr<TiltSensor> mSensor;
     bool mHasSensor = false;
     std::unique_ptr<CentringBeep> mBeep;
     foundation::ObserverToken mOrientationObserver;

@@ -69,28 +69,8 @@ void SurfaceLevelView::layoutReadout() {
 }
 
 void SurfaceLevelView::layoutLabels() {
-    if (!mLedContent)
-        return;
-    const Rect content = mLedContent->bounds();
-    const graphics::Font valueFont = mLabelArray[0][1]->font();
-    const double vh = graphics::measureText("X:", valueFont).height;
-    const double g = (content.height() - 2 * vh) / 3;
-    const double gap = gIsIpad ? 5 : 3;
-    for (int r = 0; r < 2; ++r) {
-        const double y = g * (r + 1) + r * vh;
-        auto& caption = mLabelArray[r][0];
-        auto& value = mLabelArray[r][1];
-        auto& unit = mLabelArray[r][2];
-        const Size cs = caption->sizeThatFits({500, 500});
-        const Size vs = value->sizeThatFits({500, 500});
-        const Size us = unit->sizeThatFits({500, 500});
-        value->setFrame(Rect(0, y, vs.width, vh));
-        // Baselines line up: the caption's bottom sits its descender above the value's.
-        caption->setFrame(
-            Rect(0, value->frame().maxY() - cs.height + caption->font().descender(), cs.width, cs.height));
-        value->setFrame(Rect(caption->frame().maxX() + gap, y, vs.width, vh));
-        unit->setFrame(Rect(value->frame().maxX() + gap, y + 2, us.width, vh));
-    }
+    if (mLedContent)
+        LevelReadout::layoutRows(mLabelArray, mLedContent->bounds().height());
 }
 
 void SurfaceLevelView::updateFontSize() {

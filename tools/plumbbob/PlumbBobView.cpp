@@ -4,7 +4,6 @@
 
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
-#include "common/CustomAlertView.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
 #include "common/LevelReadout.h"
@@ -33,7 +32,6 @@ using graphics::Size;
 
 namespace {
 
-constexpr double kSampleInterval = 0.05;
 const graphics::Color kLedBlue(0.427451, 0.627451, 0.886275, 1);
 
 Size imageSize(const char* name) {
@@ -49,8 +47,6 @@ std::shared_ptr<ui::ImageView> imageView(const char* name) {
 } // namespace
 
 PlumbBobView::~PlumbBobView() {
-    if (mMotionManager)
-        mMotionManager->stopUpdates();
     if (mGeneratingOrientation)
         device::OrientationManager::shared()->endGeneratingNotifications();
 }
@@ -132,49 +128,29 @@ void PlumbBobView::onCalibrate() {
 // --- sensing -------------------------------------------------------------------------------------------
 
 void PlumbBobView::initAccelerometer() {
-    mMotionManager = device::MotionManager::create();
-    mMotionManager->setUpdateInterval(kSampleInterval);
-    mHasSensor = mMotionManager->isAvailable();
-    if (!mHasSensor)
-        tellNoSensor();
+    std::weak_ptr<PlumbBobView> weak = std::static_pointer_cast<PlumbBobView>(shared_from_this());
+    mSensor = std::make_unique<TiltSensor>(
+        [weak](double x, double y, double z) {
+            if (auto self = weak.lock())
+                self->outputAccelerationData(x, y, z);
+        },
+        shared_from_this());
+    mHasSensor = mSensor->isAvailable();
     startAccelerometer();
 }
 
-void PlumbBobView::tellNoSensor() {
-    // After the screen is in its window, over the whole window.
-    std::weak_ptr<ui::View> weak = shared_from_this();
-    foundation::RunLoop::main().post([weak] {
-        auto view = weak.lock();
-        if (!view)
-            return;
-        std::shared_ptr<ui::View> top = view;
-        while (auto parent = top->superview())
-            top = parent;
-        CustomAlertView::create(foundation::localizedString("Your device does not have this sensor!"),
-                                {foundation::localizedString("OK")}, top)
-            ->show();
-    });
-}
-
 void PlumbBobView::startAccelerometer() {
-    if (!mMotionManager || !mMotionManager->isAvailable() || mMotionManager->isActive())
-        return;
-    std::weak_ptr<PlumbBobView> weak = std::static_pointer_cast<PlumbBobView>(shared_from_this());
-    mMotionManager->startUpdates([weak](const std::optional<device::Acceleration>& sample) {
-        if (auto self = weak.lock()) {
-            const device::Acceleration a = sample.value_or(device::Acceleration{});
-            self->outputAccelerationData(a.x, a.y, a.z);
-        }
-    });
+    if (mSensor)
+        mSensor->start();
 }
 
 void PlumbBobView::stopAccelerometer() {
-    if (mMotionManager && mMotionManager->isActive())
-        mMotionManager->stopUpdates();
+    if (mSensor)
+        mSensor->stop();
 }
 
 bool PlumbBobView::isSensing() const {
-    return mMotionManager && mMotionManager->isActive();
+    return mSensor && mSensor->isActive();
 }
 
 void PlumbBobView::outputAccelerationData(double x, double y, double z) {
@@ -488,25 +464,8 @@ void PlumbBobView::layoutSubviews() {
 }
 
 void PlumbBobView::layoutLabels() {
-    if (!mLedContent)
-        return;
-    const Rect content = mLedContent->bounds();
-    const graphics::Font valueFont = mLabelArray[0][1]->font();
-    const double vh = graphics::measureText("X:", valueFont).height;
-    const double g = (content.height() - 2 * vh) / 3;
-    const double gap = gIsIpad ? 5 : 3;
-    for (int r = 0; r < 2; ++r) {
-        const double y = g * (r + 1) + r * vh;
-        auto& name = mLabelArray[r][0];
-        auto& value = mLabelArray[r][1];
-        auto& unit = mLabelArray[r][2];
-        const Size ns = name->sizeThatFits({500, 500});
-        const Size vs = value->sizeThatFits({500, 500});
-        const Size us = unit->sizeThatFits({500, 500});
-        name->setFrame(Rect(0, y + vh - ns.height + name->font().descender(), ns.width, ns.height));
-        value->setFrame(Rect(name->frame().maxX() + gap, y, vs.width, vh));
-        unit->setFrame(Rect(value->frame().maxX() + gap, y + 2, us.width, vh));
-    }
+    if (mLedContent)
+        LevelReadout::layoutRows(mLabelArray, mLedContent->bounds().height());
 }
 
 std::vector<HelpBubble> PlumbBobView::helpBubbles() {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/CentringBeep.h"
+#include "common/TiltSensor.h"
 #include "common/ToolView.h"
-#include "platform/device/SensorManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/plumbbob/PlumbBobCalibration.h"
 #include "tools/plumbbob/PlumbBobReading.h"
@@ -82,10 +82,9 @@ private:
     void buildScreen();
     void updateFontSize();
     void layoutLabels();
-    void tellNoSensor();
 
     PlumbBobCalibration mCalibration;
-    std::shared_ptr<device::MotionManager> mMotionManager;
+    std::unique_ptr<TiltSensor> mSensor;
     bool mHasSensor = false;
     std::unique_ptr<CentringBeep> mBeep;
     float mFilteringFactor = 0.1f;

@@ -370,6 +370,12 @@ void PlumbBobView::buildScreen() {
     mLabelArray[0][0]->setText("X:");
     mLabelArray[1][0]->setText("Y:");
     updateFontSize();
+    // The wall, the floor, the board and the dock stay still: they are kept as pictures, and only the
+    // bob, the dots, the lamp's light and the read-out are drawn as they move.
+    setShouldRasterize(true);
+    for (const auto& live : {mBobContainer, mRedDotContainer, std::static_pointer_cast<ui::View>(mLampSwitch),
+                             std::static_pointer_cast<ui::View>(mLedFrameView)})
+        live->setDrawsLiveInRasterizedAncestor(true);
 }
 
 void PlumbBobView::updateFontSize() {

@@ -11,6 +11,7 @@
 #include "common/NotificationNames.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
+#include "platform/device/OrientationManager.h"
 #include "platform/device/SensorFacilities.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedInstance.h"
@@ -126,6 +127,36 @@ TEST_F(LevelScreenTest, LockOutlastsPauseAndResumeStartsOneBeepChain) {
     EXPECT_TRUE(view.isSensing());
     advance(6);
     EXPECT_NE(view.readout()[0], frozen);
+}
+
+TEST_F(LevelScreenTest, TurningAndSettingsReachAnOpenScreen) {
+    mMotion->set(topRaised(0.1));
+    auto& view = *open<SpiritLevelViewController>()->toolView();
+    advance(3);
+    // Turned to landscape right: half a second of turning, during which a calibration is ignored.
+    foundation::NotificationCenter::defaultCenter().post(device::kDeviceOrientationDidChangeNotification,
+                                                         foundation::Value(4));
+    EXPECT_TRUE(view.isRotating());
+    EXPECT_EQ(view.orientation(), 4);
+    EXPECT_EQ(settingValue(kSpiritLevelSettings.lastOrientation), 4);
+    tapOn(*view.calibrateButton());
+    for (const auto& slot : kSpiritLevelCalibrationSlots)
+        EXPECT_EQ(settingValue(slot), 0) << slot.key;
+    advance(1);
+    EXPECT_FALSE(view.isRotating());
+    // The same tilt read the other way round.
+    advance(3);
+    EXPECT_NEAR(view.shownAngle(), 0.1, 2e-3);
+    // Portrait and face up keep the landscape layout.
+    for (int orientation : {1, 5, 0}) {
+        foundation::NotificationCenter::defaultCenter().post(device::kDeviceOrientationDidChangeNotification,
+                                                             foundation::Value(orientation));
+        EXPECT_EQ(view.orientation(), 4);
+    }
+    // A new smoothing from the settings page takes effect at once.
+    setSettingValue(kSpiritLevelSettings.filteringFactor, 0.31);
+    foundation::NotificationCenter::defaultCenter().post(kNotifyUpdateSettingsChanged);
+    EXPECT_FLOAT_EQ(view.filter().filteringFactor(), 0.31f);
 }
 
 TEST_F(LevelScreenTest, NoSensorIsSaidAndTheBeepStaysSilent) {

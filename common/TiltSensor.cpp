@@ -14,21 +14,28 @@ TiltSensor::TiltSensor(Handler handler, const std::shared_ptr<ui::View>& screen)
         return;
     // After the screen is in its window, over the whole window.
     std::weak_ptr<ui::View> weak = screen;
-    foundation::RunLoop::main().post([weak] {
+    std::weak_ptr<std::weak_ptr<CustomAlertView>> slot = mNotice;
+    foundation::RunLoop::main().post([weak, slot] {
         auto view = weak.lock();
         if (!view)
             return;
         std::shared_ptr<ui::View> top = view;
         while (auto parent = top->superview())
             top = parent;
-        CustomAlertView::create(foundation::localizedString("Your device does not have this sensor!"),
-                                {foundation::localizedString("OK")}, top)
-            ->show();
+        auto notice =
+            CustomAlertView::create(foundation::localizedString("Your device does not have this sensor!"),
+                                    {foundation::localizedString("OK")}, top);
+        notice->show();
+        if (auto kept = slot.lock())
+            *kept = notice;
     });
 }
 
 TiltSensor::~TiltSensor() {
     mMotionManager->stopUpdates();
+    // The message is about this screen: it goes with it.
+    if (auto notice = mNotice->lock())
+        notice->alertDidFadeOut();
 }
 
 void TiltSensor::start() {

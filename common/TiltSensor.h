@@ -11,6 +11,7 @@
 namespace ui {
 class View;
 }
+class CustomAlertView;
 
 class TiltSensor {
 public:
@@ -33,4 +34,7 @@ private:
     std::shared_ptr<device::MotionManager> mMotionManager;
     std::shared_ptr<Handler> mHandler;
     bool mAvailable = false;
+    // The no-sensor message while it is up.
+    std::shared_ptr<std::weak_ptr<CustomAlertView>> mNotice =
+        std::make_shared<std::weak_ptr<CustomAlertView>>();
 };

@@ -166,6 +166,12 @@ TEST_F(LevelScreenTest, NoSensorIsSaidAndTheBeepStaysSilent) {
     advance(0.5);
     EXPECT_FALSE(view.hasSensor());
     EXPECT_TRUE(showsText(*window, "Your device does not have this sensor!"));
+    // Its OK puts the message away.
+    auto ok = window->viewWithTag(kAlertButtonTagBase);
+    ASSERT_TRUE(ok);
+    tapOn(*ok);
+    advance(1);
+    EXPECT_FALSE(showsText(*window, "Your device does not have this sensor!"));
     // The chain runs, but never beeps without a reading.
     EXPECT_TRUE(view.beep().isRunning());
     EXPECT_EQ(view.distanceFromCentre(), 0);

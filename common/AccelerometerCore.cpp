@@ -16,6 +16,11 @@ float AccelerometerCore::validateAngle(float x) {
     }
     if (v > 0)
         return float(3 * kAnglePi / 2 - v);
+    // Exactly 0 (either sign) takes the value its neighbours approach from both sides, so that a
+    // sensor that reads an exact 0 (a recording, a device standing on its edge) does not jump by
+    // three quarters of a turn. A non-number stays as it is.
+    if (v == 0)
+        return float(3 * kAnglePi / 2);
     return x;
 }
 

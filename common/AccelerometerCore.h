@@ -7,7 +7,7 @@ public:
     AccelerometerCore() = delete;
 
     // An angle from a two-argument arc tangent, measured the other way round from straight up, in
-    // [0, 2 pi); exactly 0 (and a non-number) stays as it is.
+    // [0, 2 pi); exactly 0 gives 3 pi / 2 as its neighbours do, a non-number stays as it is.
     static float validateAngle(float x);
     static float reverseAngle(float x);
     // (-pi, pi] for an angle in [0, 2 pi).

@@ -26,8 +26,7 @@ ToolDescription describe(const Carried& c) {
 
 std::vector<ToolDescriptionRegistration> registerAll() {
     const Carried tools[] = {
-        {ToolProtractor, true}, {ToolRuler, true}, {ToolSpiritLevel}, {ToolSurfaceLevel},
-        {ToolPlumbBob},         {ToolSeismometer}, {ToolMetronome},   {ToolTeslameter},
+        {ToolProtractor, true}, {ToolRuler, true}, {ToolSeismometer}, {ToolMetronome},   {ToolTeslameter},
         {ToolCompass},          {ToolAltimeter},   {ToolBarometer},   {ToolFlashlight},
     };
     std::vector<ToolDescriptionRegistration> out;

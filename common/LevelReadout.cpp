@@ -1,0 +1,92 @@
+#include "common/LevelReadout.h"
+
+#include "common/Converter.h"
+#include "common/CustomAlertView.h"
+#include "common/Dimens.h"
+#include "common/SoundEffects.h"
+#include "platform/foundation/Localization.h"
+#include "platform/graphics/Text.h"
+#include "platform/ui/Label.h"
+
+namespace LevelReadout {
+
+std::string angleText(int unit, float radians) {
+    switch (unit) {
+    case 0:
+        return Converter::getDegreeFromRadian(radians);
+    case 1:
+        return Converter::getRadianFromRadian(radians);
+    case 2:
+        return Converter::getGradFromRadian(radians);
+    default:
+        return Converter::getSlopeFromRadian(radians);
+    }
+}
+
+const char* unitText(int unit) {
+    switch (unit) {
+    case 0:
+        return "~";
+    case 1:
+        return "rad";
+    case 2:
+        return "grad";
+    default:
+        return "%";
+    }
+}
+
+const char* unitName(int unit) {
+    switch (unit) {
+    case 0:
+        return "Degree";
+    case 1:
+        return "Radian";
+    case 2:
+        return "Gradian";
+    default:
+        return "Slope";
+    }
+}
+
+bool usesSmallUnitFont(int unit) {
+    return unit == 1 || unit == 2;
+}
+
+int nextUnit(int unit) {
+    return unit >= 0 && unit < kUnitCount - 1 ? unit + 1 : 0;
+}
+
+void layoutRows(const std::shared_ptr<ui::Label> (&labels)[2][3], double contentHeight) {
+    const double vh = graphics::measureText("X:", labels[0][1]->font()).height;
+    const double g = (contentHeight - 2 * vh) / 3;
+    const double gap = gIsIpad ? 5 : 3;
+    for (int r = 0; r < 2; ++r) {
+        const double y = g * (r + 1) + r * vh;
+        const auto& caption = labels[r][0];
+        const auto& value = labels[r][1];
+        const auto& unit = labels[r][2];
+        const graphics::Size cs = caption->sizeThatFits({500, 500});
+        const graphics::Size vs = value->sizeThatFits({500, 500});
+        const graphics::Size us = unit->sizeThatFits({500, 500});
+        caption->setFrame({0, y + vh - cs.height + caption->font().descender(), cs.width, cs.height});
+        value->setFrame({caption->frame().maxX() + gap, y, vs.width, vh});
+        unit->setFrame({value->frame().maxX() + gap, y + 2, us.width, vh});
+    }
+}
+
+std::shared_ptr<CustomAlertView>
+confirmCalibrationReset(const std::weak_ptr<CustomAlertViewDelegate>& delegate) {
+    if (interfaceSoundsWanted())
+        playClickSound(1.0f);
+    const std::string message =
+        foundation::localizedString("This will reset calibration to its default values.") + "\n\n" +
+        foundation::localizedString("Do you want to continue?");
+    auto alert = CustomAlertView::create(
+        message, {foundation::localizedString("OK"), foundation::localizedString("Cancel")});
+    alert->setDelegate(delegate);
+    alert->show();
+    return alert;
+}
+
+} // namespace LevelReadout

@@ -1,0 +1,111 @@
+#pragma once
+// The plumb bob (tool 4): a bob hanging in front of a wall that swings and stretches in perspective
+// with the device's lean from its calibrated attitude, a red spot on a lamp-lit wall indicator, a dot
+// on the floor dock under the bob's tip, the X and Y lean on an LED read-out, and the centring beep.
+// The calibrate button makes the present attitude the reference (kept in calib_4.0.1b11.inf); the
+// settings page resets it.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/CentringBeep.h"
+#include "common/TiltSensor.h"
+#include "common/ToolView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tools/plumbbob/PlumbBobCalibration.h"
+#include "tools/plumbbob/PlumbBobReading.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+} // namespace ui
+class LedScreenView;
+class NinePatchImageView;
+
+class PlumbBobView : public ToolView {
+public:
+    ~PlumbBobView() override;
+    void initWithFrame(const graphics::Rect& frame) override;
+    void layoutSubviews() override;
+    void relayoutSubviews() override;
+
+    // --- sensing and display -------------------------------------------------------------------------
+    void initAccelerometer();
+    void startAccelerometer();
+    void stopAccelerometer();
+    void outputAccelerationData(double x, double y, double z);
+    void updateAcceleration(double x, double y, double z);
+    bool hasSensor() const { return mHasSensor; }
+    bool isSensing() const;
+
+    // --- calibration -----------------------------------------------------------------------------------
+    void onCalibrate();
+    // Whether the file took the last calibration.
+    bool saveCalibInfo();
+    void loadCalibInfo();
+    void resetCalibration();
+    const PlumbBobCalibration& calibration() const { return mCalibration; }
+
+    // --- controls --------------------------------------------------------------------------------------
+    void onToogleLock();
+    void toggleLight();
+    void touchEnded(const ui::Touch& touch) override;
+    void onTouchUp(graphics::Point point) override;
+    void updateSettingsChanged();
+    void onOrientationChanged(int orientation);
+
+    // --- what tests look at ------------------------------------------------------------------------
+    CentringBeep& beep() { return *mBeep; }
+    double distanceFromCentre() const { return mR; }
+    double spotTravel() const;
+    std::vector<std::string> readout() const;
+    const std::shared_ptr<ui::ImageView>& wallRedDot() const { return mWallRedDotView; }
+    const std::shared_ptr<ui::View>& bobContainer() const { return mBobContainer; }
+    const std::shared_ptr<ui::Button>& lockButton() const { return mLockButton; }
+    const std::shared_ptr<ui::Button>& calibrateButton() const { return mCalibrateButton; }
+    const std::shared_ptr<LedScreenView>& ledView() const { return mLedFrameView; }
+    const std::shared_ptr<ui::ImageView>& lampLight() const { return mLampLightView; }
+    int currentOrientation() const { return mCurrentOrientation; }
+    // The last filtered sample, and whether one has arrived.
+    std::optional<device::Acceleration> lastSample() const { return mAcc; }
+
+protected:
+    bool isRunning() const override;
+    void startRunning() override;
+    void stopRunning() override;
+    std::vector<HelpBubble> helpBubbles() override;
+
+private:
+    void buildScreen();
+    void updateFontSize();
+    void layoutLabels();
+
+    PlumbBobCalibration mCalibration;
+    std::unique_ptr<TiltSensor> mSensor;
+    bool mHasSensor = false;
+    std::unique_ptr<CentringBeep> mBeep;
+    float mFilteringFactor = 0.1f;
+    device::Acceleration mAcceleration;
+    std::optional<device::Acceleration> mAcc;
+    PlumbBobReading::Angles mAngles;
+    int mCurrentOrientation = 1;
+    double mR = 0;
+    bool mGeneratingOrientation = false;
+    foundation::ObserverToken mOrientationObserver;
+    foundation::ObserverToken mPickerObserver;
+    foundation::ObserverToken mResetObserver;
+
+    std::shared_ptr<ui::Button> mLockButton, mCalibrateButton, mLampSwitch;
+    std::shared_ptr<NinePatchImageView> mFloorView;
+    std::shared_ptr<ui::ImageView> mBoardView, mLampLightView, mWallIndicatorView, mWallRedDotView;
+    std::shared_ptr<ui::ImageView> mDockView, mDockIndicatorView, mDockRedDotView, mBobView, mBobStringView;
+    std::shared_ptr<ui::View> mRedDotContainer, mBobContainer;
+    std::shared_ptr<LedScreenView> mLedFrameView;
+    std::shared_ptr<ui::View> mLedContent;
+    std::shared_ptr<ui::Label> mLabelArray[2][3];
+    // The bob's length at rest, from the top of the screen to the dot.
+    double mHang = 0;
+};

@@ -457,15 +457,10 @@ std::vector<HelpBubble> ProtractorView::helpBubbles() {
     return {
         HelpBubble::pointingAt(9981, t("Tap to show/hide the dashed line. Drag to change the angle"),
                                handAnchor, 0.5f, handPoint),
-        HelpBubble::pointingAt(9982, t("Tap to swap between 2 units"), swapAnchor, 0.5f,
-                               swapAnchor == AnchorLeft ? Point{swap.maxX(), swap.midY()}
-                                                        : Point{swap.minX(), swap.midY()}),
-        HelpBubble::pointingAt(9983, t("Tap to lock or unlock the tool"), AnchorRight, 0.5f,
-                               {lock.minX(), lock.midY()}),
-        HelpBubble::pointingAt(9984, t("Tap for info & settings"), AnchorTop, 0.75f,
-                               {info.midX(), info.maxY()}),
-        HelpBubble::pointingAt(9985, t("Tap to show keyboard for manual input"), AnchorTop, 0.5f,
-                               {led.midX(), led.maxY()}),
+        HelpBubble::explaining(9982, t("Tap to swap between 2 units"), swapAnchor, 0.5f, swap),
+        HelpBubble::explaining(9983, t("Tap to lock or unlock the tool"), AnchorRight, 0.5f, lock),
+        HelpBubble::explaining(9984, t("Tap for info & settings"), AnchorTop, 0.75f, info),
+        HelpBubble::explaining(9985, t("Tap to show keyboard for manual input"), AnchorTop, 0.5f, led),
     };
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 struct Carried {
     int index;
-    // The ruler and the protractor lie across the screen.
+    // Whether the tool's screen lies across the device.
     bool landscape = false;
 };
 

@@ -14,6 +14,7 @@
 #include "common/SoundEffects.h"
 #include "common/UIBorderView.h"
 #include "common/WeakCall.h"
+#include "platform/device/OrientationManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Text.h"
 #include "platform/graphics/TextGlow.h"
@@ -51,15 +52,30 @@ void ProtractorView::initWithFrame(const Rect& frame) {
         kNotifyCloseUnitPicker, weakCall(self, &ProtractorView::updateSettingsChanged));
     initInfo();
     initSubviews();
-    rotateToLandscape();
+    mOrientationObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+        device::kDeviceOrientationDidChangeNotification,
+        [weak = std::weak_ptr<ProtractorView>(self)](const auto& note) {
+            if (auto view = weak.lock())
+                view->rotateViewToOrientation(note.object.intValue(), true);
+        });
+    rotateViewToOrientation(3, false);
     relayoutSubviews();
 }
 
-void ProtractorView::rotateToLandscape() {
+void ProtractorView::rotateViewToOrientation(int orientation, bool animated) {
+    // Only the two landscape orientations turn the screen; the device held upright or flat leaves it.
+    if (orientation != 3 && orientation != 4)
+        return;
+    mViewOrientation = orientation;
     const Rect b = bounds();
-    mViewOrientation = 3;
-    setTransform(graphics::AffineTransform::rotation(kPi / 2));
-    setCenter({b.height() / 2, b.width() / 2});
+    auto turn = [this, orientation, b] {
+        setTransform(graphics::AffineTransform::rotation(orientation == 3 ? kPi / 2 : -kPi / 2));
+        setCenter({b.height() / 2, b.width() / 2});
+    };
+    if (animated)
+        ui::Animation::animate(0.5, turn, {}, ui::AnimationCurve::EaseInOut, true);
+    else
+        turn();
 }
 
 void ProtractorView::initInfo() {

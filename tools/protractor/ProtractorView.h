@@ -30,6 +30,9 @@ public:
     void initWithFrame(const graphics::Rect& frame) override;
     void initInfo() override;
     void initSubviews() override;
+    // Turns the landscape screen into the window for a device orientation: 3 and 4 turn it a quarter
+    // turn either way, others leave it.
+    void rotateViewToOrientation(int orientation, bool animated);
     void relayoutSubviews() override;
 
     // --- the angle ------------------------------------------------------------------------------------
@@ -76,7 +79,6 @@ protected:
     std::vector<HelpBubble> helpBubbles() override;
 
 private:
-    void rotateToLandscape();
     void turnHand(double angle, bool animated);
     void relayoutHelp();
     graphics::Rect inLayout(const ui::View& view) const;
@@ -102,4 +104,5 @@ private:
     double mHandCenterRadius = 0;
     double mHandCircleRadius = 0;
     foundation::ObserverToken mPickerObserver;
+    foundation::ObserverToken mOrientationObserver;
 };

@@ -35,6 +35,9 @@ public:
     void initWithFrame(const graphics::Rect& frame) override;
     void initInfo() override;
     void initSubviews() override;
+    // Turns the landscape screen into the window for a device orientation: 3 and 4 turn it a quarter
+    // turn either way, others leave it.
+    void rotateViewToOrientation(int orientation, bool animated);
     void relayoutSubviews() override;
 
     // --- paging -------------------------------------------------------------------------------------
@@ -94,7 +97,6 @@ protected:
     std::vector<HelpBubble> helpBubbles() override;
 
 private:
-    void rotateToLandscape();
     void placeHand(double x, bool animated);
     void relayoutHelp();
     graphics::Rect inLayout(const ui::View& view) const;
@@ -120,4 +122,5 @@ private:
     int mRulerTop = 0;
     int mRulerHeight = 0;
     foundation::ObserverToken mPickerObserver;
+    foundation::ObserverToken mOrientationObserver;
 };

@@ -9,12 +9,13 @@
 #include "common/LineView.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
+#include "platform/device/OrientationManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "tests/common/PopupKitFixture.h"
+#include "tests/tools/ToolScreenFixture.h"
 #include "tools/protractor/ProtractorModel.h"
 #include "tools/protractor/ProtractorViewController.h"
 
@@ -24,34 +25,8 @@ using graphics::Point;
 using graphics::Rect;
 constexpr double kPi = kProtractorPi;
 
-class ProtractorScreenTest : public PopupKitTest {
+class ProtractorScreenTest : public ToolScreenTest<ProtractorViewController> {
 protected:
-    void SetUp() override {
-        foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
-        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        gSettings->set(kGeneralShowHelp, foundation::Value(false));
-        PopupKitTest::SetUp();
-    }
-    void TearDown() override {
-        closeScreen();
-        PopupKitTest::TearDown();
-        gSettings.reset();
-        foundation::NotificationCenter::setDefault(nullptr);
-    }
-    void openScreen(const std::string& device = "iphone6") {
-        closeScreen();
-        useDevice(device);
-        ui::Screen::setMain(window->screen());
-        controller = ui::ViewController::create<ProtractorViewController>();
-        root->addSubview(controller->view());
-        frame();
-    }
-    void closeScreen() {
-        if (controller && controller->isViewLoaded())
-            controller->view()->removeFromSuperview();
-        controller.reset();
-    }
-    ProtractorView& view() { return *controller->toolView(); }
     const ui::View& layout() { return *view().handView()->superview(); }
     // A point of the layout view at an angle and a radius about the scale's centre, in the window.
     Point atAngle(double degrees, double radius) {
@@ -74,8 +49,6 @@ protected:
         tap(v.convertPointToView({v.bounds().midX(), v.bounds().midY()}, nullptr));
     }
     double storedDegrees() { return (*gSettings)[kProtractorLastAngle].doubleValue() * 180 / kPi; }
-
-    std::shared_ptr<ProtractorViewController> controller;
 };
 
 TEST_F(ProtractorScreenTest, OpensAtTheStoredAngleInBothUnits) {
@@ -186,6 +159,29 @@ TEST_F(ProtractorScreenTest, UnitTapsCycleAndSwapTwiceRestores) {
     tapOn(*view().switchButton());
     EXPECT_EQ((*gSettings)[kSettingProtractorPrimaryUnit].intValue(), 0);
     EXPECT_EQ((*gSettings)[kSettingProtractorSecondaryUnit].intValue(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtractorScreenTest, TurnsOnlyBetweenTheTwoLandscapeOrientations) {
+    openScreen();
+    EXPECT_NEAR(view().transform().b, 1, 1e-9);
+    auto post = [](int orientation) {
+        foundation::NotificationCenter::defaultCenter().post(device::kDeviceOrientationDidChangeNotification,
+                                                             foundation::Value(orientation));
+    };
+    post(1);
+    advance(0.6);
+    EXPECT_NEAR(view().transform().b, 1, 1e-9);
+    post(4);
+    advance(0.6);
+    EXPECT_NEAR(view().transform().b, -1, 1e-9);
+    EXPECT_EQ(view().orientation(), 4);
+    const Rect onScreen = view().convertRectToView(view().bounds(), nullptr);
+    EXPECT_NEAR(onScreen.minX(), 0, 1e-6);
+    EXPECT_NEAR(onScreen.minY(), 0, 1e-6);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "tests/common/PopupKitFixture.h"
+#include "tests/tools/ToolScreenFixture.h"
 #include "tools/ruler/RulerImageView.h"
 #include "tools/ruler/RulerModel.h"
 #include "tools/ruler/RulerViewController.h"
@@ -25,37 +25,10 @@ namespace {
 using graphics::Point;
 using graphics::Rect;
 
-class RulerScreenTest : public PopupKitTest {
+class RulerScreenTest : public ToolScreenTest<RulerViewController> {
 protected:
-    void SetUp() override {
-        foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
-        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        gSettings->set(kGeneralShowHelp, foundation::Value(false));
-        PopupKitTest::SetUp();
-    }
-    void TearDown() override {
-        closeScreen();
-        PopupKitTest::TearDown();
-        gSettings.reset();
-        foundation::NotificationCenter::setDefault(nullptr);
-    }
-    void openScreen(const std::string& device = "iphone6") {
-        closeScreen();
-        useDevice(device);
-        ui::Screen::setMain(window->screen());
-        controller = ui::ViewController::create<RulerViewController>();
-        root->addSubview(controller->view());
-        frame();
-    }
-    void closeScreen() {
-        if (controller && controller->isViewLoaded())
-            controller->view()->removeFromSuperview();
-        controller.reset();
-    }
-    RulerView& view() { return *controller->toolView(); }
     Point toWindow(const ui::View& v, Point p) { return v.convertPointToView(p, nullptr); }
     Point centreOf(const ui::View& v) { return toWindow(v, {v.bounds().midX(), v.bounds().midY()}); }
-    void tapOn(const ui::View& v) { tap(centreOf(v)); }
     // Drags the hand by dx points of the ruler in steps.
     void dragHand(double dx, int steps = 10) {
         const ui::View& layout = *view().handView()->superview();
@@ -70,8 +43,6 @@ protected:
     void key(const std::string& title) { view().numpadKeycode(*view().numpadView(), title); }
     std::string primary() { return view().valueLabel(0)->text(); }
     std::string secondary() { return view().valueLabel(1)->text(); }
-
-    std::shared_ptr<RulerViewController> controller;
 };
 
 TEST_F(RulerScreenTest, TenCentimetresSpanTheDensityOfEachDevice) {

@@ -67,19 +67,7 @@ void RulerView::initWithFrame(const Rect& frame) {
 }
 
 void RulerView::rotateViewToOrientation(int orientation, bool animated) {
-    // Only the two landscape orientations turn the screen; the device held upright or flat leaves it.
-    if (orientation != 3 && orientation != 4)
-        return;
-    mViewOrientation = orientation;
-    const Rect b = bounds();
-    auto turn = [this, orientation, b] {
-        setTransform(graphics::AffineTransform::rotation(orientation == 3 ? kPi / 2 : -kPi / 2));
-        setCenter({b.height() / 2, b.width() / 2});
-    };
-    if (animated)
-        ui::Animation::animate(0.5, turn, {}, ui::AnimationCurve::EaseInOut, true);
-    else
-        turn();
+    turnToLandscapeOrientation(orientation, animated);
 }
 
 void RulerView::initInfo() {

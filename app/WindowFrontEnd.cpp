@@ -12,7 +12,9 @@
 #include "app/WindowIcon.h"
 #include "app/X11SharedImage.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/device/ScreenDensity.h"
 #include "platform/device/SimulatedTorchBackend.h"
+#include "platform/foundation/Log.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
@@ -192,12 +194,40 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     // X11 display the two are the same.
     const double density = std::max(1.0, double(front->mSurface->w) / width);
     front->mPixelScale = zoom * density;
+    front->measureDensity();
     // Some versions of SDL start text input with the video; it stays off until a field takes the focus,
     // or an input method would show itself over a screen with nothing to type into.
     SDL_StopTextInput();
     ui::Pasteboard::general().setBackend(std::make_shared<SdlPasteboard>());
     ui::Application::shared().setIdleTimerBackend(std::make_shared<SdlIdleTimer>());
     return front;
+}
+
+void WindowFrontEnd::measureDensity() {
+    // Lengths in physical units follow the monitor the window opens on: its pixels per inch, from the
+    // millimetres the display reports (SDL reads them from XRandR, X11 from the screen), over the
+    // window's pixels per point.
+    std::optional<double> measured;
+    std::string source;
+    const int display = SDL_GetWindowDisplayIndex(mWindow);
+    float horizontal = 0;
+    if (display >= 0 && SDL_GetDisplayDPI(display, nullptr, &horizontal, nullptr) == 0) {
+        measured = device::pointsPerInchAtDisplayDensity(horizontal, mPixelScale);
+        source = "the monitor's size as SDL reports it";
+    }
+    if (!measured && mXDisplay) {
+        const int screen = DefaultScreen(mXDisplay);
+        measured = device::pointsPerInchOnDisplay(DisplayWidth(mXDisplay, screen),
+                                                  DisplayWidthMM(mXDisplay, screen), mPixelScale);
+        source = "the X screen's size";
+    }
+    device::setMeasuredPointsPerInch(measured);
+    if (measured)
+        foundation::logDebug("screen density: " + std::to_string(*measured) + " points per inch, from " +
+                             source);
+    else
+        foundation::logDebug(
+            "screen density: the display reports no physical size; the device profile's is used");
 }
 
 bool WindowFrontEnd::attach(std::string& error) {
@@ -531,7 +561,8 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
     case SDL_MOUSEWHEEL: {
         // With Ctrl held the wheel is a pinch: a notch up zooms in by a tenth.
         if (SDL_GetModState() & KMOD_CTRL) {
-            double notches = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+            double notches =
+                event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
             mRunner.window().zoomWheel(toPoints(event.wheel.mouseX, event.wheel.mouseY),
                                        std::pow(kWheelZoomStep, notches));
             break;

@@ -58,6 +58,8 @@ public:
 
 private:
     void handle(const SDL_Event& event);
+    // Tells the device layer how many points make an inch on the monitor the window is on.
+    void measureDensity();
     // Once the window has failed: the run is asked to end, and nothing of the application reaches the
     // window's server any more (clipboard, screen saver, title, text input).
     bool checkFailure();

@@ -2,11 +2,11 @@
 
 #include <numbers>
 
+#include "common/CS_Extensions.h"
+#include "common/NinePatchImageView.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Animation.h"
-#include "common/CS_Extensions.h"
-#include "common/NinePatchImageView.h"
 
 void BaseView::initWithFrame(const graphics::Rect& frame) {
     ui::View::initWithFrame(frame);
@@ -95,6 +95,23 @@ void BaseView::turnToPortraitOrientation(int orientation, bool animated) {
     mViewOrientation = orientation;
     setTransform(orientation == 2 ? graphics::AffineTransform::rotation(std::numbers::pi)
                                   : graphics::AffineTransform::identity());
+    if (animated)
+        ui::Animation::commit();
+}
+
+void BaseView::turnToLandscapeOrientation(int orientation, bool animated) {
+    if (orientation != 3 && orientation != 4)
+        return;
+    if (animated) {
+        ui::Animation::begin("rotate");
+        ui::Animation::setDuration(0.5);
+        ui::Animation::setBeginsFromCurrentState(true);
+    }
+    mViewOrientation = orientation;
+    const graphics::Rect b = bounds();
+    setTransform(
+        graphics::AffineTransform::rotation(orientation == 3 ? std::numbers::pi / 2 : -std::numbers::pi / 2));
+    setCenter({b.height() / 2, b.width() / 2});
     if (animated)
         ui::Animation::commit();
 }

@@ -68,6 +68,9 @@ protected:
     // Upright (1) or upside-down (2) portrait: the whole view turns, animated over half a second from
     // where it is; other orientations leave it as it is.
     void turnToPortraitOrientation(int orientation, bool animated);
+    // For a landscape-shaped view in the portrait window: landscape left (3) or right (4) turns it a
+    // quarter turn one way or the other about the window's centre; other orientations leave it.
+    void turnToLandscapeOrientation(int orientation, bool animated);
 
     std::shared_ptr<ui::View> mLayoutView;
     std::shared_ptr<NinePatchImageView> mFrameView;

@@ -1,6 +1,7 @@
 #include "common/UIDeviceHardware.h"
 
 #include "platform/device/DeviceProfile.h"
+#include "platform/device/ScreenDensity.h"
 
 #include <string_view>
 #include <utility>
@@ -137,6 +138,9 @@ bool UIDeviceHardware::isZoomMode() {
 }
 
 float UIDeviceHardware::getDeviceDPI() {
+    // In a window on a monitor that reports its size, the monitor's: a centimetre drawn is one there.
+    if (const auto measured = device::measuredPointsPerInch())
+        return float(*measured);
     const float nativeScale = float(device::DeviceProfile::current().nativeScale);
     if (isIpad()) {
         if (isIpadPro())

@@ -21,6 +21,7 @@ public:
     static bool isIphone3GS();
     static bool isSmallScreen();
     static bool isZoomMode();
+    // Screen points per inch: the device class's, or the monitor's when the window has measured it.
     static float getDeviceDPI();
     static void printScreenSize();
 };

@@ -4,6 +4,8 @@
 // gradient along the direction they repeat in) and put the shading in the caps.
 #include "resources/generator/Artwork.h"
 
+#include <functional>
+
 using graphics::Color;
 using graphics::Context;
 using graphics::Rect;
@@ -132,5 +134,51 @@ artwork::Registration sInfo({"button_info", {36, 72}, [](Context& c, Size s) {
                                  drawInfo(c, Rect(0, 0, s.width, s.height / 2), false);
                                  drawInfo(c, Rect(0, s.height / 2, s.width, s.height / 2), true);
                              }});
+
+// The round strip buttons of the tools (lock, unlock, swap): a ring like the info button's around a
+// glyph, the pressed state dimmed.
+void drawRingButton(Context& c, Rect r, bool pressed, const std::function<void(Context&, Rect)>& glyph) {
+    const Rect ring = Rect(r.midX() - 12, r.midY() - 12, 24, 24);
+    const Color ink = Color::white(pressed ? 0.5 : 0.85);
+    c.saveState();
+    c.setStrokeColor(ink);
+    c.setFillColor(ink);
+    c.setLineWidth(1.8);
+    c.strokeEllipseInRect(ring);
+    c.setLineWidth(1.6);
+    glyph(c, ring);
+    c.restoreState();
+}
+
+void registerRingButton(const char* stem, std::function<void(Context&, Rect)> glyph) {
+    artwork::Registration(
+        artwork::Artwork{stem, {36, 72}, [glyph](Context& c, Size s) {
+                             drawRingButton(c, Rect(0, 0, s.width, s.height / 2), false, glyph);
+                             drawRingButton(c, Rect(0, s.height / 2, s.width, s.height / 2), true, glyph);
+                         }});
+}
+
+// A padlock, shut or open: its shackle an arch over the body, lifted and turned aside when open.
+void drawPadlock(Context& c, Rect ring, bool open) {
+    const double cx = ring.midX(), cy = ring.midY();
+    c.beginPath();
+    c.addRoundedRect(open ? Rect(cx - 0.5, cy - 9, 7, 10) : Rect(cx - 3.5, cy - 7.5, 7, 10), 3.5);
+    c.strokePath();
+    c.fillRect(Rect(cx - 5.5, cy - 1.5, 11, 8));
+}
+
+const bool sRingButtons = [] {
+    registerRingButton("button_lock", [](Context& c, Rect r) { drawPadlock(c, r, false); });
+    registerRingButton("button_unlock", [](Context& c, Rect r) { drawPadlock(c, r, true); });
+    // Two arrows passing each other: one unit for the other.
+    registerRingButton("button_swap", [](Context& c, Rect r) {
+        const double cx = r.midX(), cy = r.midY();
+        c.strokeLine({cx - 6, cy - 3}, {cx + 5, cy - 3});
+        c.strokeLine({cx + 5, cy - 3}, {cx + 2, cy - 6});
+        c.strokeLine({cx + 6, cy + 3}, {cx - 5, cy + 3});
+        c.strokeLine({cx - 5, cy + 3}, {cx - 2, cy + 6});
+    });
+    return true;
+}();
 
 } // namespace

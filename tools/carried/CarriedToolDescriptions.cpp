@@ -10,7 +10,7 @@ namespace {
 
 struct Carried {
     int index;
-    // The ruler and the protractor lie across the screen.
+    // Whether the tool's screen lies across the device.
     bool landscape = false;
 };
 
@@ -26,8 +26,7 @@ ToolDescription describe(const Carried& c) {
 
 std::vector<ToolDescriptionRegistration> registerAll() {
     const Carried tools[] = {
-        {ToolProtractor, true}, {ToolRuler, true}, {ToolSeismometer}, {ToolMetronome},   {ToolTeslameter},
-        {ToolCompass},          {ToolAltimeter},   {ToolBarometer},   {ToolFlashlight},
+        {ToolSeismometer}, {ToolMetronome}, {ToolTeslameter}, {ToolCompass}, {ToolAltimeter}, {ToolBarometer}, {ToolFlashlight},
     };
     std::vector<ToolDescriptionRegistration> out;
     for (const Carried& c : tools)

@@ -1,0 +1,187 @@
+// The protractor's screen: dragging the hand about the centre, snapping, taps, typing an angle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "common/HoleScreenView.h"
+#include "common/LineView.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "platform/device/OrientationManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "tests/tools/ToolScreenFixture.h"
+#include "tools/protractor/ProtractorModel.h"
+#include "tools/protractor/ProtractorViewController.h"
+
+namespace {
+
+using graphics::Point;
+using graphics::Rect;
+constexpr double kPi = kProtractorPi;
+
+class ProtractorScreenTest : public ToolScreenTest<ProtractorViewController> {
+protected:
+    const ui::View& layout() { return *view().handView()->superview(); }
+    // A point of the layout view at an angle and a radius about the scale's centre, in the window.
+    Point atAngle(double degrees, double radius) {
+        const Rect b = layout().bounds();
+        const double a = degrees * kPi / 180;
+        return layout().convertPointToView(
+            {b.width() / 2 - radius * std::cos(a), b.height() - radius * std::sin(a)}, nullptr);
+    }
+    // Drags around the centre from one angle to another, in one-degree moves.
+    void dragAround(double from, double to, double radius = 150) {
+        press(atAngle(from, radius), ui::TouchPhase::Began);
+        const int steps = int(std::abs(to - from));
+        for (int i = 1; i <= steps; ++i)
+            press(atAngle(from + (to - from) * i / steps, radius), ui::TouchPhase::Moved);
+        press(atAngle(to, radius), ui::TouchPhase::Ended);
+        frame();
+    }
+    void key(const std::string& title) { view().numpadKeycode(*view().numpadView(), title); }
+    void tapOn(const ui::View& v) {
+        tap(v.convertPointToView({v.bounds().midX(), v.bounds().midY()}, nullptr));
+    }
+    double storedDegrees() { return (*gSettings)[kProtractorLastAngle].doubleValue() * 180 / kPi; }
+};
+
+TEST_F(ProtractorScreenTest, OpensAtTheStoredAngleInBothUnits) {
+    for (const char* device : {"iphone", "iphone6", "iphone6plus", "ipad"}) {
+        SCOPED_TRACE(device);
+        openScreen(device);
+        EXPECT_EQ(view().valueLabel(0)->text(), "90.0");
+        EXPECT_EQ(view().unitLabel(0)->text(), "~");
+        EXPECT_EQ(view().valueLabel(1)->text(), "1.57");
+        EXPECT_EQ(view().unitLabel(1)->text(), "rad");
+        // The scale picture is the landscape screen, and the screen fills the portrait window.
+        EXPECT_EQ(view().scaleView()->frame().size, view().bounds().size);
+        const Rect onScreen = view().convertRectToView(view().bounds(), nullptr);
+        EXPECT_NEAR(onScreen.width(), window->screen().bounds().width(), 1e-6);
+    }
+}
+
+TEST_F(ProtractorScreenTest, DraggingTurnsTheHandAndStopsAtTheEnds) {
+    openScreen();
+    dragAround(90, 45);
+    EXPECT_NEAR(storedDegrees(), 45, 0.6);
+    EXPECT_NEAR(view().currentAngle() * 180 / kPi, 45, 0.6);
+    // On past the left end of the baseline: 0, never below.
+    dragAround(60, -20);
+    EXPECT_EQ(view().valueLabel(0)->text(), "0.0");
+    EXPECT_GE(view().currentAngle(), 0);
+    // Drags start from where the last one left the hand: two drags of 120 degrees pass the right end.
+    dragAround(60, 200);
+    EXPECT_EQ(view().valueLabel(0)->text(), "120.0");
+    dragAround(60, 200);
+    EXPECT_EQ(view().valueLabel(0)->text(), "180.0");
+    EXPECT_LE(view().currentAngle(), double(float(kPi)));
+}
+
+TEST_F(ProtractorScreenTest, TheExactCentreNeverGivesNaN) {
+    openScreen();
+    const Rect b = layout().bounds();
+    const Point centre = layout().convertPointToView({b.width() / 2, b.height()}, nullptr);
+    press(centre, ui::TouchPhase::Began);
+    press(atAngle(30, 100), ui::TouchPhase::Moved);
+    press(centre, ui::TouchPhase::Moved);
+    press(centre, ui::TouchPhase::Ended);
+    EXPECT_FALSE(std::isnan(view().currentAngle()));
+    EXPECT_FALSE(std::isnan(view().shownAngle()));
+    EXPECT_FALSE(std::isnan(storedDegrees()));
+}
+
+TEST_F(ProtractorScreenTest, SnappingShowsStepLines) {
+    gSettings->set(kSettingProtractorSnapEnable, foundation::Value(true));
+    gSettings->set(kSettingProtractorDegreeSnap, foundation::Value(1));
+    openScreen();
+    dragAround(90, 77);
+    // Going down the line above the finger: 80.
+    EXPECT_EQ(view().valueLabel(0)->text(), "80.0");
+    // The drag's start for the next one is the raw angle.
+    EXPECT_NEAR(view().currentAngle() * 180 / kPi, 77, 0.6);
+}
+
+TEST_F(ProtractorScreenTest, LockedDragsChangeNothingButTapsStillWork) {
+    openScreen();
+    tapOn(*view().lockButton());
+    frame();
+    dragAround(90, 30);
+    EXPECT_NEAR(storedDegrees(), 90, 1e-4);
+    EXPECT_EQ(view().valueLabel(0)->text(), "90.0");
+    tap(atAngle(90, 100));
+    EXPECT_TRUE(view().lineView()->isHidden());
+    EXPECT_FALSE((*gSettings)[kSettingProtractorShowHandLine].boolValue());
+}
+
+TEST_F(ProtractorScreenTest, TypingAnAngleTurnsTheHand) {
+    openScreen();
+    tapOn(*view().valueLabel(0));
+    advance(0.5);
+    ASSERT_TRUE(view().numpadView());
+    key("4");
+    key("5");
+    EXPECT_EQ(view().valueLabel(0)->text(), "45");
+    key("Done");
+    advance(1);
+    EXPECT_NEAR(storedDegrees(), 45, 1e-4);
+    EXPECT_EQ(view().valueLabel(1)->text(), "0.79");
+    EXPECT_FALSE(view().numpadView());
+    EXPECT_NEAR(view().handView()->transform().b, std::sin(45 * kPi / 180 - kPi / 2), 1e-6);
+    // A Done with no row being edited changes nothing.
+    tapOn(*view().valueLabel(1));
+    advance(0.5);
+    key("3");
+    key("Done");
+    auto numpad = view().numpadView();
+    ASSERT_TRUE(numpad);
+    view().numpadKeycode(*numpad, "Done");
+    view().numpadKeycode(*numpad, "1");
+    advance(1);
+    EXPECT_NEAR(view().currentAngle(), 3, 1e-6);
+    EXPECT_EQ(view().valueLabel(1)->text(), "3.00");
+}
+
+TEST_F(ProtractorScreenTest, UnitTapsCycleAndSwapTwiceRestores) {
+    openScreen();
+    const Rect unit = view().unitLabel(0)->convertRectToView(view().unitLabel(0)->bounds(), nullptr);
+    for (const char* expected : {"rad", "grad", "rev", "~"}) {
+        tap({unit.midX(), unit.midY()});
+        EXPECT_EQ(view().unitLabel(0)->text(), expected);
+    }
+    tapOn(*view().switchButton());
+    EXPECT_EQ((*gSettings)[kSettingProtractorPrimaryUnit].intValue(), 1);
+    tapOn(*view().switchButton());
+    EXPECT_EQ((*gSettings)[kSettingProtractorPrimaryUnit].intValue(), 0);
+    EXPECT_EQ((*gSettings)[kSettingProtractorSecondaryUnit].intValue(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtractorScreenTest, TurnsOnlyBetweenTheTwoLandscapeOrientations) {
+    openScreen();
+    EXPECT_NEAR(view().transform().b, 1, 1e-9);
+    auto post = [](int orientation) {
+        foundation::NotificationCenter::defaultCenter().post(device::kDeviceOrientationDidChangeNotification,
+                                                             foundation::Value(orientation));
+    };
+    post(1);
+    advance(0.6);
+    EXPECT_NEAR(view().transform().b, 1, 1e-9);
+    post(4);
+    advance(0.6);
+    EXPECT_NEAR(view().transform().b, -1, 1e-9);
+    EXPECT_EQ(view().orientation(), 4);
+    const Rect onScreen = view().convertRectToView(view().bounds(), nullptr);
+    EXPECT_NEAR(onScreen.minX(), 0, 1e-6);
+    EXPECT_NEAR(onScreen.minY(), 0, 1e-6);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// The ruler's screen on the device classes: physical lengths, dragging the hand, the buttons, typing a
+// length on the keypad.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "common/HoleScreenView.h"
+#include "common/LineView.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "tests/tools/ToolScreenFixture.h"
+#include "tools/ruler/RulerImageView.h"
+#include "tools/ruler/RulerModel.h"
+#include "tools/ruler/RulerViewController.h"
+
+namespace {
+
+using graphics::Point;
+using graphics::Rect;
+
+class RulerScreenTest : public ToolScreenTest<RulerViewController> {
+protected:
+    Point toWindow(const ui::View& v, Point p) { return v.convertPointToView(p, nullptr); }
+    Point centreOf(const ui::View& v) { return toWindow(v, {v.bounds().midX(), v.bounds().midY()}); }
+    // Drags the hand by dx points of the ruler in steps.
+    void dragHand(double dx, int steps = 10) {
+        const ui::View& layout = *view().handView()->superview();
+        const Point start = centreOf(*view().handView());
+        const Point from = layout.convertPointFromView(start, nullptr);
+        press(start, ui::TouchPhase::Began);
+        for (int i = 1; i <= steps; ++i)
+            press(toWindow(layout, {from.x + dx * i / steps, from.y}), ui::TouchPhase::Moved);
+        press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Ended);
+        frame();
+    }
+    void key(const std::string& title) { view().numpadKeycode(*view().numpadView(), title); }
+    std::string primary() { return view().valueLabel(0)->text(); }
+    std::string secondary() { return view().valueLabel(1)->text(); }
+};
+
+TEST_F(RulerScreenTest, TenCentimetresSpanTheDensityOfEachDevice) {
+    struct Case {
+        const char* device;
+        double pointsPerInch;
+    } cases[] = {{"iphone", 163}, {"iphone6", 163}, {"iphone6plus", 401 / 2.608}, {"ipad", 132}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        openScreen(c.device);
+        EXPECT_NEAR(view().pointsPerInch(), c.pointsPerInch, 1e-3);
+        const auto marks =
+            ruler::scaleMarks(RulerUnitCentimeter, 0, view().pageWidth(), view().pointsPerInch(), gIsIpad);
+        // The 10 cm tick stands 10 / 2.54 inches from the zero: that many pixels on the glass.
+        const double pixels = marks[100].x * window->screen().scale();
+        EXPECT_NEAR(pixels, 10 / 2.54 * view().pointsPerInch() * window->screen().scale(), 1e-6);
+        EXPECT_EQ(marks[100].label, "10");
+        // The screen lies across the portrait window and fills it.
+        const Rect onScreen = view().convertRectToView(view().bounds(), nullptr);
+        EXPECT_NEAR(onScreen.width(), window->screen().bounds().width(), 1e-6);
+        EXPECT_NEAR(onScreen.height(), window->screen().bounds().height(), 1e-6);
+    }
+}
+
+TEST_F(RulerScreenTest, AFreshRulerMeasuresFromTheLeftEdge) {
+    openScreen("iphone");
+    EXPECT_EQ(view().currentPage(), 0);
+    EXPECT_DOUBLE_EQ(view().handView()->center().x, 240);
+    EXPECT_EQ(primary(), "3.74");
+    EXPECT_EQ(secondary(), "1.47");
+    EXPECT_EQ(view().unitLabel(0)->text(), "cm");
+    EXPECT_EQ(view().unitLabel(1)->text(), "in");
+    ASSERT_TRUE(view().pageView(0));
+    ASSERT_TRUE(view().pageView(1));
+    EXPECT_FALSE(view().pageView(2));
+}
+
+TEST_F(RulerScreenTest, DraggingTheHandMovesTheReadouts) {
+    openScreen("iphone");
+    dragHand(100);
+    EXPECT_NEAR(view().handView()->center().x, 340, 0.5);
+    EXPECT_EQ(secondary(), ruler::readoutText(RulerUnitInch, 340, 163));
+    EXPECT_NEAR((*gSettings)[kRulerCurrentX].doubleValue(), 340, 0.5);
+    // Locked, the hand stays.
+    tapOn(*view().lockButton());
+    frame();
+    EXPECT_TRUE((*gSettings)[kSettingRulerLock].boolValue());
+    dragHand(-150);
+    EXPECT_NEAR(view().handView()->center().x, 340, 0.5);
+}
+
+TEST_F(RulerScreenTest, SnappedDragsLandOnMarksWithinThePage) {
+    gSettings->set(kSettingRulerSnapEnable, foundation::Value(true));
+    gSettings->set(kSettingRulerUnitToSnap, foundation::Value(2));
+    gSettings->set(kSettingRulerPrimaryUnit, foundation::Value(2));
+    gSettings->set(kSettingRulerPixelSnap, foundation::Value(2));
+    openScreen("iphone");
+    // From 240 on to 330: the last 50-point mark passed is 300.
+    dragHand(90);
+    EXPECT_NEAR(view().handView()->center().x, 300, 1e-6);
+    EXPECT_EQ(primary(), "300");
+    // Far past the page's right edge: the hand stops at the edge, and the read-out is the hand's.
+    dragHand(600);
+    EXPECT_LE(view().handView()->center().x, view().pageWidth());
+    EXPECT_EQ(primary(), ruler::readoutText(RulerUnitPixel, view().measuredLength(), 163));
+}
+
+TEST_F(RulerScreenTest, ResetTakesTheStripBackToItsFirstPage) {
+    gSettings->set(kRulerCurrentPage, foundation::Value(3));
+    openScreen("iphone6");
+    EXPECT_EQ(view().currentPage(), 3);
+    EXPECT_NEAR(view().scrollView()->contentOffset().x, 3 * view().pageWidth(), 1e-6);
+    tapOn(*view().functionButtons()[2]);
+    frame();
+    EXPECT_EQ(view().currentPage(), 0);
+    EXPECT_DOUBLE_EQ(view().scrollView()->contentOffset().x, 0);
+    EXPECT_TRUE(view().pageView(0));
+    EXPECT_EQ((*gSettings)[kRulerCurrentPage].intValue(), 0);
+}
+
+TEST_F(RulerScreenTest, FlipAndSwapKeepTheLength) {
+    openScreen("iphone");
+    const std::string before = primary();
+    tapOn(*view().functionButtons()[1]);
+    frame();
+    EXPECT_EQ(primary(), before);
+    EXPECT_NEAR(view().handView()->center().x, view().pageWidth() - 240, 1e-6);
+    tapOn(*view().functionButtons()[0]);
+    frame();
+    EXPECT_EQ(view().unitLabel(0)->text(), "in");
+    EXPECT_EQ(primary(), "1.47");
+}
+
+TEST_F(RulerScreenTest, TypingALengthMovesTheRulerToIt) {
+    openScreen("iphone");
+    tapOn(*view().valueLabel(0));
+    advance(0.5);
+    ASSERT_TRUE(view().numpadView());
+    ASSERT_TRUE(view().isEditing());
+    for (const char* k : {"1", "2", "0", ".", "5", "5", "7"})
+        key(k);
+    EXPECT_EQ(primary(), "120.55");
+    key("Done");
+    advance(1);
+    const double points = 120.55 * 163 / 2.54;
+    EXPECT_EQ(view().currentPage(), int(points / view().pageWidth()));
+    EXPECT_EQ(primary(), "120.55");
+    EXPECT_FALSE(view().numpadView());
+    EXPECT_NEAR(view().handView()->center().x, points - view().currentPage() * view().pageWidth(), 1e-6);
+}
+
+TEST_F(RulerScreenTest, TheKeypadIgnoresKeysWhileItSlidesAndAfterDone) {
+    openScreen("iphone");
+    tapOn(*view().valueLabel(0));
+    // Still sliding in: a key changes nothing.
+    ASSERT_TRUE(view().numpadView());
+    ASSERT_TRUE(view().numpadView()->isAnimating());
+    key("7");
+    EXPECT_EQ(primary(), "3.74");
+    advance(0.5);
+    key("5");
+    EXPECT_EQ(primary(), "5");
+    auto numpad = view().numpadView();
+    key("Done");
+    EXPECT_EQ(view().currentPage(), 0);
+    const double x = view().currentPoint().x;
+    // A second Done, while the keypad slides out and after it has gone, changes nothing.
+    view().numpadKeycode(*numpad, "Done");
+    advance(1);
+    view().numpadKeycode(*numpad, "Done");
+    view().numpadKeycode(*numpad, "3");
+    EXPECT_DOUBLE_EQ(view().currentPoint().x, x);
+    EXPECT_EQ(primary(), "5.00");
+}
+
+TEST_F(RulerScreenTest, SwitchingRowsWhileEditingRestoresTheAbandonedOne) {
+    openScreen("iphone");
+    tapOn(*view().valueLabel(0));
+    advance(0.5);
+    key("9");
+    EXPECT_EQ(primary(), "9");
+    tapOn(*view().valueLabel(1));
+    frame();
+    EXPECT_FALSE(view().editsPrimary());
+    EXPECT_EQ(primary(), "3.74");
+    EXPECT_EQ(secondary(), "1.47");
+}
+
+TEST_F(RulerScreenTest, TappingTheHandTogglesItsLineAndUnitsCycle) {
+    openScreen("iphone");
+    tapOn(*view().handView());
+    EXPECT_TRUE(view().lineView()->isHidden());
+    EXPECT_FALSE((*gSettings)[kSettingRulerShowHandLine].boolValue());
+    tapOn(*view().unitLabel(1));
+    EXPECT_EQ(view().unitLabel(1)->text(), "px");
+    EXPECT_EQ(secondary(), "240");
+}
+
+TEST_F(RulerScreenTest, DamagedSettingsAreHeldToTheirTables) {
+    gSettings->set(kSettingRulerPrimaryUnit, foundation::Value(12));
+    gSettings->set(kSettingRulerUnitToSnap, foundation::Value(-4));
+    gSettings->set(kSettingRulerCentimeterSnap, foundation::Value(99));
+    gSettings->set(kSettingRulerSnapEnable, foundation::Value(true));
+    gSettings->set(kRulerCurrentPage, foundation::Value(-7));
+    openScreen("iphone");
+    EXPECT_EQ(view().currentPage(), 0);
+    EXPECT_EQ(view().unitLabel(0)->text(), "pc");
+    dragHand(40);
+    window->render();
+}
+
+} // namespace

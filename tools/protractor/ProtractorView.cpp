@@ -1,0 +1,478 @@
+#include "tools/protractor/ProtractorView.h"
+
+#include <cmath>
+
+#include "common/ButtonExtensions.h"
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/GlobalInfo.h"
+#include "common/HoleScreenView.h"
+#include "common/KeypadEntry.h"
+#include "common/LineView.h"
+#include "common/NotificationNames.h"
+#include "common/PositionAndSizeExtention.h"
+#include "common/SoundEffects.h"
+#include "common/UIBorderView.h"
+#include "common/WeakCall.h"
+#include "platform/device/OrientationManager.h"
+#include "platform/foundation/Localization.h"
+#include "platform/graphics/Text.h"
+#include "platform/graphics/TextGlow.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
+#include "tools/protractor/ProtractorModel.h"
+#include "tools/protractor/ProtractorScale.h"
+
+using graphics::Point;
+using graphics::Rect;
+
+namespace {
+
+constexpr double kPi = kProtractorPi;
+const graphics::Color kLedColor = graphics::Color::rgb255(109, 160, 226);
+
+// layout-keys: PROTRACTOR_LED_SCREEN_LEFT_MARGIN PROTRACTOR_LED_SCREEN_TOP_MARGIN
+// bundle-images: button_lock.png button_unlock.png button_swap.png
+
+const IntSetting& unitKey(int row) {
+    return row == 0 ? kProtractorPrimaryUnit : kProtractorSecondaryUnit;
+}
+
+} // namespace
+
+void ProtractorView::initWithFrame(const Rect& frame) {
+    // The protractor lies across the screen: it is built landscape and turned into the portrait window.
+    ToolView::initWithFrame(Rect(0, 0, frame.height(), frame.width()));
+    auto self = std::static_pointer_cast<ProtractorView>(shared_from_this());
+    mPickerObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+        kNotifyCloseUnitPicker, weakCall(self, &ProtractorView::updateSettingsChanged));
+    initInfo();
+    initSubviews();
+    mOrientationObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+        device::kDeviceOrientationDidChangeNotification,
+        [weak = std::weak_ptr<ProtractorView>(self)](const auto& note) {
+            if (auto view = weak.lock())
+                view->rotateViewToOrientation(note.object.intValue(), true);
+        });
+    rotateViewToOrientation(3, false);
+    relayoutSubviews();
+}
+
+void ProtractorView::rotateViewToOrientation(int orientation, bool animated) {
+    turnToLandscapeOrientation(orientation, animated);
+}
+
+void ProtractorView::initInfo() {
+    mLastAngle = mCurrentAngle = mShownAngle = settingValue(kProtractorAngle);
+    mIsLocked = false;
+}
+
+void ProtractorView::initSubviews() {
+    const double W = bounds().width();
+    const double H = bounds().height();
+    mLayoutView = ui::View::create(bounds());
+    mLayoutView->setBackgroundColor(std::nullopt);
+    mLayoutView->setClipsToBounds(true);
+    addSubview(mLayoutView);
+
+    mProtractorView =
+        ui::ImageView::createWithImage(ui::ResizableImage(protractor::createProtractorWithOutsideUnit(
+            settingValue(kProtractorPrimaryUnit), settingValue(kProtractorSecondaryUnit), {W, H},
+            ui::Screen::main().scale())));
+    mProtractorView->setFrame(Rect(0, 0, W, H));
+    mLayoutView->addSubview(mProtractorView);
+
+    // The hand reaches from the centre to the outer scale; its picture stretches along its shaft.
+    const protractor::ScaleGeometry geometry = protractor::scaleGeometry({W, H});
+    const graphics::Image hand = CS_Extensions::imageWithName("protractor_hand.png");
+    const double handWidth = hand.size().width;
+    const double handLength = geometry.outerRadius + hand.size().width / 2;
+    mHandView = ui::ImageView::createWithImage(ui::ResizableImage(hand, {24, 0, 34, 0}));
+    mHandCircleRadius = handWidth / 2;
+    mHandCenterRadius = std::floor(geometry.outerRadius * 0.72);
+    mHandView->setFrame(Rect(W / 2 - handWidth / 2, H - handLength + handWidth / 2, handWidth, handLength));
+    mHandView->setAnchorPoint({0.5, (handLength - handWidth / 2) / handLength});
+    mHandView->setCenter({W / 2, H});
+    mLayoutView->addSubview(mHandView);
+
+    const double L = std::sqrt((W / 2) * (W / 2) + H * H);
+    mLineView = ui::View::create<LineView>(Rect(W / 2 - 1.5, H - L, 3, L));
+    mLineView->setLineColor(graphics::Color::rgb255(236, 92, 64));
+    mLineView->setAnchorPoint({0.5, 1});
+    mLineView->setCenter({W / 2, H});
+    mLineView->setUserInteractionEnabled(false);
+    mLineView->setHidden(!settingValue(kProtractorShowHandLine));
+    mLayoutView->insertSubviewBelowSubview(mLineView, mProtractorView.get());
+    turnHand(mCurrentAngle, false);
+
+    mLedFrameView = ui::View::create<LedScreenView>(
+        Rect(dimensInt("PROTRACTOR_LED_SCREEN_LEFT_MARGIN"), dimensInt("PROTRACTOR_LED_SCREEN_TOP_MARGIN"),
+             dimensInt("PROTRACTOR_LED_SCREEN_WIDTH"), dimensInt("PROTRACTOR_LED_SCREEN_HEIGHT")));
+    mLedFrameView->setUserInteractionEnabled(false);
+    mLayoutView->addSubview(mLedFrameView);
+    const graphics::Font valueFont(gDigitFontName, dimensInt("PROTRACTOR_LED_VALUE_FONT_SIZE"));
+    const graphics::Font unitFont(gDigitFontName, dimensInt("PROTRACTOR_LED_UNIT_FONT_SIZE"));
+    const graphics::Size v = graphics::measureText("X", valueFont);
+    const graphics::Size u = graphics::measureText("X", unitFont);
+    const double Hl = mLedFrameView->bounds().height();
+    const double t = mLedFrameView->getContentSizes()[1];
+    const double g = (Hl - 2 * t - 2 * v.height) / 3;
+    for (int r = 0; r < 2; ++r) {
+        auto unit = ui::View::create<ui::Label>(Rect(0, g + t + 2 + r * (v.height + g), u.width, u.height));
+        auto value = ui::View::create<ui::Label>(Rect(0, g + t + r * (v.height + g), v.width, v.height));
+        unit->setFont(unitFont);
+        value->setFont(valueFont);
+        for (const auto& label : {unit, value}) {
+            label->setBackgroundColor(std::nullopt);
+            label->setNumberOfLines(0);
+            label->setTextColor(kLedColor);
+            label->setGlow(graphics::TextGlow{kLedColor, 5, 0.8});
+            mLedFrameView->addSubview(label);
+        }
+        mLabelArray[r] = {unit, value};
+    }
+    updateFontSize();
+    updateToLabelsRad(mCurrentAngle);
+
+    makeInfoButton()->setFrame(stripButtonFrame(1, "button_info.png"));
+    mLockButton =
+        makeStripButton(mIsLocked ? "button_lock.png" : "button_unlock.png", &ProtractorView::onToogleLock);
+    mLockButton->setFrame(stripButtonFrame(2, "button_lock.png"));
+    mSwitchButton = makeStripButton("button_swap.png", &ProtractorView::onSwitch);
+    const graphics::Size swap = CS_Extensions::imageWithName("button_swap.png").size();
+    // Beside the hand's pivot on the baseline, out of the way of the scale's zero and end.
+    mSwitchButton->setFrame(Rect((W - swap.width) / 2, H - swap.height / 2, swap.width, swap.height / 2));
+    for (const auto& button : {mInfoButton, mLockButton, mSwitchButton})
+        mLayoutView->addSubview(button);
+}
+
+void ProtractorView::relayoutSubviews() {
+    if (mLayoutView) {
+        const double H = bounds().height();
+        mLayoutView->setFrame(bounds());
+        PositionAndSizeExtention::setY(*mProtractorView, H - mProtractorView->frame().height());
+        turnHand(mShownAngle, false);
+        PositionAndSizeExtention::setY(*mSwitchButton, H - mSwitchButton->frame().height());
+        if (mNumpadView && mNumpadView->isAnimating())
+            PositionAndSizeExtention::setY(*mNumpadView, H - mNumpadView->frame().height());
+    }
+    ToolView::relayoutSubviews();
+}
+
+// --- the angle --------------------------------------------------------------------------------------------
+
+double ProtractorView::calculateAngleFromPoint(Point point) const {
+    const Rect b = mLayoutView ? mLayoutView->bounds() : bounds();
+    return protractor::angleFromPoint(point, b.width(), b.height());
+}
+
+void ProtractorView::turnHand(double angle, bool animated) {
+    mShownAngle = angle;
+    const graphics::AffineTransform turn = graphics::AffineTransform::rotation(angle - kPi / 2);
+    auto apply = [this, turn] {
+        mHandView->setTransform(turn);
+        mLineView->setTransform(turn);
+    };
+    if (animated)
+        ui::Animation::animate(0.5, apply, {}, ui::AnimationCurve::EaseInOut, true);
+    else
+        apply();
+}
+
+void ProtractorView::playTick(float volume) {
+    if (interfaceSoundsWanted())
+        playTickSound(volume);
+}
+
+void ProtractorView::touchBegan(const ui::Touch& touch) {
+    if (touch.view.lock() == mLayoutView)
+        onTouchDown(touch.locationInView(mLayoutView.get()));
+}
+
+void ProtractorView::touchMoved(const ui::Touch& touch) {
+    if (touch.view.lock() == mLayoutView)
+        onTouchMove(touch.locationInView(mLayoutView.get()));
+}
+
+void ProtractorView::touchEnded(const ui::Touch& touch) {
+    if (touch.view.lock() == mLayoutView)
+        onTouchUp(touch.locationInView(mLayoutView.get()));
+}
+
+void ProtractorView::onTouchDown(Point point) {
+    mIsMoved = 0;
+    if (mIsLocked)
+        return;
+    mDownPoint = point;
+}
+
+void ProtractorView::onTouchMove(Point point) {
+    mIsMoved = 1;
+    if (mIsLocked)
+        return;
+    mCurrentPoint = point;
+    const double D = protractor::clampAngle(mCurrentAngle + calculateAngleFromPoint(point) -
+                                            calculateAngleFromPoint(mDownPoint));
+    const int u = settingValue(kProtractorUnitToSnap);
+    const bool snapping =
+        settingValue(kProtractorSnapEnable) &&
+        (u == settingValue(kProtractorPrimaryUnit) || u == settingValue(kProtractorSecondaryUnit));
+    const double step =
+        snapping ? protractor::snapStep(u, settingValue(kProtractorSnapKeys[protractor::unitRow(u)]))
+                 : protractor::tickStep(u);
+    const auto line =
+        protractor::stepCrossed(protractor::toUnit(u, D), protractor::toUnit(u, mLastAngle), step);
+    std::optional<double> shown;
+    if (line) {
+        mLastAngle = D;
+        playTick(0.1f);
+        shown = snapping ? protractor::clampAngle(protractor::fromUnit(u, *line)) : D;
+    } else if (!snapping) {
+        shown = D;
+    }
+    if (shown) {
+        updateToLabelsRad(*shown);
+        turnHand(*shown, false);
+        setSettingValue(kProtractorAngle, *shown);
+    }
+    relayoutHelp();
+}
+
+void ProtractorView::onTouchUp(Point point) {
+    if (mIsMoved) {
+        if (mIsLocked)
+            return;
+        mCurrentAngle = protractor::clampAngle(mCurrentAngle + calculateAngleFromPoint(mCurrentPoint) -
+                                               calculateAngleFromPoint(mDownPoint));
+        return;
+    }
+    if (mHandView->frame().contains(point)) {
+        mLineView->setHidden(!mLineView->isHidden());
+        setSettingValue(kProtractorShowHandLine, !mLineView->isHidden());
+        playTick(1);
+        return;
+    }
+    for (int r = 0; r < 2; ++r)
+        if (inLayout(*mLabelArray[r][1]).contains(point)) {
+            mEditPrimary = r == 0;
+            showNumpadView();
+            beginEditting();
+            return;
+        }
+    const Rect primary = inLayout(*mLabelArray[0][0]);
+    if (Rect(primary.x() - primary.width(), primary.y() - primary.height(), 2 * primary.width(),
+             2 * primary.height())
+            .contains(point)) {
+        cycleUnit(0);
+        return;
+    }
+    const Rect secondary = inLayout(*mLabelArray[1][0]);
+    if (Rect(secondary.x() - secondary.width(), secondary.y(), 2 * secondary.width(), 2 * secondary.height())
+            .contains(point)) {
+        cycleUnit(1);
+        return;
+    }
+    if (mNumpadView && hideNumpadView())
+        endEditing();
+}
+
+void ProtractorView::cycleUnit(int row) {
+    setSettingValue(unitKey(row), protractor::nextUnit(settingValue(unitKey(row))));
+    updateSettingsChanged();
+    if (interfaceSoundsWanted())
+        playClickSound(1);
+}
+
+void ProtractorView::onToogleLock() {
+    if (interfaceSoundsWanted())
+        playLockSound(1);
+    Extensions::setBackgroundImage(
+        *mLockButton, CS_Extensions::imageWithName(mIsLocked ? "button_unlock.png" : "button_lock.png"));
+    mIsLocked = !mIsLocked;
+}
+
+void ProtractorView::onSwitch() {
+    playTick(1);
+    const int primary = settingValue(kProtractorPrimaryUnit);
+    setSettingValue(kProtractorPrimaryUnit, settingValue(kProtractorSecondaryUnit));
+    setSettingValue(kProtractorSecondaryUnit, primary);
+    updateSettingsChanged();
+}
+
+void ProtractorView::updateSettingsChanged() {
+    if (!mProtractorView)
+        return;
+    const Rect b = bounds();
+    mProtractorView->setImage(ui::ResizableImage(protractor::createProtractorWithOutsideUnit(
+        settingValue(kProtractorPrimaryUnit), settingValue(kProtractorSecondaryUnit), b.size,
+        ui::Screen::main().scale())));
+    mLastAngle = mCurrentAngle = settingValue(kProtractorAngle);
+    updateFontSize();
+    if (!isEditing())
+        updateToLabelsRad(mCurrentAngle);
+}
+
+void ProtractorView::updateToLabelsRad(double angle) {
+    for (int r = 0; r < 2; ++r) {
+        const int unit = settingValue(unitKey(r));
+        mLabelArray[r][0]->setText(protractor::unitText(unit));
+        mLabelArray[r][1]->setText(protractor::valueText(unit, angle));
+    }
+    layoutLabels();
+}
+
+void ProtractorView::updateFontSize() {
+    for (int r = 0; r < 2; ++r) {
+        const bool small = protractor::validUnit(settingValue(unitKey(r))) != 0;
+        // layout-keys: PROTRACTOR_LED_UNIT_SMALL_FONT_SIZE PROTRACTOR_LED_UNIT_FONT_SIZE
+        const int size =
+            dimensInt(small ? "PROTRACTOR_LED_UNIT_SMALL_FONT_SIZE" : "PROTRACTOR_LED_UNIT_FONT_SIZE");
+        mLabelArray[r][0]->setFont(graphics::Font(gDigitFontName, size));
+    }
+    layoutLabels();
+}
+
+void ProtractorView::layoutLabels() {
+    const double right = mLedFrameView->bounds().width() - mLedFrameView->getContentSizes()[3] - 2;
+    for (int r = 0; r < 2; ++r) {
+        auto& unit = mLabelArray[r][0];
+        auto& value = mLabelArray[r][1];
+        PositionAndSizeExtention::setWidth(*unit, 500);
+        unit->sizeToFit();
+        PositionAndSizeExtention::setRight(*unit, right);
+        PositionAndSizeExtention::setWidth(*value, 500);
+        value->sizeToFit();
+        PositionAndSizeExtention::setRight(*value, unit->frame().x() - (gIsIpad ? 5 : 3));
+    }
+}
+
+Rect ProtractorView::inLayout(const ui::View& view) const {
+    return view.convertRectToView(view.bounds(), mLayoutView.get());
+}
+
+// --- typed angles ---------------------------------------------------------------------------------------
+
+bool ProtractorView::showNumpadView() {
+    if (mNumpadView)
+        return false;
+    const double height = protractor::scaleGeometry(bounds().size).bodyRadius + 8;
+    mNumpadView = NumpadView::create(1, int(bounds().width()), int(height), 0, 0);
+    mNumpadView->setDelegate(std::shared_ptr<NumpadViewDelegate>(shared_from_this(), this));
+    mNumpadView->setTransitionDirection(0);
+    mLayoutView->addSubview(mNumpadView);
+    mNumpadView->show();
+    return true;
+}
+
+bool ProtractorView::hideNumpadView() {
+    return mNumpadView ? mNumpadView->hide() : false;
+}
+
+void ProtractorView::numpadDidClosed() {
+    if (mNumpadView)
+        mNumpadView->removeFromSuperview();
+    mNumpadView.reset();
+}
+
+void ProtractorView::numpadKeycode(NumpadView& numpad, const std::string& key) {
+    const int unit = settingValue(unitKey(mEditPrimary ? 0 : 1));
+    switch (mEntry.key(numpad, key, [unit](std::string& text, bool& first, const std::string& k) {
+        return protractor::appendKey(text, first, k, unit);
+    })) {
+    case KeypadEntry::Outcome::Ignored:
+        return;
+    case KeypadEntry::Outcome::Done:
+        hideNumpadView();
+        endEditing();
+        return;
+    case KeypadEntry::Outcome::TextChanged:
+        mLabelArray[mEditPrimary ? 0 : 1][1]->setText(mEntry.text());
+        layoutLabels();
+        return;
+    }
+}
+
+void ProtractorView::beginEditting() {
+    // A row left half typed shows the angle again.
+    if (mEntry.isEditing())
+        updateToLabelsRad(mShownAngle);
+    mEntry.begin(mLabelArray[mEditPrimary ? 0 : 1][1]->text());
+    KeypadEntry::showEditing(*mLabelArray[mEditPrimary ? 0 : 1][1], *mLabelArray[mEditPrimary ? 1 : 0][1],
+                             kLedColor);
+}
+
+void ProtractorView::endEditing() {
+    if (!mEntry.isEditing())
+        return;
+    KeypadEntry::showAtRest(*mLabelArray[mEditPrimary ? 0 : 1][1], kLedColor);
+    endEditingAngle();
+    relayoutHelp();
+}
+
+void ProtractorView::endEditingAngle() {
+    const std::optional<std::string> typed = mEntry.finish();
+    if (!typed)
+        return;
+    const double v = protractor::typedAngle(*typed, settingValue(unitKey(mEditPrimary ? 0 : 1)));
+    mCurrentAngle = v;
+    setSettingValue(kProtractorAngle, v);
+    updateToLabelsRad(v);
+    turnHand(v, true);
+}
+
+// --- help -----------------------------------------------------------------------------------------------
+
+std::vector<HelpBubble> ProtractorView::helpBubbles() {
+    if (!mLayoutView)
+        return {};
+    const double a = mShownAngle;
+    const double W = bounds().width(), H = bounds().height();
+    const Point k{std::floor(W / 2 - mHandCenterRadius * std::cos(a)),
+                  std::floor(H - mHandCenterRadius * std::sin(a))};
+    const double r = mHandCircleRadius;
+    const double degrees = a * 180 / kPi;
+    int handAnchor = AnchorBottom;
+    Point handPoint{k.x, k.y - r};
+    if (degrees >= 30 && degrees < 90) {
+        handAnchor = AnchorLeft;
+        handPoint = {k.x + r, k.y};
+    } else if (degrees >= 90 && degrees < 150) {
+        handAnchor = AnchorRight;
+        handPoint = {k.x - r, k.y};
+    }
+    const Rect swap = inLayout(*mSwitchButton);
+    // The swap bubble changes sides only past 50 and 130 degrees, so it does not flap near the top.
+    int swapAnchor = degrees <= 90 ? AnchorLeft : AnchorRight;
+    if (auto old = std::dynamic_pointer_cast<UIBorderView>(mLayoutView->viewWithTag(9982))) {
+        swapAnchor = old->getAnchorType();
+        if (degrees <= 50)
+            swapAnchor = AnchorLeft;
+        else if (degrees >= 130)
+            swapAnchor = AnchorRight;
+    }
+    const Rect lock = inLayout(*mLockButton);
+    const Rect info = inLayout(*mInfoButton);
+    const Rect led = inLayout(*mLedFrameView);
+    auto t = [](const char* text) { return foundation::localizedString(text); };
+    return {
+        HelpBubble::pointingAt(9981, t("Tap to show/hide the dashed line. Drag to change the angle"),
+                               handAnchor, 0.5f, handPoint),
+        HelpBubble::explaining(9982, t("Tap to swap between 2 units"), swapAnchor, 0.5f, swap),
+        HelpBubble::explaining(9983, t("Tap to lock or unlock the tool"), AnchorRight, 0.5f, lock),
+        HelpBubble::explaining(9984, t("Tap for info & settings"), AnchorTop, 0.75f, info),
+        HelpBubble::explaining(9985, t("Tap to show keyboard for manual input"), AnchorTop, 0.5f, led),
+    };
+}
+
+void ProtractorView::relayoutHelp() {
+    if (helpWanted()) {
+        refreshHelpBubble(9981);
+        refreshHelpBubble(9982);
+    }
+    if (mNumpadView)
+        mLayoutView->bringSubviewToFront(mNumpadView.get());
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The protractor's screen: a half-circle scale on the bottom edge of the landscape screen, a hand
+// turned about its centre by dragging anywhere on the screen, and an LED read-out of the angle in two
+// units. Dragging ticks at each step of the snap unit and, with snapping on, moves the hand from step
+// line to step line; a tap on a read-out's value types the angle on the keypad. Angles are radians:
+// 0 along the baseline to the left, pi/2 straight up, pi to the right.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/KeypadEntry.h"
+#include "common/NumpadView.h"
+#include "common/ToolView.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+} // namespace ui
+class LedScreenView;
+class LineView;
+
+class ProtractorView : public ToolView, public NumpadViewDelegate {
+public:
+    // Takes the portrait screen's frame and lays itself across it.
+    void initWithFrame(const graphics::Rect& frame) override;
+    void initInfo() override;
+    void initSubviews() override;
+    // Turns the landscape screen into the window for a device orientation: 3 and 4 turn it a quarter
+    // turn either way, others leave it.
+    void rotateViewToOrientation(int orientation, bool animated);
+    void relayoutSubviews() override;
+
+    // --- the angle ------------------------------------------------------------------------------------
+    // The angle of a point of the layout view about the centre of the scale.
+    double calculateAngleFromPoint(graphics::Point point) const;
+    void onTouchDown(graphics::Point point) override;
+    void onTouchMove(graphics::Point point) override;
+    void onTouchUp(graphics::Point point) override;
+    void touchBegan(const ui::Touch& touch) override;
+    void touchMoved(const ui::Touch& touch) override;
+    void touchEnded(const ui::Touch& touch) override;
+    void onToogleLock();
+    void onSwitch();
+    void updateSettingsChanged();
+    void updateToLabelsRad(double angle);
+    void updateFontSize();
+    void layoutLabels();
+
+    // --- typed angles ---------------------------------------------------------------------------------
+    bool showNumpadView();
+    bool hideNumpadView();
+    void numpadDidClosed() override;
+    void numpadKeycode(NumpadView& numpad, const std::string& key) override;
+    void beginEditting();
+    void endEditing();
+    void endEditingAngle();
+
+    // --- state, for tests -----------------------------------------------------------------------------
+    double currentAngle() const { return mCurrentAngle; }
+    // The angle the hand shows.
+    double shownAngle() const { return mShownAngle; }
+    bool isEditing() const { return mEntry.isEditing(); }
+    const std::shared_ptr<ui::ImageView>& handView() const { return mHandView; }
+    const std::shared_ptr<LineView>& lineView() const { return mLineView; }
+    const std::shared_ptr<ui::ImageView>& scaleView() const { return mProtractorView; }
+    const std::shared_ptr<LedScreenView>& ledFrame() const { return mLedFrameView; }
+    const std::shared_ptr<ui::Label>& unitLabel(int row) const { return mLabelArray[row][0]; }
+    const std::shared_ptr<ui::Label>& valueLabel(int row) const { return mLabelArray[row][1]; }
+    const std::shared_ptr<ui::Button>& lockButton() const { return mLockButton; }
+    const std::shared_ptr<ui::Button>& switchButton() const { return mSwitchButton; }
+    const std::shared_ptr<NumpadView>& numpadView() const { return mNumpadView; }
+
+protected:
+    std::vector<HelpBubble> helpBubbles() override;
+
+private:
+    void turnHand(double angle, bool animated);
+    void relayoutHelp();
+    graphics::Rect inLayout(const ui::View& view) const;
+    void playTick(float volume);
+    void cycleUnit(int row);
+
+    double mCurrentAngle = 0;
+    double mLastAngle = 0;
+    double mShownAngle = 0;
+    graphics::Point mDownPoint;
+    graphics::Point mCurrentPoint;
+    std::shared_ptr<ui::ImageView> mHandView;
+    std::shared_ptr<LineView> mLineView;
+    std::shared_ptr<ui::ImageView> mProtractorView;
+    std::shared_ptr<LedScreenView> mLedFrameView;
+    std::array<std::array<std::shared_ptr<ui::Label>, 2>, 2> mLabelArray;
+    std::shared_ptr<ui::Button> mLockButton;
+    std::shared_ptr<ui::Button> mSwitchButton;
+    std::shared_ptr<NumpadView> mNumpadView;
+    // The angle being typed while a row is edited.
+    KeypadEntry mEntry;
+    bool mEditPrimary = true;
+    double mHandCenterRadius = 0;
+    double mHandCircleRadius = 0;
+    foundation::ObserverToken mPickerObserver;
+    foundation::ObserverToken mOrientationObserver;
+};

@@ -1,0 +1,100 @@
+#include "tools/ruler/RulerImageView.h"
+
+#include <cmath>
+
+#include "common/CS_Extensions.h"
+#include "common/Dimens.h"
+#include "common/GlobalInfo.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Text.h"
+#include "tools/ruler/RulerModel.h"
+#include "tools/ruler/RulerNotifications.h"
+
+using graphics::Color;
+using graphics::Rect;
+
+void RulerImageView::initWithFrame(const Rect& frame, double pointsPerInch, double pageWidth) {
+    ui::View::initWithFrame(frame);
+    mPointsPerInch = pointsPerInch;
+    mPageWidth = pageWidth;
+    mBackgroundImage = CS_Extensions::imageWithName("tile_base.png");
+    setBackgroundColor(std::nullopt);
+    std::weak_ptr<ui::View> weak = shared_from_this();
+    mRefreshObserver =
+        foundation::NotificationCenter::defaultCenter().addObserver(kNotifyRefreshRuler, [weak](auto&&...) {
+            if (auto page = weak.lock())
+                page->setNeedsDisplay();
+        });
+}
+
+void RulerImageView::setRulerPage(int page) {
+    mRulerPage = std::max(0, page);
+    setNeedsDisplay();
+}
+
+void RulerImageView::drawRect(graphics::Context& context, const Rect&) {
+    if (!mBackgroundImage)
+        return;
+    const Rect page = bounds();
+    CS_Extensions::drawWith9PatchBitmapInRect(context, mBackgroundImage, page);
+    // A groove along the middle, and two bands of holes at equal distance above and below it.
+    if (const graphics::Image ditch = CS_Extensions::imageWithName("tile_ditch.png")) {
+        const double h = ditch.size().height;
+        context.drawImage(ditch, Rect(0, std::round((page.height() - h) / 2), page.width(), h));
+    }
+    if (const graphics::Image hole = CS_Extensions::imageWithName("tile_hole.png")) {
+        const double o = dimensInt("RULER_STRIPE_OFFSET_FROM_CENTER");
+        const double band = int(2 * hole.size().height);
+        const double middle = std::round(page.height() / 2);
+        CS_Extensions::drawWithPatternBitmap(context, hole, Rect(0, middle - o - band, page.width(), band));
+        CS_Extensions::drawWithPatternBitmap(context, hole, Rect(0, o + middle, page.width(), band));
+    }
+    const bool hflip = settingValue(kRulerHFlipped);
+    drawScale(context, settingValue(kRulerPrimaryUnit), false, hflip);
+    drawScale(context, settingValue(kRulerSecondaryUnit), true, hflip);
+}
+
+void RulerImageView::drawScale(graphics::Context& context, int unit, bool bottom, bool hflip) const {
+    const bool tablet = gIsIpad;
+    const double W = mPageWidth;
+    const double H = bounds().height();
+    const ruler::ScaleLook look = ruler::scaleLook(unit, tablet, hflip);
+    const auto marks = ruler::scaleMarks(unit, mRulerPage, W, mPointsPerInch, tablet);
+    const double b = look.baseline;
+    context.saveState();
+    context.setShouldAntialias(false);
+    context.setLineWidth(1);
+    context.setStrokeColor(Color(122 / 255.0, 122 / 255.0, 122 / 255.0, 1));
+    // Ticks fall on whole points, so their one-point lines are sharp.
+    for (const ruler::ScaleMark& mark : marks) {
+        const double x = std::floor(hflip ? W - mark.x : mark.x) + 0.5;
+        if (bottom)
+            context.strokeLine({x, H - b}, {x, H - b - mark.length});
+        else
+            context.strokeLine({x, b}, {x, b + mark.length});
+    }
+    if (look.guideLines)
+        for (double y : {b, b + look.oddTick, b + look.evenTick}) {
+            const double at = std::floor(bottom ? H - y : y) + 0.5;
+            context.strokeLine({0, at}, {W, at});
+        }
+    context.setShouldAntialias(true);
+    context.setFillColor(Color(200 / 255.0, 200 / 255.0, 200 / 255.0, 1));
+    for (const ruler::ScaleMark& mark : marks) {
+        if (mark.label.empty())
+            continue;
+        double size = tablet ? 20 : 15;
+        if (tablet && unit == RulerUnitCentimeter && !mark.caption && mark.label.size() >= 4)
+            size = 17;
+        const graphics::Font font(mark.caption ? "EurostileLT-Demi" : "EurostileLT", size);
+        const graphics::Size text = graphics::measureText(mark.label, font);
+        const double x = hflip ? W - mark.x : mark.x;
+        double left = x - text.width / 2;
+        if (mark.caption)
+            left = hflip ? W - 5 - text.width : 5;
+        const double top =
+            bottom ? H - b - look.longestTick - text.height + look.bottomAdjust : b + look.topLabelOffset;
+        graphics::drawText(context, mark.label, font, graphics::Point{left, top});
+    }
+    context.restoreState();
+}

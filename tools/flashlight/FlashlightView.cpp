@@ -103,7 +103,8 @@ void FlashlightView::initSubviews() {
     mTextScreen->setUserInteractionEnabled(true);
     mMorsePanel->addSubview(mTextScreen);
     mMorseTextField = ui::View::create<UICustomTextField>();
-    mMorseTextField->setFont(graphics::Font(gDigitFontName, dimensFloat("FLASHLIGHT_MORSE_TEXT_FONT_SIZE")));
+    // Letters in a face that has them; the LED digits keep to the code.
+    mMorseTextField->setFont(graphics::Font("EurostileLT", dimensFloat("FLASHLIGHT_MORSE_TEXT_FONT_SIZE")));
     mMorseTextField->setTextColor(MorseReadoutView::bright());
     mMorseTextField->setPlaceholder(tr("Tap here to edit"));
     mMorseTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
@@ -267,9 +268,10 @@ void FlashlightView::relayoutSubviews() {
 void FlashlightView::relayoutComponents() {
     if (!mInfoButton)
         return;
-    const auto info = mInfoButton->frame().size;
-    mInfoButton->setFrame({double(dimensInt("FLASHLIGHT_INFO_BUTTON_MARGIN")), mBodyView->frame().maxY() - info.height - 6,
-                           info.width, info.height});
+    const auto picture = CS_Extensions::imageWithName("button_info.png").size();
+    const double margin = dimensInt("FLASHLIGHT_INFO_BUTTON_MARGIN");
+    mInfoButton->setFrame({margin, mBodyView->frame().maxY() - picture.height / 2 - margin, picture.width,
+                           picture.height / 2});
 }
 
 void FlashlightView::pause() {

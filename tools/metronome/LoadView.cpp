@@ -15,6 +15,7 @@
 #include "common/UIBorderView.h"
 #include "tools/metronome/MetronomeBeat.h"
 #include "tools/metronome/MetronomeSettings.h"
+#include "tools/metronome/NoteGlyphView.h"
 #include "tools/metronome/Setlist.h"
 
 namespace {
@@ -166,26 +167,29 @@ std::shared_ptr<ui::TableViewCell> LoadView::tableViewCellForRowAtIndexPath(ui::
             cell->contentView()->addSubview(label);
         };
         make(kNameTag, graphics::Font::boldSystemFont(small), graphics::Color::fromHex("99c0ff"));
-        make(kGlyphTag, graphics::Font("MusiSync", glyphSize), graphics::Color::white());
+        auto note = std::make_shared<NoteGlyphView>();
+        note->initWithFrame({});
+        note->setTag(kGlyphTag);
+        cell->contentView()->addSubview(note);
         make(kDetailTag, graphics::Font::systemFont(small), graphics::Color::white());
     }
     auto name = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(kNameTag));
-    auto glyph = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(kGlyphTag));
+    auto glyph = std::dynamic_pointer_cast<NoteGlyphView>(cell->contentView()->viewWithTag(kGlyphTag));
     auto detail = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(kDetailTag));
     const auto entry = mList->entry(std::size_t(indexPath.row));
     const double h = mRowHeight;
     if (entry) {
         name->setText(entry->name);
-        glyph->setText(subdivisionGlyph(entry->subdivision));
+        glyph->setSubdivision(entry->subdivision);
         detail->setText(std::to_string(entry->bpm) + " BPM, " + std::to_string(entry->meter) + "/" +
                         std::to_string(entry->subBeat) + ", ");
     } else {
         name->setText(tr("Invalid record"));
-        glyph->setText("");
         detail->setText("");
     }
-    const double glyphWidth = graphics::measureText(glyph->text().empty() ? "q" : glyph->text(), glyph->font()).width;
-    glyph->setFrame({width - 5 - glyphWidth, 0, glyphWidth, h});
+    const double glyphWidth = glyphSize * 1.6;
+    glyph->setHidden(!entry);
+    glyph->setFrame({width - 5 - glyphWidth, h * 0.15, glyphWidth, h * 0.7});
     const double detailWidth = graphics::measureText(detail->text(), detail->font()).width;
     detail->setFrame({glyph->frame().minX() - detailWidth, 0, detailWidth, h});
     name->setFrame({5, 0, std::min(180.0 * (gIsIpad ? 2 : 1), detail->frame().minX() - 8), h});

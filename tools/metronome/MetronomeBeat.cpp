@@ -38,23 +38,6 @@ MetronomeFlash flashOfTick(bool firstBeatOnly, const MetronomeCounters& counters
     return {Kind::Dim, tickSeconds * threeQuarters};
 }
 
-std::string meterNumeratorGlyph(int meter) {
-    return std::string(1, char('0' + std::clamp(meter, 1, 13)));
-}
-
-std::string meterDenominatorGlyph(int meter, int subBeat) {
-    char glyph = subBeat == 4 ? 'B' : subBeat == 8 ? 'C' : 'A';
-    // The font draws the lower half of a two-digit signature three codes on.
-    if (meter >= 10)
-        glyph = char(glyph + 3);
-    return std::string(1, glyph);
-}
-
-std::string subdivisionGlyph(int subdivision) {
-    static const char* const kGlyphs[] = {"q", "n", "T", "y"};
-    return subdivision >= 1 && subdivision <= 4 ? kGlyphs[subdivision - 1] : kGlyphs[0];
-}
-
 template <std::size_t N>
 std::array<double, N> lampPositions(double screenWidth, double rowStart, double rightInset, int count,
                                     double lampWidth) {

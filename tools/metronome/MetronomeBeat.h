@@ -1,10 +1,8 @@
 #pragma once
 // The arithmetic of the metronome's bar, apart from any screen or sound: where a tick falls in the
-// bar, which sound it takes, what the flash does on it, the time-signature and subdivision glyphs,
-// and where the lamps of a row stand.
+// bar, which sound it takes, what the flash does on it, and where the lamps of a row stand.
 
 #include <array>
-#include <string>
 
 inline constexpr int kMetronomeBeatLamps = 13;
 inline constexpr int kMetronomeSubBeatLamps = 8;
@@ -35,12 +33,6 @@ struct MetronomeFlash {
 };
 MetronomeFlash flashOfTick(bool firstBeatOnly, const MetronomeCounters& counters, int subdivision,
                            double tickSeconds);
-
-// The glyphs of the font "Fraction" that draw a time signature's upper and lower halves, and the note
-// glyph of the font "MusiSync" for a subdivision (1 to 4; another value shows a quarter note).
-std::string meterNumeratorGlyph(int meter);
-std::string meterDenominatorGlyph(int meter, int subBeat);
-std::string subdivisionGlyph(int subdivision);
 
 // The left edges of a row of lamps on the main LED screen of width screenWidth: count lamps of
 // lampWidth spread with equal gaps between rowStart (the right edge of the glyph before them) and the

@@ -14,6 +14,7 @@
 #include "common/UIBorderView.h"
 #include "tools/metronome/MetronomeBeat.h"
 #include "tools/metronome/MetronomeSettings.h"
+#include "tools/metronome/NoteGlyphView.h"
 
 using graphics::Rect;
 
@@ -122,19 +123,16 @@ std::shared_ptr<ui::TableViewCell> MetronomeListView::tableViewCellForRowAtIndex
         if (mKind == Kind::Meter) {
             cell->textLabel()->setFont(gIsIpad ? graphics::Font::systemFont(22) : graphics::Font::boldSystemFont(14));
         } else {
-            const double size = gIsIpad ? 34 : 25;
-            auto glyph = ui::View::create<ui::Label>({10, (mRowHeight - size * 1.3) / 2, 100, size * 1.3});
-            glyph->setFont(graphics::Font("MusiSync", size));
-            glyph->setTextColor(graphics::Color::white());
-            glyph->setBackgroundColor(graphics::Color::clear());
+            auto glyph = std::make_shared<NoteGlyphView>();
+            glyph->initWithFrame({10, mRowHeight * 0.1, mRowHeight * 1.6, mRowHeight * 0.8});
             glyph->setTag(kGlyphTag);
             cell->contentView()->addSubview(glyph);
         }
     }
     if (mKind == Kind::Meter)
         cell->textLabel()->setText(meterList()[std::size_t(indexPath.row)]);
-    else if (auto glyph = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(kGlyphTag)))
-        glyph->setText(subdivisionGlyph(indexPath.row + 1));
+    else if (auto glyph = std::dynamic_pointer_cast<NoteGlyphView>(cell->contentView()->viewWithTag(kGlyphTag)))
+        glyph->setSubdivision(indexPath.row + 1);
     if (indexPath.row == checkedRow())
         cell->setCheckMark();
     else

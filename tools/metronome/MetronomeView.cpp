@@ -32,6 +32,7 @@
 #include "tools/metronome/MetronomeNotifications.h"
 #include "tools/metronome/MetronomeVolumeControl.h"
 #include "tools/metronome/MetronomeWheelView.h"
+#include "tools/metronome/NoteGlyphView.h"
 #include "tools/metronome/SaveView.h"
 #include "tools/metronome/Setlist.h"
 #include "tools/metronome/TapView.h"
@@ -155,7 +156,8 @@ void MetronomeView::initSubviews() {
     const double valueSize = dimensFloat("METRONOME_LED_SCREEN_VALUE_FONT_SIZE");
     for (int i = 0; i < 2; ++i) {
         auto label = ui::View::create<ui::Label>();
-        label->setFont(graphics::Font(gDigitFontName, i == 0 ? unitSize : valueSize));
+        // The unit in letters the LED digits do not have.
+        label->setFont(i == 0 ? graphics::Font("EurostileLT-Demi", unitSize) : graphics::Font(gDigitFontName, valueSize));
         label->setTextColor(kLedBlue);
         label->setBackgroundColor(std::nullopt);
         label->setUserInteractionEnabled(false);
@@ -180,18 +182,16 @@ void MetronomeView::initSubviews() {
     mMainLedScreen->addSubview(mNoticeLabel);
     for (auto& label : mMeterLabel) {
         label = ui::View::create<ui::Label>();
-        label->setFont(graphics::Font("Fraction", dimensFloat("METRONOME_MAIN_LED_METER_FONT_SIZE")));
+        label->setFont(graphics::Font("EurostileLT-Demi", dimensFloat("METRONOME_MAIN_LED_METER_FONT_SIZE") * 0.62));
+        label->setTextAlignment(graphics::TextAlignment::Center);
         label->setTextColor(kScreenBlue);
         label->setBackgroundColor(std::nullopt);
         label->setUserInteractionEnabled(false);
         mMainLedScreen->addSubview(label);
     }
-    mSubdivisionLabel = ui::View::create<ui::Label>();
-    mSubdivisionLabel->setFont(graphics::Font("MusiSync", dimensFloat("METRONOME_MAIN_LED_MUSIC_FONT_SIZE")));
-    mSubdivisionLabel->setTextColor(kScreenBlue);
-    mSubdivisionLabel->setTextAlignment(graphics::TextAlignment::Center);
-    mSubdivisionLabel->setBackgroundColor(std::nullopt);
-    mSubdivisionLabel->setUserInteractionEnabled(false);
+    mSubdivisionLabel = std::make_shared<NoteGlyphView>();
+    mSubdivisionLabel->initWithFrame({});
+    mSubdivisionLabel->setColor(kScreenBlue);
     mMainLedScreen->addSubview(mSubdivisionLabel);
     for (std::size_t i = 0; i < mNodeBlue.size(); ++i) {
         mNodeBlue[i] = ui::ImageView::createWithImage(i == 0 ? mOrangeDimmedImage : mBlueDimmedImage);
@@ -221,12 +221,8 @@ void MetronomeView::initSubviews() {
 
     mSubdivisionButton = imageButton("metronome_button_sub_div.png", &MetronomeView::openSubdivisionListView);
     mFrameView->addSubview(mSubdivisionButton);
-    mSubdivisionButtonLabel = ui::View::create<ui::Label>();
-    mSubdivisionButtonLabel->setFont(graphics::Font("MusiSync", gIsIpad ? 38 : 19));
-    mSubdivisionButtonLabel->setTextColor(Color::white());
-    mSubdivisionButtonLabel->setBackgroundColor(std::nullopt);
-    mSubdivisionButtonLabel->setTextAlignment(graphics::TextAlignment::Center);
-    mSubdivisionButtonLabel->setUserInteractionEnabled(false);
+    mSubdivisionButtonLabel = std::make_shared<NoteGlyphView>();
+    mSubdivisionButtonLabel->initWithFrame({});
     mSubdivisionButton->addSubview(mSubdivisionButtonLabel);
 
     mFrameView->sendSubviewToBack(mWheelView.get());
@@ -243,7 +239,8 @@ void MetronomeView::layoutSubviews() {
     mLayoutView->setFrame(b);
     const double W = b.width(), H = b.height();
     const double v = dimensInt("GENERAL_BUTTON_VMARGIN");
-    const auto info = mInfoButton->frame().size;
+    const auto infoImage = CS_Extensions::imageWithName("button_info.png").size();
+    const graphics::Size info{infoImage.width, infoImage.height / 2};
     const double displayWidth =
         (CS_Extensions::imageWithName("led_screen_hole_small_ninepatch.png").size().width - 2) * 3.5;
     const double margin = dimensInt("METRONOME_LED_SCREEN_LEFT_MARGIN");
@@ -254,8 +251,7 @@ void MetronomeView::layoutSubviews() {
     s = std::trunc(s);
     int slot = 1;
     for (const auto& button : {mInfoButton, mLoadButton, mSaveButton, mLockButton}) {
-        const auto size = button->frame().size;
-        button->setFrame({W - slot * (size.width + s), v, size.width, size.height});
+        button->setFrame({W - slot * (info.width + s), v, info.width, info.height});
         ++slot;
     }
     const double barBottom = info.height + 2 * v;
@@ -277,7 +273,7 @@ void MetronomeView::layoutSubviews() {
     const Rect volume = mVolumeControl->frame();
     const auto sub = mSubdivisionButton->frame().size;
     mSubdivisionButton->setFrame({volume.minX(), volume.maxY(), sub.width, sub.height});
-    mSubdivisionButtonLabel->setFrame({0, -2, sub.width, sub.height});
+    mSubdivisionButtonLabel->setFrame(Rect{0, 0, sub.width, sub.height}.insetBy(sub.width * 0.18, sub.height * 0.16));
     updateSubdivisionButtonLabel();
     const auto tap = mTapButton->frame().size;
     mTapButton->setFrame({cs[0], fh - cs[3] - tap.height, tap.width, tap.height});
@@ -292,11 +288,13 @@ void MetronomeView::layoutSubviews() {
     const double M = sh / 2;
     const double x0 = lcs[0] + (gIsIpad ? 6 : 3);
     mNoticeLabel->setFrame({lcs[0], lcs[1], sw - 2 * lcs[0], graphics::measureText("T", mNoticeLabel->font()).height});
-    const auto meterGlyph = graphics::measureText("x", mMeterLabel[0]->font());
-    for (auto& label : mMeterLabel)
-        label->setFrame({x0, lcs[1] + (M - lcs[1] - meterGlyph.height) / 2, meterGlyph.width * 1.4, meterGlyph.height});
-    const auto noteGlyph = graphics::measureText("y", mSubdivisionLabel->font());
-    mSubdivisionLabel->setFrame({x0, M + (sh - lcs[3] - M - noteGlyph.height) / 2, noteGlyph.width * 1.4, noteGlyph.height});
+    // The time signature's two numbers stacked in the upper half, the note in the lower.
+    const auto digits = graphics::measureText("13", mMeterLabel[0]->font());
+    const double half = (M - lcs[1]) / 2;
+    mMeterLabel[0]->setFrame({x0, lcs[1] + half - digits.height * 0.92, digits.width * 1.15, digits.height});
+    mMeterLabel[1]->setFrame({x0, lcs[1] + half - digits.height * 0.08, digits.width * 1.15, digits.height});
+    const double noteHeight = dimensFloat("METRONOME_MAIN_LED_MUSIC_FONT_SIZE") * 1.2;
+    mSubdivisionLabel->setFrame({x0, M + (sh - lcs[3] - M - noteHeight) / 2, digits.width * 1.15, noteHeight});
     const auto lamp = mOrangeDimmedImage.size();
     for (auto& node : mNodeBlue)
         node->setFrame({0, lcs[1] + (M - lcs[1] - lamp.height) / 2, lamp.width, lamp.height});
@@ -522,26 +520,16 @@ void MetronomeView::updateScreen() {
 
 void MetronomeView::updateMeterLabel() {
     const int meter = metronomeMeter();
-    mMeterLabel[0]->setText(meterNumeratorGlyph(meter));
-    mMeterLabel[1]->setText(meterDenominatorGlyph(meter, metronomeSubBeat()));
+    mMeterLabel[0]->setText(std::to_string(meter));
+    mMeterLabel[1]->setText(std::to_string(metronomeSubBeat()));
 }
 
 void MetronomeView::updateSubdivisionButtonLabel() {
-    const int subdivision = metronomeSubdivision();
-    mSubdivisionButtonLabel->setText(subdivisionGlyph(subdivision));
-    static const Point kNudges[] = {{2, -3}, {1, -3}, {0, -1}, {0, -3}};
-    Point nudge = kNudges[subdivision - 1];
-    if (gIsIpad && subdivision == 1)
-        nudge = {4, -3};
-    if (gIsIpad && subdivision == 4)
-        nudge = {0, -4};
-    Rect f = mSubdivisionButtonLabel->frame();
-    f.origin = nudge;
-    mSubdivisionButtonLabel->setFrame(f);
+    mSubdivisionButtonLabel->setSubdivision(metronomeSubdivision());
 }
 
 void MetronomeView::changeNode() {
-    mSubdivisionLabel->setText(subdivisionGlyph(metronomeSubdivision()));
+    mSubdivisionLabel->setSubdivision(metronomeSubdivision());
     layoutMeterNodes();
     resetBeatState();
 }
@@ -765,7 +753,7 @@ std::string MetronomeView::bpmText() const {
 }
 
 std::string MetronomeView::meterText() const {
-    return mMeterLabel[0]->text() + mMeterLabel[1]->text();
+    return mMeterLabel[0]->text() + "/" + mMeterLabel[1]->text();
 }
 
 std::vector<bool> MetronomeView::beatLamps() const {

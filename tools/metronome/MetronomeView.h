@@ -27,6 +27,7 @@ class LedScreenView;
 class MetronomeFlashView;
 class MetronomeVolumeControl;
 class MetronomeWheelView;
+class NoteGlyphView;
 class TapView;
 
 class MetronomeView : public ToolView,
@@ -140,8 +141,8 @@ private:
     std::array<std::shared_ptr<ui::ImageView>, 2> mBlinkNodeView;
     std::array<std::shared_ptr<ui::Label>, 2> mMeterLabel;
     std::array<std::shared_ptr<ui::Label>, 2> mLabelArray;
-    std::shared_ptr<ui::Label> mSubdivisionLabel;
-    std::shared_ptr<ui::Label> mSubdivisionButtonLabel;
+    std::shared_ptr<NoteGlyphView> mSubdivisionLabel;
+    std::shared_ptr<NoteGlyphView> mSubdivisionButtonLabel;
     std::shared_ptr<ui::Label> mNoticeLabel;
     std::shared_ptr<ui::Button> mStartStopButton, mLockButton, mSaveButton, mLoadButton, mSubdivisionButton;
     std::shared_ptr<DotHoleScreenView> mMainLedScreen;

@@ -208,7 +208,9 @@ void MetronomeWheelView::drawRect(graphics::Context& c, const Rect&) {
     }
 
     const graphics::Font nameFont("Arial Rounded MT Bold", dimensFloat("METRONOME_TEMPO_NAME_FONT_SIZE") * k);
-    const double h = graphics::measureText("ABCDEF", nameFont).height * 0.7;
+    const double h = graphics::measureText("ABCDEF", nameFont).height;
+    // The descender, as the font's share of a line below the baseline.
+    const double d = -0.2 * h;
     c.setFillColor(blue);
     c.saveState();
     c.translate(centre.x, centre.y);
@@ -217,11 +219,13 @@ void MetronomeWheelView::drawRect(graphics::Context& c, const Rect&) {
         double begin, end, radius;
         bool clockwise;
     };
+    // Radii of the letters' middles: neighbouring names stand on opposite sides of their arc, so
+    // they never run into one another where their arcs meet.
     const Placed names[] = {
-        {"PRESTO", 432, 405, rb + h * 0.5, false},     {"PRESTISSIMO", 441, 396, rb + h * 0.5, false},
-        {"LARGO", 189, 99, rb + h * 0.5, false},       {"ANDANTE", 234, 306, rb - h * 0.5, true},
-        {"MODERATO", 306, 333, rb - h * 0.5, true},    {"ALLEGRO", 333, 405, rb - h * 0.5, true},
-        {"LARGHETTO", 189, 207, rb - h * 0.5, true},   {"ADAGIO", 207, 234, rb - h * 0.5, true},
+        {"PRESTO", 432, 405, rb + h / 2 + d, false},     {"PRESTISSIMO", 441, 396, rb - h / 2 + d, false},
+        {"LARGO", 189, 99, rb + h / 2 + d, false},       {"ANDANTE", 234, 306, rb - d + h / 2, true},
+        {"MODERATO", 306, 333, rb - d + h / 2, true},    {"ALLEGRO", 333, 405, rb - h / 2 - d, true},
+        {"LARGHETTO", 189, 207, rb - h / 2 - d, true},   {"ADAGIO", 207, 234, rb - d + h / 2, true},
     };
     for (const auto& n : names)
         drawArcText(c, n.text, radians(n.begin), radians(n.end), n.radius, n.clockwise, nameFont);

@@ -16,6 +16,7 @@
 #include "tools/metronome/MetronomeBeat.h"
 #include "tools/metronome/MetronomeNotifications.h"
 #include "tools/metronome/MetronomeSettings.h"
+#include "tools/metronome/NoteGlyphView.h"
 #include "tools/metronome/Setlist.h"
 
 namespace {
@@ -83,15 +84,20 @@ void SaveView::initSubviewsOfBorderView() {
 
     double y = box->frame().maxY() + 6;
     const std::string values[] = {std::to_string(metronomeBPM()) + " BPM",
-                                  std::to_string(metronomeMeter()) + "/" + std::to_string(metronomeSubBeat()),
-                                  subdivisionGlyph(metronomeSubdivision())};
-    const char* titles[] = {"Tempo: ", "Time signature: ", "Subdivision: "};
-    for (int i = 0; i < 3; ++i) {
+                                  std::to_string(metronomeMeter()) + "/" + std::to_string(metronomeSubBeat())};
+    const char* titles[] = {"Tempo: ", "Time signature: "};
+    for (int i = 0; i < 2; ++i) {
         auto title = label(tr(titles[i]), c, y, titleFont, blue);
-        const auto font = i == 2 ? graphics::Font("MusiSync", gIsIpad ? 34 : 17) : titleFont;
-        auto value = label(values[i], c + width / 2, y, font, graphics::Color::white());
+        auto value = label(values[i], c + width / 2, y, titleFont, graphics::Color::white());
         y = std::max(title->frame().maxY(), value->frame().maxY()) + 2;
     }
+    auto title = label(tr("Subdivision: "), c, y, titleFont, blue);
+    auto note = std::make_shared<NoteGlyphView>();
+    const double noteHeight = (gIsIpad ? 34 : 17) * 1.3;
+    note->initWithFrame({c + width / 2, y, noteHeight * 1.6, noteHeight});
+    note->setSubdivision(metronomeSubdivision());
+    mBorderView->addSubview(note);
+    y = std::max(title->frame().maxY(), note->frame().maxY()) + 2;
     addButtons({tr("Save"), tr("Cancel")}, y + 4);
 }
 

@@ -79,14 +79,7 @@ TEST(MetronomeBeat, SoundsAndFlashOfEachTick) {
     }
 }
 
-TEST(MetronomeBeat, GlyphsAndLampRows) {
-    EXPECT_EQ(meterNumeratorGlyph(3), "3");
-    EXPECT_EQ(meterNumeratorGlyph(12), "<");
-    EXPECT_EQ(meterDenominatorGlyph(12, 8), "F");
-    EXPECT_EQ(meterDenominatorGlyph(3, 4), "B");
-    EXPECT_EQ(meterDenominatorGlyph(3, 5), "A");
-    EXPECT_EQ(subdivisionGlyph(3), "T");
-    EXPECT_EQ(subdivisionGlyph(9), "q");
+TEST(MetronomeBeat, LampRows) {
     // Four lamps of 10 between 20 and 120: gaps of 12 at both ends and between.
     const auto xs = lampPositions<kMetronomeBeatLamps>(130, 20, 10, 4, 10);
     EXPECT_DOUBLE_EQ(xs[0], 32);

@@ -114,9 +114,10 @@ artwork::Registration sSave(stripButton("button_setlist_save",
                                         [](Context& c, Rect r, bool p) { drawSetlist(c, r, p, true); }));
 
 // The wheel: a dark disc with a knurled grip ring, a polished centre and a bright pointer at the top.
+// The band outside the disc is left clear: the dial's tempo names are drawn there, under the wheel.
 artwork::Registration sWheel({"metronome_tempo_wheel", {230, 230}, [](Context& c, Size s) {
                                   const Point o{s.width / 2, s.height / 2};
-                                  const double R = s.width / 2 - 1;
+                                  const double R = s.width / 2 - 24;
                                   c.drawRadialGradient({{0, Color::fromHex("4a4f57")}, {0.85, Color::fromHex("2a2d33")},
                                                         {1, Color::fromHex("1c1e22")}},
                                                        o, 0, o, R);

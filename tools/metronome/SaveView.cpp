@@ -76,7 +76,8 @@ void SaveView::initSubviewsOfBorderView() {
     mTextField = ui::View::create<UICustomTextField>();
     mTextField->setFrame({c + c / 2, box->frame().minY(), width - c, boxHeight});
     mTextField->setFont(titleFont);
-    mTextField->setTextColor(graphics::Color::white());
+    // Dark on the light edit box of the kit.
+    mTextField->setTextColor(graphics::Color::fromHex("1d2733"));
     mTextField->setText(mList->defaultName());
     mTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(
         std::static_pointer_cast<SaveView>(shared_from_this())));

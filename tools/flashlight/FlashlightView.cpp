@@ -110,6 +110,13 @@ void FlashlightView::initSubviews() {
     mMorseTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     mMorseTextField->addTarget(ui::ControlEventEditingChanged, weakCall(self(), &FlashlightView::textFieldDidChange));
     mTextScreen->addSubview(mMorseTextField);
+    // The message as it is sent, over the field while a transmission runs.
+    mMorseTextView = ui::View::create<MorseReadoutView>();
+    mMorseTextView->setBackgroundColor(std::nullopt);
+    mMorseTextView->setFont(graphics::Font("EurostileLT", dimensFloat("FLASHLIGHT_MORSE_TEXT_FONT_SIZE")));
+    mMorseTextView->setUserInteractionEnabled(false);
+    mMorseTextView->setHidden(true);
+    mTextScreen->addSubview(mMorseTextView);
     mCodeScreen = ui::View::create<LedScreenView>();
     mMorsePanel->addSubview(mCodeScreen);
     mMorseCodeView = ui::View::create<MorseReadoutView>();
@@ -215,6 +222,9 @@ void FlashlightView::layoutSubviews() {
     const auto sizes = std::static_pointer_cast<LedScreenView>(mCodeScreen)->getContentSizes();
     const double cs[] = {sizes[0], sizes[1], sizes[2], sizes[3]};
     mMorseTextField->setFrame(mTextScreen->bounds().insetBy(cs[0], cs[1]));
+    const auto field = mMorseTextField->frame();
+    const double line = graphics::measureText("X", mMorseTextView->font()).height;
+    mMorseTextView->setFrame({field.minX() + 2, field.midY() - line / 2, field.width() - 4, field.height() / 2 + line / 2});
     mMorseCodeView->setFrame(mCodeScreen->bounds().insetBy(cs[0], cs[1]));
     const auto transmit = CS_Extensions::imageWithName("flashlight_morse_button_transmit.png").size();
     const double titleWidth =
@@ -313,9 +323,18 @@ std::string FlashlightView::morseText() {
     return mMorseTextField ? mMorseTextField->text() : std::string();
 }
 
-void FlashlightView::morseEvent(bool, bool newMorseCode, bool) {
+void FlashlightView::morseEvent(bool, bool newMorseCode, bool newCharacter) {
     if (mLight->strobe() != strobe_strip::kMorse)
         return;
+    if (newCharacter) {
+        const int length = int(mMorseTextView->text().size());
+        if (mMorseTextCursor >= length)
+            mMorseTextCursor = 0;
+        mMorseTextView->setLitCount(mMorseTextCursor + 1);
+        ++mMorseTextCursor;
+        if (mMorseTextCursor < length && mMorseTextView->text()[std::size_t(mMorseTextCursor)] == ' ')
+            ++mMorseTextCursor;
+    }
     if (newMorseCode) {
         const int length = int(mMorseCodeView->text().size());
         if (length < mMorseCodeCursor)
@@ -331,7 +350,10 @@ void FlashlightView::morseStateChanged(bool on) {
     mMorseCodeCursor = 1;
     mMorseTextCursor = 0;
     mMorseCodeView->setLitCount(on ? 0 : -1);
-    mMorseTextField->setTextColor(on ? MorseReadoutView::dim() : MorseReadoutView::bright());
+    mMorseTextView->setText(mMorseTextField->text());
+    mMorseTextView->setLitCount(on ? 0 : -1);
+    mMorseTextView->setHidden(!on);
+    mMorseTextField->setHidden(on);
     updateTransmitButtonState();
 }
 

@@ -78,6 +78,7 @@ public:
     const std::shared_ptr<ui::Button>& transmitButton() const { return mTransmitButton; }
     const std::shared_ptr<ui::TextField>& messageField() const { return mMorseTextField; }
     const std::shared_ptr<MorseReadoutView>& morseCodeView() const { return mMorseCodeView; }
+    const std::shared_ptr<MorseReadoutView>& morseTextView() const { return mMorseTextView; }
     bool statusLedOn() const { return mStatusLedOn; }
     double knobDegrees() const { return mKnobDegrees; }
     double morseOffset() const { return mMorseOffset; }
@@ -102,6 +103,7 @@ private:
     std::shared_ptr<ui::View> mCodeScreen;
     std::shared_ptr<ui::TextField> mMorseTextField;
     std::shared_ptr<MorseReadoutView> mMorseCodeView;
+    std::shared_ptr<MorseReadoutView> mMorseTextView;
     std::shared_ptr<ui::Button> mTransmitButton;
     std::shared_ptr<ui::View> mBodyView;
     std::shared_ptr<ui::ImageView> mArrowView;

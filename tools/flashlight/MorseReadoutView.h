@@ -12,6 +12,7 @@ public:
     void setText(const std::string& text);
     const std::string& text() const { return mText; }
     void setFont(const graphics::Font& font);
+    const graphics::Font& font() const { return mFont; }
     // -1: all bright; else the number of characters shown bright.
     void setLitCount(int count);
     int litCount() const { return mLit; }

@@ -130,6 +130,19 @@ TEST_P(FlashlightScreenTest, SwitchSOSAndStripDriveTheTorch) {
     v.textFieldDidChange();
     EXPECT_EQ(v.morseCodeView()->text(), "... --- ... ");
     EXPECT_TRUE(v.transmitButton()->isEnabled());
+
+    // Transmitting: the message and its code are lit up to what has been sent, and light again after.
+    gSettings->set(kSettingFlashlightMorseTransmissionSpeed, 20);
+    v.onToggleTransmit();
+    EXPECT_TRUE(v.light()->morse()->isTransmitting());
+    advance(0.05);
+    EXPECT_EQ(v.morseTextView()->litCount(), 1);
+    EXPECT_EQ(v.morseCodeView()->litCount(), 1);
+    advance(0.5); // the second letter has begun
+    EXPECT_EQ(v.morseTextView()->litCount(), 2);
+    v.onToggleTransmit();
+    EXPECT_FALSE(v.light()->morse()->isTransmitting());
+    EXPECT_EQ(v.morseCodeView()->litCount(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, FlashlightScreenTest, ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"));

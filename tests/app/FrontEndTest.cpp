@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -338,11 +339,17 @@ TEST(MetrovaProgram, ToolOptionOpensThatToolThroughTheSettingsFile) {
         {"--headless", "--virtual-clock", "--duration", "1", "--tool", "14", "--snapshot", dir.file("s.png")},
         {"METROVA_HOME=" + home});
     ASSERT_EQ(run.status, 0) << run.errors;
-    // The flashlight's stand-in fills the screen with its dark grey, where the meter shows its panel.
+    // The flashlight: its light metal head across the top, its dark body below, where the meter
+    // shows its panel.
     auto image = graphics::Image::fromFile(dir.file("s.png"));
     ASSERT_EQ(image.pixelWidth(), 750);
-    EXPECT_EQ(image.pixel(20, 20) & 0xffffffu, 0x1c1e22u);
-    EXPECT_EQ(image.pixel(700, 300) & 0xffffffu, 0x1c1e22u);
+    auto channels = [](std::uint32_t pixel) {
+        return std::array<unsigned, 3>{(pixel >> 16) & 0xffu, (pixel >> 8) & 0xffu, pixel & 0xffu};
+    };
+    for (unsigned c : channels(image.pixel(20, 20)))
+        EXPECT_GT(c, 0xb0u);
+    for (unsigned c : channels(image.pixel(700, 300)))
+        EXPECT_LT(c, 0x50u);
     auto settings = foundation::readPropertyList(home + "/Documents/settings_1.3.0.dat");
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->dictionaryValue()[kGeneralLastUsedTool].intValue(), 14);

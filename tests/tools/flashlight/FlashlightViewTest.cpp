@@ -1,0 +1,150 @@
+// The flashlight's screen on every device class: steady light under the strip's middle at the start,
+// the knob at the stored brightness and held to its arc, the switch lighting the simulated torch, the
+// SOS key and the strip's choices, and the Morse panel's read-out.
+#include <gtest/gtest.h>
+
+#include "platform/device/SimulatedTorchBackend.h"
+#include "platform/device/TorchManager.h"
+#include "platform/media/BeatOutput.h"
+#include "platform/media/ClockedBeatOutput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "tests/common/PopupKitFixture.h"
+#include "tests/support/TestSupport.h"
+#include "tools/flashlight/BrightnessKnob.h"
+#include "tools/flashlight/FlashlightViewController.h"
+#include "tools/flashlight/MorseReadoutView.h"
+
+namespace {
+
+TEST(BrightnessKnob, ArcStopsAndCrossings) {
+    using namespace brightness_knob;
+    EXPECT_DOUBLE_EQ(angleForBrightness(1), 60);
+    EXPECT_DOUBLE_EQ(angleForBrightness(0), 300);
+    EXPECT_DOUBLE_EQ(angleForBrightness(0.5), 0);
+    EXPECT_DOUBLE_EQ(angleForBrightness(7), 60);
+    EXPECT_DOUBLE_EQ(angleForBrightness(-1), 300);
+    EXPECT_DOUBLE_EQ(brightnessForAngle(30), 0.75);
+    EXPECT_DOUBLE_EQ(brightnessForAngle(330), 0.25);
+    // Past a stop the knob stays at it, however far the turn, and across the top it goes on.
+    EXPECT_DOUBLE_EQ(turned(50, 20), 60);
+    EXPECT_DOUBLE_EQ(turned(310, -170), 300);
+    EXPECT_DOUBLE_EQ(turned(55, 200), 60);
+    EXPECT_DOUBLE_EQ(turned(350, 20), 10);
+    EXPECT_DOUBLE_EQ(turned(10, -20), 350);
+}
+
+class FlashlightScreenTest : public PopupKitTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        foundation::Paths::setHomeOverride(mHome.path());
+        foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
+        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
+        gSettings->set(kGeneralShowHelp, foundation::Value(false));
+        PopupKitTest::SetUp();
+        media::BeatOutput::setShared(std::make_shared<media::ClockedBeatOutput>(48000));
+        mBackend = std::make_shared<device::SimulatedTorchBackend>();
+        device::TorchManager::setShared(std::make_shared<device::TorchManager>(mBackend));
+    }
+    void TearDown() override {
+        if (controller && controller->isViewLoaded())
+            controller->view()->removeFromSuperview();
+        controller.reset();
+        MorseCode::destroyInstance();
+        device::TorchManager::setShared(nullptr);
+        media::BeatOutput::setShared(nullptr);
+        PopupKitTest::TearDown();
+        gSettings.reset();
+        foundation::NotificationCenter::setDefault(nullptr);
+        foundation::Paths::setHomeOverride("");
+    }
+    void openScreen(const std::string& device) {
+        useDevice(device);
+        ui::Screen::setMain(window->screen());
+        controller = ui::ViewController::create<FlashlightViewController>();
+        root->addSubview(controller->view());
+        frame();
+    }
+    FlashlightView& view() { return *controller->toolView(); }
+    static graphics::Rect inWindow(const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); }
+    void tapOn(const ui::View& target) {
+        const graphics::Rect r = inWindow(target);
+        tap({r.midX(), r.midY()});
+    }
+    testing_support::TempDir mHome;
+    std::shared_ptr<device::SimulatedTorchBackend> mBackend;
+    std::shared_ptr<FlashlightViewController> controller;
+};
+
+TEST_P(FlashlightScreenTest, StartsDarkOnSteadyLightWithTheControlsOnScreen) {
+    gSettings->set(kSettingFlashlightBrightness, 0.25);
+    openScreen(GetParam());
+    auto& v = view();
+    EXPECT_EQ(v.strip().strobeUnderMiddle(v.headView()->frame().minX()), 0);
+    EXPECT_DOUBLE_EQ(v.knobDegrees(), 330);
+    const graphics::Rect screen = root->bounds();
+    for (const ui::View* control : {(const ui::View*)v.knobBackground().get(), (const ui::View*)v.switchButton().get(),
+                                    (const ui::View*)v.infoButton().get(), (const ui::View*)v.sosButton().get()}) {
+        const auto r = inWindow(*control);
+        EXPECT_TRUE(r.minX() >= 0 && r.maxX() <= screen.maxX() + 0.5 && r.minY() >= 0 && r.maxY() <= screen.maxY() + 0.5)
+            << GetParam();
+    }
+    EXPECT_FALSE(inWindow(*v.knobBackground()).intersects(inWindow(*v.switchButton())));
+    EXPECT_EQ(mBackend->step(), 0);
+}
+
+TEST_P(FlashlightScreenTest, SwitchSOSAndStripDriveTheTorch) {
+    gSettings->set(kSettingFlashlightBrightness, 0.5);
+    openScreen(GetParam());
+    auto& v = view();
+    tapOn(*v.switchButton());
+    EXPECT_TRUE(v.light()->torchOn());
+    EXPECT_EQ(mBackend->step(), 50);
+    EXPECT_TRUE(v.statusLedOn());
+    advance(0.3);
+    EXPECT_NEAR(v.switchButton()->frame().minY(), v.switchOnY(), 0.5);
+
+    tapOn(*v.sosButton());
+    EXPECT_EQ(v.light()->strobe(), -2);
+    EXPECT_TRUE(v.light()->morse()->isTransmitting());
+    advance(0.5);
+    EXPECT_EQ(v.strip().strobeUnderMiddle(v.headView()->frame().minX()), -2);
+
+    // A strobe rate chosen on the strip with the light on strobes at once.
+    v.chooseStrobe(4);
+    EXPECT_TRUE(v.light()->isStrobing());
+    EXPECT_FALSE(v.light()->morse()->isTransmitting());
+    v.pause();
+    EXPECT_EQ(mBackend->step(), 0);
+    v.resume();
+    EXPECT_TRUE(v.light()->isStrobing());
+
+    // Morse: the panel opens and the light goes off; the read-out follows the message.
+    v.chooseStrobe(-1);
+    advance(0.5);
+    EXPECT_FALSE(v.light()->torchOn());
+    EXPECT_NEAR(v.bodyView()->frame().minY(), v.morseOffset(), 0.5);
+    v.messageField()->setText("sos");
+    v.textFieldDidChange();
+    EXPECT_EQ(v.morseCodeView()->text(), "... --- ... ");
+    EXPECT_TRUE(v.transmitButton()->isEnabled());
+
+    // Transmitting: the message and its code are lit up to what has been sent, and light again after.
+    gSettings->set(kSettingFlashlightMorseTransmissionSpeed, 20);
+    v.onToggleTransmit();
+    EXPECT_TRUE(v.light()->morse()->isTransmitting());
+    advance(0.05);
+    EXPECT_EQ(v.morseTextView()->litCount(), 1);
+    EXPECT_EQ(v.morseCodeView()->litCount(), 1);
+    advance(0.5); // the second letter has begun
+    EXPECT_EQ(v.morseTextView()->litCount(), 2);
+    v.onToggleTransmit();
+    EXPECT_FALSE(v.light()->morse()->isTransmitting());
+    EXPECT_EQ(v.morseCodeView()->litCount(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, FlashlightScreenTest, ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"));
+
+} // namespace

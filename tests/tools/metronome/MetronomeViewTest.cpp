@@ -1,0 +1,144 @@
+// The metronome's screen on every device class: its controls inside the window and clear of one
+// another, the lamps following the beats heard, the pop-ups suspending the beat and resuming it once,
+// the time-signature list and the keypad.
+#include <gtest/gtest.h>
+
+#include "platform/media/BeatOutput.h"
+#include "platform/media/ClockedBeatOutput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "common/HoleScreenView.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "tests/common/PopupKitFixture.h"
+#include "tests/support/TestSupport.h"
+#include "tools/metronome/MetronomeListView.h"
+#include "tools/metronome/MetronomeViewController.h"
+#include "tools/metronome/MetronomeWheelView.h"
+#include "tools/metronome/TapView.h"
+
+namespace {
+
+class MetronomeScreenTest : public PopupKitTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        foundation::Paths::setHomeOverride(mHome.path());
+        foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
+        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
+        gSettings->set(kGeneralShowHelp, foundation::Value(false));
+        PopupKitTest::SetUp();
+        media::BeatOutput::setShared(std::make_shared<media::ClockedBeatOutput>(48000));
+    }
+    void TearDown() override {
+        if (controller && controller->isViewLoaded())
+            controller->view()->removeFromSuperview();
+        controller.reset();
+        media::BeatOutput::setShared(nullptr);
+        PopupKitTest::TearDown();
+        gSettings.reset();
+        foundation::NotificationCenter::setDefault(nullptr);
+        foundation::Paths::setHomeOverride("");
+    }
+    void openScreen(const std::string& device) {
+        useDevice(device);
+        ui::Screen::setMain(window->screen());
+        controller = ui::ViewController::create<MetronomeViewController>();
+        root->addSubview(controller->view());
+        frame();
+    }
+    MetronomeView& view() { return *controller->toolView(); }
+    static graphics::Rect inWindow(const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); }
+    void tapOn(const ui::View& target) {
+        const graphics::Rect r = inWindow(target);
+        tap({r.midX(), r.midY()});
+    }
+    testing_support::TempDir mHome;
+    std::shared_ptr<MetronomeViewController> controller;
+};
+
+TEST_P(MetronomeScreenTest, ControlsLieInsideTheWindowAndClearOfOneAnother) {
+    openScreen(GetParam());
+    const graphics::Rect screen = root->bounds();
+    auto& v = view();
+    const std::vector<std::pair<const char*, graphics::Rect>> controls = {
+        {"BPM display", inWindow(*v.ledFrameView())},     {"lock", inWindow(*v.lockButton())},
+        {"info", inWindow(*v.infoButton())},              {"LED screen", inWindow(*v.mainLedScreen())},
+        {"subdivision", inWindow(*v.subdivisionButton())}, {"tap", inWindow(*v.tapView())},
+        {"start", inWindow(*v.startStopButton())},
+    };
+    for (const auto& [name, r] : controls) {
+        EXPECT_TRUE(r.minX() >= screen.minX() - 0.5 && r.maxX() <= screen.maxX() + 0.5 && r.minY() >= screen.minY() - 0.5 && r.maxY() <= screen.maxY() + 0.5) << name << " on " << GetParam();
+        EXPECT_GT(r.width(), 20) << name;
+        for (const auto& [other, o] : controls) {
+            if (name != other)
+                EXPECT_FALSE(r.intersects(o)) << name << " and " << other << " on " << GetParam();
+        }
+    }
+    // The wheel's grip ring is inside the window.
+    const graphics::Rect wheel = inWindow(*v.wheelView());
+    EXPECT_GE(wheel.midY() - MetronomeWheelView::gripOuter(), inWindow(*v.mainLedScreen()).maxY() - 1);
+    EXPECT_EQ(v.bpmText(), "120");
+    EXPECT_EQ(v.meterText(), "3/4");
+}
+
+TEST_P(MetronomeScreenTest, LampsFollowTheBeatAndPopupsSuspendItOnce) {
+    openScreen(GetParam());
+    auto& v = view();
+    tapOn(*v.startStopButton());
+    EXPECT_TRUE(v.isPlaying());
+    EXPECT_TRUE(v.engine()->isPlaying());
+    // 120 a minute, three beats: after 0.6 s the second beat is lit.
+    advance(0.6);
+    EXPECT_EQ(v.beatLamps(), (std::vector<bool>{false, true, false}));
+
+    // The time-signature list suspends the beat; choosing 12/8 resets the bar and resumes it once.
+    tapOn(*v.mainLedScreen());
+    ASSERT_TRUE(v.popup());
+    EXPECT_FALSE(v.engine()->isPlaying());
+    v.resume(); // the shell's resume while the list is up starts nothing
+    EXPECT_FALSE(v.engine()->isPlaying());
+    auto list = std::dynamic_pointer_cast<MetronomeListView>(v.popup());
+    ASSERT_TRUE(list);
+    list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 29});
+    EXPECT_FALSE(v.popup());
+    EXPECT_EQ(v.meterText(), "12/8");
+    EXPECT_TRUE(v.engine()->isPlaying());
+    advance(0.1);
+    EXPECT_EQ(v.beatLamps().size(), 12u);
+    EXPECT_TRUE(v.beatLamps()[0]) << ::testing::PrintToString(v.beatLamps()) << v.engine()->nextCounters().beat;
+
+    // Stopped: every lamp dark, and the next start begins the bar again.
+    tapOn(*v.startStopButton());
+    EXPECT_FALSE(v.engine()->isPlaying());
+    for (bool lit : v.beatLamps())
+        EXPECT_FALSE(lit);
+}
+
+TEST_P(MetronomeScreenTest, TheKeypadTakesATypedTempoAndRefusesTooSlowAOne) {
+    openScreen(GetParam());
+    auto& v = view();
+    struct Case {
+        std::vector<std::string> keys;
+        int tempo;
+    };
+    const Case cases[] = {{{"1", "5", "0"}, 150}, {{"2", "5", "0"}, 120}, {{"C"}, 120}, {{"9", "9"}, 99}};
+    for (const auto& c : cases) {
+        gSettings->set(kSettingMetronomeBPM, 120);
+        tapOn(*v.ledFrameView());
+        ASSERT_TRUE(v.numpad());
+        advance(0.5);
+        for (const auto& key : c.keys)
+            v.numpadKeycode(*v.numpad(), key);
+        v.numpadKeycode(*v.numpad(), "Done");
+        advance(1);
+        EXPECT_FALSE(v.numpad());
+        EXPECT_EQ(settingValue(kMetronomeBPM), c.tempo) << c.keys.size();
+        EXPECT_EQ(v.bpmText(), std::to_string(c.tempo));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MetronomeScreenTest,
+                         ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"));
+
+} // namespace

@@ -528,17 +528,6 @@ void DecibelView::touchEnded(const ui::Touch& touch) {
         showResetMaxValueConfirmView();
 }
 
-std::shared_ptr<ui::View> DecibelView::alertHost() {
-    // The box covers the whole window: the child of the window that holds this screen.
-    std::shared_ptr<ui::View> host = shared_from_this();
-    while (auto parent = host->superview()) {
-        if (!parent->superview())
-            break;
-        host = parent;
-    }
-    return host;
-}
-
 void DecibelView::showConfirmation(DataAlertRouter::Alert which, const std::string& message,
                                    const std::vector<std::string>& titles) {
     mAlertRouter.show(which, message, titles, alertHost(),

@@ -139,7 +139,6 @@ private:
                           const std::vector<std::string>& titles);
     // The maximum's confirmation: the engine's maximum and the read-out go to 0.
     void clearMaxValue();
-    std::shared_ptr<ui::View> alertHost();
     void cacheStillArtwork();
     void placeReadouts();
     // The microphone notice's place on the graph: clear of the index numbers at its right edge.

@@ -18,14 +18,14 @@ DegreesMinutesSeconds split(double degrees) {
     return parts;
 }
 
-std::string coordinate(double degrees) {
+std::string coordinate(double degrees, const char* degreeSign) {
     // Beyond this a place is not on the Earth, and the count of hundredths would overflow.
     if (!std::isfinite(degrees) || std::fabs(degrees) > 1e6)
         return "N/A";
     const DegreesMinutesSeconds parts = split(degrees);
     char text[64];
-    std::snprintf(text, sizeof text, "%s%lld~ %d' %.2f\"", parts.negative ? "-" : "",
-                  static_cast<long long>(parts.degrees), parts.minutes, parts.seconds);
+    std::snprintf(text, sizeof text, "%s%lld%s %d' %.2f\"", parts.negative ? "-" : "",
+                  static_cast<long long>(parts.degrees), degreeSign, parts.minutes, parts.seconds);
     return text;
 }
 

@@ -18,8 +18,9 @@ struct DegreesMinutesSeconds {
 DegreesMinutesSeconds split(double degrees);
 
 // `D~ M' S.SS"`, with a minus sign for any place south or west of 0 that does not round to 0 (so
-// -0.5 reads "-0~ 30' 0.00\""); "N/A" for a value that is not a number.
-std::string coordinate(double degrees);
+// -0.5 reads "-0~ 30' 0.00\""); "N/A" for a value that is not a number. A text font takes "°" as
+// the degree sign.
+std::string coordinate(double degrees, const char* degreeSign = "~");
 
 // A heading rounded to whole degrees (halves away from 0) within 0 to 359: 359.6 is 0, as north is.
 // Negative headings (no heading known) keep their rounded value.

@@ -32,6 +32,7 @@ TEST(AngleTextTest, CoordinatesReadAsDegreesMinutesAndSeconds) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(AngleText::coordinate(c.degrees), c.text) << c.degrees;
+    EXPECT_EQ(AngleText::coordinate(-33.8688, "\u00b0"), "-33\u00b0 52' 7.68\"");
 }
 
 TEST(AngleTextTest, HeadingsRoundToWholeDegreesAndNorthIsZero) {

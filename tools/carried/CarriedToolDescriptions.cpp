@@ -27,8 +27,8 @@ ToolDescription describe(const Carried& c) {
 std::vector<ToolDescriptionRegistration> registerAll() {
     const Carried tools[] = {
         {ToolProtractor, true}, {ToolRuler, true}, {ToolSpiritLevel}, {ToolSurfaceLevel},
-        {ToolPlumbBob},         {ToolSeismometer}, {ToolMetronome},   {ToolCompass},
-        {ToolAltimeter},        {ToolBarometer},   {ToolFlashlight},
+        {ToolPlumbBob},         {ToolSeismometer}, {ToolMetronome},   {ToolAltimeter},
+        {ToolBarometer},        {ToolFlashlight},
     };
     std::vector<ToolDescriptionRegistration> out;
     for (const Carried& c : tools)

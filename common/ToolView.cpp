@@ -188,3 +188,13 @@ const std::shared_ptr<ui::Button>& ToolView::makeInfoButton() {
     mInfoButton->setTag(ViewTagSettingAnchor);
     return mInfoButton;
 }
+
+std::shared_ptr<ui::View> ToolView::alertHost() {
+    std::shared_ptr<ui::View> host = shared_from_this();
+    while (auto parent = host->superview()) {
+        if (!parent->superview())
+            break;
+        host = parent;
+    }
+    return host;
+}

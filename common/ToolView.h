@@ -123,6 +123,9 @@ protected:
 
     // The rect of a view in the help container's coordinates.
     graphics::Rect frameForHelp(const ui::View& view);
+    // Where a message box of the tool goes so that it covers the whole window: the child of the
+    // window that holds this screen.
+    std::shared_ptr<ui::View> alertHost();
 
     std::shared_ptr<ui::Button> mInfoButton;
 

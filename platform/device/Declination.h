@@ -1,7 +1,7 @@
 #pragma once
 // How far magnetic north lies from true north at a place: what turns a magnetic heading into a true
-// one. A model of the Earth's field answers it; until one is installed, the declination is unknown
-// and true headings are the magnetic ones.
+// one. A model of the Earth's field answers it (WorldMagneticModel, the default); where it cannot, the
+// declination is unknown and true headings are the magnetic ones.
 
 #include <optional>
 

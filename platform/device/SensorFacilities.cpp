@@ -1,6 +1,7 @@
 #include "platform/device/SensorFacilities.h"
 
 #include "platform/device/Declination.h"
+#include "platform/device/WorldMagneticModel.h"
 #include "platform/device/IioSensors.h"
 #include "platform/device/OrientationManager.h"
 #include "platform/device/SensorProxy.h"
@@ -41,7 +42,7 @@ foundation::Facility<PressureBackend> gPressure{[] { return findTelling(findIioB
 foundation::Facility<HeadingBackend> gHeading{[] { return makeSensorProxyCompass(""); }};
 foundation::Facility<OrientationBackend> gOrientation{
     [] { return makeSensorProxyOrientation("", makeMotionOrientation(gMotion.make())); }};
-foundation::Facility<DeclinationProvider> gDeclination{[] { return std::make_shared<UnknownDeclination>(); }};
+foundation::Facility<DeclinationProvider> gDeclination{[] { return std::make_shared<WorldMagneticModel>(); }};
 
 template <class Backend>
 void chooseIfGiven(foundation::Facility<Backend>& facility,

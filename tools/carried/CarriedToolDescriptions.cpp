@@ -26,7 +26,7 @@ ToolDescription describe(const Carried& c) {
 
 std::vector<ToolDescriptionRegistration> registerAll() {
     const Carried tools[] = {
-        {ToolSeismometer}, {ToolTeslameter}, {ToolCompass}, {ToolAltimeter}, {ToolBarometer},
+        {ToolSeismometer}, {ToolAltimeter}, {ToolBarometer},
     };
     std::vector<ToolDescriptionRegistration> out;
     for (const Carried& c : tools)

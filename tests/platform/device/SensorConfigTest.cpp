@@ -10,6 +10,7 @@
 #include "platform/device/HeadingManager.h"
 #include "platform/device/OrientationManager.h"
 #include "platform/device/SensorManager.h"
+#include "platform/device/WorldMagneticModel.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SharedInstance.h"
@@ -108,9 +109,13 @@ TEST_F(SensorConfigTest, SimulatedHeadingAndOrientationFollowTheSimulatedSensors
     loop().runFor(2.05);
     compass->stopUpdatingHeading();
     ASSERT_EQ(delegate->headings.size(), 20u);
+    // True north lies where the field model puts it at that place.
+    const auto declination =
+        device::WorldMagneticModel().declinationAt(device::Location{{45, 0}}, loop().clock().wallTime());
+    ASSERT_TRUE(declination);
     for (const auto& h : delegate->headings) {
         EXPECT_NEAR(h.magneticHeading, 25, 4);
-        EXPECT_DOUBLE_EQ(h.trueHeading, h.magneticHeading) << "the declination is unknown";
+        EXPECT_NEAR(h.trueHeading, std::fmod(h.magneticHeading + *declination + 360, 360), 1e-6);
         EXPECT_GT(h.headingAccuracy, 0);
         EXPECT_NEAR(length(h.x, h.y, h.z), 47.4, 2) << "the raw field rides along";
     }

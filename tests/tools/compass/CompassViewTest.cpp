@@ -1,0 +1,169 @@
+// The compass's screen in a window, with a fake heading source and place on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/CommonFunctions.h"
+#include "common/CustomAlertView.h"
+#include "common/Dimens.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "platform/device/Declination.h"
+#include "platform/device/SensorFacilities.h"
+#include "platform/foundation/SharedInstance.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
+#include "platform/ui/Window.h"
+#include "tests/support/FakeSensorBackend.h"
+#include "tests/support/RecordingUrlOpener.h"
+#include "tests/support/TestSupport.h"
+#include "tools/compass/CompassHeading.h"
+#include "tools/compass/CompassViewController.h"
+
+namespace {
+
+// A place service that answers with a place, or with an error, and whose permission a test sets.
+struct FakePlaces : device::LocationBackend {
+    device::LocationAuthorization status = device::LocationAuthorization::WhenInUse;
+    std::optional<device::Location> place;
+    std::optional<device::LocationError> error;
+    device::LocationAuthorization authorization() const override { return status; }
+    void start(UpdateHandler onUpdate, ErrorHandler onError) override {
+        if (error)
+            onError(*error);
+        else if (place)
+            onUpdate(*place);
+    }
+    void stop() override {}
+    std::string name() const override { return "fake places"; }
+};
+
+class CompassViewTest : public testing_support::AppEnvironmentTest {
+protected:
+    void SetUp() override {
+        AppEnvironmentTest::SetUp();
+        loadDimens();
+        device::headingFacility().chooseBackend(mSource);
+        // No declination: true north is not known, whatever the place.
+        device::declinationFacility().chooseBackend(std::make_shared<device::UnknownDeclination>());
+        device::locationFacility().choose(
+            [this] { return std::static_pointer_cast<device::LocationBackend>(mPlaces); });
+        setHeadingSensorProvider([] { return true; });
+        ui::Application::shared().setUrlOpener(mOpener);
+        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
+        gSettings->set(kGeneralShowHelp, foundation::Value(false));
+        mPlaces->place = device::Location{{48.8584, -0.5}};
+    }
+    void open() {
+        const ui::Screen screen({375, 667}, 2);
+        ui::Screen::setMain(screen);
+        ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
+        mWindow = ui::Window::create();
+        mController = ui::ViewController::create<CompassViewController>();
+        mWindow->setRootViewController(mController);
+        mWindow->makeKeyAndVisible();
+        run(0.05);
+    }
+    void TearDown() override {
+        mController.reset();
+        mWindow.reset();
+        gSettings.reset();
+        setHeadingSensorProvider({});
+        foundation::resetSharedInstances();
+        ui::LayerContext::setCurrent(nullptr);
+        AppEnvironmentTest::TearDown();
+    }
+    void run(double seconds) {
+        const double end = loop().now() + seconds;
+        while (loop().now() < end - 1e-9) {
+            mWindow->runFrame(loop());
+            mClock->advanceTo(std::min(end, loop().now() + 1.0 / 30));
+        }
+        mWindow->runFrame(loop());
+    }
+    void point(double magnetic) {
+        device::Heading h;
+        h.magneticHeading = magnetic;
+        h.trueHeading = -1;
+        h.headingAccuracy = 5;
+        mSource->set(h);
+        run(0.3);
+    }
+    CompassView& view() { return *mController->toolView(); }
+
+    std::shared_ptr<testing_support::FakeSensorBackend<device::Heading>> mSource =
+        std::make_shared<testing_support::FakeSensorBackend<device::Heading>>();
+    std::shared_ptr<FakePlaces> mPlaces = std::make_shared<FakePlaces>();
+    std::shared_ptr<testing_support::RecordingUrlOpener> mOpener =
+        std::make_shared<testing_support::RecordingUrlOpener>();
+    std::shared_ptr<ui::Window> mWindow;
+    std::shared_ptr<CompassViewController> mController;
+};
+
+TEST_F(CompassViewTest, TheHeadingTurnsTheFaceAndThePlaceReadsInDegreesMinutesAndSeconds) {
+    open();
+    EXPECT_EQ(view().latLabel()->text(), "48\u00b0 51' 30.24\"");
+    EXPECT_EQ(view().lonLabel()->text(), "-0\u00b0 30' 0.00\"");
+    struct Case {
+        double magnetic;
+        const char *angle, *sector;
+    };
+    // True north is chosen but not known (no declination): the magnetic heading shows.
+    const Case cases[] = {{23.5, "24", "NORTH EAST"}, {181, "181", "SOUTH"}, {359.6, "0", "NORTH"}};
+    for (const Case& c : cases) {
+        point(c.magnetic);
+        EXPECT_EQ(view().angleLabel()->text(), c.angle) << c.magnetic;
+        EXPECT_EQ(view().nominalLabel()->text(), c.sector) << c.magnetic;
+        const auto t = view().faceView()->transform();
+        EXPECT_NEAR(std::atan2(t.b, t.a), std::remainder(-std::stod(c.angle) * M_PI / 180, 2 * M_PI), 1e-9);
+    }
+    EXPECT_EQ(settingValue(kCompassHeadingType), CompassHeadingTrueNorth);
+
+    view().onMapsApp();
+    EXPECT_EQ(mOpener->opened,
+              (std::vector<std::string>{"https://www.google.com/maps?q=48.858398,-0.500000"}));
+}
+
+TEST_F(CompassViewTest, ErrorsAreToldWithTheirOwnTextAndNoMapOpensWithoutAPlace) {
+    struct Case {
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {device::LocationErrorDenied, "Access to the location service was denied by the user."},
+        {device::LocationErrorNetwork,
+         "Your location could not be determined.\nThe network was unavailable or a network error occurred."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        gHeadingAvailable = true;
+        mPlaces->error = device::LocationError{c.code, "fake"};
+        open();
+        auto notice = view().alertShown();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->messageLabel()->text(), c.message);
+        EXPECT_FALSE(gHeadingAvailable);
+        EXPECT_EQ(view().latLabel()->text(), "N/A");
+        // No place: no map of 0, 0.
+        notice->view()->removeFromSuperview();
+        view().onMapsApp();
+        EXPECT_TRUE(mOpener->opened.empty());
+        mController.reset();
+        mWindow.reset();
+    }
+}
+
+TEST_F(CompassViewTest, MagneticNorthIsChosenForTheUserOnlyOnceThePlaceIsRefused) {
+    mPlaces->status = device::LocationAuthorization::NotDetermined;
+    open();
+    EXPECT_EQ(settingValue(kCompassHeadingType), CompassHeadingTrueNorth) << "the question is still open";
+    mController.reset();
+    mWindow.reset();
+    mPlaces->status = device::LocationAuthorization::Denied;
+    open();
+    EXPECT_EQ(settingValue(kCompassHeadingType), CompassHeadingMagneticNorth);
+}
+
+} // namespace

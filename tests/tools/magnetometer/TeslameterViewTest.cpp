@@ -1,0 +1,216 @@
+// The magnetometer's screen in a window, fed by a fake magnetometer on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/CsvLogFile.h"
+#include "common/Dimens.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "platform/device/SensorFacilities.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/SharedInstance.h"
+#include "platform/services/MailComposeSheet.h"
+#include "platform/services/MailComposer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
+#include "platform/ui/Window.h"
+#include "tests/support/FakeSensorBackend.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ZipEntries.h"
+#include "tools/magnetometer/TeslameterGraphView.h"
+#include "tools/magnetometer/TeslameterHistory.h"
+#include "tools/magnetometer/TeslameterTape.h"
+#include "tools/magnetometer/TeslameterViewController.h"
+
+namespace {
+
+using Field = device::MagneticField;
+
+class TeslameterViewTest : public testing_support::AppEnvironmentTest {
+protected:
+    void SetUp() override {
+        AppEnvironmentTest::SetUp();
+        loadDimens();
+        mSensor = std::make_shared<testing_support::FakeSensorBackend<Field>>();
+        device::magnetometerFacility().chooseBackend(mSensor);
+        services::MailComposer::setCanSendMail(true);
+        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
+        gSettings->set(kGeneralShowHelp, foundation::Value(false));
+    }
+    void open() {
+        const ui::Screen screen({375, 667}, 2);
+        ui::Screen::setMain(screen);
+        ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
+        mWindow = ui::Window::create();
+        mController = ui::ViewController::create<TeslameterViewController>();
+        mWindow->setRootViewController(mController);
+        mWindow->makeKeyAndVisible();
+        mWindow->runFrame(loop());
+    }
+    void TearDown() override {
+        mController.reset();
+        mWindow.reset();
+        gSettings.reset();
+        foundation::resetSharedInstances();
+        ui::LayerContext::setCurrent(nullptr);
+        AppEnvironmentTest::TearDown();
+    }
+    void run(double seconds) {
+        const double end = loop().now() + seconds;
+        while (loop().now() < end - 1e-9) {
+            mWindow->runFrame(loop());
+            mClock->advanceTo(std::min(end, loop().now() + 1.0 / 30));
+        }
+        mWindow->runFrame(loop());
+    }
+    TeslameterView& view() { return *mController->toolView(); }
+    std::string log() { return foundation::readTextFile(view().logFile().csvPath()).value_or("<none>"); }
+
+    std::shared_ptr<testing_support::FakeSensorBackend<Field>> mSensor;
+    std::shared_ptr<ui::Window> mWindow;
+    std::shared_ptr<TeslameterViewController> mController;
+};
+
+TEST_F(TeslameterViewTest, ReadingsMoveTheReadOutsGraphTapeAndLogAndTheAlertFollowsTheThreshold) {
+    mSensor->set(Field{30, 40, 0.5});
+    open();
+    ASSERT_TRUE(view().isMeasuring());
+    run(1.05);
+    // Five readings a second by default; the first shown never moves the tape.
+    EXPECT_EQ(view().history().sampleCount(), 5);
+    EXPECT_EQ(view().magnitudeLabel()->text(), "50.0");
+    EXPECT_EQ(view().xyzLabels()[0]->text(), "X:   30.0");
+    EXPECT_EQ(view().tape().activeStrip(), 0);
+    const std::string header = "Date,Time,X-Axis,Y-Axis,Z-Axis,EMF,Unit\n";
+    std::string text = log();
+    EXPECT_EQ(text.rfind(header, 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+    EXPECT_NE(text.find(",30.0,40.0,0.5,50.0,\u00b5T\n"), std::string::npos);
+    EXPECT_FALSE(view().alertOverlay() && !view().alertOverlay()->isHidden());
+
+    // At the threshold the overlay covers the screen; a strength above the tape's range relabels it.
+    mSensor->set(Field{120, 160, 0});
+    run(0.2);
+    ASSERT_TRUE(view().alertOverlay());
+    EXPECT_FALSE(view().alertOverlay()->isHidden());
+    EXPECT_EQ(view().tape().activeStrip(), 1);
+    EXPECT_EQ(view().tape().middleValue(1), 200);
+    // A zero component is not logged.
+    text = log();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+
+    // Readings the sensor cannot give: "NA", no alert, nothing logged, nothing drawn.
+    mSensor->set(std::nullopt);
+    const int samples = view().history().sampleCount();
+    run(1);
+    EXPECT_EQ(view().magnitudeLabel()->text(), "NA");
+    EXPECT_EQ(view().xyzLabels()[2]->text(), "Z:   NA");
+    EXPECT_TRUE(view().alertOverlay()->isHidden());
+    EXPECT_EQ(view().history().sampleCount(), samples);
+    EXPECT_EQ(log(), text);
+
+    // The user's stop outlasts a pause of the shell.
+    view().onStartStop();
+    EXPECT_FALSE(view().isMeasuring());
+    view().pause();
+    view().resume();
+    EXPECT_FALSE(view().isMeasuring());
+    view().onStartStop();
+    EXPECT_TRUE(view().isMeasuring());
+}
+
+TEST_F(TeslameterViewTest, TheUnitSwitchThresholdLineAndGridFollowTheSettings) {
+    mSensor->set(Field{3, 4, 12});
+    open();
+    run(0.25);
+    const double h = view().graphView()->bounds().height();
+    const int grid = view().graphView()->getGridHeight();
+    ASSERT_TRUE(view().thresholdLine());
+    EXPECT_EQ(view().thresholdLine()->frame().y(), TeslameterView::thresholdY(h, grid, 200));
+    EXPECT_EQ(TeslameterView::thresholdY(100, 20, 200), -100) << "above the graph's top";
+
+    view().toggleUnit();
+    run(0.25);
+    EXPECT_EQ(view().magnitudeLabel()->text(), "130.0");
+    EXPECT_EQ(view().unitLabel()->text(), "mG");
+    auto stored =
+        foundation::readFile(foundation::joinPath(foundation::Paths::documents(), "settings_1.3.0.dat"));
+    EXPECT_TRUE(stored) << "the unit is saved";
+
+    gSettings->set(kSettingTeslameterAlertEnable, foundation::Value(false));
+    view().updateSettingsChanged();
+    EXPECT_FALSE(view().thresholdLine());
+    EXPECT_FALSE(view().alertOverlay());
+
+    // The grid's labels: 20 µT (200 mG) a cell, and a missing grid tile still gives a step.
+    const auto labels = TeslameterGraphView::gridLabels(40, 100, 30, TeslameterUnitMilligauss, false);
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[1].text, "200");
+    EXPECT_EQ(labels[1].rect, graphics::Rect(0, 63, 38, 30));
+    EXPECT_EQ(TeslameterGraphView::gridHeightFor(0), TeslameterGraphView::kFallbackGridHeight);
+    EXPECT_EQ(TeslameterGraphView::gridHeightFor(NAN), TeslameterGraphView::kFallbackGridHeight);
+    EXPECT_EQ(TeslameterGraphView::gridHeightFor(12), 24);
+}
+
+TEST_F(TeslameterViewTest, TheDataMenuExportsTheLogAndClearingStartsItAfresh) {
+    mSensor->set(Field{1, 2, 2});
+    open();
+    run(1.05);
+    view().openActionView();
+    ASSERT_TRUE(view().actionViewShown());
+    EXPECT_FALSE(view().isMeasuring()) << "no tick while the menu is up";
+    const std::string logged = log();
+    view().actionView(*view().actionViewShown(), 0);
+    auto sheet =
+        std::dynamic_pointer_cast<services::MailComposeSheet>(mController->presentedViewController());
+    ASSERT_TRUE(sheet);
+    const auto& message = sheet->composer()->message();
+    ASSERT_EQ(message.attachments.size(), 1u);
+    EXPECT_EQ(message.attachments[0].fileName, "TeslameterData.zip");
+    EXPECT_EQ(testing_support::readArchive(view().logFile().archivePath()),
+              (std::vector<testing_support::Entry>{{"TeslameterData.csv", logged}}));
+    sheet->composer()->cancel();
+    run(1);
+    EXPECT_TRUE(view().isMeasuring());
+
+    view().openActionView();
+    view().actionView(*view().actionViewShown(), 1);
+    auto alert = view().alertShown();
+    ASSERT_TRUE(alert);
+    view().alertView(*alert, 0);
+    EXPECT_EQ(view().history().sampleCount(), 0);
+    EXPECT_EQ(log(), "Date,Time,X-Axis,Y-Axis,Z-Axis,EMF,Unit\n");
+    run(0.5);
+    EXPECT_TRUE(view().isMeasuring());
+}
+
+TEST_F(TeslameterViewTest, WithoutAMagnetometerTheScreenSaysSoAndNothingRuns) {
+    mSensor->setAvailable(false);
+    open();
+    run(1);
+    EXPECT_FALSE(view().isMeasuring());
+    EXPECT_EQ(view().magnitudeLabel()->text(), "NA");
+    ASSERT_TRUE(view().unsupportedAlertLabel());
+    EXPECT_EQ(view().unsupportedAlertLabel()->text(), "Your device does not have this sensor!");
+    view().onStartStop();
+    view().openActionView();
+    EXPECT_FALSE(view().isMeasuring());
+    EXPECT_FALSE(view().actionViewShown());
+}
+
+// The screen goes with its controller: its readings stop at once (no pause comes first).
+TEST_F(TeslameterViewTest, ReleasingTheScreenStopsItsReadings) {
+    mSensor->set(Field{1, 2, 2});
+    open();
+    run(0.5);
+    ASSERT_TRUE(mSensor->started());
+    mWindow->setRootViewController(nullptr);
+    mController.reset();
+    run(0.5);
+    EXPECT_FALSE(mSensor->started());
+}
+
+} // namespace

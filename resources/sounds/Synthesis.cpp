@@ -2,10 +2,13 @@
 
 #include "platform/foundation/Files.h"
 
+#include <lame/lame.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <numbers>
 
 namespace sounds {
@@ -82,6 +85,36 @@ bool writeSounds(const std::string& folder, const std::vector<std::pair<const ch
         }
     }
     return true;
+}
+
+bool writeMp3(const std::string& path, const Signal& signal) {
+    std::unique_ptr<lame_global_flags, int (*)(lame_global_flags*)> lame(lame_init(), lame_close);
+    if (!lame)
+        return false;
+    lame_set_in_samplerate(lame.get(), kRate);
+    lame_set_out_samplerate(lame.get(), kRate);
+    lame_set_num_channels(lame.get(), 1);
+    lame_set_mode(lame.get(), MONO);
+    lame_set_brate(lame.get(), 96);
+    lame_set_quality(lame.get(), 2);
+    // Constant bit rate and no header frame: a plain run of frames that any reader times alike.
+    lame_set_bWriteVbrTag(lame.get(), 0);
+    if (lame_init_params(lame.get()) < 0)
+        return false;
+    Signal clipped(signal.size());
+    std::transform(signal.begin(), signal.end(), clipped.begin(),
+                   [](double s) { return std::clamp(s, -1.0, 1.0); });
+    std::vector<unsigned char> out(clipped.size() * 5 / 4 + 7200 + 7200);
+    int n = lame_encode_buffer_ieee_double(lame.get(), clipped.data(), clipped.data(), int(clipped.size()),
+                                           out.data(), int(out.size()));
+    if (n < 0)
+        return false;
+    int tail = lame_encode_flush(lame.get(), out.data() + n, int(out.size()) - n);
+    if (tail < 0)
+        return false;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), n + tail);
+    return bool(file);
 }
 
 } // namespace sounds

@@ -26,9 +26,8 @@ ToolDescription describe(const Carried& c) {
 
 std::vector<ToolDescriptionRegistration> registerAll() {
     const Carried tools[] = {
-        {ToolProtractor, true}, {ToolRuler, true}, {ToolSpiritLevel}, {ToolSurfaceLevel},
-        {ToolPlumbBob},         {ToolSeismometer}, {ToolMetronome},   {ToolTeslameter},
-        {ToolCompass},          {ToolAltimeter},   {ToolBarometer},   {ToolFlashlight},
+        {ToolProtractor, true}, {ToolRuler, true}, {ToolSpiritLevel}, {ToolSurfaceLevel}, {ToolPlumbBob},
+        {ToolMetronome},        {ToolTeslameter},  {ToolCompass},     {ToolFlashlight},
     };
     std::vector<ToolDescriptionRegistration> out;
     for (const Carried& c : tools)

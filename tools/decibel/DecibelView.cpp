@@ -14,6 +14,7 @@
 #include "platform/ui/ViewController.h"
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
+#include "common/CsvExportFlow.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
 #include "common/NinePatchImageView.h"
@@ -27,7 +28,6 @@
 #include "common/UIDeviceHardware.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelDial.h"
-#include "tools/decibel/DecibelExportFlow.h"
 #include "tools/decibel/DecibelGraphView.h"
 #include "tools/decibel/DecibelLEDView.h"
 #include "tools/decibel/DecibelNotifications.h"
@@ -134,17 +134,24 @@ void DecibelView::initDialogs() {
     };
     mAlertRouter.setActions(
         {call(&DecibelView::reset), call(&DecibelView::clearMaxValue), call(&DecibelView::resume)});
-    mExportFlow = DecibelExportFlow::create(
-        {[weakSelf] {
-             auto view = weakSelf.lock();
-             return view ? view->getController() : nullptr;
-         },
-         [weakSelf](DecibelAlertRouter::Alert which, const std::string& message,
-                    const std::vector<std::string>& titles) {
-             if (auto view = weakSelf.lock())
-                 view->showConfirmation(which, message, titles);
-         },
-         call(&DecibelView::resume)});
+    mExportFlow = CsvExportFlow::create(
+        "Decibel", {[weakSelf] {
+                        auto view = weakSelf.lock();
+                        return view ? view->getController() : nullptr;
+                    },
+                    [weakSelf](DataAlertRouter::Alert which, const std::string& message,
+                               const std::vector<std::string>& titles) {
+                        if (auto view = weakSelf.lock())
+                            view->showConfirmation(which, message, titles);
+                    },
+                    call(&DecibelView::resume),
+                    [] {
+                        std::string text;
+                        if (const auto* rows = DecibelCore::sharedInstance()->decibelData())
+                            for (const auto& row : *rows)
+                                text += row;
+                        return text;
+                    }});
 }
 
 void DecibelView::initNotifications() {
@@ -532,7 +539,7 @@ std::shared_ptr<ui::View> DecibelView::alertHost() {
     return host;
 }
 
-void DecibelView::showConfirmation(DecibelAlertRouter::Alert which, const std::string& message,
+void DecibelView::showConfirmation(DataAlertRouter::Alert which, const std::string& message,
                                    const std::vector<std::string>& titles) {
     mAlertRouter.show(which, message, titles, alertHost(),
                       std::static_pointer_cast<CustomAlertViewDelegate>(self()));
@@ -541,7 +548,7 @@ void DecibelView::showConfirmation(DecibelAlertRouter::Alert which, const std::s
 void DecibelView::showResetMaxValueConfirmView() {
     if (interfaceSoundsWanted())
         playClickSound(1);
-    showConfirmation(DecibelAlertRouter::Alert::ClearMax,
+    showConfirmation(DataAlertRouter::Alert::ClearMax,
                      fill("%@\n\n%@", {tr("This will reset max value."), tr("Do you want to continue?")}),
                      {tr("OK"), tr("Cancel")});
     pause();
@@ -551,12 +558,7 @@ void DecibelView::openActionView() {
     if (mUnsupportedAlertLabel || mActionView)
         return;
     pause();
-    const Rect area = mLayoutView->bounds();
-    const int margin = int((area.width() - dimensInt("GENERAL_PICKER_WIDTH")) / 2);
-    const Rect graph = mGraphView->convertRectToView(mGraphView->bounds(), mLayoutView.get());
-    mActionView =
-        ActionView::create(area, margin, margin, Point{graph.midX(), graph.minY() + graph.height() / 3},
-                           ActionView::getStandardActionTitles());
+    mActionView = CsvExportFlow::createDataMenu(*mLayoutView, *mGraphView);
     mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
     mLayoutView->addSubview(mActionView);
 }
@@ -586,7 +588,7 @@ void DecibelView::actionView(ActionView&, int actionId) {
 
 void DecibelView::showClearGraphConfirmView() {
     showConfirmation(
-        DecibelAlertRouter::Alert::ClearGraphConfirm,
+        DataAlertRouter::Alert::ClearGraphConfirm,
         fill("%@\n\n%@", {tr("This will clear all the history."), tr("Do you want to continue?")}),
         {tr("OK"), tr("Cancel")});
 }

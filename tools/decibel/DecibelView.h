@@ -3,8 +3,8 @@
 // read-outs of the current, peak and maximum levels, a scrolling level graph, a text naming a
 // familiar noise of the same loudness, the start/stop hub and the info button. It listens to the
 // level engine and feeds each level to the graph, offers the graph menu (export by e-mail through
-// DecibelExportFlow, clear, close) and the reset of the maximum, its message boxes answered through
-// DecibelAlertRouter, and remembers whether the user stopped the meter: nothing but the user's own
+// CsvExportFlow, clear, close) and the reset of the maximum, its message boxes answered through
+// DataAlertRouter, and remembers whether the user stopped the meter: nothing but the user's own
 // start runs it again after that.
 
 #include <cstdint>
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/NotificationCenter.h"
 #include "common/ActionView.h"
 #include "common/CustomAlertView.h"
+#include "common/DataAlertRouter.h"
 #include "common/ToolView.h"
-#include "tools/decibel/DecibelAlertRouter.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tools/decibel/DecibelDelegate.h"
 
 namespace ui {
@@ -27,7 +27,7 @@ class Label;
 
 class DecibelCameraView;
 class DecibelCameraViewController;
-class DecibelExportFlow;
+class CsvExportFlow;
 class DecibelGraphView;
 class DecibelLEDView;
 class DotHoleScreenView;
@@ -84,7 +84,7 @@ public:
     void showAlert();
     void updateSettingsChanged() {}
 
-    // --- export by e-mail (DecibelExportFlow) --------------------------------------------------------------
+    // --- export by e-mail (CsvExportFlow) --------------------------------------------------------------
     void sendDataViaEmail();
 
     // --- the tables of the screen -------------------------------------------------------------------------
@@ -135,7 +135,7 @@ private:
     std::shared_ptr<ui::View> flipContainer();
     // The message boxes' router and the export, which reach the screen through weak links.
     void initDialogs();
-    void showConfirmation(DecibelAlertRouter::Alert which, const std::string& message,
+    void showConfirmation(DataAlertRouter::Alert which, const std::string& message,
                           const std::vector<std::string>& titles);
     // The maximum's confirmation: the engine's maximum and the read-out go to 0.
     void clearMaxValue();
@@ -166,8 +166,8 @@ private:
     std::shared_ptr<DecibelGraphView> mGraphView;
     std::shared_ptr<HoleScreenView> mTopLedScreen;
     std::shared_ptr<DotHoleScreenView> mGaugeLedScreen;
-    DecibelAlertRouter mAlertRouter;
-    std::shared_ptr<DecibelExportFlow> mExportFlow;
+    DataAlertRouter mAlertRouter;
+    std::shared_ptr<CsvExportFlow> mExportFlow;
     std::shared_ptr<ActionView> mActionView;
     static constexpr std::int32_t ACTION_ID_SEND_DATA_TO_EMAIL = 0;
     static constexpr std::int32_t ACTION_ID_CLEAR_GRAPH = 1;

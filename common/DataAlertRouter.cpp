@@ -1,12 +1,12 @@
-#include "tools/decibel/DecibelAlertRouter.h"
+#include "common/DataAlertRouter.h"
 
-#include "platform/ui/Application.h"
 #include "common/CustomAlertView.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
 #include "common/SoundEffects.h"
+#include "platform/ui/Application.h"
 
-std::weak_ptr<CustomAlertView>& DecibelAlertRouter::slot(Alert which) {
+std::weak_ptr<CustomAlertView>& DataAlertRouter::slot(Alert which) {
     switch (which) {
     case Alert::ClearGraphConfirm:
         return mClearGraphConfirmAlert;
@@ -21,9 +21,9 @@ std::weak_ptr<CustomAlertView>& DecibelAlertRouter::slot(Alert which) {
 }
 
 std::shared_ptr<CustomAlertView>
-DecibelAlertRouter::show(Alert which, const std::string& message, const std::vector<std::string>& titles,
-                         const std::shared_ptr<ui::View>& host,
-                         const std::weak_ptr<CustomAlertViewDelegate>& delegate) {
+DataAlertRouter::show(Alert which, const std::string& message, const std::vector<std::string>& titles,
+                      const std::shared_ptr<ui::View>& host,
+                      const std::weak_ptr<CustomAlertViewDelegate>& delegate) {
     auto alert = CustomAlertView::create(message, titles, host);
     alert->setDelegate(delegate);
     alert->show();
@@ -32,7 +32,7 @@ DecibelAlertRouter::show(Alert which, const std::string& message, const std::vec
     return alert;
 }
 
-void DecibelAlertRouter::alertDismissed(CustomAlertView& alert, int buttonIndex) {
+void DataAlertRouter::alertDismissed(CustomAlertView& alert, int buttonIndex) {
     // The click answers the user's choice, whatever the output volume.
     if (interfaceSoundsWanted())
         playClickSound(1);

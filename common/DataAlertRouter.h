@@ -1,7 +1,8 @@
 #pragma once
-// The meter screen's message boxes: shows them, tells them apart when one is dismissed and does what
-// the answer asks for. Every dismissal clicks (when interface sounds are on), runs what the box's
-// first button confirms, and then lets the screen resume, whichever box and button it was.
+// The message boxes of a tool that logs and exports its readings: shows them, tells them apart when
+// one is dismissed and does what the answer asks for. Every dismissal clicks (when interface sounds
+// are on), runs what the box's first button confirms, and then lets the screen resume, whichever box
+// and button it was.
 
 #include <functional>
 #include <memory>
@@ -14,11 +15,11 @@ namespace ui {
 class View;
 }
 
-class DecibelAlertRouter {
+class DataAlertRouter {
 public:
     enum class Alert {
         ClearGraphConfirm, // OK clears the session
-        ClearMax,          // OK clears the maximum
+        ClearMax,          // OK clears the maximum (a tool that keeps one)
         ConfigMailAccount, // the first button opens the mail settings
         ExportFailed,      // only tells
     };

@@ -1,11 +1,11 @@
-#include "tools/decibel/DecibelAlertRouter.h"
+#include "common/DataAlertRouter.h"
 
 #include <gtest/gtest.h>
 
+#include "common/CustomAlertView.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
-#include "common/CustomAlertView.h"
 #include "tests/common/PopupKitFixture.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct RecordingOpener : ui::UrlOpener {
     }
 };
 
-class DecibelAlertRouterTest : public PopupKitTest {
+class DataAlertRouterTest : public PopupKitTest {
 protected:
     void TearDown() override {
         foundation::resetSharedInstances();
@@ -28,8 +28,8 @@ protected:
 
 // Each box's first button does what the box asks about, its other button nothing; every dismissal
 // resumes the screen once.
-TEST_F(DecibelAlertRouterTest, EachBoxsFirstButtonDoesItsOwnActionAndEveryDismissalResumes) {
-    using Alert = DecibelAlertRouter::Alert;
+TEST_F(DataAlertRouterTest, EachBoxsFirstButtonDoesItsOwnActionAndEveryDismissalResumes) {
+    using Alert = DataAlertRouter::Alert;
     struct Case {
         Alert alert;
         int button;
@@ -46,7 +46,7 @@ TEST_F(DecibelAlertRouterTest, EachBoxsFirstButtonDoesItsOwnActionAndEveryDismis
         auto opener = std::make_shared<RecordingOpener>();
         ui::Application::shared().setUrlOpener(opener);
         int clearGraph = 0, clearMax = 0, resumes = 0;
-        DecibelAlertRouter router;
+        DataAlertRouter router;
         router.setActions({[&] { ++clearGraph; }, [&] { ++clearMax; }, [&] { ++resumes; }});
         // Another box shown before must not be mistaken for this one.
         const Alert otherKind = c.alert == Alert::ClearMax ? Alert::ClearGraphConfirm : Alert::ClearMax;
@@ -58,8 +58,8 @@ TEST_F(DecibelAlertRouterTest, EachBoxsFirstButtonDoesItsOwnActionAndEveryDismis
         EXPECT_EQ(clearGraph, c.clearGraph) << index;
         EXPECT_EQ(clearMax, c.clearMax) << index;
         EXPECT_EQ(resumes, 1) << index;
-        const std::vector<std::string> opened = c.mailSettings ? std::vector<std::string>{"mailto:"}
-                                                                : std::vector<std::string>{};
+        const std::vector<std::string> opened =
+            c.mailSettings ? std::vector<std::string>{"mailto:"} : std::vector<std::string>{};
         EXPECT_EQ(opener->opened, opened) << index;
         // A box the router did not show confirms nothing, and still resumes.
         auto stranger = CustomAlertView::create("stranger", {"OK"}, root);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/AngleText.h"
 #include "common/CS_Extensions.h"
 #include "common/CustomAlertView.h"
 #include "common/Dimens.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
-#include "tools/altimeter/AltimeterCoordinates.h"
 #include "tools/altimeter/AltimeterModel.h"
 
 using graphics::Point;
@@ -205,8 +205,8 @@ void AltimeterView::relayoutSubviews() {
 void AltimeterView::locationManagerDidUpdateLocations(device::LocationManager&,
                                                       const std::vector<device::Location>& locations) {
     const device::Location location = locations.empty() ? device::Location{} : locations.back();
-    mLatLabel->setText(AltimeterCoordinates::dmsText(location.coordinate.latitude));
-    mLonLabel->setText(AltimeterCoordinates::dmsText(location.coordinate.longitude));
+    mLatLabel->setText(AngleText::coordinate(location.coordinate.latitude));
+    mLonLabel->setText(AngleText::coordinate(location.coordinate.longitude));
 
     // A negative vertical accuracy says the fix carries no altitude: it neither moves the dial nor
     // shows as one.

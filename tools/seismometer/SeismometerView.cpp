@@ -5,6 +5,8 @@
 
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
+#include "common/CommonFunctions.h"
+#include "common/CsvExportFlow.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
 #include "common/NinePatchImageView.h"
@@ -20,7 +22,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "tools/seismometer/SeismometerAlarm.h"
-#include "tools/seismometer/SeismometerExport.h"
 #include "tools/seismometer/SeismometerGraphView.h"
 #include "tools/seismometer/SeismometerNotifications.h"
 #include "tools/seismometer/SeismometerSettings.h"
@@ -71,6 +72,7 @@ std::shared_ptr<SeismometerView> SeismometerView::self() {
 
 void SeismometerView::initWithFrame(const Rect& frame) {
     ToolView::initWithFrame(frame);
+    initDialogs();
     initNotifications();
     mDataLog.initDataFiles();
     mMachineReady = false;
@@ -81,6 +83,34 @@ void SeismometerView::initWithFrame(const Rect& frame) {
     // A screen that opens with the alarm on arms it through the count-down, as switching it on does.
     if (settingValue(kSeismometerAlarmEnable))
         startCountdown();
+}
+
+void SeismometerView::initDialogs() {
+    std::weak_ptr<SeismometerView> weakSelf = self();
+    auto call = [weakSelf](void (SeismometerView::*operation)()) {
+        return [weakSelf, operation] {
+            if (auto view = weakSelf.lock())
+                ((*view).*operation)();
+        };
+    };
+    mAlertRouter.setActions({call(&SeismometerView::clearHistory), nullptr, call(&SeismometerView::resume)});
+    mExportFlow = CsvExportFlow::create("Seismometer",
+                                        {[weakSelf] {
+                                             auto view = weakSelf.lock();
+                                             return view ? view->getController() : nullptr;
+                                         },
+                                         [weakSelf](DataAlertRouter::Alert which, const std::string& message,
+                                                    const std::vector<std::string>& titles) {
+                                             if (auto view = weakSelf.lock())
+                                                 view->mAlertRouter.show(
+                                                     which, message, titles, nullptr,
+                                                     std::static_pointer_cast<CustomAlertViewDelegate>(view));
+                                         },
+                                         call(&SeismometerView::resume),
+                                         [weakSelf] {
+                                             auto view = weakSelf.lock();
+                                             return view ? view->mDataLog.csvText() : std::string();
+                                         }});
 }
 
 void SeismometerView::initNotifications() {
@@ -563,12 +593,7 @@ void SeismometerView::openActionView() {
     if (mActionView)
         return;
     pause();
-    const Rect area = mLayoutView->bounds();
-    const int margin = int((area.width() - dimensInt("GENERAL_PICKER_WIDTH")) / 2);
-    const Rect graph = mGraphView->convertRectToView(mGraphView->bounds(), mLayoutView.get());
-    mActionView =
-        ActionView::create(area, margin, margin, Point{graph.midX(), graph.minY() + graph.height() / 3},
-                           ActionView::getStandardActionTitles());
+    mActionView = CsvExportFlow::createDataMenu(*mLayoutView, *mGraphView);
     mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
     mLayoutView->addSubview(mActionView);
 }
@@ -581,19 +606,31 @@ void SeismometerView::closeActionView() {
 }
 
 void SeismometerView::actionView(ActionView&, int actionId) {
+    // The menu goes first, so that what the choice opens lies over a clear screen.
     closeActionView();
     switch (actionId) {
     case 0:
         sendDataViaEmail();
         break;
     case 1:
-        clearHistory();
-        resume();
+        showClearGraphConfirmView();
         break;
     default:
         resume();
         break;
     }
+}
+
+void SeismometerView::showClearGraphConfirmView() {
+    mAlertRouter.show(DataAlertRouter::Alert::ClearGraphConfirm,
+                      localizedFormat("%@\n\n%@", {localized("This will clear all the history."),
+                                                   localized("Do you want to continue?")}),
+                      {localized("OK"), localized("Cancel")}, nullptr,
+                      std::static_pointer_cast<CustomAlertViewDelegate>(self()));
+}
+
+void SeismometerView::alertView(CustomAlertView& alert, int buttonIndex) {
+    mAlertRouter.alertDismissed(alert, buttonIndex);
 }
 
 void SeismometerView::clearHistory() {
@@ -603,8 +640,7 @@ void SeismometerView::clearHistory() {
 }
 
 void SeismometerView::sendDataViaEmail() {
-    SeismometerExport::send(*this, mDataLog.csvText());
-    resume();
+    mExportFlow->sendDataViaEmail();
 }
 
 // --- help ----------------------------------------------------------------------------------------------

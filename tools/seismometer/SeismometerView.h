@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "common/ActionView.h"
+#include "common/CustomAlertView.h"
+#include "common/DataAlertRouter.h"
 #include "common/ToolView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/seismometer/CountDownClockView.h"
@@ -29,13 +31,17 @@ namespace ui {
 class Button;
 class ImageView;
 } // namespace ui
+class CsvExportFlow;
 class HoleScreenView;
 class NinePatchImageView;
 class OxyzView;
 class SeismometerGraphView;
 class TvMultiStateButton;
 
-class SeismometerView : public ToolView, public CountDownDelegate, public ActionViewDelegate {
+class SeismometerView : public ToolView,
+                        public CountDownDelegate,
+                        public ActionViewDelegate,
+                        public CustomAlertViewDelegate {
 public:
     ~SeismometerView() override;
 
@@ -84,9 +90,13 @@ public:
     void openActionView();
     void closeActionView();
     void actionView(ActionView& view, int actionId) override;
+    void showClearGraphConfirmView();
+    void alertView(CustomAlertView& alert, int buttonIndex) override;
     // Empties the history and the log; the trace settles again.
     void clearHistory();
     void sendDataViaEmail();
+    // The message box on screen, if any.
+    std::shared_ptr<CustomAlertView> alertShown() const { return mAlertRouter.shown(); }
 
     // --- what tests look at ---------------------------------------------------------------------------
     bool isLockedByUser() const { return runGuard().isUserStopped(); }
@@ -125,6 +135,8 @@ private:
     void showStartStopPicture(bool stopped);
     void toggleAxis(const char* key);
     void advancePaper();
+    // The message boxes' router and the export, which reach the screen through weak links.
+    void initDialogs();
 
     std::shared_ptr<device::SensorManager<device::Acceleration>> mMotionManager;
     SeismometerSampler mSampler;
@@ -146,6 +158,8 @@ private:
     std::shared_ptr<CountDownClockView> mStopButton;
     std::shared_ptr<AlarmLineView> mAlarmLine;
     std::shared_ptr<ActionView> mActionView;
+    DataAlertRouter mAlertRouter;
+    std::shared_ptr<CsvExportFlow> mExportFlow;
     int mPaperStart = 0;
     int mPaperRepeatLength = 0;
     graphics::Size mStartStopSize, mAxisSize, mAlarmSize;

@@ -7,7 +7,10 @@
 #include "common/NotificationNames.h"
 #include "common/TvMultiStateButton.h"
 #include "platform/device/SensorManager.h"
+#include "platform/services/MailComposeSheet.h"
+#include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
+#include "tests/support/ZipEntries.h"
 #include "tests/tools/seismometer/SensorScreenFixture.h"
 #include "tools/seismometer/SeismometerGraphView.h"
 #include "tools/seismometer/SeismometerSettings.h"
@@ -202,6 +205,68 @@ TEST_F(SeismometerScreenTest, ScreenFitsEachDeviceClass) {
         for (const auto& button : view().axisButtons())
             EXPECT_TRUE(inside(screen, inWindow(*button))) << device;
     }
+}
+
+} // namespace
+
+namespace {
+
+class SeismometerExportTest : public SeismometerScreenTest {
+protected:
+    void SetUp() override {
+        SeismometerScreenTest::SetUp();
+        services::MailComposer::setCanSendMail(true);
+    }
+    std::shared_ptr<ActionView> openMenu() {
+        tapOn(*view().graphView());
+        return view().actionViewShown();
+    }
+};
+
+TEST_F(SeismometerExportTest, TheLogTravelsZippedAsItsRowsAndHeaderAndTheToolResumes) {
+    openScreen();
+    advance(1);
+    auto menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(view().motionManager()->isActive());
+    const std::string csv = view().dataLog().csvText();
+    view().actionView(*menu, 0);
+    auto sheet = std::dynamic_pointer_cast<services::MailComposeSheet>(controller->presentedViewController());
+    ASSERT_TRUE(sheet);
+    const auto& message = sheet->composer()->message();
+    ASSERT_EQ(message.attachments.size(), 1u);
+    EXPECT_EQ(message.attachments[0].fileName, "SeismometerData.zip");
+    const auto entries = testing_support::readArchive(message.attachments[0].path);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "SeismometerData.csv");
+    EXPECT_EQ(entries[0].content, csv);
+    // Every row has the header's five fields.
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < csv.size();) {
+        const std::size_t end = csv.find('\n', at);
+        EXPECT_EQ(std::count(csv.begin() + long(at), csv.begin() + long(end), ','), 4);
+        at = end + 1;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 31u);
+    sheet->composer()->cancel();
+    advance(1);
+    EXPECT_TRUE(view().motionManager()->isActive());
+}
+
+TEST_F(SeismometerExportTest, ClearGraphAfterOkEmptiesHistoryAndLog) {
+    openScreen();
+    advance(1);
+    auto menu = openMenu();
+    ASSERT_TRUE(menu);
+    view().actionView(*menu, 1);
+    ASSERT_TRUE(view().alertShown());
+    pressAlertButton(view().alertShown(), 0);
+    // What came since the box went is all there is, and the trace settled again.
+    const int rows = int(view().dataLog().rowCount());
+    EXPECT_LT(rows, 30);
+    EXPECT_EQ(view().graphView()->curPointer(), std::max(0, rows - 11));
+    EXPECT_TRUE(view().motionManager()->isActive());
 }
 
 } // namespace

@@ -177,8 +177,9 @@ void AltimeterView::layoutSubviews() {
     mAccuracyUnitLabel->setFrame(
         Rect(l[0], ledHeight - accuracyHeight - l[3], ledWidth - 2 * l[0], accuracyHeight));
 
-    const double nameHeight = mLatNameLabel->font().lineHeight(),
-                 valueHeight = mLatLabel->font().lineHeight();
+    // The texts' own heights: the LED face's line height is no taller than its point size.
+    const double nameHeight = graphics::measureText("Latitude", mLatNameLabel->font()).height;
+    const double valueHeight = graphics::measureText("8", mLatLabel->font()).height;
     const double g = std::max(0.0, (ledHeight - 2 * l[1] - 2 * nameHeight - 2 * valueHeight) / 3);
     const double labelWidth = ledWidth - 3 * l[0];
     double y = g + l[1];

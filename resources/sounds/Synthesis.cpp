@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Files.h"
 
+#include <lame/lame.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -27,6 +27,10 @@ bool writeWav(const std::string& path, const Signal& signal);
 // rate, no tags; false when it cannot be encoded or written.
 bool writeMp3(const std::string& path, const Signal& signal);
 
+// MP3, as the sound pickers list: mono, 44,100 Hz, constant bit rate, no tags; false when the file
+// cannot be written.
+bool writeMp3(const std::string& path, const Signal& signal);
+
 // Writes each named signal as folder/<name>.<extension> with write, making the folder first; false,
 // after saying what failed on standard error, when one cannot be written.
 using SoundWriter = bool (*)(const std::string& path, const Signal& signal);

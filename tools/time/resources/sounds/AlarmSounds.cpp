@@ -81,7 +81,7 @@ Signal warble() {
 bool writeAlarmSounds(const bundle::Paths& paths) {
     return writeSounds(paths.bundle + "/timer_alarm",
                        {{"beeper", beeper()}, {"bell", bell()}, {"chimes", chimes()}, {"warble", warble()}},
-                       "mp3", writeMp3);
+                       "mp3", sounds::writeMp3);
 }
 
 const bundle::StepRegistration sAlarmSounds("alarm sounds", 31, writeAlarmSounds);

@@ -1,0 +1,70 @@
+#include "tools/seismometer/SeismometerSampler.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/foundation/DateFormatter.h"
+#include "tools/seismometer/SeismometerSettings.h"
+
+namespace {
+
+std::optional<double> sLastStamp;
+
+double lowPass(double raw, double& gravity) {
+    gravity = 0.6 * raw + 0.4 * gravity;
+    return raw - gravity;
+}
+
+std::string axisField(double value, bool on) {
+    if (!on)
+        return {};
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+} // namespace
+
+void SeismometerSampler::resetLastStamp() {
+    sLastStamp.reset();
+}
+
+SeismometerSampler::Sample SeismometerSampler::outputAccelerationData(double x, double y, double z,
+                                                                      double wallTime, int mask) {
+    Sample out;
+    clearAccelerationRecord(out.record);
+    out.record.x = lowPass(x, mGravity.x);
+    out.record.y = lowPass(y, mGravity.y);
+    out.record.z = lowPass(z, mGravity.z);
+
+    // The first sample after the screen opens carries no stamp; later ones at most once a second.
+    if (!sLastStamp)
+        sLastStamp = wallTime;
+    if (std::fabs(wallTime - *sLastStamp) >= 1.0) {
+        sLastStamp = wallTime;
+        static const foundation::DateFormatter kTime("HH:mm:ss");
+        const std::string stamp = kTime.format(wallTime);
+        std::strncpy(out.record.timestamp, stamp.c_str(), sizeof out.record.timestamp - 1);
+    }
+    out.record.monitor = mask;
+
+    if (mSampleCount < kSettlingSamples)
+        ++mSampleCount;
+    else
+        out.display = true;
+
+    if (mask != 0)
+        out.logRow = logRow(wallTime, x, y, z, mask);
+    return out;
+}
+
+std::string SeismometerSampler::headerRow() {
+    return "Date,Time,X-Axis,Y-Axis,Z-Axis\n";
+}
+
+std::string SeismometerSampler::logRow(double wallTime, double x, double y, double z, int mask) {
+    static const foundation::DateFormatter kStamp("yyyy:MM:dd,HH:mm:ss.SSS");
+    return kStamp.format(wallTime) + "," + axisField(x, mask & kAxisMaskX) + "," +
+           axisField(y, mask & kAxisMaskY) + "," + axisField(z, mask & kAxisMaskZ) + "\n";
+}

@@ -1,0 +1,685 @@
+#include "tools/seismometer/SeismometerView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/ButtonExtensions.h"
+#include "common/CS_Extensions.h"
+#include "common/CommonFunctions.h"
+#include "common/CsvExportFlow.h"
+#include "common/Dimens.h"
+#include "common/HoleScreenView.h"
+#include "common/NinePatchImageView.h"
+#include "common/NotificationNames.h"
+#include "common/SoundEffects.h"
+#include "common/TvMultiStateButton.h"
+#include "common/UIBorderView.h"
+#include "platform/device/SensorManager.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Context.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "tools/seismometer/SeismometerAlarm.h"
+#include "tools/seismometer/SeismometerGraphView.h"
+#include "tools/seismometer/SeismometerNotifications.h"
+#include "tools/seismometer/SeismometerSettings.h"
+
+using graphics::Point;
+using graphics::Rect;
+using graphics::Size;
+
+namespace {
+
+constexpr const char* kAlarmSoundFolder = "seismometer/seismometer_alarm";
+
+// A plain view filled with a repeated picture: the header bar's canvas and the squared paper.
+class TiledView : public ui::View {
+public:
+    void setPattern(const graphics::Image& pattern) {
+        mPattern = pattern;
+        setNeedsDisplay();
+    }
+    void drawRect(graphics::Context& context, const Rect&) override {
+        if (mPattern.size().width > 0)
+            context.drawTiledImage(mPattern, bounds());
+    }
+
+private:
+    graphics::Image mPattern;
+};
+
+std::string localized(const char* key) {
+    return foundation::localizedString(key);
+}
+
+} // namespace
+
+SeismometerView::~SeismometerView() {
+    // The count-down and the Stop button may outlive the screen in a snapshot of the tree; neither
+    // calls back into it once it is gone.
+    if (mClock)
+        mClock->stopTimer();
+    if (mMotionManager)
+        mMotionManager->stopUpdates();
+    SeismometerSampler::resetLastStamp();
+}
+
+std::shared_ptr<SeismometerView> SeismometerView::self() {
+    return std::static_pointer_cast<SeismometerView>(shared_from_this());
+}
+
+void SeismometerView::initWithFrame(const Rect& frame) {
+    ToolView::initWithFrame(frame);
+    initDialogs();
+    initNotifications();
+    mDataLog.initDataFiles();
+    mMachineReady = false;
+    mAlarmReady = false;
+    initSubviews();
+    initAccelerometer();
+    relayoutSubviews();
+    // A screen that opens with the alarm on arms it through the count-down, as switching it on does.
+    if (settingValue(kSeismometerAlarmEnable))
+        startCountdown();
+}
+
+void SeismometerView::initDialogs() {
+    std::weak_ptr<SeismometerView> weakSelf = self();
+    auto call = [weakSelf](void (SeismometerView::*operation)()) {
+        return [weakSelf, operation] {
+            if (auto view = weakSelf.lock())
+                ((*view).*operation)();
+        };
+    };
+    mAlertRouter.setActions({call(&SeismometerView::clearHistory), nullptr, call(&SeismometerView::resume)});
+    mExportFlow = CsvExportFlow::create("Seismometer",
+                                        {[weakSelf] {
+                                             auto view = weakSelf.lock();
+                                             return view ? view->getController() : nullptr;
+                                         },
+                                         [weakSelf](DataAlertRouter::Alert which, const std::string& message,
+                                                    const std::vector<std::string>& titles) {
+                                             if (auto view = weakSelf.lock())
+                                                 view->mAlertRouter.show(
+                                                     which, message, titles, nullptr,
+                                                     std::static_pointer_cast<CustomAlertViewDelegate>(view));
+                                         },
+                                         call(&SeismometerView::resume),
+                                         [weakSelf] {
+                                             auto view = weakSelf.lock();
+                                             return view ? view->mDataLog.csvText() : std::string();
+                                         }});
+}
+
+void SeismometerView::initNotifications() {
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    std::weak_ptr<SeismometerView> weakSelf = self();
+    auto on = [&center, weakSelf](const char* name, void (SeismometerView::*operation)()) {
+        return center.addObserver(name, [weakSelf, operation](const foundation::Notification&) {
+            if (auto view = weakSelf.lock())
+                ((*view).*operation)();
+        });
+    };
+    mCloseUnitPickerObserver = on(kNotifyCloseUnitPicker, &SeismometerView::updateSettingsChanged);
+    mSettingsChangedObserver = on(kNotifyUpdateSettingsChanged, &SeismometerView::updateSettingsChanged);
+    mOpenActionViewObserver = on(kNotifyOpenActionView, &SeismometerView::openActionView);
+    mMoveGraphObserver = center.addObserver(kNotifyMoveGraph, [weakSelf](const foundation::Notification& n) {
+        auto view = weakSelf.lock();
+        if (view && n.object.isNumber())
+            view->moveGraph(n.object.doubleValue());
+    });
+}
+
+void SeismometerView::initSubviews() {
+    std::weak_ptr<SeismometerView> weakSelf = self();
+    auto action = [weakSelf](void (SeismometerView::*operation)()) {
+        return [weakSelf, operation](ui::Control&) {
+            if (auto view = weakSelf.lock())
+                ((*view).*operation)();
+        };
+    };
+
+    mLayoutView = ui::View::create();
+    mLayoutView->setBackgroundColor(std::nullopt);
+    mLayoutView->setClipsToBounds(true);
+    addSubview(mLayoutView);
+
+    mLayoutView->addSubview(makeInfoButton());
+
+    const graphics::Image alarm = CS_Extensions::imageWithName(
+        settingValue(kSeismometerAlarmEnable) ? "button_alarm_on.png" : "button_alarm_off.png");
+    mAlarmSize = alarm.size();
+    mAlarmButton = ui::View::create<ui::Button>();
+    Extensions::setBackgroundImage(*mAlarmButton, alarm);
+    mAlarmButton->setBackgroundColor(std::nullopt);
+    mAlarmButton->addTarget(ui::ControlEventTouchUpInside, action(&SeismometerView::onToogleAlarm));
+    mLayoutView->addSubview(mAlarmButton);
+
+    auto header = ui::View::create<TiledView>();
+    header->setPattern(CS_Extensions::imageWithName("tile_canvas.png"));
+    mHeaderBarView = header;
+    mLayoutView->addSubview(mHeaderBarView);
+    mLayoutView->sendSubviewToBack(mHeaderBarView.get());
+
+    mFrameView = ui::View::create<NinePatchImageView>();
+    mFrameView->setImageName("tile_base.png");
+    mLayoutView->addSubview(mFrameView);
+
+    const graphics::Image start = CS_Extensions::imageWithName("seismometer_button_start.png");
+    mStartStopSize = start.size();
+    mStartStopButton = ui::View::create<ui::Button>();
+    mStartStopButton->setAdjustsImageWhenHighlighted(false);
+    mStartStopButton->addTarget(ui::ControlEventTouchUpInside, action(&SeismometerView::onStartStop));
+    mFrameView->addSubview(mStartStopButton);
+    showStartStopPicture(isLockedByUser());
+
+    const char* axisPictures[] = {"seismometer_button_axis_x.png", "seismometer_button_axis_y.png",
+                                  "seismometer_button_axis_z.png"};
+    void (SeismometerView::*toggles[])() = {&SeismometerView::toggleAxisX, &SeismometerView::toggleAxisY,
+                                            &SeismometerView::toggleAxisZ};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const graphics::Image picture = CS_Extensions::imageWithName(axisPictures[i]);
+        mAxisSize = picture.size();
+        auto button = ui::View::create<TvMultiStateButton>();
+        button->setBackgroundImageAndStateCount(picture, 2);
+        button->setAdjustsImageWhenHighlighted(false);
+        button->addTarget(ui::ControlEventTouchDown, action(toggles[i]));
+        mFrameView->addSubview(button);
+        mAxisButton[i] = button;
+    }
+
+    mHoleView = ui::View::create<HoleScreenView>();
+    mFrameView->addSubview(mHoleView);
+
+    const graphics::Image paper = CS_Extensions::imageWithName("tile_caro.png");
+    mPaperStart = 0;
+    mPaperRepeatLength = int(10 * paper.size().height);
+    auto paperView = ui::View::create<TiledView>();
+    paperView->setPattern(paper);
+    mPaperView = paperView;
+    mHoleView->addSubview(mPaperView);
+    mHoleView->sendSubviewToBack(mPaperView.get());
+
+    mGraphView = ui::View::create<SeismometerGraphView>();
+    mGraphView->setLock(isLockedByUser());
+    mHoleView->insertSubviewAboveSubview(mGraphView, mPaperView.get());
+
+    mOxyzView = ui::View::create<OxyzView>();
+    mLayoutView->addSubview(mOxyzView);
+
+    mLaserLamp = ui::ImageView::createWithImage(CS_Extensions::imageWithName("seismometer_lamp.png"));
+    mLayoutView->addSubview(mLaserLamp);
+    mLaser = ui::View::create<NinePatchImageView>();
+    mLaser->setImageName("seismometer_lamp_light.png");
+    mLaserLamp->addSubview(mLaser);
+
+    updateAxisButtonState();
+    showAlarmLine(settingValue(kSeismometerAlarmEnable));
+}
+
+void SeismometerView::layoutSubviews() {
+    ToolView::layoutSubviews();
+    if (!mFrameView)
+        return;
+    const double W = bounds().width(), H = bounds().height();
+    const double v = dimensFloat("GENERAL_BUTTON_VMARGIN");
+    const double space = dimensFloat("GENERAL_BUTTON_SPACE");
+    mLayoutView->setFrame(bounds());
+
+    const Rect info = stripButtonFrame(1, "button_info.png");
+    mInfoButton->setFrame(info);
+    mAlarmButton->setFrame(Rect(space, v, mAlarmSize.width, mAlarmSize.height * 0.5));
+    const double headerBottom = info.height() + 2 * v;
+    mHeaderBarView->setFrame(Rect(0, 0, W, headerBottom));
+
+    mFrameView->setFrame(Rect(0, headerBottom, W, H - headerBottom));
+    const auto insets = mFrameView->getContentSizes().value_or(CS_Extensions::SizeList{});
+    const double l = insets[0], t = insets[1], b = insets[3];
+    const double frameHeight = H - headerBottom;
+
+    const Rect startStop(space, frameHeight - b - mStartStopSize.height * 0.5, mStartStopSize.width,
+                         mStartStopSize.height * 0.5);
+    mStartStopButton->setFrame(startStop);
+    for (int n = 3; n >= 1; --n) {
+        const double x = W - n * (mAxisSize.width + dimensFloat("SEISMOMETER_TOGGLE_BUTTON_SPACE"));
+        mAxisButton[std::size_t(3 - n)]->setFrame(
+            Rect(x, startStop.midY() - mAxisSize.height * 0.25, mAxisSize.width, mAxisSize.height * 0.5));
+    }
+
+    const Rect hole(l, t, W - 2 * l,
+                    startStop.y() - t - dimensFloat("SEISMOMETER_HOLE_FRAME_AND_START_STOP_BUTTON_SPACE"));
+    mHoleView->setFrame(hole);
+    const auto holeInsets = mHoleView->getContentSizes();
+    const double hl = holeInsets[0], hb = holeInsets[3];
+
+    const double pattern = mPaperRepeatLength / 10.0;
+    const double patterns = pattern > 0 ? std::ceil(H / pattern) + 10 : 0;
+    const double paperY = mPaperView->frame().height() > 0 ? mPaperView->frame().y() : -mPaperRepeatLength;
+    mPaperView->setFrame(Rect(hl, paperY, hole.width() - 2 * hl, pattern * patterns));
+
+    const double holeTop = headerBottom + hole.y();
+    const double oxyz = dimensFloat("SEISMOMETER_OXYZ_VIEW_SIZE");
+    mOxyzView->setFrame(Rect(W - dimensFloat("SEISMOMETER_OXYZ_VIEW_RIGHT_MARGIN"),
+                             holeTop + dimensFloat("SEISMOMETER_OXYZ_VIEW_TOP_MARGIN"), oxyz, oxyz));
+
+    const Size lamp = mLaserLamp->image().image.size();
+    mLaserLamp->setFrame(Rect(W * 0.5 - lamp.width * 0.5, holeTop + dimensFloat("SEISMOMETER_LASER_LAMP_Y"),
+                              lamp.width, lamp.height));
+    // The light's picture without its marker border, hanging from the lamp's top.
+    const graphics::Image light = CS_Extensions::imageWithName("seismometer_lamp_light.png");
+    const double border = light.scale() > 0 ? 2 / light.scale() : 0;
+    const Size lightSize{light.size().width - border, light.size().height - border};
+    mLaser->setFrame(Rect((lamp.width - lightSize.width) / 2, 0, lightSize.width, lightSize.height));
+    const auto lightInsets = mLaser->getContentSizes().value_or(CS_Extensions::SizeList{});
+
+    // The trace begins where the beam meets the paper.
+    const Rect lampInHole = mLaserLamp->convertRectToView(mLaserLamp->bounds(), mHoleView.get());
+    const double y0 = lampInHole.y() + lightSize.height - lightInsets[3];
+    mGraphView->setFrame(Rect(0, y0, hole.width(), std::max(0.0, hole.height() - y0 - hb)));
+    if (mAlarmLine) {
+        const double ht = holeInsets[1];
+        mAlarmLine->setFrame(Rect(0, ht, hole.width(), hole.height() - 2 * ht));
+    }
+    if (mClock)
+        mClock->setFrame(countDownArea());
+    if (mStopButton)
+        mStopButton->setFrame(countDownArea());
+}
+
+void SeismometerView::relayoutSubviews() {
+    setNeedsLayout();
+    layoutIfNeeded();
+    mGraphView->setNeedsDisplay();
+    if (helpWanted())
+        showHelp();
+}
+
+Rect SeismometerView::countDownArea() const {
+    const Rect hole = mHoleView->convertRectToView(mHoleView->bounds(), mLayoutView.get());
+    const Rect button = mStartStopButton->convertRectToView(mStartStopButton->bounds(), mLayoutView.get());
+    return Rect(0, hole.y(), mLayoutView->bounds().width(), button.y() - hole.y());
+}
+
+// --- sampling ------------------------------------------------------------------------------------------
+
+void SeismometerView::initAccelerometer() {
+    mMotionManager = device::MotionManager::create();
+    mMotionManager->setUpdateInterval(seismometerUpdateInterval());
+    startAccelerometer();
+}
+
+void SeismometerView::startAccelerometer() {
+    if (!mMotionManager || !mMotionManager->isAvailable() || mMotionManager->isActive())
+        return;
+    std::weak_ptr<SeismometerView> weakSelf = self();
+    mMotionManager->startUpdates([weakSelf](const std::optional<device::Acceleration>& sample) {
+        auto view = weakSelf.lock();
+        if (!view)
+            return;
+        if (sample)
+            view->outputAccelerationData(sample->x, sample->y, sample->z);
+        else
+            view->outputAccelerationData(0, 0, 0);
+    });
+}
+
+void SeismometerView::stopAccelerometer() {
+    if (mMotionManager && mMotionManager->isActive())
+        mMotionManager->stopUpdates();
+}
+
+bool SeismometerView::isRunning() const {
+    return mMotionManager && mMotionManager->isActive();
+}
+
+void SeismometerView::outputAccelerationData(double x, double y, double z) {
+    const double now = foundation::RunLoop::main().clock().wallTime();
+    auto sample = mSampler.outputAccelerationData(x, y, z, now, seismometerAxisMask());
+    if (sample.display)
+        updateAcceleration(sample.record);
+    if (sample.logRow)
+        mDataLog.appendRow(std::move(*sample.logRow));
+}
+
+void SeismometerView::updateAcceleration(const AccelerationRecord& record) {
+    if (isLockedByUser())
+        return;
+    mGraphView->updateHistoryInfo(record);
+    const float value = SeismometerGraphView::calculateValueFromAcceleration(record);
+    if (settingValue(kSeismometerAlarmEnable) &&
+        SeismometerAlarm::exceeds(value, settingValue(kSeismometerAlarmLevel),
+                                  settingValue(kSeismometerScaleType), gIsIpad))
+        onAlarm();
+    if (mMachineReady) {
+        mLaserLamp->removeAllAnimations();
+        mLaserLamp->setTransform(graphics::AffineTransform::translation(value, 0));
+    }
+    advancePaper();
+}
+
+// --- controls ------------------------------------------------------------------------------------------
+
+void SeismometerView::showStartStopPicture(bool stopped) {
+    Extensions::setBackgroundImage(*mStartStopButton,
+                                   CS_Extensions::imageWithName(stopped ? "seismometer_button_start.png"
+                                                                        : "seismometer_button_pause.png"));
+}
+
+void SeismometerView::onStartStop() {
+    const bool stopping = !isLockedByUser();
+    showStartStopPicture(stopping);
+    mGraphView->setLock(stopping);
+    if (stopping) {
+        userStop();
+    } else {
+        mGraphView->unlock();
+        userStart();
+    }
+    if (interfaceSoundsWanted() && isSeismometerWriting())
+        startSeismometerWritingSound();
+    else
+        stopSeismometerWritingSound();
+    if (interfaceSoundsWanted())
+        playBeepSound(1);
+}
+
+void SeismometerView::toggleAxis(const char* key) {
+    if (interfaceSoundsWanted())
+        playBeepSound(1);
+    const BoolSetting setting{key, true};
+    setSettingValue(setting, !settingValue(setting));
+    updateAxisButtonState();
+}
+
+void SeismometerView::toggleAxisX() {
+    toggleAxis(kSettingSeismometerAxisX);
+}
+void SeismometerView::toggleAxisY() {
+    toggleAxis(kSettingSeismometerAxisY);
+}
+void SeismometerView::toggleAxisZ() {
+    toggleAxis(kSettingSeismometerAxisZ);
+}
+
+void SeismometerView::updateAxisButtonState() {
+    const bool on[] = {settingValue(kSeismometerAxisX), settingValue(kSeismometerAxisY),
+                       settingValue(kSeismometerAxisZ)};
+    for (std::size_t i = 0; i < 3; ++i)
+        mAxisButton[i]->setState(on[i] ? 0 : 1);
+    mOxyzView->setNeedsDisplay();
+    if (on[0] || on[1] || on[2])
+        startWriting();
+    else
+        stopWriting();
+}
+
+bool SeismometerView::isSeismometerWriting() const {
+    return seismometerAxisMask() != 0 && !isLockedByUser();
+}
+
+void SeismometerView::pause() {
+    ToolView::pause();
+    stopSeismometerWritingSound();
+    countDownClicked();
+    // An alarm that is still counting down arms when its count-down ends, not at once: the user has
+    // not yet had the time to put the device down.
+    if (!mAlarmReady && settingValue(kSeismometerAlarmEnable) && !mClock)
+        mAlarmReady = true;
+    showStartStopPicture(true);
+}
+
+void SeismometerView::resume() {
+    ToolView::resume();
+    if (interfaceSoundsWanted() && isSeismometerWriting())
+        startSeismometerWritingSound();
+    showStartStopPicture(isLockedByUser());
+}
+
+void SeismometerView::updateSettingsChanged() {
+    if (mMotionManager)
+        mMotionManager->setUpdateInterval(seismometerUpdateInterval());
+    if (interfaceSoundsWanted() && isSeismometerWriting() && !runGuard().isPaused())
+        startSeismometerWritingSound();
+    else
+        stopSeismometerWritingSound();
+    showAlarmLine(settingValue(kSeismometerAlarmEnable));
+    if (mAlarmLine)
+        mAlarmLine->setNeedsDisplay();
+}
+
+// --- alarm ---------------------------------------------------------------------------------------------
+
+void SeismometerView::onToogleAlarm() {
+    if (interfaceSoundsWanted())
+        playTickSound(1);
+    const bool on = !settingValue(kSeismometerAlarmEnable);
+    mAlarmReady = false;
+    Extensions::setBackgroundImage(
+        *mAlarmButton, CS_Extensions::imageWithName(on ? "button_alarm_on.png" : "button_alarm_off.png"));
+    setSettingValue(kSeismometerAlarmEnable, on);
+    showAlarmLine(on);
+    if (on) {
+        startCountdown();
+    } else {
+        stopCountdown();
+        hideAlarmBigButton();
+        stopSeismometerAlarmSound(settingValue(kSeismometerAlarmSound));
+    }
+}
+
+void SeismometerView::onAlarm() {
+    if (!mAlarmReady)
+        return;
+    showAlarmBigButton();
+    startSeismometerAlarmSound(settingValue(kSeismometerAlarmSound), kAlarmSoundFolder, 1, 0);
+}
+
+void SeismometerView::startCountdown() {
+    stopCountdown();
+    mClock = ui::View::create<CountDownClockView>(countDownArea());
+    mClock->setDelegate(std::static_pointer_cast<CountDownDelegate>(self()));
+    mLayoutView->addSubview(mClock);
+    mClock->startCountDown();
+}
+
+void SeismometerView::stopCountdown() {
+    if (!mClock)
+        return;
+    mClock->stopTimer();
+    mClock->removeFromSuperview();
+    mClock.reset();
+}
+
+void SeismometerView::countDownFinished() {
+    stopCountdown();
+    mAlarmReady = true;
+}
+
+void SeismometerView::showAlarmBigButton() {
+    if (mStopButton)
+        return;
+    mStopButton = ui::View::create<CountDownClockView>(countDownArea());
+    mStopButton->setDelegate(std::static_pointer_cast<CountDownDelegate>(self()));
+    mLayoutView->addSubview(mStopButton);
+}
+
+void SeismometerView::hideAlarmBigButton() {
+    if (!mStopButton)
+        return;
+    mStopButton->removeFromSuperview();
+    mStopButton.reset();
+}
+
+void SeismometerView::countDownClicked() {
+    hideAlarmBigButton();
+    stopSeismometerAlarmSound(settingValue(kSeismometerAlarmSound));
+}
+
+void SeismometerView::showAlarmLine(bool show) {
+    if (show && !mAlarmLine) {
+        mAlarmLine = ui::View::create<AlarmLineView>();
+        const double ht = mHoleView->getContentSizes()[1];
+        const Rect hole = mHoleView->bounds();
+        mAlarmLine->setFrame(Rect(0, ht, hole.width(), hole.height() - 2 * ht));
+        mHoleView->insertSubviewAboveSubview(mAlarmLine, mGraphView.get());
+    } else if (!show && mAlarmLine) {
+        mAlarmLine->removeFromSuperview();
+        mAlarmLine.reset();
+    }
+}
+
+// --- laser and paper -----------------------------------------------------------------------------------
+
+void SeismometerView::startWriting() {
+    if (mMachineReady)
+        return;
+    std::weak_ptr<SeismometerView> weakSelf = self();
+    ui::Animation::begin("startWriting");
+    ui::Animation::setBeginsFromCurrentState(true);
+    ui::Animation::setDuration(0.15);
+    ui::Animation::setDidStopHandler([weakSelf](const std::string&, bool) {
+        auto view = weakSelf.lock();
+        if (!view)
+            return;
+        if (interfaceSoundsWanted() && view->isSeismometerWriting())
+            startSeismometerWritingSound();
+        view->mMachineReady = true;
+    });
+    mLaser->setAlpha(1);
+    ui::Animation::commit();
+}
+
+void SeismometerView::stopWriting() {
+    if (!mMachineReady)
+        return;
+    stopSeismometerWritingSound();
+    mMachineReady = false;
+    ui::Animation::begin("stopWriting");
+    ui::Animation::setBeginsFromCurrentState(true);
+    ui::Animation::setDuration(0.15);
+    mLaser->setAlpha(0);
+    ui::Animation::commit();
+}
+
+void SeismometerView::advancePaper() {
+    Rect frame = mPaperView->frame();
+    double y = frame.y() + mGraphView->getBackgroundPassLength();
+    if (y > mPaperStart)
+        y -= mPaperRepeatLength;
+    frame.origin.y = y;
+    mPaperView->setFrame(frame);
+}
+
+void SeismometerView::moveGraph(double distance) {
+    Rect frame = mPaperView->frame();
+    if (!std::isfinite(distance) || mPaperRepeatLength <= 0)
+        return;
+    // However far one move goes, the paper stays within one repeat above its start, which looks the
+    // same.
+    double y = frame.y() + std::fmod(distance, double(mPaperRepeatLength));
+    if (y >= mPaperStart)
+        y -= mPaperRepeatLength;
+    if (y < mPaperStart - mPaperRepeatLength)
+        y += mPaperRepeatLength;
+    frame.origin.y = y;
+    mPaperView->setFrame(frame);
+}
+
+// --- data menu -----------------------------------------------------------------------------------------
+
+void SeismometerView::openActionView() {
+    if (mActionView)
+        return;
+    pause();
+    mActionView = CsvExportFlow::createDataMenu(*mLayoutView, *mGraphView);
+    mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
+    mLayoutView->addSubview(mActionView);
+}
+
+void SeismometerView::closeActionView() {
+    if (!mActionView)
+        return;
+    mActionView->removeFromSuperview();
+    mActionView.reset();
+}
+
+void SeismometerView::actionView(ActionView&, int actionId) {
+    // The menu goes first, so that what the choice opens lies over a clear screen.
+    closeActionView();
+    switch (actionId) {
+    case 0:
+        sendDataViaEmail();
+        break;
+    case 1:
+        showClearGraphConfirmView();
+        break;
+    default:
+        resume();
+        break;
+    }
+}
+
+void SeismometerView::showClearGraphConfirmView() {
+    mAlertRouter.show(DataAlertRouter::Alert::ClearGraphConfirm,
+                      localizedFormat("%@\n\n%@", {localized("This will clear all the history."),
+                                                   localized("Do you want to continue?")}),
+                      {localized("OK"), localized("Cancel")}, nullptr,
+                      std::static_pointer_cast<CustomAlertViewDelegate>(self()));
+}
+
+void SeismometerView::alertView(CustomAlertView& alert, int buttonIndex) {
+    mAlertRouter.alertDismissed(alert, buttonIndex);
+}
+
+void SeismometerView::clearHistory() {
+    mSampler.clearSampleCount();
+    mGraphView->clearGraph();
+    mDataLog.initDataFiles();
+}
+
+void SeismometerView::sendDataViaEmail() {
+    mExportFlow->sendDataViaEmail();
+}
+
+// --- help ----------------------------------------------------------------------------------------------
+
+std::vector<HelpBubble> SeismometerView::helpBubbles() {
+    return {
+        HelpBubble::explaining(9981, localized("Tap to turn on/off the alarm"), AnchorTop, 0.1f,
+                               frameForHelp(*mAlarmButton)),
+        HelpBubble::explaining(9982, localized("Tap for info & settings"), AnchorTop, 0.75f,
+                               frameForHelp(*mInfoButton)),
+        HelpBubble::pointingAt(9983, localized("In lock mode, drag the screen to view the history"),
+                               AnchorTop, 0.5f,
+                               [&] {
+                                   const Rect hole = frameForHelp(*mHoleView);
+                                   return Point{hole.midX(), hole.midY()};
+                               }()),
+        HelpBubble::explaining(9984, localized("Tap to start/stop the tool"), AnchorBottom, 0.2f,
+                               frameForHelp(*mStartStopButton)),
+        HelpBubble::explaining(
+            9985, localized("Tap to turn on/off the vibration detection on the x-, y- and/or z-axis"),
+            AnchorBottom, 0.5f, frameForHelp(*mAxisButton[1])),
+    };
+}
+
+// --- the axis picture ----------------------------------------------------------------------------------
+
+void OxyzView::initWithFrame(const Rect& frame) {
+    ui::View::initWithFrame(frame);
+    setBackgroundColor(std::nullopt);
+    setUserInteractionEnabled(false);
+}
+
+void OxyzView::drawRect(graphics::Context& context, const Rect&) {
+    const Rect box = bounds();
+    context.drawImage(CS_Extensions::imageWithName("seismometer_iphone.png"), box);
+    const char* axes[] = {"seismometer_axis_x.png", "seismometer_axis_y.png", "seismometer_axis_z.png"};
+    const bool on[] = {settingValue(kSeismometerAxisX), settingValue(kSeismometerAxisY),
+                       settingValue(kSeismometerAxisZ)};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (on[i])
+            context.drawImage(CS_Extensions::imageWithName(axes[i]), box);
+}

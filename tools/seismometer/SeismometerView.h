@@ -1,0 +1,178 @@
+#pragma once
+// The seismometer's screen: a header with the alarm and info buttons, a frame with a recessed screen
+// in which squared paper scrolls under the seismograph's trace, a laser lamp over the paper whose beam
+// follows the current value, a picture of the device with the axes switched on, the three axis
+// buttons and the start/stop button; the alarm's count-down, Stop button and threshold lines; the
+// data menu on a tap of the trace.
+//
+// The accelerometer runs while the screen runs: the user's stop outlasts every pause, and nothing is
+// sampled or logged while stopped. Each sample is filtered (SeismometerSampler), logged, and, once the
+// filter has settled and while running, added to the trace, tested against the alarm and shown by the
+// lamp and the paper.
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "common/ActionView.h"
+#include "common/CustomAlertView.h"
+#include "common/DataAlertRouter.h"
+#include "common/ToolView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tools/seismometer/CountDownClockView.h"
+#include "tools/seismometer/SeismometerDataLog.h"
+#include "tools/seismometer/SeismometerSampler.h"
+
+namespace device {
+struct Acceleration;
+template <class Sample> class SensorManager;
+} // namespace device
+namespace ui {
+class Button;
+class ImageView;
+} // namespace ui
+class CsvExportFlow;
+class HoleScreenView;
+class NinePatchImageView;
+class OxyzView;
+class SeismometerGraphView;
+class TvMultiStateButton;
+
+class SeismometerView : public ToolView,
+                        public CountDownDelegate,
+                        public ActionViewDelegate,
+                        public CustomAlertViewDelegate {
+public:
+    ~SeismometerView() override;
+
+    void initWithFrame(const graphics::Rect& frame) override;
+    void initSubviews() override;
+    void initNotifications() override;
+    void relayoutSubviews() override;
+    void layoutSubviews() override;
+
+    // --- sampling -------------------------------------------------------------------------------------
+    void initAccelerometer();
+    void startAccelerometer();
+    void stopAccelerometer();
+    // One raw sample, in g.
+    void outputAccelerationData(double x, double y, double z);
+    void updateAcceleration(const AccelerationRecord& record);
+
+    // --- controls -------------------------------------------------------------------------------------
+    void onStartStop();
+    void toggleAxisX();
+    void toggleAxisY();
+    void toggleAxisZ();
+    void updateAxisButtonState();
+    bool isSeismometerWriting() const;
+    void pause() override;
+    void resume() override;
+    void updateSettingsChanged();
+
+    // --- alarm ----------------------------------------------------------------------------------------
+    void onToogleAlarm();
+    void onAlarm();
+    void startCountdown();
+    void stopCountdown();
+    void countDownFinished() override;
+    void showAlarmBigButton();
+    void hideAlarmBigButton();
+    void countDownClicked() override;
+    void showAlarmLine(bool show);
+
+    // --- laser and paper ------------------------------------------------------------------------------
+    void startWriting();
+    void stopWriting();
+    void moveGraph(double distance);
+
+    // --- data menu ------------------------------------------------------------------------------------
+    void openActionView();
+    void closeActionView();
+    void actionView(ActionView& view, int actionId) override;
+    void showClearGraphConfirmView();
+    void alertView(CustomAlertView& alert, int buttonIndex) override;
+    // Empties the history and the log; the trace settles again.
+    void clearHistory();
+    void sendDataViaEmail();
+    // The message box on screen, if any.
+    std::shared_ptr<CustomAlertView> alertShown() const { return mAlertRouter.shown(); }
+
+    // --- what tests look at ---------------------------------------------------------------------------
+    bool isLockedByUser() const { return runGuard().isUserStopped(); }
+    bool isAlarmReady() const { return mAlarmReady; }
+    bool isMachineReady() const { return mMachineReady; }
+    const std::shared_ptr<SeismometerGraphView>& graphView() const { return mGraphView; }
+    const std::shared_ptr<CountDownClockView>& countDownClock() const { return mClock; }
+    const std::shared_ptr<CountDownClockView>& stopButton() const { return mStopButton; }
+    const std::shared_ptr<AlarmLineView>& alarmLine() const { return mAlarmLine; }
+    const std::shared_ptr<ui::Button>& startStopButton() const { return mStartStopButton; }
+    const std::shared_ptr<ui::Button>& alarmButton() const { return mAlarmButton; }
+    const std::array<std::shared_ptr<TvMultiStateButton>, 3>& axisButtons() const { return mAxisButton; }
+    const std::shared_ptr<ui::View>& paperView() const { return mPaperView; }
+    const std::shared_ptr<ui::ImageView>& laserLamp() const { return mLaserLamp; }
+    const std::shared_ptr<NinePatchImageView>& laser() const { return mLaser; }
+    const std::shared_ptr<HoleScreenView>& holeView() const { return mHoleView; }
+    const std::shared_ptr<ActionView>& actionViewShown() const { return mActionView; }
+    const SeismometerDataLog& dataLog() const { return mDataLog; }
+    const SeismometerSampler& sampler() const { return mSampler; }
+    const std::shared_ptr<device::SensorManager<device::Acceleration>>& motionManager() const {
+        return mMotionManager;
+    }
+    int paperStart() const { return mPaperStart; }
+    int paperRepeatLength() const { return mPaperRepeatLength; }
+    // The count-down's and Stop button's place in the layout view.
+    graphics::Rect countDownArea() const;
+
+protected:
+    bool isRunning() const override;
+    void startRunning() override { startAccelerometer(); }
+    void stopRunning() override { stopAccelerometer(); }
+    std::vector<HelpBubble> helpBubbles() override;
+
+private:
+    std::shared_ptr<SeismometerView> self();
+    void showStartStopPicture(bool stopped);
+    void toggleAxis(const char* key);
+    void advancePaper();
+    // The message boxes' router and the export, which reach the screen through weak links.
+    void initDialogs();
+
+    std::shared_ptr<device::SensorManager<device::Acceleration>> mMotionManager;
+    SeismometerSampler mSampler;
+    SeismometerDataLog mDataLog;
+    bool mMachineReady = false;
+    bool mAlarmReady = false;
+
+    std::shared_ptr<ui::View> mHeaderBarView;
+    std::shared_ptr<ui::Button> mAlarmButton;
+    std::shared_ptr<HoleScreenView> mHoleView;
+    std::shared_ptr<ui::View> mPaperView;
+    std::shared_ptr<SeismometerGraphView> mGraphView;
+    std::shared_ptr<ui::ImageView> mLaserLamp;
+    std::shared_ptr<NinePatchImageView> mLaser;
+    std::shared_ptr<OxyzView> mOxyzView;
+    std::array<std::shared_ptr<TvMultiStateButton>, 3> mAxisButton;
+    std::shared_ptr<ui::Button> mStartStopButton;
+    std::shared_ptr<CountDownClockView> mClock;
+    std::shared_ptr<CountDownClockView> mStopButton;
+    std::shared_ptr<AlarmLineView> mAlarmLine;
+    std::shared_ptr<ActionView> mActionView;
+    DataAlertRouter mAlertRouter;
+    std::shared_ptr<CsvExportFlow> mExportFlow;
+    int mPaperStart = 0;
+    int mPaperRepeatLength = 0;
+    graphics::Size mStartStopSize, mAxisSize, mAlarmSize;
+
+    foundation::ObserverToken mCloseUnitPickerObserver;
+    foundation::ObserverToken mSettingsChangedObserver;
+    foundation::ObserverToken mMoveGraphObserver;
+    foundation::ObserverToken mOpenActionViewObserver;
+};
+
+// The small picture of the device with the axes switched on drawn over it.
+class OxyzView : public ui::View {
+public:
+    void initWithFrame(const graphics::Rect& frame) override;
+    void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+};

@@ -5,7 +5,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("AltimeterSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("AltimeterSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<AltimeterSettingsView>(frame));
 });
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("BarometerSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("BarometerSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<BarometerSettingsView>(frame));
 });
 

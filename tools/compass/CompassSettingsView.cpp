@@ -7,7 +7,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("CompassSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("CompassSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<CompassSettingsView>(frame));
 });
 

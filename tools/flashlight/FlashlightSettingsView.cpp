@@ -8,7 +8,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("FlashlightSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("FlashlightSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<FlashlightSettingsView>(frame));
 });
 

@@ -12,10 +12,10 @@
 
 namespace {
 
-const SettingsPageRegistration spirit("SpiritLevelSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration spiritPage("SpiritLevelSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<SpiritLevelSettingsView>(frame));
 });
-const SettingsPageRegistration surface("SurfaceLevelSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration surfacePage("SurfaceLevelSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<SurfaceLevelSettingsView>(frame));
 });
 

@@ -250,8 +250,8 @@ void LevelView::buildBand() {
     mTiledBackgroundView->addSubview(mDitchView);
     mBaseRimView = ui::ImageView::createWithImage(CS_Extensions::imageWithName("bubble_level_base_rim.png"));
     mTiledBackgroundView->addSubview(mBaseRimView);
-    mUpperStripeHolesView = patternView("tile_hole.png");
-    mLowerStripeHolesView = patternView("tile_hole.png");
+    mUpperStripeHolesView = patternView("tile_hole_level.png");
+    mLowerStripeHolesView = patternView("tile_hole_level.png");
     mTiledBackgroundView->addSubview(mUpperStripeHolesView);
     mTiledBackgroundView->addSubview(mLowerStripeHolesView);
     mPipeViews[0] = patternView("tile_pipe.png");
@@ -304,7 +304,7 @@ void LevelView::layoutBand() {
     mDitchView->setFrame(Rect(0, std::round((h - ditch) / 2), W, ditch));
     const Size rim = imageSize("bubble_level_base_rim.png");
     mBaseRimView->setFrame(Rect(std::round((W - rim.width) / 2), 0, rim.width, rim.height));
-    const double hole = imageSize("tile_hole.png").height * 3;
+    const double hole = imageSize("tile_hole_level.png").height * 3;
     const double offset = dimensInt(stripeOffsetKey());
     mUpperStripeHolesView->setFrame(Rect(0, mid - offset - hole, W, hole));
     mLowerStripeHolesView->setFrame(Rect(0, mid + offset, W, hole));

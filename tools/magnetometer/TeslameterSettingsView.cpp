@@ -17,7 +17,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("TeslameterSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("TeslameterSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<TeslameterSettingsView>(frame));
 });
 

@@ -20,7 +20,7 @@ using graphics::Rect;
 
 namespace {
 
-constexpr int kGlyphTag = 3;
+constexpr int kListGlyphTag = 3;
 
 } // namespace
 
@@ -125,13 +125,13 @@ std::shared_ptr<ui::TableViewCell> MetronomeListView::tableViewCellForRowAtIndex
         } else {
             auto glyph = std::make_shared<NoteGlyphView>();
             glyph->initWithFrame({10, mRowHeight * 0.1, mRowHeight * 1.6, mRowHeight * 0.8});
-            glyph->setTag(kGlyphTag);
+            glyph->setTag(kListGlyphTag);
             cell->contentView()->addSubview(glyph);
         }
     }
     if (mKind == Kind::Meter)
         cell->textLabel()->setText(meterList()[std::size_t(indexPath.row)]);
-    else if (auto glyph = std::dynamic_pointer_cast<NoteGlyphView>(cell->contentView()->viewWithTag(kGlyphTag)))
+    else if (auto glyph = std::dynamic_pointer_cast<NoteGlyphView>(cell->contentView()->viewWithTag(kListGlyphTag)))
         glyph->setSubdivision(indexPath.row + 1);
     if (indexPath.row == checkedRow())
         cell->setCheckMark();

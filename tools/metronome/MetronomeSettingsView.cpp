@@ -8,7 +8,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("MetronomeSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("MetronomeSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<MetronomeSettingsView>(frame));
 });
 

@@ -43,7 +43,7 @@ using graphics::Rect;
 
 namespace {
 
-std::string tr(const char* key) {
+std::string viewText(const char* key) {
     return foundation::localizedString(key);
 }
 
@@ -173,7 +173,7 @@ void MetronomeView::initSubviews() {
     mMainLedScreen->setUserInteractionEnabled(true);
     mFrameView->addSubview(mMainLedScreen);
     mNoticeLabel = ui::View::create<ui::Label>();
-    mNoticeLabel->setText(tr("Tap here to change time signature"));
+    mNoticeLabel->setText(viewText("Tap here to change time signature"));
     mNoticeLabel->setFont(graphics::Font("EurostileLT", dimensFloat("METRONOME_MAIN_LED_NOTICE_FONT_SIZE")));
     mNoticeLabel->setTextColor(kScreenBlue.withAlpha(0.6));
     mNoticeLabel->setTextAlignment(graphics::TextAlignment::Center);
@@ -671,7 +671,7 @@ void MetronomeView::showNumpadView() {
 }
 
 void MetronomeView::numpadKeycode(NumpadView&, const std::string& keycode) {
-    if (keycode == tr("Done")) {
+    if (keycode == viewText("Done")) {
         mTypedBPM = std::atoi(mLabelArray[1]->text().c_str());
         hideNumpadView();
         return;
@@ -680,7 +680,7 @@ void MetronomeView::numpadKeycode(NumpadView&, const std::string& keycode) {
         mIsVirginEdit = false;
         mLabelArray[1]->setText("0");
     }
-    if (keycode == tr("C")) {
+    if (keycode == viewText("C")) {
         mLabelArray[1]->setText("0");
     } else if (keycode.size() == 1 && keycode[0] >= '0' && keycode[0] <= '9') {
         const int v = std::atoi((mLabelArray[1]->text() + keycode).c_str());
@@ -724,25 +724,25 @@ std::vector<HelpBubble> MetronomeView::helpBubbles() {
     const bool pad = gIsIpad;
     const Rect volume = frameForHelp(*mVolumeControl);
     return {
-        B::explaining(9981, tr("Metronome_tool: Tap for info & settings"), AnchorTop, pad ? 0.05f : 0.4f,
+        B::explaining(9981, viewText("Metronome_tool: Tap for info & settings"), AnchorTop, pad ? 0.05f : 0.4f,
                       mInfoButton->frame()),
-        B::explaining(9982, tr("Tap to open setlist"), AnchorTop, pad ? 0.38f : 0.7f, mLoadButton->frame()),
-        B::explaining(9983, tr("Tap to save setlist"), AnchorTop, pad ? 0.7f : 0.8f, mSaveButton->frame()),
-        B::explaining(9984, tr("Metronome: Tap to lock or unlock the tool"), AnchorTop, 0.98f, mLockButton->frame()),
-        B::explaining(9985, tr("Tap to start/stop the tool"), AnchorBottom, pad ? 0.83f : 0.9f,
+        B::explaining(9982, viewText("Tap to open setlist"), AnchorTop, pad ? 0.38f : 0.7f, mLoadButton->frame()),
+        B::explaining(9983, viewText("Tap to save setlist"), AnchorTop, pad ? 0.7f : 0.8f, mSaveButton->frame()),
+        B::explaining(9984, viewText("Metronome: Tap to lock or unlock the tool"), AnchorTop, 0.98f, mLockButton->frame()),
+        B::explaining(9985, viewText("Tap to start/stop the tool"), AnchorBottom, pad ? 0.83f : 0.9f,
                       frameForHelp(*mStartStopButton)),
-        B::explaining(9986, tr("Tap multiple times for tap tempo"), AnchorBottom, pad ? 0.17f : 0.1f,
+        B::explaining(9986, viewText("Tap multiple times for tap tempo"), AnchorBottom, pad ? 0.17f : 0.1f,
                       frameForHelp(*mTapButton)),
-        B::explaining(9987, tr("Tap to change subdivision"), AnchorTop, pad ? 0.1f : 0.21f,
+        B::explaining(9987, viewText("Tap to change subdivision"), AnchorTop, pad ? 0.1f : 0.21f,
                       frameForHelp(*mSubdivisionButton)),
-        B::pointingAt(9988, tr("Rotate to change tempo"), AnchorBottom, 0.8f,
+        B::pointingAt(9988, viewText("Rotate to change tempo"), AnchorBottom, 0.8f,
                       {frameForHelp(*mWheelView).maxX() - mWheelView->frame().width() / 3,
                        frameForHelp(*mWheelView).midY()}),
-        B::pointingAt(9989, tr("Drag to change sound volume"), AnchorTop, 0.5f,
+        B::pointingAt(9989, viewText("Drag to change sound volume"), AnchorTop, 0.5f,
                       {double(mVolumeControl->getThumbMidX()) + volume.minX() - mVolumeControl->frame().minX(),
                        volume.maxY()}),
         B::explaining(9990,
-                      tr(pad ? "Tap to show keyboard for manual input"
+                      viewText(pad ? "Tap to show keyboard for manual input"
                              : "Metronome_iPhone: Tap to show keyboard for manual input"),
                       AnchorTop, pad ? 0.4f : 0.6f, mLedFrameView->frame()),
     };

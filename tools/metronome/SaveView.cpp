@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int kSave = 1, kCancel = 2;
+constexpr int kSave = 1, kSaveCancel = 2;
 
-std::string tr(const char* key) {
+std::string saveText(const char* key) {
     return foundation::localizedString(key);
 }
 
@@ -67,7 +67,7 @@ void SaveView::initSubviewsOfBorderView() {
         mBorderView->addSubview(l);
         return l;
     };
-    auto name = label(tr("Setlist name: "), c, c, titleFont, blue);
+    auto name = label(saveText("Setlist name: "), c, c, titleFont, blue);
     const double boxHeight = CS_Extensions::imageWithName("button_general.png").size().height;
     auto box = ui::View::create<NinePatchImageView>();
     box->setImageName("settings_editbox.png");
@@ -88,18 +88,18 @@ void SaveView::initSubviewsOfBorderView() {
                                   std::to_string(metronomeMeter()) + "/" + std::to_string(metronomeSubBeat())};
     const char* titles[] = {"Tempo: ", "Time signature: "};
     for (int i = 0; i < 2; ++i) {
-        auto title = label(tr(titles[i]), c, y, titleFont, blue);
+        auto title = label(saveText(titles[i]), c, y, titleFont, blue);
         auto value = label(values[i], c + width / 2, y, titleFont, graphics::Color::white());
         y = std::max(title->frame().maxY(), value->frame().maxY()) + 2;
     }
-    auto title = label(tr("Subdivision: "), c, y, titleFont, blue);
+    auto title = label(saveText("Subdivision: "), c, y, titleFont, blue);
     auto note = std::make_shared<NoteGlyphView>();
     const double noteHeight = (gIsIpad ? 34 : 17) * 1.3;
     note->initWithFrame({c + width / 2, y, noteHeight * 1.6, noteHeight});
     note->setSubdivision(metronomeSubdivision());
     mBorderView->addSubview(note);
     y = std::max(title->frame().maxY(), note->frame().maxY()) + 2;
-    addButtons({tr("Save"), tr("Cancel")}, y + 4);
+    addButtons({saveText("Save"), saveText("Cancel")}, y + 4);
 }
 
 void SaveView::closeKeyboard() {
@@ -119,7 +119,7 @@ bool SaveView::saveToFile() {
     const bool saved = mList->append(entry);
     mTextField->setText(mList->defaultName());
     if (!saved) {
-        auto alert = CustomAlertView::create(tr("The setlist could not be saved."), {tr("Close")});
+        auto alert = CustomAlertView::create(saveText("The setlist could not be saved."), {saveText("Close")});
         alert->show();
     }
     return saved;
@@ -133,7 +133,7 @@ void SaveView::onClick(int tag) {
         saveToFile();
     }
     click();
-    if (tag == kSave || tag == kCancel)
+    if (tag == kSave || tag == kSaveCancel)
         finish(false);
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("PlumbBobSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("PlumbBobSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<PlumbBobSettingsView>(frame));
 });
 

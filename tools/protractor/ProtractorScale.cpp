@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kPi = kProtractorPi;
 
-std::string format(const char* pattern, double value) {
+std::string scaleText(const char* pattern, double value) {
     char text[32];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
@@ -62,16 +62,16 @@ std::vector<ScaleTick> scaleTicks(int unit, bool outside, bool tablet) {
         else
             for (int i = 0; i <= 72; ++i)
                 add(2.5 * i * kPi / 180, quarterExtra(i, tablet),
-                    i % 8 == 0 && i != 0 && i != 72 ? format("%.0f", 2.5 * i) : "");
+                    i % 8 == 0 && i != 0 && i != 72 ? scaleText("%.0f", 2.5 * i) : "");
         break;
     case 1:
         if (outside)
             for (int i = 0; i <= 157; ++i)
-                add(0.02 * i, decadeExtra(i, tablet), i % 10 == 0 && i != 0 ? format("%.1f", 0.02 * i) : "");
+                add(0.02 * i, decadeExtra(i, tablet), i % 10 == 0 && i != 0 ? scaleText("%.1f", 0.02 * i) : "");
         else
             for (int i = 0; i <= 62; ++i)
                 add(0.05 * i, i % 2 == 0 ? (tablet ? 30 : 20) : 0,
-                    i % 8 == 4 ? format("%.1f", 0.05 * i) : "");
+                    i % 8 == 4 ? scaleText("%.1f", 0.05 * i) : "");
         break;
     case 2:
         if (outside)
@@ -80,7 +80,7 @@ std::vector<ScaleTick> scaleTicks(int unit, bool outside, bool tablet) {
         else
             for (int i = 0; i <= 80; ++i)
                 add(2.5 * i * kPi / 200, quarterExtra(i, tablet),
-                    i % 8 == 0 && i != 0 && i != 80 ? format("%.0f", 2.5 * i) : "");
+                    i % 8 == 0 && i != 0 && i != 80 ? scaleText("%.0f", 2.5 * i) : "");
         break;
     default:
         for (int i = 0; i <= 144; i += outside ? 1 : 2)

@@ -7,7 +7,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("ProtractorSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("ProtractorSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<ProtractorSettingsView>(frame));
 });
 

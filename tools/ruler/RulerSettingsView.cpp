@@ -7,7 +7,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("RulerSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("RulerSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<RulerSettingsView>(frame));
 });
 

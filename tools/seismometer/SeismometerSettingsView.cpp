@@ -7,7 +7,7 @@
 
 namespace {
 
-const SettingsPageRegistration registration("SeismometerSettingsView", [](const graphics::Rect& frame) {
+const SettingsPageRegistration pageRegistration("SeismometerSettingsView", [](const graphics::Rect& frame) {
     return std::static_pointer_cast<ui::View>(ui::View::create<SeismometerSettingsView>(frame));
 });
 

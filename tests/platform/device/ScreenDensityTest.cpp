@@ -26,8 +26,9 @@ TEST(ScreenDensity, AMonitorsSizeGivesPointsPerInchAtTheWindowsZoom) {
     for (const Case& c : cases) {
         const auto got = device::pointsPerInchOnDisplay(c.pixels, c.millimetres, c.pixelsPerPoint);
         ASSERT_EQ(got.has_value(), c.pointsPerInch.has_value()) << c.millimetres;
-        if (got)
+        if (got) {
             EXPECT_NEAR(*got, *c.pointsPerInch, 1e-9);
+        }
     }
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfTurn = 3.14159265358979323846;
 
 TEST(LevelTiltTest, FilterSteps) {
     LevelTiltFilter filter(0.03f);
@@ -50,8 +50,8 @@ TEST(LevelTiltTest, AnglesOfAttitudes) {
         {"face up, left edge raised", std::sin(t), 0, -std::cos(t), 0, -t},
         // Standing on a long edge the long axis lies level, but angle 1 (from z over y, both 0) is
         // not defined: only angle 2 is checked.
-        {"standing on its right edge", 1, 0, 0, NAN, -kPi / 2},
-        {"standing on its left edge", -1, 0, 0, NAN, kPi / 2},
+        {"standing on its right edge", 1, 0, 0, NAN, -kHalfTurn / 2},
+        {"standing on its left edge", -1, 0, 0, NAN, kHalfTurn / 2},
     };
     for (const auto& c : cases) {
         const auto a = settled(c.x, c.y, c.z);
@@ -77,7 +77,7 @@ TEST(LevelTiltTest, ExactZerosReadAsTheirNeighbours) {
 TEST(LevelTiltTest, SpiritLevelModesSlotsAndDisplacement) {
     using namespace SpiritLevelGeometry;
     EXPECT_TRUE(isFlatMode(0.78f));
-    EXPECT_FALSE(isFlatMode(float(kPi / 4)));
+    EXPECT_FALSE(isFlatMode(float(kHalfTurn / 4)));
     EXPECT_EQ(calibrationSlot(3, 0), 4);
     EXPECT_EQ(calibrationSlot(4, 0), 5);
     EXPECT_EQ(calibrationSlot(3, 1.2f), 2);
@@ -89,30 +89,30 @@ TEST(LevelTiltTest, SpiritLevelModesSlotsAndDisplacement) {
     EXPECT_EQ(displayAngle(a, 1), 0);
 
     // S = 90°, θ = 30°: half the travel; S = 3°, θ = 4°: the end of the tube.
-    EXPECT_NEAR(displacement(100, float(kPi / 2), float(kPi / 6)), 50, 1e-4);
-    EXPECT_EQ(displacement(100, float(3 * kPi / 180), float(4 * kPi / 180)), 100);
-    EXPECT_EQ(displacement(100, float(3 * kPi / 180), float(-4 * kPi / 180)), -100);
+    EXPECT_NEAR(displacement(100, float(kHalfTurn / 2), float(kHalfTurn / 6)), 50, 1e-4);
+    EXPECT_EQ(displacement(100, float(3 * kHalfTurn / 180), float(4 * kHalfTurn / 180)), 100);
+    EXPECT_EQ(displacement(100, float(3 * kHalfTurn / 180), float(-4 * kHalfTurn / 180)), -100);
 
     // The shown angle stays within (−π, π] whatever the offset.
     const struct {
         float raw, offset;
         double shown;
-    } wraps[] = {{3.0f, 0.5f, 3.5 - 2 * kPi},
-                 {-3.0f, -0.5f, 2 * kPi - 3.5},
+    } wraps[] = {{3.0f, 0.5f, 3.5 - 2 * kHalfTurn},
+                 {-3.0f, -0.5f, 2 * kHalfTurn - 3.5},
                  {0.2f, -0.2f, 0},
                  {3.1f, 0, 3.1},
-                 {-3.1f, -0.1f, 2 * kPi - 3.2}};
+                 {-3.1f, -0.1f, 2 * kHalfTurn - 3.2}};
     for (const auto& w : wraps) {
         const float s = shownAngle(w.raw, w.offset);
         EXPECT_NEAR(s, w.shown, 1e-5) << w.raw << " + " << w.offset;
-        EXPECT_GT(s, -kPi);
-        EXPECT_LE(s, kPi + 1e-6);
+        EXPECT_GT(s, -kHalfTurn);
+        EXPECT_LE(s, kHalfTurn + 1e-6);
     }
 }
 
 TEST(LevelTiltTest, SurfaceLevelReading) {
     using namespace SurfaceLevelGeometry;
-    const float S = float(kPi / 2);
+    const float S = float(kHalfTurn / 2);
     // Flat and level: centred, both rows 0, indicator opaque.
     const auto level = reading({0, 0, 0}, 3, 80, S, {});
     EXPECT_EQ(level.dx, 0);
@@ -136,18 +136,18 @@ TEST(LevelTiltTest, SurfaceLevelReading) {
     EXPECT_EQ(far.fx, 0);
 
     EXPECT_FLOAT_EQ(fold(1.0f), 1.0f);
-    EXPECT_NEAR(fold(2.0f), kPi - 2, 1e-6);
-    EXPECT_NEAR(fold(-2.0f), -(kPi - 2), 1e-6);
+    EXPECT_NEAR(fold(2.0f), kHalfTurn - 2, 1e-6);
+    EXPECT_NEAR(fold(-2.0f), -(kHalfTurn - 2), 1e-6);
 }
 
 // Point offsets follow the bubble's scale, travel / sin S: from 90° to 30° they double (the ratio of
 // the angles would have tripled them).
 TEST(LevelTiltTest, SurfaceOffsetsRescaleByTheSines) {
     using SurfaceLevelGeometry::rescaledPointOffset;
-    EXPECT_NEAR(rescaledPointOffset(10, float(kPi / 2), float(kPi / 6)), 20, 1e-4);
-    EXPECT_NEAR(rescaledPointOffset(10, float(kPi / 2), float(kPi / 4)), 10 * std::sqrt(2.0), 1e-4);
+    EXPECT_NEAR(rescaledPointOffset(10, float(kHalfTurn / 2), float(kHalfTurn / 6)), 20, 1e-4);
+    EXPECT_NEAR(rescaledPointOffset(10, float(kHalfTurn / 2), float(kHalfTurn / 4)), 10 * std::sqrt(2.0), 1e-4);
     // The offset keeps the bubble's calibrated place after the change.
-    const float oldS = float(kPi / 2), newS = float(kPi / 9);
+    const float oldS = float(kHalfTurn / 2), newS = float(kHalfTurn / 9);
     const LevelAngles tilt{0.1f, 0, 0};
     const auto before = SurfaceLevelGeometry::reading(tilt, 3, 80, oldS, {});
     const auto after = SurfaceLevelGeometry::reading(tilt, 3, 80, newS,

@@ -71,8 +71,9 @@ TEST_P(MetronomeScreenTest, ControlsLieInsideTheWindowAndClearOfOneAnother) {
         EXPECT_TRUE(r.minX() >= screen.minX() - 0.5 && r.maxX() <= screen.maxX() + 0.5 && r.minY() >= screen.minY() - 0.5 && r.maxY() <= screen.maxY() + 0.5) << name << " on " << GetParam();
         EXPECT_GT(r.width(), 20) << name;
         for (const auto& [other, o] : controls) {
-            if (name != other)
+            if (name != other) {
                 EXPECT_FALSE(r.intersects(o)) << name << " and " << other << " on " << GetParam();
+            }
         }
     }
     // The wheel's grip ring is inside the window.

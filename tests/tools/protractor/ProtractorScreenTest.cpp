@@ -23,7 +23,7 @@ namespace {
 
 using graphics::Point;
 using graphics::Rect;
-constexpr double kPi = kProtractorPi;
+constexpr double kHalfTurn = kProtractorPi;
 
 class ProtractorScreenTest : public ToolScreenTest<ProtractorViewController> {
 protected:
@@ -31,7 +31,7 @@ protected:
     // A point of the layout view at an angle and a radius about the scale's centre, in the window.
     Point atAngle(double degrees, double radius) {
         const Rect b = layout().bounds();
-        const double a = degrees * kPi / 180;
+        const double a = degrees * kHalfTurn / 180;
         return layout().convertPointToView(
             {b.width() / 2 - radius * std::cos(a), b.height() - radius * std::sin(a)}, nullptr);
     }
@@ -48,7 +48,7 @@ protected:
     void tapOn(const ui::View& v) {
         tap(v.convertPointToView({v.bounds().midX(), v.bounds().midY()}, nullptr));
     }
-    double storedDegrees() { return (*gSettings)[kProtractorLastAngle].doubleValue() * 180 / kPi; }
+    double storedDegrees() { return (*gSettings)[kProtractorLastAngle].doubleValue() * 180 / kHalfTurn; }
 };
 
 TEST_F(ProtractorScreenTest, OpensAtTheStoredAngleInBothUnits) {
@@ -70,7 +70,7 @@ TEST_F(ProtractorScreenTest, DraggingTurnsTheHandAndStopsAtTheEnds) {
     openScreen();
     dragAround(90, 45);
     EXPECT_NEAR(storedDegrees(), 45, 0.6);
-    EXPECT_NEAR(view().currentAngle() * 180 / kPi, 45, 0.6);
+    EXPECT_NEAR(view().currentAngle() * 180 / kHalfTurn, 45, 0.6);
     // On past the left end of the baseline: 0, never below.
     dragAround(60, -20);
     EXPECT_EQ(view().valueLabel(0)->text(), "0.0");
@@ -80,7 +80,7 @@ TEST_F(ProtractorScreenTest, DraggingTurnsTheHandAndStopsAtTheEnds) {
     EXPECT_EQ(view().valueLabel(0)->text(), "120.0");
     dragAround(60, 200);
     EXPECT_EQ(view().valueLabel(0)->text(), "180.0");
-    EXPECT_LE(view().currentAngle(), double(float(kPi)));
+    EXPECT_LE(view().currentAngle(), double(float(kHalfTurn)));
 }
 
 TEST_F(ProtractorScreenTest, TheExactCentreNeverGivesNaN) {
@@ -104,7 +104,7 @@ TEST_F(ProtractorScreenTest, SnappingShowsStepLines) {
     // Going down the line above the finger: 80.
     EXPECT_EQ(view().valueLabel(0)->text(), "80.0");
     // The drag's start for the next one is the raw angle.
-    EXPECT_NEAR(view().currentAngle() * 180 / kPi, 77, 0.6);
+    EXPECT_NEAR(view().currentAngle() * 180 / kHalfTurn, 77, 0.6);
 }
 
 TEST_F(ProtractorScreenTest, LockedDragsChangeNothingButTapsStillWork) {
@@ -132,7 +132,7 @@ TEST_F(ProtractorScreenTest, TypingAnAngleTurnsTheHand) {
     EXPECT_NEAR(storedDegrees(), 45, 1e-4);
     EXPECT_EQ(view().valueLabel(1)->text(), "0.79");
     EXPECT_FALSE(view().numpadView());
-    EXPECT_NEAR(view().handView()->transform().b, std::sin(45 * kPi / 180 - kPi / 2), 1e-6);
+    EXPECT_NEAR(view().handView()->transform().b, std::sin(45 * kHalfTurn / 180 - kHalfTurn / 2), 1e-6);
     // A Done with no row being edited changes nothing.
     tapOn(*view().valueLabel(1));
     advance(0.5);

@@ -63,7 +63,7 @@ artwork::Registration sRim({"bubble_level_base_rim", {300, 150}, [](Context& c, 
                                 c.strokePath();
                             }});
 
-artwork::Registration sHole({"tile_hole", {12, 6}, [](Context& c, Size s) {
+artwork::Registration sHole({"tile_hole_level", {12, 6}, [](Context& c, Size s) {
                                  c.setFillColor(Color::white(0.2));
                                  c.fillEllipseInRect(Rect(3, 1.6, 6, 4));
                                  c.setFillColor(Color::fromHex("0a0c0e"));
@@ -254,22 +254,6 @@ void twoStates(Context& c, Size s, const std::function<void(Context&, Point, dou
     roundButton(c, Rect(0, s.height / 2, s.width, s.height / 2), true, glyph);
 }
 
-void padlock(Context& c, Point o, double r, bool open) {
-    c.setStrokeColor(Color::white(0.88));
-    c.setFillColor(Color::white(0.88));
-    c.setLineWidth(2);
-    const double w = r * 0.9, h = r * 0.7;
-    c.beginPath();
-    c.addRoundedRect(Rect(o.x - w / 2, o.y - h / 4, w, h), 2);
-    c.fillPath();
-    c.beginPath();
-    const double lift = open ? r * 0.35 : 0;
-    c.addArc({o.x + (open ? w * 0.35 : 0), o.y - h / 4 - lift}, w * 0.32, M_PI, 2 * M_PI, false);
-    c.strokePath();
-    if (!open)
-        c.strokeLine({o.x - w * 0.32, o.y - h / 4}, {o.x - w * 0.32, o.y - h / 4 + 1});
-}
-
 void crosshair(Context& c, Point o, double r) {
     c.setStrokeColor(Color::white(0.88));
     c.setLineWidth(1.8);
@@ -280,14 +264,6 @@ void crosshair(Context& c, Point o, double r) {
     c.strokeLine({o.x, o.y + r * 0.25}, {o.x, o.y + r * 0.75});
 }
 
-artwork::Registration sLock({"button_lock", {36, 72}, [](Context& c, Size s) {
-                                 twoStates(c, s,
-                                           [](Context& c, Point o, double r) { padlock(c, o, r, false); });
-                             }});
-artwork::Registration sUnlock({"button_unlock", {36, 72}, [](Context& c, Size s) {
-                                   twoStates(c, s,
-                                             [](Context& c, Point o, double r) { padlock(c, o, r, true); });
-                               }});
 artwork::Registration
     sCalibration({"button_calibration", {36, 72}, [](Context& c, Size s) { twoStates(c, s, crosshair); }});
 

@@ -43,26 +43,6 @@ void drawKey(Context& c, Rect r, double radius, bool pressed, Color top, Color b
     c.strokePath();
 }
 
-// The lock of the strip: closed or open shackle over a body.
-void drawLock(Context& c, Rect r, bool pressed, bool locked) {
-    const Color ink = pressed ? kIconPressed : kIcon;
-    c.setStrokeColor(ink);
-    c.setFillColor(ink);
-    c.setLineWidth(2.2);
-    const Rect body(r.midX() - 8, r.midY() - 2, 16, 12);
-    c.beginPath();
-    c.addRoundedRect(body, 2);
-    c.fillPath();
-    c.beginPath();
-    const double shift = locked ? 0 : 6;
-    c.addArc({r.midX() + shift, r.midY() - 5}, 5, kPi, 2 * kPi, true);
-    c.strokePath();
-    c.strokeLine({r.midX() - 5 + shift, r.midY() - 5}, {r.midX() - 5 + shift, r.midY() - 2 - (locked ? 0 : 3)});
-    c.strokeLine({r.midX() + 5 + shift, r.midY() - 5}, {r.midX() + 5 + shift, r.midY() - 2});
-    c.setFillColor(Color::black(0.6));
-    c.fillEllipseInRect({r.midX() - 1.6, r.midY() + 1.5, 3.2, 3.2});
-}
-
 // The setlist keys: a list of lines with an arrow out of it (load) or into it (save).
 void drawSetlist(Context& c, Rect r, bool pressed, bool save) {
     const Color ink = pressed ? kIconPressed : kIcon;
@@ -105,9 +85,6 @@ template <class Draw> artwork::Artwork stripButton(const char* stem, Draw draw) 
             }};
 }
 
-artwork::Registration sLock(stripButton("button_lock", [](Context& c, Rect r, bool p) { drawLock(c, r, p, true); }));
-artwork::Registration sUnlock(stripButton("button_unlock",
-                                          [](Context& c, Rect r, bool p) { drawLock(c, r, p, false); }));
 artwork::Registration sLoad(stripButton("button_setlist_load",
                                         [](Context& c, Rect r, bool p) { drawSetlist(c, r, p, false); }));
 artwork::Registration sSave(stripButton("button_setlist_save",

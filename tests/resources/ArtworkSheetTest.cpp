@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace graphics;
 
 TEST(ArtworkSheet, EveryImageLoadsAndNinePatchesStretch) {
@@ -23,20 +25,28 @@ TEST(ArtworkSheet, EveryImageLoadsAndNinePatchesStretch) {
             names.push_back(file.substr(0, file.size() - 7) + ".png");
     ASSERT_FALSE(names.empty());
 
-    Context sheet = Context::bitmap({520, 120.0 + 110 * double(names.size())}, 2);
-    sheet.drawTiledImage(CS_Extensions::imageWithName("tile_canvas"), {0, 0, 520, sheet.size().height});
+    // Columns of at most 100 images keep the sheet within the largest picture the drawing library makes.
+    const std::size_t perColumn = 100, columns = (names.size() + perColumn - 1) / perColumn;
+    const double rows = double(std::min(names.size(), perColumn));
+    Context sheet = Context::bitmap({520.0 * double(columns), 120.0 + 110 * rows}, 2);
+    sheet.drawTiledImage(CS_Extensions::imageWithName("tile_canvas"),
+                         {0, 0, sheet.size().width, sheet.size().height});
     double y = 10;
-    for (const std::string& name : names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        const double column = 520.0 * double(i / perColumn);
+        if (i % perColumn == 0)
+            y = 10;
         const Image image = CS_Extensions::loadImageWithName(name);
         ASSERT_TRUE(image) << name;
         sheet.setFillColor(Color::white());
-        drawText(sheet, name, Font::systemFont(11), Point{10, y});
+        drawText(sheet, name, Font::systemFont(11), Point{column + 10, y});
         const bool ninePatch =
             CS_Extensions::getNinePatchCapSizes(image) != CS_Extensions::SizeList{0, 0, 0, 0};
-        sheet.drawImage(image, Point{10, y + 16});
+        sheet.drawImage(image, Point{column + 10, y + 16});
         if (ninePatch) {
             const Size sizes[] = {{60, 40}, {120, 70}, {200, 90}};
-            double x = 90;
+            double x = column + 90;
             for (Size size : sizes) {
                 const Image stretched = CS_Extensions::createBitmapFrom9PatchBitmap(image, size);
                 ASSERT_EQ(stretched.size(), size) << name;

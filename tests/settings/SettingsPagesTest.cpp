@@ -123,7 +123,7 @@ TEST_F(SettingsPagesTest, RootListNamesEveryPage) {
     EXPECT_TRUE(asked.contains("indexPath"));
     EXPECT_TRUE(isSettingsPageRegistered("DecibelSettingsView"));
     EXPECT_TRUE(isSettingsPageRegistered("GeneralSettingsView"));
-    EXPECT_FALSE(createSettingsPage("ProtractorSettingsView", {0, 0, 10, 10}));
+    EXPECT_FALSE(createSettingsPage("NoSuchSettingsView", {0, 0, 10, 10}));
 }
 
 TEST_F(SettingsPagesTest, GeneralPageSwitchesWriteAtOnce) {

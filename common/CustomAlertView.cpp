@@ -11,7 +11,9 @@
 #include "common/Dimens.h"
 #include "common/ToolHost.h"
 #include "common/UIBorderView.h"
+#include "platform/foundation/SharedInstance.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +29,14 @@ std::shared_ptr<ui::View> mainRootView() {
         return nullptr;
     return window->rootViewController()->view();
 }
+
+// The boxes on screen, kept alive until they have faded out. Held as a shared instance rather than
+// by each box itself, so that a box still up when the program or a test ends is released with
+// everything else instead of holding itself forever.
+struct ShownAlerts {
+    std::vector<std::shared_ptr<CustomAlertView>> boxes;
+};
+foundation::SharedInstance<ShownAlerts> gShownAlerts{[] { return std::make_shared<ShownAlerts>(); }};
 
 } // namespace
 
@@ -122,10 +132,13 @@ void CustomAlertView::layoutSubviews() {
 }
 
 void CustomAlertView::show() {
-    mSelf = std::static_pointer_cast<CustomAlertView>(shared_from_this());
+    auto self = std::static_pointer_cast<CustomAlertView>(shared_from_this());
+    auto& shown = gShownAlerts.get()->boxes;
+    if (std::find(shown.begin(), shown.end(), self) == shown.end())
+        shown.push_back(self);
     auto view = this->view();
     view->setHidden(false);
-    std::weak_ptr<CustomAlertView> weakSelf = mSelf;
+    std::weak_ptr<CustomAlertView> weakSelf = self;
     AlertAnimations::doPopInAnimationWithDelegate(*mAlertView, [weakSelf](bool finished) {
         if (auto self = weakSelf.lock())
             self->animationDidStop(finished);
@@ -164,7 +177,8 @@ void CustomAlertView::alertDidFadeOut() {
     if (auto delegate = mDelegate.lock())
         delegate->alertView(*this, mClickedIndex);
     view()->removeFromSuperview();
-    mSelf.reset();
+    if (auto shown = gShownAlerts.peek())
+        std::erase(shown->boxes, keep);
 }
 
 void CustomAlertView::animationDidStop(bool) {}

@@ -1,8 +1,8 @@
 #pragma once
 // The drawn message box: a controller whose view dims the whole window and shows a UIBorderView frame
 // with a centred message over a column of image buttons. It pops in on show, fades out when a button
-// is pressed and then tells its delegate which button it was (tags 1000 + index). A shown box keeps
-// itself alive until it has faded out. Callers localise the texts.
+// is pressed and then tells its delegate which button it was (tags 1000 + index). A shown box is kept
+// alive until it has faded out (or every shared instance is released). Callers localise the texts.
 
 #include "platform/ui/ViewController.h"
 
@@ -65,8 +65,6 @@ private:
     int mClickedIndex = -1;
     std::weak_ptr<CustomAlertViewDelegate> mDelegate;
     std::weak_ptr<ui::View> mHost;
-    // Held from show until the fade-out has ended.
-    std::shared_ptr<CustomAlertView> mSelf;
     bool mDismissing = false;
     bool mFadedOut = false;
 };

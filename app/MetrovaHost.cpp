@@ -22,6 +22,7 @@
 #include "shell/MetrovaAppDelegate.h"
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelLevelPrinter.h"
+#include "tools/level/AccelerationRecordSession.h"
 
 #include <cstdio>
 
@@ -47,6 +48,9 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
     sensors.simulate = options.simulateSensors;
     sensors.accelerationFile = options.accelerationFile;
     sensors.place = options.location;
+    if (options.accelerationSimulator)
+        sensors.accelerationSimulator = device::AccelerationFakerMode(*options.accelerationSimulator);
+    sensors.onReplayEnd = [this] { AccelerationRecordSession::showNoMoreData(window()); };
     if (!device::configureSensors(sensors, error))
         return false;
     // Asked when a tool needs to know, from whatever the sensors chosen above can give.
@@ -79,6 +83,8 @@ bool MetrovaHost::configure(const Options& options, std::string& error) {
         ui::Pasteboard::general().setImageBackend(std::make_shared<services::DesktopImageClipboard>());
     }
     mPrintLevels = options.printLevels;
+    mRecordSeconds = options.recordAcceleration;
+    mRecordRate = options.recordRate.value_or(10);
     mVirtualClock = options.virtualClock;
     if (options.tool) {
         // The shell opens the last used tool; the choice goes through the settings file so that
@@ -114,6 +120,11 @@ std::shared_ptr<ui::ApplicationDelegate> MetrovaHost::makeDelegate() {
             ask();
         else
             foundation::RunLoop::main().callAfter(kMailQuestionDelay, ask);
+    }
+    if (mRecordSeconds) {
+        mRecordSession = AccelerationRecordSession::create([this] { return window(); });
+        if (!mRecordSession->startRecord(mRecordRate, *mRecordSeconds))
+            std::fprintf(stderr, "metrova: no accelerometer to record\n");
     }
     auto delegate = std::make_shared<MetrovaAppDelegate>(mTools);
     mDelegate = delegate;

@@ -2,11 +2,13 @@
 // The host metrova runs: the application delegate, with the microphone set up from the command line.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppHost.h"
 
 struct Options;
+class AccelerationRecordSession;
 class MetrovaAppDelegate;
 class ToolRegistry;
 namespace services {
@@ -35,4 +37,8 @@ private:
     std::shared_ptr<services::XdgMailClient> mMailClient;
     bool mPrintLevels = false;
     bool mVirtualClock = false;
+    // The recording of the accelerometer asked for on the command line, kept until the run ends.
+    std::optional<double> mRecordSeconds;
+    int mRecordRate = 10;
+    std::shared_ptr<AccelerationRecordSession> mRecordSession;
 };

@@ -103,6 +103,27 @@ const std::vector<OptionSpec>& specs() {
          [](Options& o, const std::string&) { return o.simulateSensors = true, std::nullopt; }},
         {"--acceleration-file", "PATH", "replay an acceleration recording (accdata.txt, looped) as the accelerometer",
          [](Options& o, const std::string& v) { return o.accelerationFile = v, std::nullopt; }},
+        {"--simulate-acceleration", "MODE",
+         "the acceleration simulator as the accelerometer: random, loop or once (a recording: the "
+         "--acceleration-file, else Documents/accdata.txt)",
+         [](Options& o, const std::string& v) -> std::optional<std::string> {
+             static const char* const kModes[] = {"random", "loop", "once"};
+             for (int mode = 0; mode < 3; ++mode)
+                 if (v == kModes[mode])
+                     return o.accelerationSimulator = mode, std::nullopt;
+             return "knows random, loop and once, not " + foundation::quotedForMessage(v);
+         }},
+        {"--record-acceleration", "SECONDS",
+         "record the accelerometer this long into Documents/accdata.txt, then offer it by e-mail",
+         [](Options& o, const std::string& v) {
+             double seconds = 0;
+             auto error = number(v, seconds, 1, 1e6);
+             if (!error)
+                 o.recordAcceleration = seconds;
+             return error;
+         }},
+        {"--record-rate", "N", "with --record-acceleration: samples a second (1-100, default 10)",
+         [](Options& o, const std::string& v) { return integer(v, o.recordRate, 1, 100); }},
         {"--tool", "N", "open tool N (0-14; 9 is the sound-level meter) as the last used tool",
          [](Options& o, const std::string& v) { return integer(v, o.tool, 0, 14); }},
     };

@@ -33,6 +33,12 @@ struct Options {
     bool simulateSensors = false;
     // An acceleration recording replayed, looped, as the accelerometer.
     std::string accelerationFile;
+    // The acceleration simulator as the accelerometer: 0 random, 1 a recording looped, 2 played once.
+    std::optional<int> accelerationSimulator;
+    // Records the accelerometer this many seconds from the start into Documents/accdata.txt, at
+    // recordRate samples a second, then offers the recording by e-mail.
+    std::optional<double> recordAcceleration;
+    std::optional<int> recordRate;
     // A simulated torch instead of the machine's own light.
     bool simulatedTorch = false;
     // The tool to open, stored as the last used one before start-up.

@@ -19,16 +19,23 @@ std::string tr(const char* key) {
 
 std::shared_ptr<CsvExportFlow> CsvExportFlow::create(std::string baseName, Screen screen) {
     auto flow = std::make_shared<CsvExportFlow>();
-    flow->mBaseName = std::move(baseName);
+    flow->mExporter = std::make_shared<const DataExporter>(baseName);
+    flow->mScreen = std::move(screen);
+    return flow;
+}
+
+std::shared_ptr<CsvExportFlow> CsvExportFlow::create(const DataExporter& exporter, Mail mail, Screen screen) {
+    auto flow = std::make_shared<CsvExportFlow>();
+    flow->mExporter = std::make_shared<const DataExporter>(exporter);
+    flow->mMail = std::move(mail);
     flow->mScreen = std::move(screen);
     return flow;
 }
 
 void CsvExportFlow::sendDataViaEmail() {
     std::string error;
-    DataExporter exporter(mBaseName);
-    mExportAttachment =
-        mScreen.csvText ? exporter.exportCsvText(mScreen.csvText(), error) : exporter.exportArchive(error);
+    mExportAttachment = mScreen.csvText ? mExporter->exportCsvText(mScreen.csvText(), error)
+                                        : mExporter->exportArchive(error);
     if (!mExportAttachment) {
         // Nothing is offered that does not hold this run's data; the user hears why, and the tool
         // runs again once the notice is closed.
@@ -51,6 +58,10 @@ void CsvExportFlow::showMailComposer() {
         displayComposerSheet();
         return;
     }
+    if (mMail && mMail->noMailAccount) {
+        mMail->noMailAccount();
+        return;
+    }
     mScreen.showAlert(
         DataAlertRouter::Alert::ConfigMailAccount,
         localizedFormat("You must setup %@ account on your device to use this feature", {tr("Mail")}),
@@ -65,8 +76,14 @@ void CsvExportFlow::displayComposerSheet() {
             if (auto flow = weakSelf.lock())
                 flow->mailComposeControllerDidFinishWithResult(c, result, error);
         });
-    composer->setSubject(localizedFormat("%@ data", {kBundleDisplayName}));
-    composer->setMessageBody(localizedFormat("Thanks for using %@.\n", {kBundleDisplayName}));
+    if (mMail) {
+        composer->setSubject(mMail->subject);
+        composer->setMessageBody(mMail->body);
+        composer->setToRecipients(mMail->recipients);
+    } else {
+        composer->setSubject(localizedFormat("%@ data", {kBundleDisplayName}));
+        composer->setMessageBody(localizedFormat("Thanks for using %@.\n", {kBundleDisplayName}));
+    }
     if (mExportAttachment)
         composer->addAttachment(*mExportAttachment);
     mExportAttachment.reset();

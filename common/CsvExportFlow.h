@@ -23,6 +23,7 @@ class View;
 class ViewController;
 } // namespace ui
 class ActionView;
+class DataExporter;
 
 class CsvExportFlow : public std::enable_shared_from_this<CsvExportFlow> {
 public:
@@ -40,10 +41,20 @@ public:
         // empty, the log file that the tool appends to (CsvLogFile) is packed as it stands.
         std::function<std::string()> csvText;
     };
+    // A mail of its own, in place of the usual subject and body with the application's name.
+    struct Mail {
+        std::string subject;
+        std::string body;
+        std::vector<std::string> recipients;
+        // Told in place of the box that asks for a mail account.
+        std::function<void()> noMailAccount;
+    };
 
     // baseName: "Decibel", "Teslameter", "Seismometer"; the files are "<baseName>Data.csv" and
     // "<baseName>Data.zip" in the private temporary folder.
     static std::shared_ptr<CsvExportFlow> create(std::string baseName, Screen screen);
+    // Packs the exporter's file and sends it with that mail.
+    static std::shared_ptr<CsvExportFlow> create(const DataExporter& exporter, Mail mail, Screen screen);
 
     // Packs the log, then continues with showMailComposer; a failure is told and resumes.
     void sendDataViaEmail();
@@ -65,7 +76,8 @@ public:
 private:
     void tellFailure(const std::string& error);
 
-    std::string mBaseName;
+    std::shared_ptr<const DataExporter> mExporter;
+    std::optional<Mail> mMail;
     Screen mScreen;
     // The archive of the export in progress, attached when the composer is filled.
     std::optional<services::MailAttachment> mExportAttachment;

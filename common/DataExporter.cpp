@@ -70,7 +70,13 @@ bool writeZip(foundation::AtomicFile& file, const std::string& entryName, const 
 DataExporter::DataExporter(const std::string& baseName)
     : mCsvFileName(baseName + "Data.csv"), mArchiveFileName(baseName + "Data.zip") {}
 
+DataExporter::DataExporter(const std::string& sourcePath, const std::string& archiveFileName)
+    : mCsvFileName(sourcePath.substr(sourcePath.rfind('/') + 1)), mArchiveFileName(archiveFileName),
+      mSourcePath(sourcePath) {}
+
 std::string DataExporter::csvPath() const {
+    if (!mSourcePath.empty())
+        return mSourcePath;
     return foundation::joinPath(foundation::Paths::temporary(), mCsvFileName);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The e-mail export shared by the tools that log readings: their comma-separated file in the private
-// temporary folder, packed as the only entry of a zip archive that travels as a mail attachment.
+// temporary folder (or another file of theirs), packed as the only entry of a zip archive in that
+// folder that travels as a mail attachment.
 
 #include <initializer_list>
 #include <optional>
@@ -13,11 +14,15 @@ public:
     // baseName is the tool's export name ("Decibel", "Seismometer", "Teslameter"); its files are
     // "<baseName>Data.csv" and "<baseName>Data.zip".
     explicit DataExporter(const std::string& baseName);
+    // Packs the file at sourcePath, wherever it lies, under the entry name of its own file name; the
+    // archive is archiveFileName in the private temporary folder.
+    DataExporter(const std::string& sourcePath, const std::string& archiveFileName);
 
     // The file name inside the archive.
     const std::string& csvFileName() const { return mCsvFileName; }
     // The attachment's file name.
     const std::string& archiveFileName() const { return mArchiveFileName; }
+    // The file that is packed.
     std::string csvPath() const;
     std::string archivePath() const;
 
@@ -38,4 +43,6 @@ public:
 private:
     std::string mCsvFileName;
     std::string mArchiveFileName;
+    // Set when the packed file is not a log of the temporary folder.
+    std::string mSourcePath;
 };

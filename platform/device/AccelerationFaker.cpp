@@ -32,8 +32,10 @@ std::optional<Acceleration> AccelerationFaker::read() {
     } else if (mMode == AccelerationFakerMode::ReplayLoop) {
         // The end of the loop gives the last sample once more, then starts over.
         mIndex = 0;
-    } else {
+    } else if (!mFinished) {
         mFinished = true;
+        if (mEndHandler)
+            mEndHandler();
     }
     return mAcceleration;
 }

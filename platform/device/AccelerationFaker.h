@@ -10,6 +10,7 @@
 #include "platform/device/SensorManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     std::string name() const override;
     // A replay once that has given its last sample.
     bool finished() const { return mFinished; }
+    // Called once, on the reading after a replay once's last sample (which that reading repeats).
+    void setEndHandler(std::function<void()> handler) { mEndHandler = std::move(handler); }
 
 private:
     AccelerationFakerMode mMode;
@@ -36,6 +39,7 @@ private:
     std::size_t mIndex = 0;
     Acceleration mAcceleration;
     bool mFinished = false;
+    std::function<void()> mEndHandler;
 };
 
 class AccelerationRecorder {

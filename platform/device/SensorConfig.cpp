@@ -4,28 +4,55 @@
 #include "platform/device/OrientationManager.h"
 #include "platform/device/SensorFacilities.h"
 #include "platform/device/SimulatedSensors.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <cstdio>
 
 namespace device {
 
+namespace {
+
+std::shared_ptr<const AccelerationRecording> loadRecording(const std::string& path, std::string& error) {
+    std::string reason;
+    auto recording = readAccelerationRecording(path, reason);
+    if (recording && recording->samples.empty())
+        reason = "holds no samples";
+    if (!recording || recording->samples.empty()) {
+        error = "cannot use the acceleration file " + path + ": " + reason;
+        return nullptr;
+    }
+    if (recording->statedCount)
+        std::fprintf(stderr, "metrova: the acceleration file %s holds %zu of its %lld samples; replaying those\n",
+                     path.c_str(), recording->samples.size(), static_cast<long long>(*recording->statedCount));
+    return std::make_shared<const AccelerationRecording>(std::move(*recording));
+}
+
+} // namespace
+
 bool configureSensors(const SensorConfig& config, std::string& error) {
     SensorChoice choice;
-    if (!config.accelerationFile.empty()) {
-        std::string reason;
-        auto recording = readAccelerationRecording(config.accelerationFile, reason);
-        if (recording && recording->samples.empty())
-            reason = "holds no samples";
-        if (!recording || recording->samples.empty()) {
-            error = "cannot use the acceleration file " + config.accelerationFile + ": " + reason;
+    const auto simulator = config.accelerationSimulator;
+    if (simulator == AccelerationFakerMode::Random) {
+        // The same run of samples every time, for every screen.
+        choice.motion = [] { return std::make_shared<AccelerationFaker>(AccelerationFakerMode::Random, nullptr); };
+    } else if (simulator) {
+        const std::string path = config.accelerationFile.empty()
+                                     ? foundation::joinPath(foundation::Paths::documents(), "accdata.txt")
+                                     : config.accelerationFile;
+        auto shared = loadRecording(path, error);
+        if (!shared)
             return false;
-        }
-        if (recording->statedCount)
-            std::fprintf(stderr,
-                         "metrova: the acceleration file %s holds %zu of its %lld samples; replaying those\n",
-                         config.accelerationFile.c_str(), recording->samples.size(),
-                         static_cast<long long>(*recording->statedCount));
-        auto shared = std::make_shared<const AccelerationRecording>(std::move(*recording));
+        choice.motion = [shared, mode = *simulator, onEnd = config.onReplayEnd] {
+            auto faker = std::make_shared<AccelerationFaker>(mode, shared);
+            if (onEnd)
+                faker->setEndHandler([onEnd] { foundation::RunLoop::main().post(onEnd); });
+            return faker;
+        };
+    } else if (!config.accelerationFile.empty()) {
+        auto shared = loadRecording(config.accelerationFile, error);
+        if (!shared)
+            return false;
         choice.motion = [shared, path = config.accelerationFile] {
             return makeRecordedAccelerometer(shared, path);
         };

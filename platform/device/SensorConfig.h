@@ -1,10 +1,12 @@
 #pragma once
 // How the sensors are read on this machine, set once from the command line: the machine's own, a
 // simulation of every sensor (`--simulate-sensors`), and a recording in place of the accelerometer
-// (`--acceleration-file`).
+// (`--acceleration-file`) or the acceleration simulator (`--simulate-acceleration`).
 
+#include "platform/device/AccelerationFaker.h"
 #include "platform/device/Location.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,11 @@ struct SensorConfig {
     // An acceleration recording (accdata.txt) replayed in a loop as the accelerometer, with or
     // without the simulation of the others.
     std::string accelerationFile;
+    // The acceleration simulator as the accelerometer: random samples, or a recording (the
+    // accelerationFile, else the last one recorded, Documents/accdata.txt) looped or played once.
+    std::optional<AccelerationFakerMode> accelerationSimulator;
+    // Called on the main run loop when a recording played once has run out.
+    std::function<void()> onReplayEnd;
     // Where the simulated device lies (the `--location` place); none: sea level at 45° north.
     std::optional<Location> place;
 };

@@ -23,8 +23,9 @@ std::shared_ptr<const AccelerationRecording> loadRecording(const std::string& pa
         return nullptr;
     }
     if (recording->statedCount)
-        std::fprintf(stderr, "metrova: the acceleration file %s holds %zu of its %lld samples; replaying those\n",
-                     path.c_str(), recording->samples.size(), static_cast<long long>(*recording->statedCount));
+        std::fprintf(
+            stderr, "metrova: the acceleration file %s holds %zu of its %lld samples; replaying those\n",
+            path.c_str(), recording->samples.size(), static_cast<long long>(*recording->statedCount));
     return std::make_shared<const AccelerationRecording>(std::move(*recording));
 }
 
@@ -35,7 +36,9 @@ bool configureSensors(const SensorConfig& config, std::string& error) {
     const auto simulator = config.accelerationSimulator;
     if (simulator == AccelerationFakerMode::Random) {
         // The same run of samples every time, for every screen.
-        choice.motion = [] { return std::make_shared<AccelerationFaker>(AccelerationFakerMode::Random, nullptr); };
+        choice.motion = [] {
+            return std::make_shared<AccelerationFaker>(AccelerationFakerMode::Random, nullptr);
+        };
     } else if (simulator) {
         const std::string path = config.accelerationFile.empty()
                                      ? foundation::joinPath(foundation::Paths::documents(), "accdata.txt")

@@ -67,7 +67,8 @@ TEST(Options, StartTimeSetsTheVirtualClocksWallTime) {
 TEST(Options, HelpListsEveryOption) {
     std::string help = optionsHelp();
     for (const char* name : {"--help", "--headless", "--duration", "--script", "--device", "--audio-file", "--tool",
-                             "--start-time", "--location", "--simulate-sensors", "--acceleration-file"})
+                             "--start-time", "--location", "--simulate-sensors", "--acceleration-file",
+                             "--simulate-acceleration", "--record-acceleration", "--record-rate"})
         EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
@@ -114,4 +115,29 @@ TEST(Options, SensorsAreSimulatedOrReplayedOnlyWhenAsked) {
     EXPECT_DOUBLE_EQ(r.options.location->altitude, 300);
     EXPECT_TRUE(parseOptions({"--simulate-sensors=yes"}).error);
     EXPECT_TRUE(parseOptions({"--acceleration-file"}).error);
+}
+
+TEST(Options, AccelerationSimulatorAndRecorderTakeOnlyTheirValues) {
+    EXPECT_FALSE(parseOptions({}).options.accelerationSimulator);
+    EXPECT_FALSE(parseOptions({}).options.recordAcceleration);
+    const std::pair<const char*, int> modes[] = {{"random", 0}, {"loop", 1}, {"once", 2}};
+    for (const auto& [name, mode] : modes)
+        EXPECT_EQ(parseOptions({"--simulate-acceleration", name}).options.accelerationSimulator, mode)
+            << name;
+    auto r = parseOptions({"--record-acceleration", "2.5", "--record-rate", "50"});
+    ASSERT_FALSE(r.error) << *r.error;
+    EXPECT_DOUBLE_EQ(*r.options.recordAcceleration, 2.5);
+    EXPECT_EQ(r.options.recordRate, 50);
+    const std::vector<std::vector<std::string>> refused = {{"--simulate-acceleration", "Random"},
+                                                           {"--simulate-acceleration", ""},
+                                                           {"--simulate-acceleration"},
+                                                           {"--record-acceleration", "0"},
+                                                           {"--record-acceleration", "-3"},
+                                                           {"--record-acceleration", "nan"},
+                                                           {"--record-rate", "0"},
+                                                           {"--record-rate", "-1"},
+                                                           {"--record-rate", "101"},
+                                                           {"--record-rate", "2.5"}};
+    for (const auto& args : refused)
+        EXPECT_TRUE(parseOptions(args).error) << args[0] << " " << (args.size() > 1 ? args[1] : "");
 }

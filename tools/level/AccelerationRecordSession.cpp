@@ -66,7 +66,8 @@ void AccelerationRecordSession::sendDataViaEmail() {
         auto window = self && self->mWindow ? self->mWindow() : nullptr;
         return window ? window->rootViewController() : nullptr;
     };
-    screen.showAlert = [weak](DataAlertRouter::Alert, const std::string& message, const std::vector<std::string>&) {
+    screen.showAlert = [weak](DataAlertRouter::Alert, const std::string& message,
+                              const std::vector<std::string>&) {
         if (auto self = weak.lock())
             self->showAlert(tr("Acceleration recorded data"), message);
     };
@@ -77,9 +78,11 @@ void AccelerationRecordSession::sendDataViaEmail() {
     // No recipient: the user fills it in.
     mail.noMailAccount = [weak] {
         if (auto self = weak.lock())
-            self->showAlert(tr("Unable to send email!"), tr("This device is not yet configured for sending emails."));
+            self->showAlert(tr("Unable to send email!"),
+                            tr("This device is not yet configured for sending emails."));
     };
-    mExport = CsvExportFlow::create(DataExporter(recordingPath(), "accdata.zip"), std::move(mail), std::move(screen));
+    mExport = CsvExportFlow::create(DataExporter(recordingPath(), "accdata.zip"), std::move(mail),
+                                    std::move(screen));
     mExport->sendDataViaEmail();
 }
 
@@ -93,7 +96,8 @@ std::shared_ptr<ui::AlertDialog> AccelerationRecordSession::showAlert(const std:
     return alert;
 }
 
-std::shared_ptr<ui::AlertDialog> AccelerationRecordSession::showNoMoreData(const std::shared_ptr<ui::Window>& window) {
+std::shared_ptr<ui::AlertDialog>
+AccelerationRecordSession::showNoMoreData(const std::shared_ptr<ui::Window>& window) {
     if (!window)
         return nullptr;
     auto alert = ui::AlertDialog::create(tr("Acceleration"), tr("No more data!"), {}, tr("Close"), {});

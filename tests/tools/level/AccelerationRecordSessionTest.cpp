@@ -56,7 +56,8 @@ protected:
 };
 
 TEST_F(AccelerationRecordSessionTest, TheMailCarriesTheRecordingThatTheReplayReadsBack) {
-    const std::vector<Acceleration> taken = {{0.5, -0.25, 0.75}, {0.5, -0.25, 0.75}, {-1, 0.125, 0}, {-1, 0.125, 0}};
+    const std::vector<Acceleration> taken = {
+        {0.5, -0.25, 0.75}, {0.5, -0.25, 0.75}, {-1, 0.125, 0}, {-1, 0.125, 0}};
     for (const auto& sample : taken)
         mMotion->push(sample);
     ASSERT_TRUE(mSession->startRecord(10, 0.45));
@@ -160,7 +161,8 @@ TEST_F(AccelerationRecordSessionTest, AReplayOnceEndsWithNoMoreData) {
     ASSERT_TRUE(motion->isAvailable());
     motion->setUpdateInterval(0.1);
     std::vector<double> zs;
-    motion->startUpdates([&zs](const std::optional<Acceleration>& sample) { zs.push_back(sample ? sample->z : -9); });
+    motion->startUpdates(
+        [&zs](const std::optional<Acceleration>& sample) { zs.push_back(sample ? sample->z : -9); });
     advance(0.35);
     EXPECT_EQ(zs, (std::vector<double>{0, 0, 1}));
     EXPECT_EQ(ends, 0);

@@ -1,12 +1,15 @@
 #include "common/SoundEffects.h"
 
-#include "platform/foundation/Files.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/SharedInstance.h"
-#include "platform/foundation/Timer.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
 #include "common/TypedSettings.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/Timer.h"
+#include "platform/media/BeatPlayer.h"
+#include "platform/media/PcmSound.h"
 
 #include <algorithm>
 #include <map>
@@ -26,6 +29,11 @@ void playSoundEffect(const char* name) {
     player->play();
 }
 
+std::string notificationSoundPath() {
+    return foundation::Paths::bundleResource(std::string(kSoundEffectsFolder) + "/notification." +
+                                             kSoundEffectsFileType);
+}
+
 std::string timerAlarmSoundPath(const std::string& fileName) {
     // The name comes from the settings file: only a plain file name of the folder is followed.
     if (!fileName.empty() && fileName.find('/') == std::string::npos && fileName != "." && fileName != "..") {
@@ -34,17 +42,54 @@ std::string timerAlarmSoundPath(const std::string& fileName) {
         if (foundation::fileExists(path))
             return path;
     }
-    return foundation::Paths::bundleResource(std::string(kSoundEffectsFolder) + "/notification." +
-                                             kSoundEffectsFileType);
+    return notificationSoundPath();
 }
 
-// The alarm of one timer: it rings, and rings again each time it ends while it loops.
-class TimerAlarm : public media::SoundPlayerDelegate, public std::enable_shared_from_this<TimerAlarm> {
+// The chosen sound decoded for the player, or the notification sound when it cannot be played: a
+// damaged file, or one of nothing but silence, must not leave the timer's end unheard.
+std::shared_ptr<const media::PcmSound> loadTimerAlarmSound(const media::BeatPlayer& player,
+                                                           const std::string& fileName) {
+    auto load = [&player](const std::string& path, std::string& error) {
+        auto sound = player.loadSound(path, error);
+        if (sound && sound->frameCount() == 0) {
+            error = path + " is silent";
+            sound = nullptr;
+        }
+        return sound;
+    };
+    std::string path = timerAlarmSoundPath(fileName), error;
+    auto sound = load(path, error);
+    if (!sound && path != notificationSoundPath()) {
+        foundation::logInfo("the timer's alarm rings the notification sound: " + error);
+        sound = load(notificationSoundPath(), error);
+    }
+    if (!sound)
+        foundation::logInfo("the timer's alarm is silent: " + error);
+    return sound;
+}
+
+// The alarm of one timer: its sound as a schedule on a beat player, looped when it rings again and
+// again, so that each ring begins on the sample where the last one ends without any work of ours.
+class TimerAlarm : public media::BeatPlayerDelegate, public std::enable_shared_from_this<TimerAlarm> {
 public:
-    TimerAlarm(std::string path, bool loop) : mPath(std::move(path)), mLoop(loop) {}
+    TimerAlarm(const std::string& fileName, bool loop) : mPlayer(media::BeatPlayer::create()) {
+        auto sound = loadTimerAlarmSound(*mPlayer, fileName);
+        if (!sound)
+            return;
+        // A very short sound still rings no oftener than this, so that looping it neither buzzes
+        // nor floods the main loop with the player's reports.
+        constexpr double kShortestRing = 0.5;
+        const auto rate = mPlayer->sampleRate();
+        const auto length = std::max(std::int64_t(sound->frameCount()), std::int64_t(kShortestRing * rate));
+        mSchedule = media::BeatSchedule::looped(std::move(sound));
+        mSchedule.steps.front().units = length;
+        mSchedule.looping = loop;
+    }
     ~TimerAlarm() override { stop(); }
 
     void ringAfter(double delay) {
+        if (mSchedule.steps.empty())
+            return;
         std::weak_ptr<TimerAlarm> weak = weak_from_this();
         mWait = foundation::RunLoop::main().callAfter(std::max(0.0, delay), [weak] {
             if (auto alarm = weak.lock())
@@ -52,36 +97,28 @@ public:
         });
     }
     void stop() {
-        mStopped = true;
         if (mWait)
             mWait->invalidate();
         mWait.reset();
+        // Letting go of the player silences it and frees its voice of the output.
+        mPlayer.reset();
     }
-    void soundPlayerDidFinishPlaying(media::SoundPlayer&, bool successfully) override {
-        if (mStopped || !mLoop || !successfully)
-            return;
-        // A file that ends at once (one with no length) still rings no oftener than this, so that
-        // looping it never keeps the run loop busy.
-        constexpr double kShortestRing = 0.5;
-        ringAfter(kShortestRing - (foundation::RunLoop::main().now() - mRangAt));
-    }
+    void beatPlayerDidFinish(media::BeatPlayer&) override { mPlayer.reset(); }
 
 private:
     void ring() {
-        if (mStopped)
+        mWait.reset();
+        if (!mPlayer)
             return;
-        mRangAt = foundation::RunLoop::main().now();
-        auto player = media::SoundPlayer::create(mPath);
-        if (!player)
-            return;
-        player->setDelegate(weak_from_this());
-        player->play();
+        mPlayer->setDelegate(weak_from_this());
+        if (!mPlayer->play(mSchedule, media::TickInterval::ofSample(mPlayer->sampleRate()))) {
+            foundation::logInfo("the timer's alarm is silent: every voice of the sound output is taken");
+            mPlayer.reset();
+        }
     }
 
-    std::string mPath;
-    bool mLoop;
-    bool mStopped = false;
-    double mRangAt = 0;
+    std::shared_ptr<media::BeatPlayer> mPlayer;
+    media::BeatSchedule mSchedule;
     std::shared_ptr<foundation::Timer> mWait;
 };
 
@@ -137,7 +174,7 @@ void startTeslameterAlertSound(const std::string&, const std::string&, int, int)
 void stopTeslameterAlertSound(const std::string&) {}
 void startTimerAlarmSound(int timerIndex, const std::string& fileName, bool loop, int delay) {
     stopTimerAlarmSound(timerIndex);
-    auto alarm = std::make_shared<TimerAlarm>(timerAlarmSoundPath(fileName), loop);
+    auto alarm = std::make_shared<TimerAlarm>(fileName, loop);
     gTimerAlarms.get()->ringing[timerIndex] = alarm;
     alarm->ringAfter(delay);
 }
@@ -147,8 +184,9 @@ void stopTimerAlarmSound(int timerIndex) {
     auto it = alarms->ringing.find(timerIndex);
     if (it == alarms->ringing.end())
         return;
-    it->second->stop();
+    auto alarm = std::move(it->second);
     alarms->ringing.erase(it);
+    alarm->stop();
 }
 void startMorseTone() {}
 void stopMorseTone(bool) {}

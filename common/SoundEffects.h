@@ -39,9 +39,10 @@ void playSlideSound();
 
 // The alarm of a timer that ended with the application in front: the file of the bundle's
 // "timer_alarm" folder, or the usual notification sound when the name is empty, not a plain file
-// name, or its file is missing; after delay seconds, and again each time it ends while loop holds,
-// until stopped. A timer has one alarm: starting it again starts it anew. Stopping lets the ring
-// under way end and starts no other.
+// name, or its file is missing, damaged or silent; after delay seconds, on the shared beat output,
+// and when loop holds again and again, each ring on the sample where the last one ends (a sound
+// shorter than half a second rings every half second), until stopped. A timer has one alarm:
+// starting it again starts it anew. Stopping silences it at once.
 inline constexpr const char* kTimerAlarmFolder = "timer_alarm";
 void startTimerAlarmSound(int timerIndex, const std::string& fileName, bool loop, int delay);
 void stopTimerAlarmSound(int timerIndex);

@@ -1,26 +1,34 @@
-// The interface-sound hooks against a fake output.
+// The interface-sound hooks against a fake output, and the timers' alarms rendered offline.
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Files.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
 #include "common/SoundEffects.h"
+#include "platform/foundation/Files.h"
+#include "platform/media/OfflineBeatOutput.h"
+#include "tests/platform/media/WavTestFiles.h"
 #include "tests/support/FakeSoundOutput.h"
+#include "tests/support/RenderedRings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+using testing_support::expectHeard;
+using testing_support::rings;
 
 class SoundEffectsTest : public testing_support::AppEnvironmentTest {
 protected:
     void SetUp() override {
         AppEnvironmentTest::SetUp();
         media::soundOutputFacility().chooseBackend(mOutput);
+        media::BeatOutput::setShared(mBeats);
         initSoundEffects();
     }
     void TearDown() override {
         releaseSoundEffects();
         media::soundOutputFacility().choose(nullptr);
+        media::BeatOutput::setShared(nullptr);
         foundation::Paths::setBundleOverride("");
         AppEnvironmentTest::TearDown();
     }
@@ -30,8 +38,26 @@ protected:
             names.push_back(p.path.substr(p.path.rfind("soundfx/")));
         return names;
     }
+
+    // The alarms ring on the beat output, rendered here offline.
+    static constexpr std::int64_t kRate = 44100;
+    // A stopped alarm fades out over a few milliseconds.
+    static constexpr std::int64_t kFade = kRate / 100;
+    std::vector<float> render(std::int64_t frames) { return mBeats->render(std::size_t(frames)); }
+    static std::vector<float> afterFade(const std::vector<float>& heard) {
+        return {heard.begin() + kFade, heard.end()};
+    }
+    static std::vector<float> decoded(const std::string& path) {
+        return testing_support::decodedSound(path, int(kRate));
+    }
+    // Half a second at least between the starts of two rings.
+    static std::int64_t ringPeriod(const std::vector<float>& sound) {
+        return std::max(std::int64_t(sound.size()), kRate / 2);
+    }
+
     std::shared_ptr<testing_support::FakeSoundOutput> mOutput =
         std::make_shared<testing_support::FakeSoundOutput>();
+    std::shared_ptr<media::OfflineBeatOutput> mBeats = std::make_shared<media::OfflineBeatOutput>(int(kRate));
 };
 
 TEST_F(SoundEffectsTest, EachPlayingHookPlaysItsFileAtFullVolume) {
@@ -101,41 +127,140 @@ TEST_F(SoundEffectsTest, ATimersAlarmRingsItsChosenSoundOrTheUsualOne) {
     };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
-        const std::size_t before = mOutput->played().size();
+        const std::string path = foundation::Paths::bundle() + file;
+        EXPECT_TRUE(foundation::fileExists(path));
+        const auto sound = decoded(path);
+        ASSERT_FALSE(sound.empty());
         startTimerAlarmSound(2, name, false, 0);
         loop().runFor(0.1);
-        ASSERT_EQ(mOutput->played().size(), before + 1);
-        const std::string& path = mOutput->played().back().path;
-        EXPECT_EQ(path, foundation::Paths::bundle() + file);
-        EXPECT_TRUE(foundation::fileExists(path));
         // Without the loop flag, one ring.
-        mOutput->finishAll();
-        loop().runFor(3);
-        EXPECT_EQ(mOutput->played().size(), before + 1);
+        const auto frames = std::int64_t(sound.size()) + 3 * kRate;
+        expectHeard(render(frames), rings(sound, std::int64_t(sound.size()), frames, 1));
     }
 }
 
 TEST_F(SoundEffectsTest, ALoopingAlarmRingsUntilStoppedAndEachTimerHasItsOwn) {
     startTimerAlarmSound(4, "chimes.mp3", true, 0);
     startTimerAlarmSound(5, "beeper.mp3", true, 0);
-    loop().runFor(1.7);
-    EXPECT_EQ(mOutput->played().size(), 2u);
-    mOutput->finishAll();
     loop().runFor(0.1);
-    EXPECT_EQ(mOutput->played().size(), 4u) << "both ring again";
-    // One stopped: its ring under way ends and no other starts; the other rings on, though not at
-    // once: a ring that ended a tenth of a second after it began waits out half a second.
+    const auto chimes = decoded(foundation::Paths::bundleResource("timer_alarm/chimes.mp3"));
+    const auto beeper = decoded(foundation::Paths::bundleResource("timer_alarm/beeper.mp3"));
+    ASSERT_FALSE(chimes.empty());
+    ASSERT_FALSE(beeper.empty());
+    const auto chimesPeriod = ringPeriod(chimes), beeperPeriod = ringPeriod(beeper);
+    // Both ring, and ring again.
+    const auto frames = 2 * std::max(chimesPeriod, beeperPeriod) + kRate / 10;
+    auto both = rings(chimes, chimesPeriod, frames);
+    const auto beeps = rings(beeper, beeperPeriod, frames);
+    for (std::size_t i = 0; i < both.size(); ++i)
+        both[i] += beeps[i];
+    expectHeard(render(frames), both);
+
+    // One stopped falls silent; the other rings on, on its own samples.
     stopTimerAlarmSound(4);
-    mOutput->finishAll();
-    loop().runFor(0.3);
-    EXPECT_EQ(mOutput->played().size(), 4u);
-    loop().runFor(0.2);
-    ASSERT_EQ(mOutput->played().size(), 5u);
-    EXPECT_NE(mOutput->played().back().path.find("beeper.mp3"), std::string::npos);
+    const auto beepsOn = rings(beeper, beeperPeriod, 2 * frames);
+    expectHeard(afterFade(render(frames)), afterFade({beepsOn.begin() + frames, beepsOn.end()}));
     stopTimerAlarmSound(5);
-    mOutput->finishAll();
     loop().runFor(2);
-    EXPECT_EQ(mOutput->played().size(), 5u);
+    expectHeard(afterFade(render(kRate)), std::vector<float>(std::size_t(kRate - kFade)));
+}
+
+// Alarms whose sounds are made here, so that where each ring lands can be told exactly.
+class TimerAlarmSoundTest : public SoundEffectsTest {
+protected:
+    void SetUp() override {
+        SoundEffectsTest::SetUp();
+        foundation::createFolder(home() + "/timer_alarm");
+        foundation::createFolder(home() + "/soundfx");
+        foundation::Paths::setBundleOverride(home());
+        // A falling ramp, so that every sample of a ring differs from its neighbours.
+        std::vector<std::int16_t> ramp(30001);
+        for (std::size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = std::int16_t(16000 - 16000 * std::int64_t(i) / std::int64_t(ramp.size()));
+        testing_support::writeWav16(home() + "/timer_alarm/ramp.wav", ramp, kRate);
+        testing_support::writeWav16(home() + "/timer_alarm/blip.wav", std::vector<std::int16_t>(441, 9000),
+                                    kRate);
+        testing_support::writeWav16(home() + "/timer_alarm/silent.wav", std::vector<std::int16_t>(4410, 0),
+                                    kRate);
+        testing_support::writeBytes(home() + "/timer_alarm/damaged.wav",
+                                    {'R', 'I', 'F', 'F', 0xff, 0xff, 0xff, 0x7f, 'W', 'A', 'V', 'E'});
+        testing_support::writeWav16(home() + "/soundfx/notification.wav",
+                                    std::vector<std::int16_t>(5000, -7000), kRate);
+    }
+};
+
+TEST_F(TimerAlarmSoundTest, ALoopedAlarmRingsBackToBackOnExactSamplesWithoutTheRunLoop) {
+    const struct {
+        const char* name;
+        std::int64_t period;
+    } cases[] = {
+        {"ramp.wav", 30001},
+        // A sound shorter than half a second rings every half second.
+        {"blip.wav", kRate / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sound = decoded(home() + "/timer_alarm/" + c.name);
+        ASSERT_FALSE(sound.empty());
+        startTimerAlarmSound(3, c.name, true, 0);
+        loop().runFor(0.1);
+        // Rendered in one go, as an audio device would play it with the main loop busy elsewhere.
+        const std::int64_t frames = 6 * c.period + 100;
+        const auto heard = render(frames);
+        expectHeard(heard, rings(sound, c.period, frames));
+        for (std::int64_t k = 1; k <= 6; ++k) {
+            EXPECT_EQ(heard[std::size_t(k * c.period)], sound.front()) << "ring " << k;
+            EXPECT_EQ(heard[std::size_t(k * c.period - 1)],
+                      c.period == std::int64_t(sound.size()) ? sound.back() : 0)
+                << "the end of ring " << k - 1;
+        }
+        stopTimerAlarmSound(3);
+        render(kFade);
+    }
+}
+
+TEST_F(TimerAlarmSoundTest, StopSilencesAnAlarmAndOneNotYetDueNeverRings) {
+    const auto sound = decoded(home() + "/timer_alarm/ramp.wav");
+    const auto period = std::int64_t(sound.size());
+    // Started again a second later, it starts anew: the first start's delay never ends, and the
+    // rings are not doubled.
+    startTimerAlarmSound(1, "ramp.wav", true, 2);
+    loop().runFor(1);
+    startTimerAlarmSound(1, "ramp.wav", true, 2);
+    loop().runFor(1.9);
+    expectHeard(render(kRate), std::vector<float>(std::size_t(kRate)));
+    loop().runFor(0.2);
+    expectHeard(render(3 * period), rings(sound, period, 3 * period));
+    stopTimerAlarmSound(1);
+    expectHeard(afterFade(render(3 * period)), std::vector<float>(std::size_t(3 * period - kFade)));
+
+    startTimerAlarmSound(1, "ramp.wav", true, 2);
+    loop().runFor(1);
+    stopTimerAlarmSound(1);
+    loop().runFor(5);
+    expectHeard(render(3 * period), std::vector<float>(std::size_t(3 * period)));
+    stopTimerAlarmSound(7); // one that never rang
+}
+
+TEST_F(TimerAlarmSoundTest, ASoundThatCannotBePlayedRingsTheNotificationSound) {
+    const auto notification = decoded(home() + "/soundfx/notification.wav");
+    ASSERT_EQ(notification.size(), 5000u);
+    // Two rings, the second over before the next alarm starts.
+    const std::int64_t frames = 3 * kRate / 4;
+    for (const char* name : {"missing.wav", "damaged.wav", "silent.wav", "../soundfx/notification.wav", ""}) {
+        SCOPED_TRACE(name);
+        startTimerAlarmSound(2, name, true, 0);
+        loop().runFor(0.1);
+        expectHeard(render(frames), rings(notification, kRate / 2, frames));
+    }
+    stopTimerAlarmSound(2);
+    render(kFade);
+    // Without the notification sound either, the alarm is silent and nothing else breaks.
+    foundation::removeFile(home() + "/soundfx/notification.wav");
+    startTimerAlarmSound(2, "damaged.wav", true, 0);
+    loop().runFor(0.1);
+    expectHeard(render(frames), std::vector<float>(std::size_t(frames)));
+    stopTimerAlarmSound(2);
 }
 
 TEST_F(SoundEffectsTest, MissingSoundFilesAndNoListenerAreQuiet) {

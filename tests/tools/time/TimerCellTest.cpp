@@ -2,15 +2,17 @@
 // past), the notification's contents, the done banners, and the duration editing by touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "platform/foundation/Files.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Touch.h"
 #include "common/LocalNotificationManager.h"
 #include "common/SettingsKeys.h"
 #include "common/UIBorderView.h"
-#include "tests/support/FakeSoundOutput.h"
+#include "platform/foundation/Files.h"
+#include "platform/media/OfflineBeatOutput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Touch.h"
+#include "tests/support/RenderedRings.h"
 #include "tests/tools/time/TimerScreenFixture.h"
 #include "tools/time/LEDView.h"
 
@@ -55,8 +57,18 @@ TEST_F(TimerCellTest, ACountdownThatEndsOnScreenRaisesOneBannerAndNoNotification
 }
 
 TEST_F(TimerCellTest, ATimerThatEndsOnScreenRingsItsSoundUntilTheBannerIsDismissed) {
-    auto sound = std::make_shared<testing_support::FakeSoundOutput>();
-    media::soundOutputFacility().chooseBackend(sound);
+    // The alarms are heard on a beat output rendered here, from the moment they start.
+    constexpr int kRate = 44100;
+    auto beats = std::make_shared<media::OfflineBeatOutput>(kRate);
+    media::BeatOutput::setShared(beats);
+    const auto heard = [&beats](std::int64_t frames) { return beats->render(std::size_t(frames)); };
+    const auto warble =
+        testing_support::decodedSound(foundation::Paths::bundleResource("timer_alarm/warble.mp3"), kRate);
+    const auto usual =
+        testing_support::decodedSound(foundation::Paths::bundleResource("soundfx/notification.wav"), kRate);
+    ASSERT_FALSE(warble.empty());
+    ASSERT_FALSE(usual.empty());
+    const auto period = std::max<std::int64_t>(std::int64_t(warble.size()), kRate / 2);
     // Row 0 loops a sound of the bundle; row 1 has none chosen and rings the usual sound once.
     gTimerSettings[0] = Dictionary{{kSettingTimerAlarmSound, Value("warble.mp3")},
                                    {kSettingTimerAlarmSoundRepeat, Value(true)}};
@@ -64,22 +76,22 @@ TEST_F(TimerCellTest, ATimerThatEndsOnScreenRingsItsSoundUntilTheBannerIsDismiss
     start(0);
     start(1);
     advance(5.2);
-    std::vector<std::string> rung;
-    for (const auto& p : sound->played())
-        rung.push_back(p.path.substr(foundation::Paths::bundle().size()));
-    EXPECT_EQ(rung, (std::vector<std::string>{"/timer_alarm/warble.mp3", "/soundfx/notification.wav"}));
-    sound->finishAll();
-    advance(1);
-    ASSERT_EQ(sound->played().size(), 3u) << "the looping one rings again";
-    EXPECT_NE(sound->played().back().path.find("warble.mp3"), std::string::npos);
+    // Both ring, and the looping one rings again.
+    const std::int64_t frames = 2 * period + kRate / 10;
+    auto both = testing_support::rings(warble, period, frames);
+    const auto once = testing_support::rings(usual, period, frames, 1);
+    for (std::size_t i = 0; i < both.size(); ++i)
+        both[i] += once[i];
+    testing_support::expectHeard(heard(frames), both);
 
     ASSERT_FALSE(row(0).alertViews().empty());
     row(0).alertViews().back()->onDismiss();
     advance(0.5);
-    sound->finishAll();
-    advance(3);
-    EXPECT_EQ(sound->played().size(), 3u) << "dismissed, the alarm rings no more";
-    media::soundOutputFacility().choose(nullptr);
+    // Dismissed, the alarm rings no more (after the few milliseconds of its fade).
+    const auto after = heard(3 * kRate);
+    testing_support::expectHeard({after.begin() + kRate / 100, after.end()},
+                                 std::vector<float>(std::size_t(3 * kRate - kRate / 100)));
+    media::BeatOutput::setShared(nullptr);
 }
 
 TEST_F(TimerCellTest, ATimerThatEndsInTheBackgroundIsAlarmedOnceAndNotAgainOnReturn) {

@@ -546,35 +546,15 @@ void DecibelView::showResetMaxValueConfirmView() {
 }
 
 void DecibelView::openActionView() {
-    if (mUnsupportedAlertLabel || mActionView)
+    if (mUnsupportedAlertLabel || mDataMenu.shown())
         return;
     pause();
-    mActionView = CsvExportFlow::createDataMenu(*mLayoutView, *mGraphView);
-    mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
-    mLayoutView->addSubview(mActionView);
-}
-
-void DecibelView::closeActionView() {
-    if (!mActionView)
-        return;
-    mActionView->removeFromSuperview();
-    mActionView.reset();
+    mDataMenu.show(*mLayoutView, *mGraphView, std::static_pointer_cast<ActionViewDelegate>(self()));
 }
 
 void DecibelView::actionView(ActionView&, int actionId) {
-    // The menu goes first, so that what the choice opens lies over a clear screen.
-    closeActionView();
-    switch (actionId) {
-    case ACTION_ID_SEND_DATA_TO_EMAIL:
-        sendDataViaEmail();
-        break;
-    case ACTION_ID_CLEAR_GRAPH:
-        showClearGraphConfirmView();
-        break;
-    default:
-        resume();
-        break;
-    }
+    mDataMenu.choose(actionId, {[this] { sendDataViaEmail(); }, [this] { showClearGraphConfirmView(); },
+                                [this] { resume(); }});
 }
 
 void DecibelView::showClearGraphConfirmView() {

@@ -540,36 +540,17 @@ void TeslameterView::touchEnded(const ui::Touch& touch) {
 // --- the data menu --------------------------------------------------------------------------------------
 
 void TeslameterView::openActionView() {
-    if (!mIsMagnetometerAvailable || mActionView)
+    if (!mIsMagnetometerAvailable || mDataMenu.shown())
         return;
     pause();
     if (interfaceSoundsWanted())
         playClickSound(1);
-    mActionView = CsvExportFlow::createDataMenu(*mLayoutView, *mGraphView);
-    mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
-    mLayoutView->addSubview(mActionView);
-}
-
-void TeslameterView::closeActionView() {
-    if (!mActionView)
-        return;
-    mActionView->removeFromSuperview();
-    mActionView.reset();
+    mDataMenu.show(*mLayoutView, *mGraphView, std::static_pointer_cast<ActionViewDelegate>(self()));
 }
 
 void TeslameterView::actionView(ActionView&, int actionId) {
-    closeActionView();
-    switch (actionId) {
-    case ACTION_ID_SEND_DATA_TO_EMAIL:
-        sendDataViaEmail();
-        break;
-    case ACTION_ID_CLEAR_GRAPH:
-        showClearGraphConfirmView();
-        break;
-    default:
-        resume();
-        break;
-    }
+    mDataMenu.choose(actionId, {[this] { sendDataViaEmail(); }, [this] { showClearGraphConfirmView(); },
+                                [this] { resume(); }});
 }
 
 void TeslameterView::sendDataViaEmail() {

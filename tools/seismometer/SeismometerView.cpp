@@ -590,35 +590,15 @@ void SeismometerView::moveGraph(double distance) {
 // --- data menu -----------------------------------------------------------------------------------------
 
 void SeismometerView::openActionView() {
-    if (mActionView)
+    if (mDataMenu.shown())
         return;
     pause();
-    mActionView = CsvExportFlow::createDataMenu(*mLayoutView, *mGraphView);
-    mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
-    mLayoutView->addSubview(mActionView);
-}
-
-void SeismometerView::closeActionView() {
-    if (!mActionView)
-        return;
-    mActionView->removeFromSuperview();
-    mActionView.reset();
+    mDataMenu.show(*mLayoutView, *mGraphView, std::static_pointer_cast<ActionViewDelegate>(self()));
 }
 
 void SeismometerView::actionView(ActionView&, int actionId) {
-    // The menu goes first, so that what the choice opens lies over a clear screen.
-    closeActionView();
-    switch (actionId) {
-    case 0:
-        sendDataViaEmail();
-        break;
-    case 1:
-        showClearGraphConfirmView();
-        break;
-    default:
-        resume();
-        break;
-    }
+    mDataMenu.choose(actionId, {[this] { sendDataViaEmail(); }, [this] { showClearGraphConfirmView(); },
+                                [this] { resume(); }});
 }
 
 void SeismometerView::showClearGraphConfirmView() {

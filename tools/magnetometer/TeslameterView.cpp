@@ -14,6 +14,7 @@
 #include "common/SettingsStore.h"
 #include "common/SoundEffects.h"
 #include "common/UIBorderView.h"
+#include "common/WeakCall.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Font.h"
@@ -108,13 +109,8 @@ void TeslameterView::initDataFiles() {
 
 void TeslameterView::initDialogs() {
     std::weak_ptr<TeslameterView> weakSelf = self();
-    auto call = [weakSelf](void (TeslameterView::*operation)()) {
-        return [weakSelf, operation] {
-            if (auto view = weakSelf.lock())
-                ((*view).*operation)();
-        };
-    };
-    mAlertRouter.setActions({call(&TeslameterView::clearHistory), {}, call(&TeslameterView::resume)});
+    mAlertRouter.setActions(
+        {weakCall(self(), &TeslameterView::clearHistory), {}, weakCall(self(), &TeslameterView::resume)});
     mExportFlow = CsvExportFlow::create(kLogBaseName,
                                         {[weakSelf] {
                                              auto view = weakSelf.lock();
@@ -127,7 +123,7 @@ void TeslameterView::initDialogs() {
                                                      which, message, titles, view->alertHost(),
                                                      std::static_pointer_cast<CustomAlertViewDelegate>(view));
                                          },
-                                         call(&TeslameterView::resume),
+                                         weakCall(self(), &TeslameterView::resume),
                                          {}});
 }
 

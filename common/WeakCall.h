@@ -5,7 +5,8 @@
 
 #include <memory>
 
-template <class T> auto weakCall(const std::shared_ptr<T>& target, void (T::*operation)()) {
+// The operation may be one that T inherits.
+template <class T, class U> auto weakCall(const std::shared_ptr<T>& target, void (U::*operation)()) {
     return [weak = std::weak_ptr<T>(target), operation](auto&&...) {
         if (auto object = weak.lock())
             ((*object).*operation)();

@@ -2,20 +2,18 @@
 // Two-state buttons stack the normal picture over the pressed one.
 // Stretchable pieces are tiled, not scaled, along their middle runs: keep those runs uniform (no
 // gradient along the direction they repeat in) and put the shading in the caps.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include <functional>
 
+using artwork::bounds;
 using graphics::Color;
 using graphics::Context;
 using graphics::Rect;
 using graphics::Size;
 
 namespace {
-
-Rect bounds(Size s) {
-    return {0, 0, s.width, s.height};
-}
 
 // A rounded frame whose rim is lit from above (raised) or from below (sunk), filled flat inside. The
 // light and the shade stay within the corners' rows so that the sides are the same all the way down.
@@ -130,10 +128,8 @@ void drawInfo(Context& c, Rect r, bool pressed) {
     c.fillEllipseInRect(Rect(r.midX() - 1.6, ring.y() + 5, 3.2, 3.2));
     c.fillRect(Rect(r.midX() - 1.4, ring.y() + 10, 2.8, 9));
 }
-artwork::Registration sInfo({"button_info", {36, 72}, [](Context& c, Size s) {
-                                 drawInfo(c, Rect(0, 0, s.width, s.height / 2), false);
-                                 drawInfo(c, Rect(0, s.height / 2, s.width, s.height / 2), true);
-                             }});
+artwork::Registration
+    sInfo({"button_info", {36, 72}, [](Context& c, Size s) { artwork::drawTwoStates(c, s, drawInfo); }});
 
 // The round strip buttons of the tools (lock, unlock, swap): a ring like the info button's around a
 // glyph, the pressed state dimmed.

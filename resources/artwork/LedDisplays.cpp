@@ -1,5 +1,6 @@
 // Artwork of the LED read-outs: the recessed bezels the screens sit in, the dotted pixel grid behind
 // their contents, the digit strips drawn from the LED font, and the timers' editing arrows.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include "platform/graphics/Font.h"
@@ -17,12 +18,9 @@ using graphics::Font;
 using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
+using artwork::bounds;
 
 namespace {
-
-Rect bounds(Size s) {
-    return {0, 0, s.width, s.height};
-}
 
 // The lit segments: a pale cyan that reads well on the dark glass; unlit segments are the same, faint.
 const Color kLit = Color::fromHex("bdf2ff");

@@ -3,6 +3,7 @@
 // frame round the wheel's window, the flashlight button, the menu's backdrop, the maker's logo and
 // the buttons of the About page and the notice. Sizes are in phone points; the wheel is drawn about
 // the centre of its pieces, which all share it.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include "platform/graphics/Font.h"
@@ -17,6 +18,7 @@ using graphics::Context;
 using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
+using artwork::bounds;
 
 namespace {
 
@@ -36,10 +38,6 @@ constexpr double kConsoleChord = 77;
 
 const Color kLed = Color::rgb255(109, 160, 226);
 const Color kLedBright = Color::fromHex("d8ecff");
-
-Rect bounds(Size s) {
-    return {0, 0, s.width, s.height};
-}
 
 Point mid(Size s) {
     return {s.width / 2, s.height / 2};

@@ -5,6 +5,7 @@
 // corners, the middle one is stretched, the bottom third carries the bottom corners) and, by the
 // drawn list cells, in thirds left to right as well: keep every rounded corner and every light or
 // shade that is not uniform inside its outer third.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include <cmath>
@@ -18,6 +19,7 @@ using graphics::GradientExtend;
 using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
+using artwork::bounds;
 
 namespace {
 
@@ -30,10 +32,6 @@ const Color kRowSelectedFill = Color::fromHex("34547c");
 const Color kRowOutline = Color::fromHex("111215");
 // The light of the section titles, reused where the screen marks a choice.
 const Color kAccent = Color::fromHex("99c0ff");
-
-Rect bounds(Size s) {
-    return {0, 0, s.width, s.height};
-}
 
 // A row panel filling the rectangle: a flat fill (the middle third is stretched, so no gradient), a
 // dark outline, a faint light along the top edge inside the outline and a fainter one below the

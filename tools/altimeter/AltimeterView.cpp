@@ -194,13 +194,6 @@ void AltimeterView::layoutSubviews() {
     placeDialContainer(*mAltimeterContainer, altimeterLed.maxY(), cs[3]);
 }
 
-void AltimeterView::relayoutSubviews() {
-    setNeedsLayout();
-    layoutIfNeeded();
-    if (helpWanted())
-        showHelp();
-}
-
 // --- the place -----------------------------------------------------------------------------------------
 
 void AltimeterView::locationManagerDidUpdateLocations(device::LocationManager&,

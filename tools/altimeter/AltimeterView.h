@@ -28,7 +28,6 @@ public:
     void initWithFrame(const graphics::Rect& frame) override;
     void initSubviews() override;
     void layoutSubviews() override;
-    void relayoutSubviews() override;
     void calcFontSizes();
 
     void locationManagerDidUpdateLocations(device::LocationManager& manager,

@@ -129,13 +129,6 @@ void BarometerView::layoutSubviews() {
     placeDialContainer(*mBarometerContainer, t + ledHeight, b);
 }
 
-void BarometerView::relayoutSubviews() {
-    setNeedsLayout();
-    layoutIfNeeded();
-    if (helpWanted())
-        showHelp();
-}
-
 // --- sensors -------------------------------------------------------------------------------------------
 
 void BarometerView::initSensors() {

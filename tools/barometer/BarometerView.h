@@ -32,7 +32,6 @@ public:
     void initWithFrame(const graphics::Rect& frame) override;
     void initSubviews() override;
     void layoutSubviews() override;
-    void relayoutSubviews() override;
 
     // One reading of the pressure sensor; none when it could not be read.
     void pressureUpdated(const std::optional<double>& kilopascals);

@@ -24,6 +24,7 @@
 #include "common/SoundEffects.h"
 #include "common/ToolHost.h"
 #include "common/TooltipView.h"
+#include "common/WeakCall.h"
 #include "common/UIBorderView.h"
 #include "common/UIDeviceHardware.h"
 #include "tools/decibel/DecibelCore.h"
@@ -126,14 +127,9 @@ void DecibelView::initWithFrame(const Rect& frame) {
 
 void DecibelView::initDialogs() {
     std::weak_ptr<DecibelView> weakSelf = self();
-    auto call = [weakSelf](void (DecibelView::*operation)()) {
-        return [weakSelf, operation] {
-            if (auto view = weakSelf.lock())
-                ((*view).*operation)();
-        };
-    };
-    mAlertRouter.setActions(
-        {call(&DecibelView::reset), call(&DecibelView::clearMaxValue), call(&DecibelView::resume)});
+    mAlertRouter.setActions({weakCall(self(), &DecibelView::reset),
+                             weakCall(self(), &DecibelView::clearMaxValue),
+                             weakCall(self(), &DecibelView::resume)});
     mExportFlow = CsvExportFlow::create(
         "Decibel", {[weakSelf] {
                         auto view = weakSelf.lock();
@@ -144,7 +140,7 @@ void DecibelView::initDialogs() {
                         if (auto view = weakSelf.lock())
                             view->showConfirmation(which, message, titles);
                     },
-                    call(&DecibelView::resume),
+                    weakCall(self(), &DecibelView::resume),
                     [] {
                         std::string text;
                         if (const auto* rows = DecibelCore::sharedInstance()->decibelData())
@@ -157,11 +153,8 @@ void DecibelView::initDialogs() {
 void DecibelView::initNotifications() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     std::weak_ptr<DecibelView> weakSelf = self();
-    auto on = [&center, weakSelf](const char* name, void (DecibelView::*operation)()) {
-        return center.addObserver(name, [weakSelf, operation](const foundation::Notification&) {
-            if (auto view = weakSelf.lock())
-                ((*view).*operation)();
-        });
+    auto on = [&center, this](const char* name, void (DecibelView::*operation)()) {
+        return center.addObserver(name, weakCall(self(), operation));
     };
     mOpenActionViewObserver = on(kNotifyOpenActionView, &DecibelView::openActionView);
     mSettingsChangedObserver = on(kNotifyUpdateSettingsChanged, &DecibelView::updateSettingsChanged);
@@ -172,14 +165,6 @@ void DecibelView::initNotifications() {
 
 // Builds the screen's views; their frames come from layoutSubviews.
 void DecibelView::initSubviews() {
-    std::weak_ptr<DecibelView> weakSelf = self();
-    auto action = [weakSelf](void (DecibelView::*operation)()) {
-        return [weakSelf, operation](ui::Control&) {
-            if (auto view = weakSelf.lock())
-                ((*view).*operation)();
-        };
-    };
-
     mLayoutView = ui::View::create();
     mLayoutView->setBackgroundColor(std::nullopt);
     mLayoutView->setClipsToBounds(true);
@@ -194,7 +179,7 @@ void DecibelView::initSubviews() {
         mArtwork.sono = sono.size();
         mSonoButton = ui::View::create<ui::Button>();
         Extensions::setBackgroundImage(*mSonoButton, sono);
-        mSonoButton->addTarget(ui::ControlEventTouchUpInside, action(&DecibelView::onSono));
+        mSonoButton->addTarget(ui::ControlEventTouchUpInside, weakCall(self(), &DecibelView::onSono));
         mLayoutView->addSubview(mSonoButton);
     }
 
@@ -236,7 +221,8 @@ void DecibelView::initSubviews() {
     mArtwork.startStop = start.size();
     mStartStopButton = ui::View::create<ui::Button>();
     Extensions::setBackgroundImage(*mStartStopButton, start);
-    mStartStopButton->addTarget(ui::ControlEventTouchUpInside, action(&DecibelView::startStopDecibel));
+    mStartStopButton->addTarget(ui::ControlEventTouchUpInside,
+                                weakCall(self(), &DecibelView::startStopDecibel));
     mFrameView->addSubview(mStartStopButton);
 
     mTopLedScreen = ui::View::create<HoleScreenView>();
@@ -546,35 +532,15 @@ void DecibelView::showResetMaxValueConfirmView() {
 }
 
 void DecibelView::openActionView() {
-    if (mUnsupportedAlertLabel || mActionView)
+    if (mUnsupportedAlertLabel || mDataMenu.shown())
         return;
     pause();
-    mActionView = CsvExportFlow::createDataMenu(*mLayoutView, *mGraphView);
-    mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
-    mLayoutView->addSubview(mActionView);
-}
-
-void DecibelView::closeActionView() {
-    if (!mActionView)
-        return;
-    mActionView->removeFromSuperview();
-    mActionView.reset();
+    mDataMenu.show(*mLayoutView, *mGraphView, std::static_pointer_cast<ActionViewDelegate>(self()));
 }
 
 void DecibelView::actionView(ActionView&, int actionId) {
-    // The menu goes first, so that what the choice opens lies over a clear screen.
-    closeActionView();
-    switch (actionId) {
-    case ACTION_ID_SEND_DATA_TO_EMAIL:
-        sendDataViaEmail();
-        break;
-    case ACTION_ID_CLEAR_GRAPH:
-        showClearGraphConfirmView();
-        break;
-    default:
-        resume();
-        break;
-    }
+    mDataMenu.choose(actionId, {[this] { sendDataViaEmail(); }, [this] { showClearGraphConfirmView(); },
+                                [this] { resume(); }});
 }
 
 void DecibelView::showClearGraphConfirmView() {

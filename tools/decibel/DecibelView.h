@@ -15,6 +15,7 @@
 #include "common/ActionView.h"
 #include "common/CustomAlertView.h"
 #include "common/DataAlertRouter.h"
+#include "common/DataMenu.h"
 #include "common/ToolView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/decibel/DecibelDelegate.h"
@@ -77,7 +78,6 @@ public:
     void touchEnded(const ui::Touch& touch) override;
     void showResetMaxValueConfirmView();
     void openActionView();
-    void closeActionView();
     void actionView(ActionView& view, int actionId) override;
     void showClearGraphConfirmView();
     void alertView(CustomAlertView& alert, int buttonIndex) override;
@@ -109,7 +109,7 @@ public:
     const std::shared_ptr<DecibelLEDView>& peakLabel() const { return mPeakLabel; }
     const std::shared_ptr<DecibelLEDView>& maxLabel() const { return mMaxLabel; }
     const std::shared_ptr<ui::Label>& soundLevelReferenceLabel() const { return mSoundLevelReferenceLabel; }
-    const std::shared_ptr<ActionView>& actionViewShown() const { return mActionView; }
+    const std::shared_ptr<ActionView>& actionViewShown() const { return mDataMenu.shown(); }
     const std::shared_ptr<ui::Label>& unsupportedAlertLabel() const { return mUnsupportedAlertLabel; }
     const std::shared_ptr<HoleScreenView>& topLedScreen() const { return mTopLedScreen; }
     const std::shared_ptr<DotHoleScreenView>& bottomLedScreen() const { return mBottomLedScreen; }
@@ -167,10 +167,7 @@ private:
     std::shared_ptr<DotHoleScreenView> mGaugeLedScreen;
     DataAlertRouter mAlertRouter;
     std::shared_ptr<CsvExportFlow> mExportFlow;
-    std::shared_ptr<ActionView> mActionView;
-    static constexpr std::int32_t ACTION_ID_SEND_DATA_TO_EMAIL = 0;
-    static constexpr std::int32_t ACTION_ID_CLEAR_GRAPH = 1;
-    static constexpr std::int32_t ACTION_ID_CLOSE = 2;
+    DataMenu mDataMenu;
     std::shared_ptr<ui::Label> mUnsupportedAlertLabel;
     double mCurrentValue = 0;
     double mPeakValue = 0;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
@@ -11,7 +10,6 @@
 #include "common/SettingsStore.h"
 #include "common/SoundEffects.h"
 #include "common/TooltipView.h"
-#include "platform/device/OrientationManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Text.h"
@@ -42,37 +40,13 @@ std::shared_ptr<ui::View> patternView(const char* name) {
 
 } // namespace
 
-LevelView::~LevelView() {
-    if (mGeneratingOrientation)
-        device::OrientationManager::shared()->endGeneratingNotifications();
-}
-
 void LevelView::initWithFrame(const Rect& frame) {
     ToolView::initWithFrame(frame);
     mPortraitSize = frame.size;
-    mIsLocked = false;
     mFilter = LevelTiltFilter(float(settingValue(keys().filteringFactor)));
+    initTilt();
     std::weak_ptr<LevelView> weak = std::static_pointer_cast<LevelView>(shared_from_this());
-    mBeep = std::make_unique<CentringBeep>(
-        [weak] {
-            auto self = weak.lock();
-            const double t = self ? self->travel() : 0;
-            return self && t > 0 ? self->mR / t : 0.0;
-        },
-        [weak] {
-            auto self = weak.lock();
-            return self && self->mHasSensor && !self->isLocked();
-        });
     auto& center = foundation::NotificationCenter::defaultCenter();
-    mOrientationObserver = center.addObserver(device::kDeviceOrientationDidChangeNotification,
-                                              [weak](const foundation::Notification& n) {
-                                                  if (auto self = weak.lock())
-                                                      self->onOrientationChanged(n.object.intValue());
-                                              });
-    mPickerObserver = center.addObserver(kNotifyCloseUnitPicker, [weak](const foundation::Notification&) {
-        if (auto self = weak.lock())
-            self->updateSettingsChanged();
-    });
     mSettingsObserver =
         center.addObserver(kNotifyUpdateSettingsChanged, [weak](const foundation::Notification&) {
             if (auto self = weak.lock())
@@ -80,82 +54,17 @@ void LevelView::initWithFrame(const Rect& frame) {
         });
     buildScreen();
     rotateViewToOrientation(settingValue(keys().lastOrientation), false);
-    initAccelerometer();
-    mBeep->start(0.01);
-    device::OrientationManager::shared()->beginGeneratingNotifications();
-    mGeneratingOrientation = true;
-    relayoutSubviews();
+    startTilt();
 }
 
 // --- sensing ---------------------------------------------------------------------------------------
-
-void LevelView::initAccelerometer() {
-    std::weak_ptr<LevelView> weak = std::static_pointer_cast<LevelView>(shared_from_this());
-    mSensor = std::make_unique<TiltSensor>(
-        [weak](double x, double y, double z) {
-            if (auto self = weak.lock())
-                self->outputAccelerationData(x, y, z);
-        },
-        shared_from_this());
-    mHasSensor = mSensor->isAvailable();
-    startAccelerometer();
-}
-
-void LevelView::startAccelerometer() {
-    if (mSensor)
-        mSensor->start();
-}
-
-void LevelView::stopAccelerometer() {
-    if (mSensor)
-        mSensor->stop();
-}
-
-bool LevelView::isSensing() const {
-    return mSensor && mSensor->isActive();
-}
 
 void LevelView::outputAccelerationData(double x, double y, double z) {
     mLastAngles = mFilter.outputAccelerationData(x, y, z);
     updateBubble(mLastAngles);
 }
 
-// --- pause and resume --------------------------------------------------------------------------------
-
-bool LevelView::isRunning() const {
-    return mBeep && mBeep->isRunning();
-}
-
-void LevelView::startRunning() {
-    // A locked reading stays frozen: only the beep's chain starts again (silent while locked).
-    if (!mIsLocked)
-        startAccelerometer();
-    mBeep->start(0.01);
-}
-
-void LevelView::stopRunning() {
-    stopAccelerometer();
-    mBeep->stop();
-}
-
 // --- controls ----------------------------------------------------------------------------------------
-
-void LevelView::onToogleLock() {
-    if (interfaceSoundsWanted())
-        playLockSound(1.0f);
-    Extensions::setBackgroundImage(
-        *mLockButton, CS_Extensions::imageWithName(mIsLocked ? "button_unlock.png" : "button_lock.png"));
-    mIsLocked = !mIsLocked;
-    if (mIsLocked)
-        stopAccelerometer();
-    else if (!runGuard().isPaused())
-        startAccelerometer();
-}
-
-void LevelView::touchEnded(const ui::Touch& touch) {
-    if (touch.view.lock().get() == mLayoutView.get())
-        onTouchUp(touch.locationInView(mLayoutView.get()));
-}
 
 void LevelView::onTouchUp(Point point) {
     if (!ledHitFrame().contains(point))
@@ -165,6 +74,10 @@ void LevelView::onTouchUp(Point point) {
     setSettingValue(keys().unit, LevelReadout::nextUnit(settingValue(keys().unit)));
     updateFontSize();
     updateBubble(mFilter.angles());
+}
+
+std::string LevelView::lockButtonImage(bool locked) const {
+    return locked ? "button_lock.png" : "button_unlock.png";
 }
 
 Rect LevelView::ledHitFrame() {
@@ -267,12 +180,6 @@ void LevelView::buildBand() {
     mTiledBackgroundView->addSubview(mRingView);
     mIndicatorView = ui::ImageView::createWithImage(CS_Extensions::imageWithName(indicatorImage()));
     mTiledBackgroundView->addSubview(mIndicatorView);
-}
-
-void LevelView::relayoutSubviews() {
-    setNeedsLayout();
-    layoutIfNeeded();
-    ToolView::relayoutSubviews();
 }
 
 void LevelView::layoutSubviews() {

@@ -3,19 +3,14 @@
 // height as its width and turned into the portrait window for landscape left and right) with a band
 // across its middle carrying the bubble, an LED read-out whose touch cycles the angle unit, and the
 // info, lock and calibrate buttons. Each sample of the accelerometer goes through LevelTiltFilter and
-// on to the screen's bubble update; the centring beep follows the bubble.
-//
-// Without an accelerometer the screen says so once and stays silent. A lock freezes the reading and
-// outlasts pauses: a resume starts the sensor again only on an unlocked screen.
+// on to the screen's bubble update; the centring beep follows the bubble (TiltToolView).
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "common/CentringBeep.h"
-#include "common/TiltSensor.h"
-#include "common/ToolView.h"
+#include "common/TiltToolView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/level/LevelSettings.h"
 #include "tools/level/LevelTilt.h"
@@ -27,54 +22,39 @@ class Label;
 } // namespace ui
 class LedScreenView;
 
-class LevelView : public ToolView {
+class LevelView : public TiltToolView {
 public:
-    ~LevelView() override;
     void initWithFrame(const graphics::Rect& frame) override;
 
-    // --- sensing -----------------------------------------------------------------------------------
-    void initAccelerometer();
-    void startAccelerometer();
-    void stopAccelerometer();
     // One raw sample (g): the filter, then the bubble update.
-    void outputAccelerationData(double x, double y, double z);
-    bool hasSensor() const { return mHasSensor; }
-    bool isSensing() const;
+    void outputAccelerationData(double x, double y, double z) override;
 
     // --- controls ------------------------------------------------------------------------------------
-    void onToogleLock();
     virtual void onCalibrate() = 0;
-    void touchEnded(const ui::Touch& touch) override;
     void onTouchUp(graphics::Point point) override;
     // A picker closed, or a page changed the smoothing or reset the calibration: the screen takes
     // the new values at once.
-    virtual void updateSettingsChanged();
+    void updateSettingsChanged() override;
 
     // --- orientation ---------------------------------------------------------------------------------
     // Only landscape left (3) and right (4) turn the screen; the orientation is stored.
     virtual void rotateViewToOrientation(int orientation, bool animated);
-    void onOrientationChanged(int orientation);
+    void onOrientationChanged(int orientation) override;
     bool isRotating() const { return mRotating; }
 
-    void relayoutSubviews() override;
     void layoutSubviews() override;
 
     // --- what tests look at ------------------------------------------------------------------------
-    CentringBeep& beep() { return *mBeep; }
-    double distanceFromCentre() const { return mR; }
     const LevelTiltFilter& filter() const { return mFilter; }
     const std::shared_ptr<ui::View>& band() const { return mTiledBackgroundView; }
     const std::shared_ptr<ui::ImageView>& bubbleView() const { return mBubbleView; }
     const std::shared_ptr<LedScreenView>& ledView() const { return mLedFrameView; }
-    const std::shared_ptr<ui::Button>& lockButton() const { return mLockButton; }
     const std::shared_ptr<ui::Button>& calibrateButton() const { return mCalibrateButton; }
     // The value texts of the read-out rows, top first.
     virtual std::vector<std::string> readout() const = 0;
 
 protected:
     virtual const LevelSettingKeys& keys() const = 0;
-    // The bubble's travel from the centre, points.
-    virtual double travel() const = 0;
     virtual void updateBubble(const LevelAngles& angles) = 0;
     virtual void updateFontSize() = 0;
     virtual void loadSkin() = 0;
@@ -86,10 +66,8 @@ protected:
     virtual const char* stripeOffsetKey() const = 0;
     // The LED read-out's frame in the content view's coordinates (the touch that cycles the unit).
     graphics::Rect ledHitFrame();
+    std::string lockButtonImage(bool locked) const override;
 
-    bool isRunning() const override;
-    void startRunning() override;
-    void stopRunning() override;
     std::vector<HelpBubble> helpBubbles() override;
 
     // The read-out labels share their look: the LED font, the blue light and its glow.
@@ -103,14 +81,12 @@ protected:
 
     LevelTiltFilter mFilter;
     LevelAngles mLastAngles;
-    double mR = 0;
     bool mRotating = false;
     std::shared_ptr<ui::View> mTiledBackgroundView;
     std::shared_ptr<ui::ImageView> mBubbleView;
     std::shared_ptr<ui::ImageView> mRingView;
     std::shared_ptr<ui::ImageView> mIndicatorView;
     std::shared_ptr<LedScreenView> mLedFrameView;
-    std::shared_ptr<ui::Button> mLockButton;
     std::shared_ptr<ui::Button> mCalibrateButton;
     graphics::Size mPortraitSize;
 
@@ -119,13 +95,7 @@ private:
     void buildBand();
     void layoutBand();
 
-    std::unique_ptr<TiltSensor> mSensor;
-    bool mHasSensor = false;
-    std::unique_ptr<CentringBeep> mBeep;
-    foundation::ObserverToken mOrientationObserver;
-    foundation::ObserverToken mPickerObserver;
     foundation::ObserverToken mSettingsObserver;
-    bool mGeneratingOrientation = false;
     std::shared_ptr<ui::View> mDitchView, mBaseRimView, mUpperStripeHolesView, mLowerStripeHolesView;
     std::shared_ptr<ui::View> mPipeViews[2];
 };

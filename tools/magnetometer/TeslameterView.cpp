@@ -14,6 +14,7 @@
 #include "common/SettingsStore.h"
 #include "common/SoundEffects.h"
 #include "common/UIBorderView.h"
+#include "common/WeakCall.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Font.h"
@@ -108,13 +109,8 @@ void TeslameterView::initDataFiles() {
 
 void TeslameterView::initDialogs() {
     std::weak_ptr<TeslameterView> weakSelf = self();
-    auto call = [weakSelf](void (TeslameterView::*operation)()) {
-        return [weakSelf, operation] {
-            if (auto view = weakSelf.lock())
-                ((*view).*operation)();
-        };
-    };
-    mAlertRouter.setActions({call(&TeslameterView::clearHistory), {}, call(&TeslameterView::resume)});
+    mAlertRouter.setActions(
+        {weakCall(self(), &TeslameterView::clearHistory), {}, weakCall(self(), &TeslameterView::resume)});
     mExportFlow = CsvExportFlow::create(kLogBaseName,
                                         {[weakSelf] {
                                              auto view = weakSelf.lock();
@@ -127,7 +123,7 @@ void TeslameterView::initDialogs() {
                                                      which, message, titles, view->alertHost(),
                                                      std::static_pointer_cast<CustomAlertViewDelegate>(view));
                                          },
-                                         call(&TeslameterView::resume),
+                                         weakCall(self(), &TeslameterView::resume),
                                          {}});
 }
 
@@ -540,36 +536,17 @@ void TeslameterView::touchEnded(const ui::Touch& touch) {
 // --- the data menu --------------------------------------------------------------------------------------
 
 void TeslameterView::openActionView() {
-    if (!mIsMagnetometerAvailable || mActionView)
+    if (!mIsMagnetometerAvailable || mDataMenu.shown())
         return;
     pause();
     if (interfaceSoundsWanted())
         playClickSound(1);
-    mActionView = CsvExportFlow::createDataMenu(*mLayoutView, *mGraphView);
-    mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
-    mLayoutView->addSubview(mActionView);
-}
-
-void TeslameterView::closeActionView() {
-    if (!mActionView)
-        return;
-    mActionView->removeFromSuperview();
-    mActionView.reset();
+    mDataMenu.show(*mLayoutView, *mGraphView, std::static_pointer_cast<ActionViewDelegate>(self()));
 }
 
 void TeslameterView::actionView(ActionView&, int actionId) {
-    closeActionView();
-    switch (actionId) {
-    case ACTION_ID_SEND_DATA_TO_EMAIL:
-        sendDataViaEmail();
-        break;
-    case ACTION_ID_CLEAR_GRAPH:
-        showClearGraphConfirmView();
-        break;
-    default:
-        resume();
-        break;
-    }
+    mDataMenu.choose(actionId, {[this] { sendDataViaEmail(); }, [this] { showClearGraphConfirmView(); },
+                                [this] { resume(); }});
 }
 
 void TeslameterView::sendDataViaEmail() {

@@ -15,6 +15,7 @@
 #include "common/CsvLogFile.h"
 #include "common/CustomAlertView.h"
 #include "common/DataAlertRouter.h"
+#include "common/DataMenu.h"
 #include "common/ToolView.h"
 #include "platform/device/SensorManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -56,7 +57,6 @@ public:
 
     // --- the data menu and the export
     void openActionView();
-    void closeActionView();
     void actionView(ActionView& view, int actionId) override;
     void showClearGraphConfirmView();
     void alertView(CustomAlertView& alert, int buttonIndex) override;
@@ -76,7 +76,7 @@ public:
     const std::shared_ptr<TeslameterGraphView>& graphView() const { return mGraphView; }
     const std::shared_ptr<LedScreenView>& ledFrameView() const { return mLedFrameView; }
     const std::shared_ptr<ui::Button>& startStopButton() const { return mStartStopButton; }
-    const std::shared_ptr<ActionView>& actionViewShown() const { return mActionView; }
+    const std::shared_ptr<ActionView>& actionViewShown() const { return mDataMenu.shown(); }
     std::shared_ptr<CustomAlertView> alertShown() const { return mAlertRouter.shown(); }
     const std::shared_ptr<ui::Label>& unsupportedAlertLabel() const { return mUnsupportedAlertLabel; }
     const CsvLogFile& logFile() const { return mLog; }
@@ -131,10 +131,7 @@ private:
 
     DataAlertRouter mAlertRouter;
     std::shared_ptr<CsvExportFlow> mExportFlow;
-    std::shared_ptr<ActionView> mActionView;
-    static constexpr int ACTION_ID_SEND_DATA_TO_EMAIL = 0;
-    static constexpr int ACTION_ID_CLEAR_GRAPH = 1;
-    static constexpr int ACTION_ID_CLOSE = 2;
+    DataMenu mDataMenu;
     foundation::ObserverToken mSettingsChangedObserver;
     foundation::ObserverToken mSensitivityObserver;
     std::string mSoundName;

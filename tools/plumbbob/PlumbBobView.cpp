@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
@@ -12,7 +11,6 @@
 #include "common/SoundEffects.h"
 #include "common/TooltipView.h"
 #include "common/UIDeviceHardware.h"
-#include "platform/device/OrientationManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -46,51 +44,23 @@ std::shared_ptr<ui::ImageView> imageView(const char* name) {
 
 } // namespace
 
-PlumbBobView::~PlumbBobView() {
-    if (mGeneratingOrientation)
-        device::OrientationManager::shared()->endGeneratingNotifications();
-}
-
 void PlumbBobView::initWithFrame(const Rect& frame) {
     ToolView::initWithFrame(frame);
     setBackgroundFile("tile_wall_dark.png");
-    mIsLocked = false;
     mViewOrientation = 1;
     loadCalibInfo();
     mCurrentOrientation = 1;
     mFilteringFactor = float(settingValue(kPlumbBobFilteringFactor));
     std::weak_ptr<PlumbBobView> weak = std::static_pointer_cast<PlumbBobView>(shared_from_this());
-    mBeep = std::make_unique<CentringBeep>(
-        [weak] {
-            auto self = weak.lock();
-            const double t = self ? self->spotTravel() : 0;
-            return self && t > 0 ? self->mR / t : 0.0;
-        },
-        [weak] {
-            auto self = weak.lock();
-            return self && self->mHasSensor && !self->isLocked();
-        });
+    initTilt();
     auto& center = foundation::NotificationCenter::defaultCenter();
-    mOrientationObserver = center.addObserver(device::kDeviceOrientationDidChangeNotification,
-                                              [weak](const foundation::Notification& n) {
-                                                  if (auto self = weak.lock())
-                                                      self->onOrientationChanged(n.object.intValue());
-                                              });
-    mPickerObserver = center.addObserver(kNotifyCloseUnitPicker, [weak](const foundation::Notification&) {
-        if (auto self = weak.lock())
-            self->updateSettingsChanged();
-    });
     mResetObserver =
         center.addObserver(kNotifyResetPlumbBobCalibration, [weak](const foundation::Notification&) {
             if (auto self = weak.lock())
                 self->resetCalibration();
         });
     buildScreen();
-    initAccelerometer();
-    mBeep->start(0.01);
-    device::OrientationManager::shared()->beginGeneratingNotifications();
-    mGeneratingOrientation = true;
-    relayoutSubviews();
+    startTilt();
 }
 
 // --- calibration ---------------------------------------------------------------------------------------
@@ -126,32 +96,6 @@ void PlumbBobView::onCalibrate() {
 }
 
 // --- sensing -------------------------------------------------------------------------------------------
-
-void PlumbBobView::initAccelerometer() {
-    std::weak_ptr<PlumbBobView> weak = std::static_pointer_cast<PlumbBobView>(shared_from_this());
-    mSensor = std::make_unique<TiltSensor>(
-        [weak](double x, double y, double z) {
-            if (auto self = weak.lock())
-                self->outputAccelerationData(x, y, z);
-        },
-        shared_from_this());
-    mHasSensor = mSensor->isAvailable();
-    startAccelerometer();
-}
-
-void PlumbBobView::startAccelerometer() {
-    if (mSensor)
-        mSensor->start();
-}
-
-void PlumbBobView::stopAccelerometer() {
-    if (mSensor)
-        mSensor->stop();
-}
-
-bool PlumbBobView::isSensing() const {
-    return mSensor && mSensor->isActive();
-}
 
 void PlumbBobView::outputAccelerationData(double x, double y, double z) {
     // One sample that is not a number would stay in the smoothed value for good.
@@ -211,36 +155,10 @@ void PlumbBobView::updateAcceleration(double x, double y, double z) {
         layoutLabels();
 }
 
-// --- pause and resume ----------------------------------------------------------------------------------
-
-bool PlumbBobView::isRunning() const {
-    return mBeep && mBeep->isRunning();
-}
-
-void PlumbBobView::startRunning() {
-    if (!mIsLocked)
-        startAccelerometer();
-    mBeep->start(0.01);
-}
-
-void PlumbBobView::stopRunning() {
-    stopAccelerometer();
-    mBeep->stop();
-}
-
 // --- controls ------------------------------------------------------------------------------------------
 
-void PlumbBobView::onToogleLock() {
-    if (interfaceSoundsWanted())
-        playLockSound(1.0f);
-    Extensions::setBackgroundImage(
-        *mLockButton,
-        CS_Extensions::imageWithName(mIsLocked ? "button_unlock_dark.png" : "button_lock_dark.png"));
-    mIsLocked = !mIsLocked;
-    if (mIsLocked)
-        stopAccelerometer();
-    else if (!runGuard().isPaused())
-        startAccelerometer();
+std::string PlumbBobView::lockButtonImage(bool locked) const {
+    return locked ? "button_lock_dark.png" : "button_unlock_dark.png";
 }
 
 void PlumbBobView::toggleLight() {
@@ -253,11 +171,6 @@ void PlumbBobView::toggleLight() {
             mWallRedDotView->setAlpha(1 - mWallRedDotView->alpha());
         },
         {}, ui::AnimationCurve::EaseInOut, true);
-}
-
-void PlumbBobView::touchEnded(const ui::Touch& touch) {
-    if (touch.view.lock().get() == mLayoutView.get())
-        onTouchUp(touch.locationInView(mLayoutView.get()));
 }
 
 void PlumbBobView::onTouchUp(Point point) {
@@ -385,12 +298,6 @@ void PlumbBobView::updateFontSize() {
     for (auto& row : mLabelArray)
         row[2]->setFont(graphics::Font("MyLed-Digital", dimensInt(key)));
     layoutLabels();
-}
-
-void PlumbBobView::relayoutSubviews() {
-    setNeedsLayout();
-    layoutIfNeeded();
-    ToolView::relayoutSubviews();
 }
 
 void PlumbBobView::layoutSubviews() {

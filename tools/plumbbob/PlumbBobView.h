@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/CentringBeep.h"
-#include "common/TiltSensor.h"
-#include "common/ToolView.h"
+#include "common/TiltToolView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/plumbbob/PlumbBobCalibration.h"
 #include "tools/plumbbob/PlumbBobReading.h"
@@ -25,21 +23,14 @@ class Label;
 class LedScreenView;
 class NinePatchImageView;
 
-class PlumbBobView : public ToolView {
+class PlumbBobView : public TiltToolView {
 public:
-    ~PlumbBobView() override;
     void initWithFrame(const graphics::Rect& frame) override;
     void layoutSubviews() override;
-    void relayoutSubviews() override;
 
     // --- sensing and display -------------------------------------------------------------------------
-    void initAccelerometer();
-    void startAccelerometer();
-    void stopAccelerometer();
-    void outputAccelerationData(double x, double y, double z);
+    void outputAccelerationData(double x, double y, double z) override;
     void updateAcceleration(double x, double y, double z);
-    bool hasSensor() const { return mHasSensor; }
-    bool isSensing() const;
 
     // --- calibration -----------------------------------------------------------------------------------
     void onCalibrate();
@@ -50,21 +41,16 @@ public:
     const PlumbBobCalibration& calibration() const { return mCalibration; }
 
     // --- controls --------------------------------------------------------------------------------------
-    void onToogleLock();
     void toggleLight();
-    void touchEnded(const ui::Touch& touch) override;
     void onTouchUp(graphics::Point point) override;
-    void updateSettingsChanged();
-    void onOrientationChanged(int orientation);
+    void updateSettingsChanged() override;
+    void onOrientationChanged(int orientation) override;
 
     // --- what tests look at ------------------------------------------------------------------------
-    CentringBeep& beep() { return *mBeep; }
-    double distanceFromCentre() const { return mR; }
     double spotTravel() const;
     std::vector<std::string> readout() const;
     const std::shared_ptr<ui::ImageView>& wallRedDot() const { return mWallRedDotView; }
     const std::shared_ptr<ui::View>& bobContainer() const { return mBobContainer; }
-    const std::shared_ptr<ui::Button>& lockButton() const { return mLockButton; }
     const std::shared_ptr<ui::Button>& calibrateButton() const { return mCalibrateButton; }
     const std::shared_ptr<LedScreenView>& ledView() const { return mLedFrameView; }
     const std::shared_ptr<ui::ImageView>& lampLight() const { return mLampLightView; }
@@ -73,9 +59,8 @@ public:
     std::optional<device::Acceleration> lastSample() const { return mAcc; }
 
 protected:
-    bool isRunning() const override;
-    void startRunning() override;
-    void stopRunning() override;
+    double travel() const override { return spotTravel(); }
+    std::string lockButtonImage(bool locked) const override;
     std::vector<HelpBubble> helpBubbles() override;
 
 private:
@@ -84,21 +69,14 @@ private:
     void layoutLabels();
 
     PlumbBobCalibration mCalibration;
-    std::unique_ptr<TiltSensor> mSensor;
-    bool mHasSensor = false;
-    std::unique_ptr<CentringBeep> mBeep;
     float mFilteringFactor = 0.1f;
     device::Acceleration mAcceleration;
     std::optional<device::Acceleration> mAcc;
     PlumbBobReading::Angles mAngles;
     int mCurrentOrientation = 1;
-    double mR = 0;
-    bool mGeneratingOrientation = false;
-    foundation::ObserverToken mOrientationObserver;
-    foundation::ObserverToken mPickerObserver;
     foundation::ObserverToken mResetObserver;
 
-    std::shared_ptr<ui::Button> mLockButton, mCalibrateButton, mLampSwitch;
+    std::shared_ptr<ui::Button> mCalibrateButton, mLampSwitch;
     std::shared_ptr<NinePatchImageView> mFloorView;
     std::shared_ptr<ui::ImageView> mBoardView, mLampLightView, mWallIndicatorView, mWallRedDotView;
     std::shared_ptr<ui::ImageView> mDockView, mDockIndicatorView, mDockRedDotView, mBobView, mBobStringView;

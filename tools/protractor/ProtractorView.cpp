@@ -13,8 +13,6 @@
 #include "common/PositionAndSizeExtention.h"
 #include "common/SoundEffects.h"
 #include "common/UIBorderView.h"
-#include "common/WeakCall.h"
-#include "platform/device/OrientationManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Text.h"
 #include "platform/graphics/TextGlow.h"
@@ -43,28 +41,6 @@ const IntSetting& unitKey(int row) {
 }
 
 } // namespace
-
-void ProtractorView::initWithFrame(const Rect& frame) {
-    // The protractor lies across the screen: it is built landscape and turned into the portrait window.
-    ToolView::initWithFrame(Rect(0, 0, frame.height(), frame.width()));
-    auto self = std::static_pointer_cast<ProtractorView>(shared_from_this());
-    mPickerObserver = foundation::NotificationCenter::defaultCenter().addObserver(
-        kNotifyCloseUnitPicker, weakCall(self, &ProtractorView::updateSettingsChanged));
-    initInfo();
-    initSubviews();
-    mOrientationObserver = foundation::NotificationCenter::defaultCenter().addObserver(
-        device::kDeviceOrientationDidChangeNotification,
-        [weak = std::weak_ptr<ProtractorView>(self)](const auto& note) {
-            if (auto view = weak.lock())
-                view->rotateViewToOrientation(note.object.intValue(), true);
-        });
-    rotateViewToOrientation(3, false);
-    relayoutSubviews();
-}
-
-void ProtractorView::rotateViewToOrientation(int orientation, bool animated) {
-    turnToLandscapeOrientation(orientation, animated);
-}
 
 void ProtractorView::initInfo() {
     mLastAngle = mCurrentAngle = mShownAngle = settingValue(kProtractorAngle);
@@ -157,10 +133,8 @@ void ProtractorView::relayoutSubviews() {
         PositionAndSizeExtention::setY(*mProtractorView, H - mProtractorView->frame().height());
         turnHand(mShownAngle, false);
         PositionAndSizeExtention::setY(*mSwitchButton, H - mSwitchButton->frame().height());
-        if (mNumpadView && mNumpadView->isAnimating())
-            PositionAndSizeExtention::setY(*mNumpadView, H - mNumpadView->frame().height());
     }
-    ToolView::relayoutSubviews();
+    KeypadToolView::relayoutSubviews();
 }
 
 // --- the angle --------------------------------------------------------------------------------------------
@@ -181,11 +155,6 @@ void ProtractorView::turnHand(double angle, bool animated) {
         ui::Animation::animate(0.5, apply, {}, ui::AnimationCurve::EaseInOut, true);
     else
         apply();
-}
-
-void ProtractorView::playTick(float volume) {
-    if (interfaceSoundsWanted())
-        playTickSound(volume);
 }
 
 void ProtractorView::touchBegan(const ui::Touch& touch) {
@@ -256,13 +225,8 @@ void ProtractorView::onTouchUp(Point point) {
         playTick(1);
         return;
     }
-    for (int r = 0; r < 2; ++r)
-        if (inLayout(*mLabelArray[r][1]).contains(point)) {
-            mEditPrimary = r == 0;
-            showNumpadView();
-            beginEditting();
-            return;
-        }
+    if (editReadoutAt(point))
+        return;
     const Rect primary = inLayout(*mLabelArray[0][0]);
     if (Rect(primary.x() - primary.width(), primary.y() - primary.height(), 2 * primary.width(),
              2 * primary.height())
@@ -350,74 +314,32 @@ void ProtractorView::layoutLabels() {
     }
 }
 
-Rect ProtractorView::inLayout(const ui::View& view) const {
-    return view.convertRectToView(view.bounds(), mLayoutView.get());
-}
-
 // --- typed angles ---------------------------------------------------------------------------------------
 
-bool ProtractorView::showNumpadView() {
-    if (mNumpadView)
-        return false;
+std::shared_ptr<NumpadView> ProtractorView::makeNumpadView() {
     const double height = protractor::scaleGeometry(bounds().size).bodyRadius + 8;
-    mNumpadView = NumpadView::create(1, int(bounds().width()), int(height), 0, 0);
-    mNumpadView->setDelegate(std::shared_ptr<NumpadViewDelegate>(shared_from_this(), this));
-    mNumpadView->setTransitionDirection(0);
-    mLayoutView->addSubview(mNumpadView);
-    mNumpadView->show();
-    return true;
+    auto numpad = NumpadView::create(1, int(bounds().width()), int(height), 0, 0);
+    numpad->setTransitionDirection(0);
+    return numpad;
 }
 
-bool ProtractorView::hideNumpadView() {
-    return mNumpadView ? mNumpadView->hide() : false;
+int ProtractorView::editedUnit() const {
+    return settingValue(unitKey(mEditPrimary ? 0 : 1));
 }
 
-void ProtractorView::numpadDidClosed() {
-    if (mNumpadView)
-        mNumpadView->removeFromSuperview();
-    mNumpadView.reset();
+bool ProtractorView::appendKey(std::string& text, bool& firstInput, const std::string& key, int unit) const {
+    return protractor::appendKey(text, firstInput, key, unit);
 }
 
-void ProtractorView::numpadKeycode(NumpadView& numpad, const std::string& key) {
-    const int unit = settingValue(unitKey(mEditPrimary ? 0 : 1));
-    switch (mEntry.key(numpad, key, [unit](std::string& text, bool& first, const std::string& k) {
-        return protractor::appendKey(text, first, k, unit);
-    })) {
-    case KeypadEntry::Outcome::Ignored:
-        return;
-    case KeypadEntry::Outcome::Done:
-        hideNumpadView();
-        endEditing();
-        return;
-    case KeypadEntry::Outcome::TextChanged:
-        mLabelArray[mEditPrimary ? 0 : 1][1]->setText(mEntry.text());
-        layoutLabels();
-        return;
-    }
+void ProtractorView::showReadouts() {
+    updateToLabelsRad(mShownAngle);
 }
 
-void ProtractorView::beginEditting() {
-    // A row left half typed shows the angle again.
-    if (mEntry.isEditing())
-        updateToLabelsRad(mShownAngle);
-    mEntry.begin(mLabelArray[mEditPrimary ? 0 : 1][1]->text());
-    KeypadEntry::showEditing(*mLabelArray[mEditPrimary ? 0 : 1][1], *mLabelArray[mEditPrimary ? 1 : 0][1],
-                             kLedColor);
-}
-
-void ProtractorView::endEditing() {
-    if (!mEntry.isEditing())
-        return;
-    KeypadEntry::showAtRest(*mLabelArray[mEditPrimary ? 0 : 1][1], kLedColor);
-    endEditingAngle();
-    relayoutHelp();
-}
-
-void ProtractorView::endEditingAngle() {
+void ProtractorView::endEditingValue() {
     const std::optional<std::string> typed = mEntry.finish();
     if (!typed)
         return;
-    const double v = protractor::typedAngle(*typed, settingValue(unitKey(mEditPrimary ? 0 : 1)));
+    const double v = protractor::typedAngle(*typed, editedUnit());
     mCurrentAngle = v;
     setSettingValue(kProtractorAngle, v);
     updateToLabelsRad(v);
@@ -466,13 +388,4 @@ std::vector<HelpBubble> ProtractorView::helpBubbles() {
         HelpBubble::explaining(9984, t("Tap for info & settings"), AnchorTop, 0.75f, info),
         HelpBubble::explaining(9985, t("Tap to show keyboard for manual input"), AnchorTop, 0.5f, led),
     };
-}
-
-void ProtractorView::relayoutHelp() {
-    if (helpWanted()) {
-        refreshHelpBubble(9981);
-        refreshHelpBubble(9982);
-    }
-    if (mNumpadView)
-        mLayoutView->bringSubviewToFront(mNumpadView.get());
 }

@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/KeypadEntry.h"
-#include "common/NumpadView.h"
-#include "common/ToolView.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "common/KeypadToolView.h"
 
 namespace ui {
 class Button;
@@ -24,15 +21,10 @@ class Label;
 class LedScreenView;
 class LineView;
 
-class ProtractorView : public ToolView, public NumpadViewDelegate {
+class ProtractorView : public KeypadToolView {
 public:
-    // Takes the portrait screen's frame and lays itself across it.
-    void initWithFrame(const graphics::Rect& frame) override;
     void initInfo() override;
     void initSubviews() override;
-    // Turns the landscape screen into the window for a device orientation: 3 and 4 turn it a quarter
-    // turn either way, others leave it.
-    void rotateViewToOrientation(int orientation, bool animated);
     void relayoutSubviews() override;
 
     // --- the angle ------------------------------------------------------------------------------------
@@ -46,43 +38,35 @@ public:
     void touchEnded(const ui::Touch& touch) override;
     void onToogleLock();
     void onSwitch();
-    void updateSettingsChanged();
+    void updateSettingsChanged() override;
     void updateToLabelsRad(double angle);
     void updateFontSize();
-    void layoutLabels();
-
-    // --- typed angles ---------------------------------------------------------------------------------
-    bool showNumpadView();
-    bool hideNumpadView();
-    void numpadDidClosed() override;
-    void numpadKeycode(NumpadView& numpad, const std::string& key) override;
-    void beginEditting();
-    void endEditing();
-    void endEditingAngle();
+    void layoutLabels() override;
 
     // --- state, for tests -----------------------------------------------------------------------------
     double currentAngle() const { return mCurrentAngle; }
     // The angle the hand shows.
     double shownAngle() const { return mShownAngle; }
-    bool isEditing() const { return mEntry.isEditing(); }
     const std::shared_ptr<ui::ImageView>& handView() const { return mHandView; }
     const std::shared_ptr<LineView>& lineView() const { return mLineView; }
     const std::shared_ptr<ui::ImageView>& scaleView() const { return mProtractorView; }
     const std::shared_ptr<LedScreenView>& ledFrame() const { return mLedFrameView; }
     const std::shared_ptr<ui::Label>& unitLabel(int row) const { return mLabelArray[row][0]; }
-    const std::shared_ptr<ui::Label>& valueLabel(int row) const { return mLabelArray[row][1]; }
-    const std::shared_ptr<ui::Button>& lockButton() const { return mLockButton; }
+    const std::shared_ptr<ui::Label>& valueLabel(int row) const override { return mLabelArray[row][1]; }
     const std::shared_ptr<ui::Button>& switchButton() const { return mSwitchButton; }
-    const std::shared_ptr<NumpadView>& numpadView() const { return mNumpadView; }
 
 protected:
     std::vector<HelpBubble> helpBubbles() override;
+    // --- typed angles ---------------------------------------------------------------------------------
+    std::shared_ptr<NumpadView> makeNumpadView() override;
+    int editedUnit() const override;
+    bool appendKey(std::string& text, bool& firstInput, const std::string& key, int unit) const override;
+    void showReadouts() override;
+    void endEditingValue() override;
+    std::vector<int> movingHelpBubbles() const override { return {9981, 9982}; }
 
 private:
     void turnHand(double angle, bool animated);
-    void relayoutHelp();
-    graphics::Rect inLayout(const ui::View& view) const;
-    void playTick(float volume);
     void cycleUnit(int row);
 
     double mCurrentAngle = 0;
@@ -95,14 +79,7 @@ private:
     std::shared_ptr<ui::ImageView> mProtractorView;
     std::shared_ptr<LedScreenView> mLedFrameView;
     std::array<std::array<std::shared_ptr<ui::Label>, 2>, 2> mLabelArray;
-    std::shared_ptr<ui::Button> mLockButton;
     std::shared_ptr<ui::Button> mSwitchButton;
-    std::shared_ptr<NumpadView> mNumpadView;
-    // The angle being typed while a row is edited.
-    KeypadEntry mEntry;
-    bool mEditPrimary = true;
     double mHandCenterRadius = 0;
     double mHandCircleRadius = 0;
-    foundation::ObserverToken mPickerObserver;
-    foundation::ObserverToken mOrientationObserver;
 };

@@ -15,8 +15,6 @@
 #include "common/TooltipView.h"
 #include "common/UIBorderView.h"
 #include "common/UIDeviceHardware.h"
-#include "common/WeakCall.h"
-#include "platform/device/OrientationManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/graphics/Text.h"
 #include "platform/graphics/TextGlow.h"
@@ -47,28 +45,6 @@ bool flipped() {
 }
 
 } // namespace
-
-void RulerView::initWithFrame(const Rect& frame) {
-    // The ruler lies across the screen: it is built landscape and turned into the portrait window.
-    ToolView::initWithFrame(Rect(0, 0, frame.height(), frame.width()));
-    auto self = std::static_pointer_cast<RulerView>(shared_from_this());
-    mPickerObserver = foundation::NotificationCenter::defaultCenter().addObserver(
-        kNotifyCloseUnitPicker, weakCall(self, &RulerView::updateSettingsChanged));
-    initInfo();
-    initSubviews();
-    mOrientationObserver = foundation::NotificationCenter::defaultCenter().addObserver(
-        device::kDeviceOrientationDidChangeNotification,
-        [weak = std::weak_ptr<RulerView>(self)](const auto& note) {
-            if (auto view = weak.lock())
-                view->rotateViewToOrientation(note.object.intValue(), true);
-        });
-    rotateViewToOrientation(3, false);
-    relayoutSubviews();
-}
-
-void RulerView::rotateViewToOrientation(int orientation, bool animated) {
-    turnToLandscapeOrientation(orientation, animated);
-}
 
 void RulerView::initInfo() {
     mPointsPerInch = UIDeviceHardware::getDeviceDPI();
@@ -212,10 +188,8 @@ void RulerView::relayoutSubviews() {
                 page->setTransform(pageTurn);
                 page->setNeedsDisplay();
             }
-        if (mNumpadView && mNumpadView->isAnimating())
-            PositionAndSizeExtention::setY(*mNumpadView, H - mNumpadView->frame().height());
     }
-    ToolView::relayoutSubviews();
+    KeypadToolView::relayoutSubviews();
 }
 
 // --- paging ---------------------------------------------------------------------------------------------
@@ -323,11 +297,6 @@ void RulerView::updateSettingsChanged() {
 
 // --- buttons --------------------------------------------------------------------------------------------
 
-void RulerView::playTick(float volume) {
-    if (interfaceSoundsWanted())
-        playTickSound(volume);
-}
-
 void RulerView::onVSwitch() {
     playTick(1);
     const int primary = settingValue(kRulerPrimaryUnit);
@@ -400,10 +369,6 @@ void RulerView::placeHand(double x, bool animated) {
         move();
 }
 
-Rect RulerView::inLayout(const ui::View& view) const {
-    return view.convertRectToView(view.bounds(), mLayoutView.get());
-}
-
 void RulerView::touchBegan(const ui::Touch& touch) {
     mIsMoved = 0;
     (void)touch;
@@ -455,13 +420,8 @@ void RulerView::touchEnded(const ui::Touch& touch) {
         playTick(1);
         return;
     }
-    for (int r = 0; r < 2; ++r)
-        if (inLayout(*mLabelArray[r][0]).contains(p)) {
-            mEditPrimary = r == 0;
-            showNumpadView();
-            beginEditting();
-            return;
-        }
+    if (editReadoutAt(p))
+        return;
     for (int r = 0; r < 2; ++r) {
         const Rect u = inLayout(*mLabelArray[r][1]);
         if (Rect(u.x(), u.y() - u.height(), 2 * u.width(), 2 * u.height()).contains(p)) {
@@ -483,68 +443,25 @@ void RulerView::touchEnded(const ui::Touch& touch) {
 
 // --- typed lengths --------------------------------------------------------------------------------------
 
-bool RulerView::showNumpadView() {
-    if (mNumpadView)
-        return false;
-    mNumpadView = NumpadView::create(2, Rect(0, mRulerTop, pageWidth(), mRulerHeight), 0, 0);
-    mNumpadView->setTransitionDirection(1);
-    mNumpadView->setDelegate(std::shared_ptr<NumpadViewDelegate>(shared_from_this(), this));
-    mLayoutView->addSubview(mNumpadView);
-    mNumpadView->show();
-    return true;
+std::shared_ptr<NumpadView> RulerView::makeNumpadView() {
+    auto numpad = NumpadView::create(2, Rect(0, mRulerTop, pageWidth(), mRulerHeight), 0, 0);
+    numpad->setTransitionDirection(1);
+    return numpad;
 }
 
-bool RulerView::hideNumpadView() {
-    return mNumpadView ? mNumpadView->hide() : false;
+int RulerView::editedUnit() const {
+    return settingValue(mEditPrimary ? kRulerPrimaryUnit : kRulerSecondaryUnit);
 }
 
-void RulerView::numpadDidClosed() {
-    if (mNumpadView)
-        mNumpadView->removeFromSuperview();
-    mNumpadView.reset();
+bool RulerView::appendKey(std::string& text, bool& firstInput, const std::string& key, int unit) const {
+    return ruler::appendKey(text, firstInput, key, unit);
 }
 
-void RulerView::numpadKeycode(NumpadView& numpad, const std::string& key) {
-    const int unit = settingValue(mEditPrimary ? kRulerPrimaryUnit : kRulerSecondaryUnit);
-    switch (mEntry.key(numpad, key, [unit](std::string& text, bool& first, const std::string& k) {
-        return ruler::appendKey(text, first, k, unit);
-    })) {
-    case KeypadEntry::Outcome::Ignored:
-        return;
-    case KeypadEntry::Outcome::Done:
-        hideNumpadView();
-        endEditing();
-        return;
-    case KeypadEntry::Outcome::TextChanged:
-        mLabelArray[mEditPrimary ? 0 : 1][0]->setText(mEntry.text());
-        layoutLabels();
-        return;
-    }
-}
-
-void RulerView::beginEditting() {
-    // Another read-out left half typed shows its length again.
-    if (mEntry.isEditing())
-        setTextLabels();
-    mEntry.begin(mLabelArray[mEditPrimary ? 0 : 1][0]->text());
-    KeypadEntry::showEditing(*mLabelArray[mEditPrimary ? 0 : 1][0], *mLabelArray[mEditPrimary ? 1 : 0][0],
-                             kLedColor);
-}
-
-void RulerView::endEditing() {
-    if (!mEntry.isEditing())
-        return;
-    KeypadEntry::showAtRest(*mLabelArray[mEditPrimary ? 0 : 1][0], kLedColor);
-    endEditingLength();
-    relayoutHelp();
-}
-
-void RulerView::endEditingLength() {
+void RulerView::endEditingValue() {
     const std::optional<std::string> typed = mEntry.finish();
     if (!typed)
         return;
-    const int unit = settingValue(mEditPrimary ? kRulerPrimaryUnit : kRulerSecondaryUnit);
-    const double q = ruler::typedLengthPoints(*typed, unit, mPointsPerInch);
+    const double q = ruler::typedLengthPoints(*typed, editedUnit(), mPointsPerInch);
     const double W = pageWidth();
     clearPagesWithIndex(mCurrentPage);
     const ruler::Placement place = ruler::placementForLength(q, W, flipped());
@@ -590,11 +507,4 @@ std::vector<HelpBubble> RulerView::helpBubbles() {
         HelpBubble::explaining(9988, t("Tap to reset the ruler from start"), AnchorBottom,
                                gIsIpad ? 0.5f : 0.6f, reset),
     };
-}
-
-void RulerView::relayoutHelp() {
-    if (helpWanted())
-        refreshHelpBubble(9981);
-    if (mNumpadView)
-        mLayoutView->bringSubviewToFront(mNumpadView.get());
 }

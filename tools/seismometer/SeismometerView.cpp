@@ -14,6 +14,7 @@
 #include "common/SoundEffects.h"
 #include "common/TvMultiStateButton.h"
 #include "common/UIBorderView.h"
+#include "common/WeakCall.h"
 #include "platform/device/SensorManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
@@ -87,13 +88,8 @@ void SeismometerView::initWithFrame(const Rect& frame) {
 
 void SeismometerView::initDialogs() {
     std::weak_ptr<SeismometerView> weakSelf = self();
-    auto call = [weakSelf](void (SeismometerView::*operation)()) {
-        return [weakSelf, operation] {
-            if (auto view = weakSelf.lock())
-                ((*view).*operation)();
-        };
-    };
-    mAlertRouter.setActions({call(&SeismometerView::clearHistory), nullptr, call(&SeismometerView::resume)});
+    mAlertRouter.setActions({weakCall(self(), &SeismometerView::clearHistory), nullptr,
+                             weakCall(self(), &SeismometerView::resume)});
     mExportFlow = CsvExportFlow::create("Seismometer",
                                         {[weakSelf] {
                                              auto view = weakSelf.lock();
@@ -106,7 +102,7 @@ void SeismometerView::initDialogs() {
                                                      which, message, titles, nullptr,
                                                      std::static_pointer_cast<CustomAlertViewDelegate>(view));
                                          },
-                                         call(&SeismometerView::resume),
+                                         weakCall(self(), &SeismometerView::resume),
                                          [weakSelf] {
                                              auto view = weakSelf.lock();
                                              return view ? view->mDataLog.csvText() : std::string();
@@ -116,11 +112,8 @@ void SeismometerView::initDialogs() {
 void SeismometerView::initNotifications() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     std::weak_ptr<SeismometerView> weakSelf = self();
-    auto on = [&center, weakSelf](const char* name, void (SeismometerView::*operation)()) {
-        return center.addObserver(name, [weakSelf, operation](const foundation::Notification&) {
-            if (auto view = weakSelf.lock())
-                ((*view).*operation)();
-        });
+    auto on = [&center, this](const char* name, void (SeismometerView::*operation)()) {
+        return center.addObserver(name, weakCall(self(), operation));
     };
     mCloseUnitPickerObserver = on(kNotifyCloseUnitPicker, &SeismometerView::updateSettingsChanged);
     mSettingsChangedObserver = on(kNotifyUpdateSettingsChanged, &SeismometerView::updateSettingsChanged);
@@ -133,14 +126,6 @@ void SeismometerView::initNotifications() {
 }
 
 void SeismometerView::initSubviews() {
-    std::weak_ptr<SeismometerView> weakSelf = self();
-    auto action = [weakSelf](void (SeismometerView::*operation)()) {
-        return [weakSelf, operation](ui::Control&) {
-            if (auto view = weakSelf.lock())
-                ((*view).*operation)();
-        };
-    };
-
     mLayoutView = ui::View::create();
     mLayoutView->setBackgroundColor(std::nullopt);
     mLayoutView->setClipsToBounds(true);
@@ -154,7 +139,7 @@ void SeismometerView::initSubviews() {
     mAlarmButton = ui::View::create<ui::Button>();
     Extensions::setBackgroundImage(*mAlarmButton, alarm);
     mAlarmButton->setBackgroundColor(std::nullopt);
-    mAlarmButton->addTarget(ui::ControlEventTouchUpInside, action(&SeismometerView::onToogleAlarm));
+    mAlarmButton->addTarget(ui::ControlEventTouchUpInside, weakCall(self(), &SeismometerView::onToogleAlarm));
     mLayoutView->addSubview(mAlarmButton);
 
     auto header = ui::View::create<TiledView>();
@@ -171,7 +156,8 @@ void SeismometerView::initSubviews() {
     mStartStopSize = start.size();
     mStartStopButton = ui::View::create<ui::Button>();
     mStartStopButton->setAdjustsImageWhenHighlighted(false);
-    mStartStopButton->addTarget(ui::ControlEventTouchUpInside, action(&SeismometerView::onStartStop));
+    mStartStopButton->addTarget(ui::ControlEventTouchUpInside,
+                                weakCall(self(), &SeismometerView::onStartStop));
     mFrameView->addSubview(mStartStopButton);
     showStartStopPicture(isLockedByUser());
 
@@ -185,7 +171,7 @@ void SeismometerView::initSubviews() {
         auto button = ui::View::create<TvMultiStateButton>();
         button->setBackgroundImageAndStateCount(picture, 2);
         button->setAdjustsImageWhenHighlighted(false);
-        button->addTarget(ui::ControlEventTouchDown, action(toggles[i]));
+        button->addTarget(ui::ControlEventTouchDown, weakCall(self(), toggles[i]));
         mFrameView->addSubview(button);
         mAxisButton[i] = button;
     }
@@ -590,35 +576,15 @@ void SeismometerView::moveGraph(double distance) {
 // --- data menu -----------------------------------------------------------------------------------------
 
 void SeismometerView::openActionView() {
-    if (mActionView)
+    if (mDataMenu.shown())
         return;
     pause();
-    mActionView = CsvExportFlow::createDataMenu(*mLayoutView, *mGraphView);
-    mActionView->setDelegate(std::static_pointer_cast<ActionViewDelegate>(self()));
-    mLayoutView->addSubview(mActionView);
-}
-
-void SeismometerView::closeActionView() {
-    if (!mActionView)
-        return;
-    mActionView->removeFromSuperview();
-    mActionView.reset();
+    mDataMenu.show(*mLayoutView, *mGraphView, std::static_pointer_cast<ActionViewDelegate>(self()));
 }
 
 void SeismometerView::actionView(ActionView&, int actionId) {
-    // The menu goes first, so that what the choice opens lies over a clear screen.
-    closeActionView();
-    switch (actionId) {
-    case 0:
-        sendDataViaEmail();
-        break;
-    case 1:
-        showClearGraphConfirmView();
-        break;
-    default:
-        resume();
-        break;
-    }
+    mDataMenu.choose(actionId, {[this] { sendDataViaEmail(); }, [this] { showClearGraphConfirmView(); },
+                                [this] { resume(); }});
 }
 
 void SeismometerView::showClearGraphConfirmView() {

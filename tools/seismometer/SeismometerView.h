@@ -17,6 +17,7 @@
 #include "common/ActionView.h"
 #include "common/CustomAlertView.h"
 #include "common/DataAlertRouter.h"
+#include "common/DataMenu.h"
 #include "common/ToolView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/seismometer/CountDownClockView.h"
@@ -88,7 +89,6 @@ public:
 
     // --- data menu ------------------------------------------------------------------------------------
     void openActionView();
-    void closeActionView();
     void actionView(ActionView& view, int actionId) override;
     void showClearGraphConfirmView();
     void alertView(CustomAlertView& alert, int buttonIndex) override;
@@ -113,7 +113,7 @@ public:
     const std::shared_ptr<ui::ImageView>& laserLamp() const { return mLaserLamp; }
     const std::shared_ptr<NinePatchImageView>& laser() const { return mLaser; }
     const std::shared_ptr<HoleScreenView>& holeView() const { return mHoleView; }
-    const std::shared_ptr<ActionView>& actionViewShown() const { return mActionView; }
+    const std::shared_ptr<ActionView>& actionViewShown() const { return mDataMenu.shown(); }
     const SeismometerDataLog& dataLog() const { return mDataLog; }
     const SeismometerSampler& sampler() const { return mSampler; }
     const std::shared_ptr<device::SensorManager<device::Acceleration>>& motionManager() const {
@@ -157,7 +157,7 @@ private:
     std::shared_ptr<CountDownClockView> mClock;
     std::shared_ptr<CountDownClockView> mStopButton;
     std::shared_ptr<AlarmLineView> mAlarmLine;
-    std::shared_ptr<ActionView> mActionView;
+    DataMenu mDataMenu;
     DataAlertRouter mAlertRouter;
     std::shared_ptr<CsvExportFlow> mExportFlow;
     int mPaperStart = 0;

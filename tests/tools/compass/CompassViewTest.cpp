@@ -19,6 +19,7 @@
 #include "tests/support/FakeSensorBackend.h"
 #include "tests/support/RecordingUrlOpener.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/ToolWindowFixture.h"
 #include "tools/compass/CompassHeading.h"
 #include "tools/compass/CompassViewController.h"
 
@@ -40,11 +41,9 @@ struct FakePlaces : device::LocationBackend {
     std::string name() const override { return "fake places"; }
 };
 
-class CompassViewTest : public testing_support::AppEnvironmentTest {
+class CompassViewTest : public ToolWindowTest<CompassViewController> {
 protected:
-    void SetUp() override {
-        AppEnvironmentTest::SetUp();
-        loadDimens();
+    void chooseFacilities() override {
         device::headingFacility().chooseBackend(mSource);
         // No declination: true north is not known, whatever the place.
         device::declinationFacility().chooseBackend(std::make_shared<device::UnknownDeclination>());
@@ -52,36 +51,12 @@ protected:
             [this] { return std::static_pointer_cast<device::LocationBackend>(mPlaces); });
         setHeadingSensorProvider([] { return true; });
         ui::Application::shared().setUrlOpener(mOpener);
-        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        gSettings->set(kGeneralShowHelp, foundation::Value(false));
         mPlaces->place = device::Location{{48.8584, -0.5}};
     }
+    void releaseFacilities() override { setHeadingSensorProvider({}); }
     void open() {
-        const ui::Screen screen({375, 667}, 2);
-        ui::Screen::setMain(screen);
-        ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
-        mWindow = ui::Window::create();
-        mController = ui::ViewController::create<CompassViewController>();
-        mWindow->setRootViewController(mController);
-        mWindow->makeKeyAndVisible();
+        openWindow();
         run(0.05);
-    }
-    void TearDown() override {
-        mController.reset();
-        mWindow.reset();
-        gSettings.reset();
-        setHeadingSensorProvider({});
-        foundation::resetSharedInstances();
-        ui::LayerContext::setCurrent(nullptr);
-        AppEnvironmentTest::TearDown();
-    }
-    void run(double seconds) {
-        const double end = loop().now() + seconds;
-        while (loop().now() < end - 1e-9) {
-            mWindow->runFrame(loop());
-            mClock->advanceTo(std::min(end, loop().now() + 1.0 / 30));
-        }
-        mWindow->runFrame(loop());
     }
     void point(double magnetic) {
         device::Heading h;
@@ -91,15 +66,11 @@ protected:
         mSource->set(h);
         run(0.3);
     }
-    CompassView& view() { return *mController->toolView(); }
-
     std::shared_ptr<testing_support::FakeSensorBackend<device::Heading>> mSource =
         std::make_shared<testing_support::FakeSensorBackend<device::Heading>>();
     std::shared_ptr<FakePlaces> mPlaces = std::make_shared<FakePlaces>();
     std::shared_ptr<testing_support::RecordingUrlOpener> mOpener =
         std::make_shared<testing_support::RecordingUrlOpener>();
-    std::shared_ptr<ui::Window> mWindow;
-    std::shared_ptr<CompassViewController> mController;
 };
 
 TEST_F(CompassViewTest, TheHeadingTurnsTheFaceAndThePlaceReadsInDegreesMinutesAndSeconds) {

@@ -8,11 +8,7 @@
 #include "platform/media/BeatOutput.h"
 #include "platform/media/ClockedBeatOutput.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Screen.h"
-#include "common/SettingsKeys.h"
-#include "common/SettingsStore.h"
-#include "tests/common/PopupKitFixture.h"
-#include "tests/support/TestSupport.h"
+#include "tests/tools/ToolScreenFixture.h"
 #include "tools/flashlight/BrightnessKnob.h"
 #include "tools/flashlight/FlashlightViewController.h"
 #include "tools/flashlight/MorseReadoutView.h"
@@ -36,46 +32,21 @@ TEST(BrightnessKnob, ArcStopsAndCrossings) {
     EXPECT_DOUBLE_EQ(turned(10, -20), 350);
 }
 
-class FlashlightScreenTest : public PopupKitTest, public ::testing::WithParamInterface<std::string> {
+class FlashlightScreenTest : public ToolScreenTest<FlashlightViewController>,
+                             public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
-        foundation::Paths::setHomeOverride(mHome.path());
-        foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
-        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        gSettings->set(kGeneralShowHelp, foundation::Value(false));
-        PopupKitTest::SetUp();
+        ToolScreenTest::SetUp();
         media::BeatOutput::setShared(std::make_shared<media::ClockedBeatOutput>(48000));
         mBackend = std::make_shared<device::SimulatedTorchBackend>();
         device::TorchManager::setShared(std::make_shared<device::TorchManager>(mBackend));
     }
-    void TearDown() override {
-        if (controller && controller->isViewLoaded())
-            controller->view()->removeFromSuperview();
-        controller.reset();
+    void releaseFacilities() override {
         MorseCode::destroyInstance();
         device::TorchManager::setShared(nullptr);
         media::BeatOutput::setShared(nullptr);
-        PopupKitTest::TearDown();
-        gSettings.reset();
-        foundation::NotificationCenter::setDefault(nullptr);
-        foundation::Paths::setHomeOverride("");
     }
-    void openScreen(const std::string& device) {
-        useDevice(device);
-        ui::Screen::setMain(window->screen());
-        controller = ui::ViewController::create<FlashlightViewController>();
-        root->addSubview(controller->view());
-        frame();
-    }
-    FlashlightView& view() { return *controller->toolView(); }
-    static graphics::Rect inWindow(const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); }
-    void tapOn(const ui::View& target) {
-        const graphics::Rect r = inWindow(target);
-        tap({r.midX(), r.midY()});
-    }
-    testing_support::TempDir mHome;
     std::shared_ptr<device::SimulatedTorchBackend> mBackend;
-    std::shared_ptr<FlashlightViewController> controller;
 };
 
 TEST_P(FlashlightScreenTest, StartsDarkOnSteadyLightWithTheControlsOnScreen) {

@@ -14,13 +14,11 @@
 #include "platform/device/OrientationManager.h"
 #include "platform/device/SensorFacilities.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/SharedInstance.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "tests/common/PopupKitFixture.h"
 #include "tests/support/FakeSensorBackend.h"
-#include "tests/support/TestSupport.h"
+#include "tests/tools/ToolScreenFixture.h"
 #include "tools/level/LevelSettingsView.h"
 #include "tools/level/SpiritLevelViewController.h"
 #include "tools/level/SurfaceLevelViewController.h"
@@ -32,27 +30,19 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class LevelScreenTest : public PopupKitTest {
+class LevelScreenTest : public ToolScreenEnvironmentTest {
 protected:
     void SetUp() override {
-        foundation::Paths::setHomeOverride(mHome.path());
-        foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
-        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        gSettings->set(kGeneralShowHelp, foundation::Value(false));
+        ToolScreenEnvironmentTest::SetUp();
+        ui::Screen::setMain(window->screen());
+    }
+    void chooseFacilities() override {
+        mResetsSharedInstances = true;
         mMotion = std::make_shared<testing_support::FakeSensorBackend<device::Acceleration>>();
         device::motionFacility().chooseBackend(mMotion);
         device::orientationFacility().chooseBackend(nullptr);
-        PopupKitTest::SetUp();
-        ui::Screen::setMain(window->screen());
     }
-    void TearDown() override {
-        mControllers.clear();
-        PopupKitTest::TearDown();
-        foundation::resetSharedInstances();
-        gSettings.reset();
-        foundation::NotificationCenter::setDefault(nullptr);
-        foundation::Paths::setHomeOverride("");
-    }
+    void closeScreen() override { mControllers.clear(); }
     template <class Controller> std::shared_ptr<Controller> open() {
         auto controller = ui::ViewController::create<Controller>();
         root->addSubview(controller->view());
@@ -60,9 +50,7 @@ protected:
         frame();
         return controller;
     }
-    void tapOn(const ui::View& v) { tap(v.convertRectToView(v.bounds(), nullptr).center()); }
 
-    testing_support::TempDir mHome;
     std::shared_ptr<testing_support::FakeSensorBackend<device::Acceleration>> mMotion;
     std::vector<std::shared_ptr<ui::ViewController>> mControllers;
 };

@@ -20,6 +20,7 @@
 #include "tests/support/FakeSensorBackend.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ZipEntries.h"
+#include "tests/tools/ToolWindowFixture.h"
 #include "tools/magnetometer/TeslameterGraphView.h"
 #include "tools/magnetometer/TeslameterHistory.h"
 #include "tools/magnetometer/TeslameterTape.h"
@@ -29,49 +30,20 @@ namespace {
 
 using Field = device::MagneticField;
 
-class TeslameterViewTest : public testing_support::AppEnvironmentTest {
+class TeslameterViewTest : public ToolWindowTest<TeslameterViewController> {
 protected:
-    void SetUp() override {
-        AppEnvironmentTest::SetUp();
-        loadDimens();
+    void chooseFacilities() override {
         mSensor = std::make_shared<testing_support::FakeSensorBackend<Field>>();
         device::magnetometerFacility().chooseBackend(mSensor);
         services::MailComposer::setCanSendMail(true);
-        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        gSettings->set(kGeneralShowHelp, foundation::Value(false));
     }
     void open() {
-        const ui::Screen screen({375, 667}, 2);
-        ui::Screen::setMain(screen);
-        ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
-        mWindow = ui::Window::create();
-        mController = ui::ViewController::create<TeslameterViewController>();
-        mWindow->setRootViewController(mController);
-        mWindow->makeKeyAndVisible();
+        openWindow();
         mWindow->runFrame(loop());
     }
-    void TearDown() override {
-        mController.reset();
-        mWindow.reset();
-        gSettings.reset();
-        foundation::resetSharedInstances();
-        ui::LayerContext::setCurrent(nullptr);
-        AppEnvironmentTest::TearDown();
-    }
-    void run(double seconds) {
-        const double end = loop().now() + seconds;
-        while (loop().now() < end - 1e-9) {
-            mWindow->runFrame(loop());
-            mClock->advanceTo(std::min(end, loop().now() + 1.0 / 30));
-        }
-        mWindow->runFrame(loop());
-    }
-    TeslameterView& view() { return *mController->toolView(); }
     std::string log() { return foundation::readTextFile(view().logFile().csvPath()).value_or("<none>"); }
 
     std::shared_ptr<testing_support::FakeSensorBackend<Field>> mSensor;
-    std::shared_ptr<ui::Window> mWindow;
-    std::shared_ptr<TeslameterViewController> mController;
 };
 
 TEST_F(TeslameterViewTest, ReadingsMoveTheReadOutsGraphTapeAndLogAndTheAlertFollowsTheThreshold) {

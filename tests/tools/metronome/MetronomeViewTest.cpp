@@ -6,13 +6,9 @@
 #include "platform/media/BeatOutput.h"
 #include "platform/media/ClockedBeatOutput.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "common/HoleScreenView.h"
-#include "common/SettingsKeys.h"
-#include "common/SettingsStore.h"
-#include "tests/common/PopupKitFixture.h"
-#include "tests/support/TestSupport.h"
+#include "tests/tools/ToolScreenFixture.h"
 #include "tools/metronome/MetronomeListView.h"
 #include "tools/metronome/MetronomeViewController.h"
 #include "tools/metronome/MetronomeWheelView.h"
@@ -20,41 +16,14 @@
 
 namespace {
 
-class MetronomeScreenTest : public PopupKitTest, public ::testing::WithParamInterface<std::string> {
+class MetronomeScreenTest : public ToolScreenTest<MetronomeViewController>,
+                            public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
-        foundation::Paths::setHomeOverride(mHome.path());
-        foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
-        gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
-        gSettings->set(kGeneralShowHelp, foundation::Value(false));
-        PopupKitTest::SetUp();
+        ToolScreenTest::SetUp();
         media::BeatOutput::setShared(std::make_shared<media::ClockedBeatOutput>(48000));
     }
-    void TearDown() override {
-        if (controller && controller->isViewLoaded())
-            controller->view()->removeFromSuperview();
-        controller.reset();
-        media::BeatOutput::setShared(nullptr);
-        PopupKitTest::TearDown();
-        gSettings.reset();
-        foundation::NotificationCenter::setDefault(nullptr);
-        foundation::Paths::setHomeOverride("");
-    }
-    void openScreen(const std::string& device) {
-        useDevice(device);
-        ui::Screen::setMain(window->screen());
-        controller = ui::ViewController::create<MetronomeViewController>();
-        root->addSubview(controller->view());
-        frame();
-    }
-    MetronomeView& view() { return *controller->toolView(); }
-    static graphics::Rect inWindow(const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); }
-    void tapOn(const ui::View& target) {
-        const graphics::Rect r = inWindow(target);
-        tap({r.midX(), r.midY()});
-    }
-    testing_support::TempDir mHome;
-    std::shared_ptr<MetronomeViewController> controller;
+    void releaseFacilities() override { media::BeatOutput::setShared(nullptr); }
 };
 
 TEST_P(MetronomeScreenTest, ControlsLieInsideTheWindowAndClearOfOneAnother) {

@@ -1,6 +1,7 @@
 // Artwork of the compass's screen: the face that turns (a rose with the cardinal letters and a scale
 // of degrees), the fixed ring around it, the map button at its centre and the heading mark over the
 // top of the dial. The face is drawn with north up; the screen turns it against the heading.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include "platform/graphics/Font.h"
@@ -115,21 +116,9 @@ artwork::Registration sRing(
 // The map button over the rose's centre: a round cap with a folded map.
 void drawMapButton(Context& c, Rect r, bool pressed) {
     const Point o{r.midX(), r.midY()};
-    const double radius = std::min(r.width(), r.height()) / 2 - 2;
-    const Rect disc(o.x - radius, o.y - radius, 2 * radius, 2 * radius);
-    c.setFillColor(Color::black(0.5));
-    c.fillEllipseInRect(disc.offsetBy(0, 1.5));
-    c.saveState();
-    c.beginPath();
-    c.addEllipseInRect(disc);
-    c.clip();
-    c.drawLinearGradient({{0, Color::fromHex(pressed ? "454a52" : "8d949e")},
-                          {1, Color::fromHex(pressed ? "25282d" : "383c43")}},
-                         {0, disc.y()}, {0, disc.maxY()});
-    c.restoreState();
-    c.setStrokeColor(Color::black(0.7));
-    c.setLineWidth(1);
-    c.strokeEllipseInRect(disc.insetBy(0.5, 0.5));
+    const Rect disc = artwork::drawRoundKey(c, r, Color::fromHex(pressed ? "454a52" : "8d949e"),
+                                            Color::fromHex(pressed ? "25282d" : "383c43"), true);
+    const double radius = disc.width() / 2;
     // Three panels of a folded map.
     const double w = radius * 0.9, h = radius * 0.7;
     const double x0 = o.x - w / 2, y0 = o.y - h / 2;
@@ -155,8 +144,7 @@ void drawMapButton(Context& c, Rect r, bool pressed) {
 }
 
 artwork::Registration sMap({"compass_button_map", {56, 112}, [](Context& c, Size s) {
-                                drawMapButton(c, Rect(0, 0, s.width, s.height / 2), false);
-                                drawMapButton(c, Rect(0, s.height / 2, s.width, s.height / 2), true);
+                                artwork::drawTwoStates(c, s, drawMapButton);
                             }});
 
 // The heading mark over the top of the dial: a small plate, a dim triangle and its lit glow.

@@ -2,6 +2,7 @@
 // camera-mode button and the captions of the read-outs (the info button is the kit's). The needle
 // turns about the bottom centre of the gauge, where the hub sits, so the scale is drawn about that
 // point. Two-state buttons stack the normal picture over the pressed one.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include "platform/graphics/Font.h"
@@ -125,25 +126,12 @@ void drawHub(Context& c, Rect r, bool pressed, bool running) {
     c.setLineWidth(1);
     c.strokeEllipseInRect(
         Rect(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius).insetBy(0.5, 0.5));
-    const double g = radius * 0.36;
-    c.setFillColor(running ? Color::fromHex(pressed ? "c23a2e" : "ff5a4a")
-                           : Color::fromHex(pressed ? "2f9c5c" : "4ef08f"));
-    c.beginPath();
-    if (running) {
-        c.addRoundedRect(Rect(centre.x - g * 0.85, centre.y - g * 0.85, g * 1.7, g * 1.7), 2);
-    } else {
-        c.moveTo({centre.x - g * 0.7, centre.y - g});
-        c.lineTo({centre.x + g * 1.05, centre.y});
-        c.lineTo({centre.x - g * 0.7, centre.y + g});
-        c.closePath();
-    }
-    c.fillPath();
+    artwork::drawStartStopGlyph(c, centre, radius * 0.36, pressed, running);
 }
 
 void drawTwoStates(Context& c, Size s, void (*draw)(Context&, Rect, bool, bool), bool flag) {
-    const double h = s.height / 2;
-    draw(c, Rect(0, 0, s.width, h), false, flag);
-    draw(c, Rect(0, h, s.width, h), true, flag);
+    artwork::drawTwoStates(c, s,
+                           [draw, flag](Context& c, Rect r, bool pressed) { draw(c, r, pressed, flag); });
 }
 
 artwork::Registration sStart({"decibel_button_start", {64, 128}, [](Context& c, Size s) {

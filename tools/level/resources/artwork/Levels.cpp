@@ -2,10 +2,12 @@
 // recessed ditch, rows of holes, pipes leading into a ring, and in the middle a round window holding
 // the skin (a honeycomb or a galaxy) behind the bubble; the spirit level lays a glass vial across it.
 // The lock, unlock and calibrate buttons of both screens are drawn here too, two states stacked.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include <cmath>
 
+using artwork::bounds;
 using graphics::Color;
 using graphics::Context;
 using graphics::Point;
@@ -13,10 +15,6 @@ using graphics::Rect;
 using graphics::Size;
 
 namespace {
-
-Rect whole(Size s) {
-    return Rect(0, 0, s.width, s.height);
-}
 
 void verticalGradient(Context& c, Rect r, std::initializer_list<std::pair<double, Color>> stops) {
     c.saveState();
@@ -31,7 +29,7 @@ void verticalGradient(Context& c, Rect r, std::initializer_list<std::pair<double
 
 // The band: brushed steel, lit from above, dark at both edges.
 artwork::Registration sBase({"bubble_level_base", {16, 150}, [](Context& c, Size s) {
-                                 verticalGradient(c, whole(s),
+                                 verticalGradient(c, bounds(s),
                                                   {{0, Color::fromHex("2b3036")},
                                                    {0.04, Color::fromHex("8d959e")},
                                                    {0.3, Color::fromHex("6b737c")},
@@ -43,7 +41,7 @@ artwork::Registration sBase({"bubble_level_base", {16, 150}, [](Context& c, Size
                              }});
 
 artwork::Registration sDitch({"tile_ditch_2", {16, 118}, [](Context& c, Size s) {
-                                  verticalGradient(c, whole(s),
+                                  verticalGradient(c, bounds(s),
                                                    {{0, Color::fromHex("0d0f11")},
                                                     {0.06, Color::fromHex("23282d")},
                                                     {0.94, Color::fromHex("30363c")},
@@ -73,7 +71,7 @@ artwork::Registration sHole({"tile_hole_level", {12, 6}, [](Context& c, Size s) 
 
 // The dish's window: a disc with a dark bevel.
 void windowDisc(Context& c, Size s, const std::function<void(Context&, Rect)>& fill) {
-    const Rect r = whole(s).insetBy(1, 1);
+    const Rect r = bounds(s).insetBy(1, 1);
     c.saveState();
     c.beginPath();
     c.addEllipseInRect(r);
@@ -143,7 +141,7 @@ void glassBubble(Context& c, Rect r, const Color& tint) {
 }
 
 artwork::Registration sBubble({"bubble", {36, 36}, [](Context& c, Size s) {
-                                   glassBubble(c, whole(s).insetBy(1, 1), Color::fromHex("f4ffd0"));
+                                   glassBubble(c, bounds(s).insetBy(1, 1), Color::fromHex("f4ffd0"));
                                }});
 
 // Seen from the side, the bubble is a lens flattened against the top of the vial.
@@ -153,7 +151,7 @@ artwork::Registration sBubbleHalf({"bubble_half", {36, 36}, [](Context& c, Size 
                                    }});
 
 artwork::Registration sSun({"bubble_level_sun", {36, 36}, [](Context& c, Size s) {
-                                const Rect r = whole(s);
+                                const Rect r = bounds(s);
                                 c.drawRadialGradient({{0, Color::fromHex("fffbe0")},
                                                       {0.45, Color::fromHex("ffd23c")},
                                                       {0.75, Color::fromHex("ff8a1e").withAlpha(0.7)},
@@ -183,7 +181,7 @@ artwork::Registration sTube({"spirit_level_tube", {220, 46}, [](Context& c, Size
                              }});
 
 artwork::Registration sPipe({"tile_pipe", {16, 30}, [](Context& c, Size s) {
-                                 verticalGradient(c, whole(s),
+                                 verticalGradient(c, bounds(s),
                                                   {{0, Color::fromHex("1b1e21")},
                                                    {0.25, Color::fromHex("b5bcc4")},
                                                    {0.5, Color::fromHex("8a929b")},
@@ -194,7 +192,7 @@ artwork::Registration sPipe({"tile_pipe", {16, 30}, [](Context& c, Size s) {
                              }});
 
 void ring(Context& c, Size s) {
-    const Rect r = whole(s).insetBy(4, 4);
+    const Rect r = bounds(s).insetBy(4, 4);
     c.setStrokeColor(Color::fromHex("1a1d20"));
     c.setLineWidth(7);
     c.strokeEllipseInRect(r);
@@ -219,7 +217,7 @@ artwork::Registration sSpiritIndicator({"spirit_level_indicator", {46, 52}, [](C
 
 // The surface level's target: lit while the bubble is near it.
 artwork::Registration sSurfaceIndicator({"surface_level_indicator", {44, 44}, [](Context& c, Size s) {
-                                             const Rect r = whole(s).insetBy(2, 2);
+                                             const Rect r = bounds(s).insetBy(2, 2);
                                              c.setStrokeColor(Color::fromHex("ff5a4a"));
                                              c.setLineWidth(2);
                                              c.strokeEllipseInRect(r);
@@ -232,26 +230,14 @@ artwork::Registration sSurfaceIndicator({"surface_level_indicator", {44, 44}, []
 // Round buttons with a glyph, normal over pressed.
 void roundButton(Context& c, Rect r, bool pressed,
                  const std::function<void(Context&, Point, double)>& glyph) {
-    const Point centre{r.midX(), r.midY()};
-    const double radius = r.width() / 2 - 2;
-    const Rect disc(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
-    c.saveState();
-    c.beginPath();
-    c.addEllipseInRect(disc);
-    c.clip();
-    c.drawLinearGradient({{0, Color::fromHex(pressed ? "3c4249" : "6c747d")},
-                          {1, Color::fromHex(pressed ? "1d2125" : "2b3035")}},
-                         {0, disc.y()}, {0, disc.maxY()});
-    c.restoreState();
-    c.setStrokeColor(Color::black(0.7));
-    c.setLineWidth(1);
-    c.strokeEllipseInRect(disc.insetBy(0.5, 0.5));
-    glyph(c, centre, radius);
+    const Rect disc = artwork::drawRoundKey(c, r, Color::fromHex(pressed ? "3c4249" : "6c747d"),
+                                            Color::fromHex(pressed ? "1d2125" : "2b3035"), false);
+    glyph(c, {r.midX(), r.midY()}, disc.width() / 2);
 }
 
 void twoStates(Context& c, Size s, const std::function<void(Context&, Point, double)>& glyph) {
-    roundButton(c, Rect(0, 0, s.width, s.height / 2), false, glyph);
-    roundButton(c, Rect(0, s.height / 2, s.width, s.height / 2), true, glyph);
+    artwork::drawTwoStates(c, s,
+                           [&glyph](Context& c, Rect r, bool pressed) { roundButton(c, r, pressed, glyph); });
 }
 
 void crosshair(Context& c, Point o, double r) {

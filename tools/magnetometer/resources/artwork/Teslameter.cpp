@@ -1,6 +1,7 @@
 // Artwork of the magnetometer's screen: the pointer over the tape meter and the start/stop key beside
 // the X, Y and Z read-outs (the frame, screens and grid tile are the kit's). Two-state keys stack the
 // normal picture over the pressed one.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include <cmath>
@@ -53,41 +54,14 @@ artwork::Registration
 
 // The start/stop key: a round metal key with a green triangle (start) or a red square (stop).
 void drawKey(Context& c, Rect r, bool pressed, bool running) {
-    const Point centre{r.midX(), r.midY()};
-    const double radius = std::min(r.width(), r.height()) / 2 - 2;
-    const Rect disc(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
-    c.setFillColor(Color::black(0.5));
-    c.fillEllipseInRect(disc.offsetBy(0, 1.5));
-    c.saveState();
-    c.beginPath();
-    c.addEllipseInRect(disc);
-    c.clip();
-    c.drawLinearGradient({{0, Color::fromHex(pressed ? "454a52" : "8d949e")},
-                          {1, Color::fromHex(pressed ? "25282d" : "383c43")}},
-                         {0, disc.y()}, {0, disc.maxY()});
-    c.restoreState();
-    c.setStrokeColor(Color::black(0.7));
-    c.setLineWidth(1);
-    c.strokeEllipseInRect(disc.insetBy(0.5, 0.5));
-    const double g = radius * 0.38;
-    c.setFillColor(running ? Color::fromHex(pressed ? "c23a2e" : "ff5a4a")
-                           : Color::fromHex(pressed ? "2f9c5c" : "4ef08f"));
-    c.beginPath();
-    if (running) {
-        c.addRoundedRect(Rect(centre.x - g * 0.85, centre.y - g * 0.85, g * 1.7, g * 1.7), 2);
-    } else {
-        c.moveTo({centre.x - g * 0.7, centre.y - g});
-        c.lineTo({centre.x + g * 1.05, centre.y});
-        c.lineTo({centre.x - g * 0.7, centre.y + g});
-        c.closePath();
-    }
-    c.fillPath();
+    const Rect disc = artwork::drawRoundKey(c, r, Color::fromHex(pressed ? "454a52" : "8d949e"),
+                                            Color::fromHex(pressed ? "25282d" : "383c43"), true);
+    artwork::drawStartStopGlyph(c, {r.midX(), r.midY()}, disc.width() / 2 * 0.38, pressed, running);
 }
 
 void drawTwoStates(Context& c, Size s, bool running) {
-    const double h = s.height / 2;
-    drawKey(c, Rect(0, 0, s.width, h), false, running);
-    drawKey(c, Rect(0, h, s.width, h), true, running);
+    artwork::drawTwoStates(c, s,
+                           [running](Context& c, Rect r, bool pressed) { drawKey(c, r, pressed, running); });
 }
 
 artwork::Registration

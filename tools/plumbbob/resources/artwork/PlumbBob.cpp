@@ -2,6 +2,7 @@
 // floor lamp whose cone of light throws a target with a red spot on the wall, a brass bob on a cord,
 // and the dock on the floor with its ellipse and red dot. The buttons are the dark variants of the
 // tools' round buttons, two states stacked.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include <cmath>
@@ -12,16 +13,13 @@ using graphics::Context;
 using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
+using artwork::bounds;
 
 namespace {
 
-Rect whole(Size s) {
-    return Rect(0, 0, s.width, s.height);
-}
-
 artwork::Registration sWall({"tile_wall_dark", {32, 32}, [](Context& c, Size s) {
                                  c.setFillColor(Color::fromHex("25282c"));
-                                 c.fillRect(whole(s));
+                                 c.fillRect(bounds(s));
                                  // A faint, fixed plaster grain.
                                  unsigned seed = 11;
                                  for (int i = 0; i < 40; ++i) {
@@ -49,7 +47,7 @@ artwork::Registration sFloor({"plumb_bob_floor",
                               artwork::NinePatch{{4, 20, 4, 20}, {0, 0, 0, 0}}});
 
 artwork::Registration sBoard({"plumb_bob_board", {250, 250}, [](Context& c, Size s) {
-                                  const Rect r = whole(s).insetBy(2, 2);
+                                  const Rect r = bounds(s).insetBy(2, 2);
                                   c.setFillColor(Color::black(0.35));
                                   c.beginPath();
                                   c.addRoundedRect(r.offsetBy(2, 3), 6);
@@ -107,7 +105,7 @@ artwork::Registration sLight({"plumb_bob_lamp_light", {110, 130}, [](Context& c,
                               }});
 
 artwork::Registration sWallIndicator({"plumb_bob_wall_indicator", {84, 84}, [](Context& c, Size s) {
-                                          const Rect r = whole(s).insetBy(2, 2);
+                                          const Rect r = bounds(s).insetBy(2, 2);
                                           c.drawRadialGradient(
                                               {{0, Color::fromHex("fff6cf").withAlpha(0.55)},
                                                {1, Color::fromHex("fff6cf").withAlpha(0.12)}},
@@ -121,7 +119,7 @@ artwork::Registration sWallIndicator({"plumb_bob_wall_indicator", {84, 84}, [](C
                                       }});
 
 void redDot(Context& c, Size s) {
-    const Rect r = whole(s).insetBy(1, 1);
+    const Rect r = bounds(s).insetBy(1, 1);
     c.drawRadialGradient(
         {{0, Color::fromHex("ffb3a8")}, {0.4, Color::fromHex("ff3b2a")}, {1, Color::fromHex("b0140a")}},
         {r.midX() - r.width() / 6, r.midY() - r.height() / 6}, 0, {r.midX(), r.midY()}, r.width() / 2);
@@ -134,7 +132,7 @@ artwork::Registration sWallDot({"plumb_bob_wall_red_dot", {14, 14}, redDot});
 artwork::Registration sDockDot({"plumb_bob_dock_red_dot", {12, 12}, redDot});
 
 artwork::Registration sDock({"plumb_bob_dock", {170, 54}, [](Context& c, Size s) {
-                                 const Rect r = whole(s).insetBy(2, 2);
+                                 const Rect r = bounds(s).insetBy(2, 2);
                                  c.setFillColor(Color::black(0.4));
                                  c.fillEllipseInRect(r.offsetBy(0, 3));
                                  c.saveState();
@@ -148,7 +146,7 @@ artwork::Registration sDock({"plumb_bob_dock", {170, 54}, [](Context& c, Size s)
                              }});
 
 artwork::Registration sDockIndicator({"plumb_bob_dock_indicator", {120, 34}, [](Context& c, Size s) {
-                                          const Rect r = whole(s).insetBy(1.5, 1.5);
+                                          const Rect r = bounds(s).insetBy(1.5, 1.5);
                                           c.setFillColor(Color::fromHex("1d2024"));
                                           c.fillEllipseInRect(r);
                                           c.setStrokeColor(Color::fromHex("ff5a4a").withAlpha(0.6));

@@ -4,6 +4,7 @@
 // left and a small one at its top right; the right recess is the same picture turned by 180°, so the
 // keys' sizes below match the wells: large keys 92 x 64, small keys 44 x 44 (mode switch square, so
 // that it sits in the bottom corner of the turned recess).
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include "platform/graphics/Font.h"
@@ -17,6 +18,7 @@ using graphics::Context;
 using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
+using artwork::bounds;
 
 namespace {
 
@@ -24,10 +26,6 @@ constexpr double kDitchWidth = 140, kDitchHeight = 64;
 constexpr double kLargeKeyWidth = 92, kSmallKey = 44;
 const Color kCaption = Color::fromHex("d7e4f5");
 const Color kCaptionPressed = Color::fromHex("8d99a8");
-
-Rect bounds(Size s) {
-    return {0, 0, s.width, s.height};
-}
 
 // The recess: a sunken metal plate with the two wells cut into it, dark and shaded from above.
 void drawDitch(Context& c, Size s) {

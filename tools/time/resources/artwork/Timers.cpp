@@ -1,6 +1,7 @@
 // Artwork of the timers tool: the framed slot each timer row sits in, its start, pause and mode
 // buttons, the strip's reset and switch-to-stopwatch buttons, the done banner's frame, and the clear
 // button of the timer name field.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include <algorithm>
@@ -12,12 +13,9 @@ using graphics::Context;
 using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
+using artwork::bounds;
 
 namespace {
-
-Rect bounds(Size s) {
-    return {0, 0, s.width, s.height};
-}
 
 // The slot of a timer row: a dark rim around a transparent window through which the row's LED dots
 // show. Shading stays within the caps so the stretched sides are uniform.

@@ -1,0 +1,75 @@
+#pragma once
+// The base of the tool screens that follow the device's tilt with a centring beep (the levels, the
+// plumb bob): the tilt sensor and its samples, the beep that speeds up towards the centre, the
+// orientation and unit-picker notifications, the lock that freezes the reading, and pause and resume.
+//
+// Without an accelerometer the screen says so once and stays silent. A lock freezes the reading and
+// outlasts pauses: a resume starts the sensor again only on an unlocked screen.
+//
+// Creation as ToolView's: a subclass's initWithFrame calls ToolView::initWithFrame, then initTilt
+// before it adds observers of its own and builds its screen, then startTilt.
+
+#include <memory>
+#include <string>
+
+#include "common/CentringBeep.h"
+#include "common/TiltSensor.h"
+#include "common/ToolView.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace ui {
+class Button;
+}
+
+class TiltToolView : public ToolView {
+public:
+    ~TiltToolView() override;
+
+    // --- sensing -------------------------------------------------------------------------------------
+    void initAccelerometer();
+    void startAccelerometer();
+    void stopAccelerometer();
+    // One raw sample (g).
+    virtual void outputAccelerationData(double x, double y, double z) = 0;
+    bool hasSensor() const { return mHasSensor; }
+    bool isSensing() const;
+
+    // --- controls ------------------------------------------------------------------------------------
+    void onToogleLock();
+    void touchEnded(const ui::Touch& touch) override;
+    // A unit picker closed: the screen takes the new values at once.
+    virtual void updateSettingsChanged() = 0;
+    virtual void onOrientationChanged(int orientation) = 0;
+
+    void relayoutSubviews() override;
+
+    // --- what tests look at ------------------------------------------------------------------------
+    CentringBeep& beep() { return *mBeep; }
+    double distanceFromCentre() const { return mR; }
+    const std::shared_ptr<ui::Button>& lockButton() const { return mLockButton; }
+
+protected:
+    // The beep, then the orientation and unit-picker observers.
+    void initTilt();
+    // The sensor, the beep's chain and the orientation notifications; then the layout.
+    void startTilt();
+    // How far the indicator travels from the centre, points: the beep's pace is mR over it.
+    virtual double travel() const = 0;
+    // The lock button's picture for a state.
+    virtual std::string lockButtonImage(bool locked) const = 0;
+
+    bool isRunning() const override;
+    void startRunning() override;
+    void stopRunning() override;
+
+    double mR = 0;
+    std::shared_ptr<ui::Button> mLockButton;
+
+private:
+    std::unique_ptr<TiltSensor> mSensor;
+    bool mHasSensor = false;
+    std::unique_ptr<CentringBeep> mBeep;
+    foundation::ObserverToken mOrientationObserver;
+    foundation::ObserverToken mPickerObserver;
+    bool mGeneratingOrientation = false;
+};

@@ -12,5 +12,8 @@ namespace ui {
 class Label;
 }
 
+// The lit blue of every LED read-out.
+inline const graphics::Color kLedInk(109 / 255.0, 160 / 255.0, 226 / 255.0);
+
 std::shared_ptr<ui::Label> makeLedLabel(const graphics::Font& font, const graphics::Color& colour,
                                         graphics::TextAlignment alignment = graphics::TextAlignment::Left);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/LedLabel.h"
 #include "common/AngleText.h"
 #include "common/CS_Extensions.h"
 #include "common/CustomAlertView.h"
@@ -29,7 +30,6 @@ using graphics::Rect;
 
 namespace {
 
-const graphics::Color kLedInk(0.427451, 0.627451, 0.886275, 1);
 constexpr double kSecondsPerTurn = 0.75;
 
 std::string localized(const char* key) {

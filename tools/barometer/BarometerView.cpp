@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/LedLabel.h"
 #include "common/CS_Extensions.h"
 #include "common/CustomAlertView.h"
 #include "common/Dimens.h"
@@ -27,7 +28,6 @@ using graphics::Rect;
 
 namespace {
 
-const graphics::Color kLedInk(109 / 255.0, 160 / 255.0, 226 / 255.0, 1);
 // A whole turn of the needle, seconds: a full sweep of 240 degrees takes half a second.
 constexpr double kSecondsPerTurn = 0.75;
 // Readings of the pressure sensor: as often as a handheld's barometer gives them.

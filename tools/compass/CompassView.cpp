@@ -36,11 +36,10 @@ std::string tr(const char* key) {
     return foundation::localizedString(key);
 }
 
-const Color kLedColour(109 / 255.0, 160 / 255.0, 226 / 255.0);
 constexpr const char* kNotAvailable = "N/A";
 
 std::shared_ptr<ui::Label> ledLabel(const graphics::Font& font, graphics::TextAlignment alignment) {
-    auto label = makeLedLabel(font, kLedColour, alignment);
+    auto label = makeLedLabel(font, kLedInk, alignment);
     label->setAdjustsFontSizeToFitWidth(true);
     return label;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/LedLabel.h"
 #include "common/CS_Extensions.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
@@ -25,7 +26,6 @@ using graphics::Size;
 
 namespace {
 
-const graphics::Color kLedBlue(0.42745, 0.62745, 0.88627, 1);
 
 Size imageSize(const char* name) {
     return CS_Extensions::imageWithName(name).size();
@@ -245,8 +245,8 @@ std::shared_ptr<ui::Label> LevelView::makeLedLabel(double fontSize) {
     auto label = ui::View::create<ui::Label>();
     label->setFont(graphics::Font("MyLed-Digital", fontSize));
     label->setBackgroundColor(std::nullopt);
-    label->setTextColor(kLedBlue);
-    label->setGlow(graphics::TextGlow{kLedBlue, 5, 0.8});
+    label->setTextColor(kLedInk);
+    label->setGlow(graphics::TextGlow{kLedInk, 5, 0.8});
     label->setUserInteractionEnabled(false);
     return label;
 }

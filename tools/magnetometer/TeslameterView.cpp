@@ -38,7 +38,6 @@ std::string tr(const char* key) {
     return foundation::localizedString(key);
 }
 
-const Color kLedColour(109 / 255.0, 160 / 255.0, 226 / 255.0);
 const Color kAxisColours[3] = {Color(84 / 255.0, 143 / 255.0, 239 / 255.0),
                                Color(148 / 255.0, 201 / 255.0, 86 / 255.0),
                                Color(1, 111 / 255.0, 47 / 255.0)};
@@ -202,8 +201,8 @@ void TeslameterView::initSubviews() {
     mLedFrameView->setUserInteractionEnabled(false);
     mLayoutView->addSubview(mLedFrameView);
     // The unit in letters: the LED digits have no µ.
-    mUnitLabel = ledLabel("EurostileLT-Demi", dimensInt("TESLAMETER_LED_SCREEN_UNIT_FONT_SIZE"), kLedColour);
-    mValueLabel = ledLabel("MyLed-Digital", dimensInt("TESLAMETER_LED_SCREEN_VALUE_FONT_SIZE"), kLedColour);
+    mUnitLabel = ledLabel("EurostileLT-Demi", dimensInt("TESLAMETER_LED_SCREEN_UNIT_FONT_SIZE"), kLedInk);
+    mValueLabel = ledLabel("MyLed-Digital", dimensInt("TESLAMETER_LED_SCREEN_VALUE_FONT_SIZE"), kLedInk);
     mValueLabel->setTextAlignment(graphics::TextAlignment::Right);
     mValueLabel->setAdjustsFontSizeToFitWidth(true);
     mUnitLabel->setText(teslameterLedUnitText(teslameterUnit()));

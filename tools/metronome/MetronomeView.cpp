@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Touch.h"
+#include "common/LedLabel.h"
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
 #include "common/CommonFunctions.h"
@@ -47,7 +48,6 @@ std::string viewText(const char* key) {
     return foundation::localizedString(key);
 }
 
-const Color kLedBlue(109 / 255.0, 160 / 255.0, 226 / 255.0);
 const Color kScreenBlue(77 / 255.0, 128 / 255.0, 179 / 255.0);
 
 using Insets = std::array<double, 4>;
@@ -158,10 +158,10 @@ void MetronomeView::initSubviews() {
         auto label = ui::View::create<ui::Label>();
         // The unit in letters the LED digits do not have.
         label->setFont(i == 0 ? graphics::Font("EurostileLT-Demi", unitSize) : graphics::Font(gDigitFontName, valueSize));
-        label->setTextColor(kLedBlue);
+        label->setTextColor(kLedInk);
         label->setBackgroundColor(std::nullopt);
         label->setUserInteractionEnabled(false);
-        label->setGlow(graphics::TextGlow{kLedBlue, 5, 0.8});
+        label->setGlow(graphics::TextGlow{kLedInk, 5, 0.8});
         label->setTextAlignment(graphics::TextAlignment::Right);
         mLedFrameView->addSubview(label);
         mLabelArray[std::size_t(i)] = label;
@@ -654,7 +654,7 @@ void MetronomeView::touchBegan(const ui::Touch& touch) {
         playNumpadSound();
     showNumpadView();
     mLastBPM = mTypedBPM = metronomeBPM();
-    mLabelArray[1]->setBackgroundColor(kLedBlue);
+    mLabelArray[1]->setBackgroundColor(kLedInk);
     mLabelArray[1]->setTextColor(Color::white());
 }
 
@@ -703,7 +703,7 @@ void MetronomeView::hideNumpadView() {
     mLabelArray[1]->setText(std::to_string(mBPM));
     layoutLabels();
     mLabelArray[1]->setBackgroundColor(std::nullopt);
-    mLabelArray[1]->setTextColor(kLedBlue);
+    mLabelArray[1]->setTextColor(kLedInk);
     foundation::NotificationCenter::defaultCenter().post(kNotifyMetronomeTapFinished);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/LedLabel.h"
 #include "common/CS_Extensions.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
@@ -30,7 +31,6 @@ using graphics::Size;
 
 namespace {
 
-const graphics::Color kLedBlue(0.427451, 0.627451, 0.886275, 1);
 
 Size imageSize(const char* name) {
     return CS_Extensions::imageWithName(name).size();
@@ -274,8 +274,8 @@ void PlumbBobView::buildScreen() {
                 "MyLed-Digital",
                 dimensInt(c == 1 ? "PLUMB_BOB_LED_VALUE_FONT_SIZE" : "PLUMB_BOB_LED_UNIT_FONT_SIZE")));
             label->setBackgroundColor(std::nullopt);
-            label->setTextColor(kLedBlue);
-            label->setGlow(graphics::TextGlow{kLedBlue, 5, 0.8});
+            label->setTextColor(kLedInk);
+            label->setGlow(graphics::TextGlow{kLedInk, 5, 0.8});
             label->setNumberOfLines(0);
             mLabelArray[r][c] = label;
             mLedContent->addSubview(label);

@@ -34,11 +34,12 @@ std::string notificationSoundPath() {
                                              kSoundEffectsFileType);
 }
 
-std::string timerAlarmSoundPath(const std::string& fileName) {
+// The file of a sound the user chose from a folder of the bundle, or the notification sound when
+// there is none to follow.
+std::string alarmSoundPath(const std::string& folder, const std::string& fileName) {
     // The name comes from the settings file: only a plain file name of the folder is followed.
     if (!fileName.empty() && fileName.find('/') == std::string::npos && fileName != "." && fileName != "..") {
-        const std::string path =
-            foundation::Paths::bundleResource(std::string(kTimerAlarmFolder) + "/" + fileName);
+        const std::string path = foundation::Paths::bundleResource(folder + "/" + fileName);
         if (foundation::fileExists(path))
             return path;
     }
@@ -46,9 +47,11 @@ std::string timerAlarmSoundPath(const std::string& fileName) {
 }
 
 // The chosen sound decoded for the player, or the notification sound when it cannot be played: a
-// damaged file, or one of nothing but silence, must not leave the timer's end unheard.
-std::shared_ptr<const media::PcmSound> loadTimerAlarmSound(const media::BeatPlayer& player,
-                                                           const std::string& fileName) {
+// damaged file, or one of nothing but silence, must not leave an alarm unheard. who names the alarm
+// in what is said.
+std::shared_ptr<const media::PcmSound> loadAlarmSound(const media::BeatPlayer& player,
+                                                      const std::string& folder, const std::string& fileName,
+                                                      const std::string& who) {
     auto load = [&player](const std::string& path, std::string& error) {
         auto sound = player.loadSound(path, error);
         if (sound && sound->frameCount() == 0) {
@@ -57,23 +60,24 @@ std::shared_ptr<const media::PcmSound> loadTimerAlarmSound(const media::BeatPlay
         }
         return sound;
     };
-    std::string path = timerAlarmSoundPath(fileName), error;
+    std::string path = alarmSoundPath(folder, fileName), error;
     auto sound = load(path, error);
     if (!sound && path != notificationSoundPath()) {
-        foundation::logInfo("the timer's alarm rings the notification sound: " + error);
+        foundation::logInfo(who + " rings the notification sound: " + error);
         sound = load(notificationSoundPath(), error);
     }
     if (!sound)
-        foundation::logInfo("the timer's alarm is silent: " + error);
+        foundation::logInfo(who + " is silent: " + error);
     return sound;
 }
 
-// The alarm of one timer: its sound as a schedule on a beat player, looped when it rings again and
-// again, so that each ring begins on the sample where the last one ends without any work of ours.
-class TimerAlarm : public media::BeatPlayerDelegate, public std::enable_shared_from_this<TimerAlarm> {
+// An alarm: its sound as a schedule on a beat player, looped when it rings again and again, so that
+// each ring begins on the sample where the last one ends without any work of ours.
+class LoopedAlarm : public media::BeatPlayerDelegate, public std::enable_shared_from_this<LoopedAlarm> {
 public:
-    TimerAlarm(const std::string& fileName, bool loop) : mPlayer(media::BeatPlayer::create()) {
-        auto sound = loadTimerAlarmSound(*mPlayer, fileName);
+    LoopedAlarm(const std::string& folder, const std::string& fileName, bool loop, std::string who)
+        : mPlayer(media::BeatPlayer::create()), mFileName(fileName), mWho(std::move(who)) {
+        auto sound = loadAlarmSound(*mPlayer, folder, fileName, mWho);
         if (!sound)
             return;
         // A very short sound still rings no oftener than this, so that looping it neither buzzes
@@ -85,12 +89,13 @@ public:
         mSchedule.steps.front().units = length;
         mSchedule.looping = loop;
     }
-    ~TimerAlarm() override { stop(); }
+    ~LoopedAlarm() override { stop(); }
 
+    const std::string& fileName() const { return mFileName; }
     void ringAfter(double delay) {
         if (mSchedule.steps.empty())
             return;
-        std::weak_ptr<TimerAlarm> weak = weak_from_this();
+        std::weak_ptr<LoopedAlarm> weak = weak_from_this();
         mWait = foundation::RunLoop::main().callAfter(std::max(0.0, delay), [weak] {
             if (auto alarm = weak.lock())
                 alarm->ring();
@@ -112,7 +117,7 @@ private:
             return;
         mPlayer->setDelegate(weak_from_this());
         if (!mPlayer->play(mSchedule, media::TickInterval::ofSample(mPlayer->sampleRate()))) {
-            foundation::logInfo("the timer's alarm is silent: every voice of the sound output is taken");
+            foundation::logInfo(mWho + " is silent: every voice of the sound output is taken");
             mPlayer.reset();
         }
     }
@@ -120,13 +125,16 @@ private:
     std::shared_ptr<media::BeatPlayer> mPlayer;
     media::BeatSchedule mSchedule;
     std::shared_ptr<foundation::Timer> mWait;
+    std::string mFileName;
+    std::string mWho;
 };
 
-// The alarms that ring, by timer.
-struct TimerAlarms {
-    std::map<int, std::shared_ptr<TimerAlarm>> ringing;
+// The alarms that ring: the timers', by timer, and the magnetometer's alert.
+struct RingingAlarms {
+    std::map<int, std::shared_ptr<LoopedAlarm>> timers;
+    std::shared_ptr<LoopedAlarm> teslameterAlert;
 };
-foundation::SharedInstance<TimerAlarms> gTimerAlarms{[] { return std::make_shared<TimerAlarms>(); }};
+foundation::SharedInstance<RingingAlarms> gAlarms{[] { return std::make_shared<RingingAlarms>(); }};
 
 } // namespace
 
@@ -170,22 +178,38 @@ void startSeismometerAlarmSound(const std::string&, const std::string&, int, int
 void stopSeismometerAlarmSound(const std::string&) {}
 void startSeismometerWritingSound() {}
 void stopSeismometerWritingSound() {}
-void startTeslameterAlertSound(const std::string&, const std::string&, int, int) {}
-void stopTeslameterAlertSound(const std::string&) {}
+
+void startTeslameterAlertSound(const std::string& fileName, const std::string& folder, int loop, int delay) {
+    auto alarms = gAlarms.get();
+    // Asked again on every reading at or above the threshold: the alert that rings goes on unbroken.
+    if (alarms->teslameterAlert && alarms->teslameterAlert->fileName() == fileName)
+        return;
+    stopTeslameterAlertSound(fileName);
+    auto alarm = std::make_shared<LoopedAlarm>(folder, fileName, loop != 0, "the magnetometer's alert");
+    alarms->teslameterAlert = alarm;
+    alarm->ringAfter(delay);
+}
+
+void stopTeslameterAlertSound(const std::string&) {
+    // One alert rings at a time: whatever its name, it stops.
+    if (auto alarm = std::move(gAlarms.get()->teslameterAlert))
+        alarm->stop();
+}
+
 void startTimerAlarmSound(int timerIndex, const std::string& fileName, bool loop, int delay) {
     stopTimerAlarmSound(timerIndex);
-    auto alarm = std::make_shared<TimerAlarm>(fileName, loop);
-    gTimerAlarms.get()->ringing[timerIndex] = alarm;
+    auto alarm = std::make_shared<LoopedAlarm>(kTimerAlarmFolder, fileName, loop, "the timer's alarm");
+    gAlarms.get()->timers[timerIndex] = alarm;
     alarm->ringAfter(delay);
 }
 
 void stopTimerAlarmSound(int timerIndex) {
-    auto alarms = gTimerAlarms.get();
-    auto it = alarms->ringing.find(timerIndex);
-    if (it == alarms->ringing.end())
+    auto alarms = gAlarms.get();
+    auto it = alarms->timers.find(timerIndex);
+    if (it == alarms->timers.end())
         return;
     auto alarm = std::move(it->second);
-    alarms->ringing.erase(it);
+    alarms->timers.erase(it);
     alarm->stop();
 }
 void startMorseTone() {}

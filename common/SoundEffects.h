@@ -1,7 +1,8 @@
 #pragma once
 // Every interface sound goes through one of these hooks. Five play a short file from the bundle's
-// "soundfx" folder, and the timers' alarm its sound from the "timer_alarm" folder; the others are
-// kept as named hooks and make no sound. The hooks test nothing: whether a sound is wanted (the
+// "soundfx" folder, the timers' alarm its sound from the "timer_alarm" folder and the magnetometer's
+// alert its sound from the "teslameter_alarm" folder; the others are kept as named hooks and make no
+// sound. The hooks test nothing: whether a sound is wanted (the
 // sound setting, the output volume) is the caller's decision.
 
 #include <memory>
@@ -47,6 +48,14 @@ inline constexpr const char* kTimerAlarmFolder = "timer_alarm";
 void startTimerAlarmSound(int timerIndex, const std::string& fileName, bool loop, int delay);
 void stopTimerAlarmSound(int timerIndex);
 
+// The magnetometer's alert: the file of the folder (the bundle's "teslameter_alarm"), rung like a
+// timer's alarm (the notification sound for a file that cannot be played; after delay seconds; with
+// loop, again and again on the sample where the last ring ends). One alert rings at a time: asked for
+// again with the sound that rings, it rings on unbroken; with another, that one starts anew. Stopping
+// silences it at once, whatever the name.
+void startTeslameterAlertSound(const std::string& fileName, const std::string& folder, int loop, int delay);
+void stopTeslameterAlertSound(const std::string& fileName);
+
 // Hooks that make no sound.
 void playTickSound(float volume);
 void playNumpadSound();
@@ -55,8 +64,6 @@ void startSeismometerAlarmSound(const std::string& fileName, const std::string& 
 void stopSeismometerAlarmSound(const std::string& fileName);
 void startSeismometerWritingSound();
 void stopSeismometerWritingSound();
-void startTeslameterAlertSound(const std::string& fileName, const std::string& folder, int loop, int delay);
-void stopTeslameterAlertSound(const std::string& fileName);
 void startMorseTone();
 void stopMorseTone(bool transmissionStopped);
 void playSoundPreview(const std::string& fileName, const std::string& folder, bool alarmSound);

@@ -106,8 +106,6 @@ TEST_F(SoundEffectsTest, SilentHooksPlayNothing) {
     stopSeismometerAlarmSound("a.mp3");
     startSeismometerWritingSound();
     stopSeismometerWritingSound();
-    startTeslameterAlertSound("b.mp3", "teslameter_alarm", 1, 0);
-    stopTeslameterAlertSound("b.mp3");
     startMorseTone();
     stopMorseTone(true);
     playSoundPreview("d.mp3", "timer_alarm", true);
@@ -170,16 +168,19 @@ class TimerAlarmSoundTest : public SoundEffectsTest {
 protected:
     void SetUp() override {
         SoundEffectsTest::SetUp();
-        foundation::createFolder(home() + "/timer_alarm");
         foundation::createFolder(home() + "/soundfx");
         foundation::Paths::setBundleOverride(home());
         // A falling ramp, so that every sample of a ring differs from its neighbours.
         std::vector<std::int16_t> ramp(30001);
         for (std::size_t i = 0; i < ramp.size(); ++i)
             ramp[i] = std::int16_t(16000 - 16000 * std::int64_t(i) / std::int64_t(ramp.size()));
-        testing_support::writeWav16(home() + "/timer_alarm/ramp.wav", ramp, kRate);
-        testing_support::writeWav16(home() + "/timer_alarm/blip.wav", std::vector<std::int16_t>(441, 9000),
-                                    kRate);
+        // The timers' and the magnetometer's alarm folders.
+        for (const char* folder : {"/timer_alarm", "/teslameter_alarm"}) {
+            foundation::createFolder(home() + folder);
+            testing_support::writeWav16(home() + folder + "/ramp.wav", ramp, kRate);
+            testing_support::writeWav16(home() + folder + "/blip.wav", std::vector<std::int16_t>(441, 9000),
+                                        kRate);
+        }
         testing_support::writeWav16(home() + "/timer_alarm/silent.wav", std::vector<std::int16_t>(4410, 0),
                                     kRate);
         testing_support::writeBytes(home() + "/timer_alarm/damaged.wav",
@@ -240,6 +241,47 @@ TEST_F(TimerAlarmSoundTest, StopSilencesAnAlarmAndOneNotYetDueNeverRings) {
     loop().runFor(5);
     expectHeard(render(3 * period), std::vector<float>(std::size_t(3 * period)));
     stopTimerAlarmSound(7); // one that never rang
+}
+
+// The magnetometer's alert is asked for on every reading at or above its threshold: the ring that has
+// begun goes on, and only another sound, or a stop, breaks it.
+TEST_F(TimerAlarmSoundTest, TheMagnetometersAlertRingsOnUnbrokenWhenAskedAgain) {
+    const auto sound = decoded(home() + "/teslameter_alarm/ramp.wav");
+    const auto blip = decoded(home() + "/teslameter_alarm/blip.wav");
+    const auto notification = decoded(home() + "/soundfx/notification.wav");
+    const std::int64_t period = std::int64_t(sound.size());
+
+    // Asked for five times a second, rendered between the asks: one unbroken loop.
+    std::vector<float> heard;
+    for (int i = 0; i < 10; ++i) {
+        startTeslameterAlertSound("ramp.wav", "teslameter_alarm", 1, 0);
+        loop().runFor(0.01);
+        const auto part = render(kRate / 5);
+        heard.insert(heard.end(), part.begin(), part.end());
+    }
+    expectHeard(heard, rings(sound, period, std::int64_t(heard.size())));
+
+    // Another sound takes over at once, in place of the first.
+    startTeslameterAlertSound("blip.wav", "teslameter_alarm", 1, 0);
+    loop().runFor(0.01);
+    // The ramp fades out under the first blip; from there on the blips alone.
+    expectHeard(afterFade(render(kRate)), afterFade(rings(blip, kRate / 2, kRate)));
+
+    // Stopped by any name, it falls silent; started again, it rings from the beginning.
+    stopTeslameterAlertSound("other.mp3");
+    expectHeard(afterFade(render(kRate)), std::vector<float>(std::size_t(kRate - kFade)));
+    startTeslameterAlertSound("ramp.wav", "teslameter_alarm", 1, 0);
+    loop().runFor(0.01);
+    expectHeard(render(2 * period), rings(sound, period, 2 * period));
+    stopTeslameterAlertSound("ramp.wav");
+    render(kFade);
+
+    // A file that is not there rings the notification sound.
+    startTeslameterAlertSound("gone.mp3", "teslameter_alarm", 1, 0);
+    loop().runFor(0.01);
+    expectHeard(render(kRate), rings(notification, kRate / 2, kRate));
+    stopTeslameterAlertSound("gone.mp3");
+    render(kFade);
 }
 
 TEST_F(TimerAlarmSoundTest, ASoundThatCannotBePlayedRingsTheNotificationSound) {

@@ -12,6 +12,7 @@
 #include "common/SettingsStore.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
 

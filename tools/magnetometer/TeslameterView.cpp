@@ -15,6 +15,7 @@
 #include "common/SoundEffects.h"
 #include "common/UIBorderView.h"
 #include "common/WeakCall.h"
+#include "platform/device/OrientationManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Font.h"
@@ -53,6 +54,8 @@ TeslameterView::~TeslameterView() {
     // The readings stop with the screen, however the shell lets it go.
     if (mManager)
         mManager->stopUpdates();
+    if (mGeneratingOrientation)
+        device::OrientationManager::shared()->endGeneratingNotifications();
     if (!mSoundName.empty())
         stopTeslameterAlertSound(mSoundName);
 }
@@ -81,6 +84,15 @@ void TeslameterView::initWithFrame(const Rect& frame) {
     };
     mSettingsChangedObserver = center.addObserver(kNotifyUpdateSettingsChanged, refresh);
     mSensitivityObserver = center.addObserver(kNotifyTeslameterSensitivityChanged, refresh);
+    mOrientationObserver = center.addObserver(device::kDeviceOrientationDidChangeNotification,
+                                              [weakSelf](const foundation::Notification& note) {
+                                                  if (auto view = weakSelf.lock())
+                                                      view->onOrientationChanged(note.object.intValue());
+                                              });
+    device::OrientationManager::shared()->beginGeneratingNotifications();
+    mGeneratingOrientation = true;
+    mViewOrientation = 1;
+    rotateViewToOrientation(1, false);
 
     relayoutSubviews();
     showThresholdLine(settingValue(kTeslameterAlertEnable));
@@ -387,9 +399,12 @@ void TeslameterView::showReadout(const TeslameterReadout& shown) {
     mUnitLabel->setText(shown.unit);
     const std::string sound = settingValue(kTeslameterAlertSound);
     if (shown.alert) {
+        // Asked for on every reading at or above the threshold; the alert rings on unbroken.
         if (sound != kTeslameterNoSound) {
             startTeslameterAlertSound(sound, kTeslameterAlarmFolder, 1, 0);
             mSoundName = sound;
+        } else {
+            stopAlertSound();
         }
         showAlertView();
     } else {
@@ -446,6 +461,10 @@ void TeslameterView::showAlertView() {
 void TeslameterView::hideAlertView() {
     if (mAlertView)
         mAlertView->setHidden(true);
+    stopAlertSound();
+}
+
+void TeslameterView::stopAlertSound() {
     if (!mSoundName.empty()) {
         stopTeslameterAlertSound(mSoundName);
         mSoundName.clear();
@@ -472,6 +491,7 @@ double TeslameterView::thresholdY(double h, int gridHeight, double threshold) {
 
 void TeslameterView::showThresholdLine(bool show) {
     if (!show) {
+        stopAlertSound();
         if (mAlertView) {
             mAlertView->removeFromSuperview();
             mAlertView.reset();
@@ -524,6 +544,15 @@ void TeslameterView::toggleUnit() {
     if (interfaceSoundsWanted())
         playClickSound(1);
     foundation::NotificationCenter::defaultCenter().post(kNotifyUpdateSettingsChanged);
+}
+
+void TeslameterView::onOrientationChanged(int orientation) {
+    if (orientation == 1 || orientation == 2)
+        rotateViewToOrientation(orientation, true);
+}
+
+void TeslameterView::rotateViewToOrientation(int orientation, bool animated) {
+    turnToPortraitOrientation(orientation, animated);
 }
 
 void TeslameterView::touchEnded(const ui::Touch& touch) {

@@ -54,6 +54,10 @@ public:
     void showThresholdLine(bool show);
     // The unit switch of the LED read-out.
     void toggleUnit();
+    // The device held upright (1) or upside down (2) turns the whole screen to face the user, over
+    // half a second; landscape and flat leave it as it is.
+    void onOrientationChanged(int orientation);
+    void rotateViewToOrientation(int orientation, bool animated);
 
     // --- the data menu and the export
     void openActionView();
@@ -98,6 +102,7 @@ private:
     void showReadout(const TeslameterReadout& shown);
     void showAlertView();
     void hideAlertView();
+    void stopAlertSound();
     void updateButtonState();
     void moveCaroView();
     void danceTape();
@@ -134,5 +139,7 @@ private:
     DataMenu mDataMenu;
     foundation::ObserverToken mSettingsChangedObserver;
     foundation::ObserverToken mSensitivityObserver;
+    foundation::ObserverToken mOrientationObserver;
+    bool mGeneratingOrientation = false;
     std::string mSoundName;
 };

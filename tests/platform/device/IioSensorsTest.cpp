@@ -6,18 +6,15 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <map>
-
 #include "platform/device/SensorFacilities.h"
 #include "platform/device/SensorManager.h"
 #include "platform/foundation/SharedInstance.h"
+#include "tests/support/FakeIioTree.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using testing_support::TempDir;
-using Attributes = std::map<std::string, std::string>;
+using Attributes = testing_support::FakeIioTree::Attributes;
 
 class IioSensorsTest : public testing_support::AppEnvironmentTest {
 protected:
@@ -25,19 +22,14 @@ protected:
         foundation::resetSharedInstances();
         AppEnvironmentTest::TearDown();
     }
-    // A device folder under the tree with these attributes (each ending in a newline, as the kernel's).
     std::string device(const std::string& name, const Attributes& attributes) {
-        const std::string folder = mTree.file(name);
-        ::mkdir(folder.c_str(), 0700);
-        for (const auto& [file, text] : attributes)
-            set(name, file, text);
-        return folder;
+        return mTree.device(name, attributes);
     }
     void set(const std::string& device, const std::string& file, const std::string& text) {
-        std::ofstream(mTree.file(device + "/" + file)) << text << "\n";
+        mTree.set(device, file, text);
     }
-    const std::string& root() const { return mTree.path(); }
-    TempDir mTree;
+    const std::string& root() const { return mTree.root(); }
+    testing_support::FakeIioTree mTree;
 };
 
 // An accelerometer as many phones and convertibles carry: raw counts, one scale for the three axes.
@@ -117,14 +109,11 @@ TEST_F(IioSensorsTest, HostileAttributesAreRefusedWithTheirReasonOrReadAsNoReadi
         {"in_accel_x_scale", "0.01 0.02", "its in_accel_x_scale is '0.01 0.02', not a number"},
     };
     for (const auto& c : refusals) {
-        TempDir tree;
-        const std::string folder = tree.file("iio:device0");
-        ::mkdir(folder.c_str(), 0700);
-        for (const auto& [file, text] : accelerometer("0", "0", "1000"))
-            std::ofstream(folder + "/" + file) << text << "\n";
-        std::ofstream(folder + "/" + c.file) << c.text << "\n";
+        testing_support::FakeIioTree tree;
+        tree.device("iio:device0", accelerometer("0", "0", "1000"));
+        tree.set("iio:device0", c.file, c.text);
         std::vector<std::string> refused;
-        EXPECT_FALSE(device::findIioAccelerometer(tree.path(), &refused)) << c.file << " " << c.text;
+        EXPECT_FALSE(device::findIioAccelerometer(tree.root(), &refused)) << c.file << " " << c.text;
         ASSERT_EQ(refused.size(), 1u);
         EXPECT_NE(refused[0].find("industrial I/O device iio:device0 (lis3dh): "), std::string::npos)
             << refused[0];

@@ -9,6 +9,7 @@
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
 #include "platform/device/Declination.h"
+#include "platform/device/IioSensors.h"
 #include "platform/device/SensorFacilities.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/ui/Application.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Window.h"
+#include "tests/support/FakeIioTree.h"
 #include "tests/support/FakeSensorBackend.h"
 #include "tests/support/RecordingUrlOpener.h"
 #include "tests/support/TestSupport.h"
@@ -135,6 +137,58 @@ TEST_F(CompassViewTest, MagneticNorthIsChosenForTheUserOnlyOnceThePlaceIsRefused
     mPlaces->status = device::LocationAuthorization::Denied;
     open();
     EXPECT_EQ(settingValue(kCompassHeadingType), CompassHeadingMagneticNorth);
+}
+
+// A machine without a compass service but with the kernel's magnetometer and accelerometer: the
+// heading is worked out from the two, read by the real backends from a device tree of the test's own.
+class CompassSysfsTest : public CompassViewTest {
+protected:
+    void chooseFacilities() override {
+        CompassViewTest::chooseFacilities();
+        device::headingFacility().chooseBackend(nullptr);
+        // Lying face up, the chip feels 1 g upwards.
+        mTree.device("iio:device0", {{"name", "lis3dh"},
+                                     {"in_accel_x_raw", "0"},
+                                     {"in_accel_y_raw", "0"},
+                                     {"in_accel_z_raw", "1000"},
+                                     {"in_accel_scale", "0.009806650"}});
+        mTree.device("iio:device1", {{"name", "ak09911"},
+                                     {"in_magn_x_raw", "0"},
+                                     {"in_magn_y_raw", "200"},
+                                     {"in_magn_z_raw", "-400"},
+                                     {"in_magn_scale", "0.001"}});
+        device::motionFacility().choose([root = mTree.root()] { return device::findIioAccelerometer(root); });
+        device::magnetometerFacility().choose(
+            [root = mTree.root()] { return device::findIioMagnetometer(root); });
+    }
+    testing_support::FakeIioTree mTree;
+};
+
+TEST_F(CompassSysfsTest, TheHeadingFollowsTheKernelsMagnetometer) {
+    open();
+    run(0.3);
+    struct Case {
+        // The field's horizontal part, 20 µT towards magnetic north, as the device lies turned; it
+        // dips 40 µT into the ground.
+        const char *x, *y;
+        const char *angle, *sector;
+    };
+    const Case cases[] = {
+        {"0", "200", "0", "NORTH"},
+        {"-200", "0", "90", "EAST"},
+        {"141", "-141", "225", "SOUTH WEST"},
+        {"200", "0", "270", "WEST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        mTree.set("iio:device1", "in_magn_x_raw", c.x);
+        mTree.set("iio:device1", "in_magn_y_raw", c.y);
+        run(0.5);
+        EXPECT_EQ(view().angleLabel()->text(), c.angle);
+        EXPECT_EQ(view().nominalLabel()->text(), c.sector);
+        const auto t = view().faceView()->presentationTransform();
+        EXPECT_NEAR(std::atan2(t.b, t.a), std::remainder(-std::stod(c.angle) * M_PI / 180, 2 * M_PI), 1e-6);
+    }
 }
 
 } // namespace

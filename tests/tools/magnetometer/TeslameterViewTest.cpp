@@ -6,18 +6,25 @@
 
 #include "common/CsvLogFile.h"
 #include "common/Dimens.h"
+#include "common/HoleScreenView.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
 #include "platform/device/SensorFacilities.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/media/BeatOutput.h"
+#include "platform/media/OfflineBeatOutput.h"
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
+#include "settings/PickerType.h"
+#include "settings/PickerView.h"
 #include "tests/support/FakeSensorBackend.h"
+#include "tests/support/RenderedRings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ZipEntries.h"
 #include "tests/tools/ToolWindowFixture.h"
@@ -35,15 +42,35 @@ protected:
     void chooseFacilities() override {
         mSensor = std::make_shared<testing_support::FakeSensorBackend<Field>>();
         device::magnetometerFacility().chooseBackend(mSensor);
+        device::orientationFacility().chooseBackend(mOrientation);
+        media::BeatOutput::setShared(mSpeaker);
         services::MailComposer::setCanSendMail(true);
     }
+    void releaseFacilities() override { media::BeatOutput::setShared(nullptr); }
     void open() {
         openWindow();
         mWindow->runFrame(loop());
     }
     std::string log() { return foundation::readTextFile(view().logFile().csvPath()).value_or("<none>"); }
 
+    // What the speaker played while the screen ran that long, rendered after it: the alert starts
+    // where the last render ended.
+    std::vector<float> heardDuring(double seconds) {
+        run(seconds);
+        return mSpeaker->render(std::size_t(seconds * kRate));
+    }
+    void tap(graphics::Point at) {
+        const double t = loop().now();
+        mWindow->sendTouch({1, ui::TouchPhase::Began, at, t});
+        mWindow->sendTouch({1, ui::TouchPhase::Ended, at, t});
+        mWindow->runFrame(loop());
+    }
+
+    static constexpr int kRate = 44100;
     std::shared_ptr<testing_support::FakeSensorBackend<Field>> mSensor;
+    std::shared_ptr<testing_support::FakeSensorBackend<device::DeviceOrientation>> mOrientation =
+        std::make_shared<testing_support::FakeSensorBackend<device::DeviceOrientation>>();
+    std::shared_ptr<media::OfflineBeatOutput> mSpeaker = std::make_shared<media::OfflineBeatOutput>(kRate);
 };
 
 TEST_F(TeslameterViewTest, ReadingsMoveTheReadOutsGraphTapeAndLogAndTheAlertFollowsTheThreshold) {
@@ -125,6 +152,114 @@ TEST_F(TeslameterViewTest, TheUnitSwitchThresholdLineAndGridFollowTheSettings) {
     EXPECT_EQ(TeslameterGraphView::gridHeightFor(0), TeslameterGraphView::kFallbackGridHeight);
     EXPECT_EQ(TeslameterGraphView::gridHeightFor(NAN), TeslameterGraphView::kFallbackGridHeight);
     EXPECT_EQ(TeslameterGraphView::gridHeightFor(12), 24);
+}
+
+// The sounds of the bundle are the ones listed, and the chosen one rings from the reading that reaches
+// the threshold for as long as the field stays there, unbroken by the readings that follow.
+TEST_F(TeslameterViewTest, TheAlertRingsTheChosenSoundFromEachCrossingUntilTheFieldFalls) {
+    auto picker = PickerView::create(graphics::Rect(0, 0, 375, 667), PickerTeslameterAlertSound);
+    EXPECT_EQ(picker->fileList(), (std::vector<std::string>{"No sound", "Sound 1.mp3", "Sound 2.mp3",
+                                                            "Sound 3.mp3", "Sound 4.mp3", "Sound 5.mp3"}));
+    EXPECT_EQ(picker->getCurrentValue(), 4) << "the first choice is one of the bundle's";
+    const auto sound4 = testing_support::decodedSound(
+        foundation::Paths::bundleResource("teslameter_alarm/Sound 4.mp3"), kRate);
+    const auto sound1 = testing_support::decodedSound(
+        foundation::Paths::bundleResource("teslameter_alarm/Sound 1.mp3"), kRate);
+    ASSERT_FALSE(sound4.empty());
+    ASSERT_FALSE(sound1.empty());
+    // Rings follow each other every sound's length, or every half second for a shorter one.
+    const auto period = [](const std::vector<float>& s) {
+        return std::max<std::int64_t>(s.size(), kRate / 2);
+    };
+    // A stopped ring fades out over a hundredth of a second; after that, silence.
+    const auto silentAfterFade = [](const std::vector<float>& heard) {
+        return std::all_of(heard.begin() + kRate / 100, heard.end(), [](float v) { return v == 0; });
+    };
+    const Field below{30, 40, 0}, at{120, 160, 0}, above{300, 0, 400};
+
+    mSensor->set(below);
+    open();
+    EXPECT_TRUE(silentAfterFade(heardDuring(0.5)));
+
+    // At the threshold, then above it, a reading each fifth of a second: one loop from the crossing.
+    mSensor->set(at);
+    std::vector<float> heard = heardDuring(0.2);
+    mSensor->set(above);
+    for (int i = 0; i < 6; ++i) {
+        const auto part = heardDuring(0.2);
+        heard.insert(heard.end(), part.begin(), part.end());
+    }
+    testing_support::expectHeard(heard,
+                                 testing_support::rings(sound4, period(sound4), std::int64_t(heard.size())));
+
+    // Below it falls silent; the next crossing rings from the start again, with the sound chosen now.
+    mSensor->set(below);
+    EXPECT_TRUE(silentAfterFade(heardDuring(0.6)));
+    gSettings->set(kSettingTeslameterAlertSound, foundation::Value("Sound 1.mp3"));
+    mSensor->set(above);
+    heard = heardDuring(0.2);
+    const auto part = heardDuring(0.4);
+    heard.insert(heard.end(), part.begin(), part.end());
+    testing_support::expectHeard(heard,
+                                 testing_support::rings(sound1, period(sound1), std::int64_t(heard.size())));
+
+    // A pause silences it at once, and so does switching the alert off.
+    view().pause();
+    EXPECT_TRUE(silentAfterFade(heardDuring(0.6)));
+    view().resume();
+    EXPECT_FALSE(silentAfterFade(heardDuring(0.4)));
+    gSettings->set(kSettingTeslameterAlertEnable, foundation::Value(false));
+    view().updateSettingsChanged();
+    EXPECT_TRUE(silentAfterFade(heardDuring(0.6)));
+
+    // "No sound": the overlay alone.
+    gSettings->set(kSettingTeslameterAlertEnable, foundation::Value(true));
+    gSettings->set(kSettingTeslameterAlertSound, foundation::Value("No sound"));
+    view().updateSettingsChanged();
+    EXPECT_TRUE(silentAfterFade(heardDuring(0.6)));
+    ASSERT_TRUE(view().alertOverlay());
+    EXPECT_FALSE(view().alertOverlay()->isHidden());
+}
+
+// Held upside down, the whole screen turns to face the user, and a tap still finds what it shows.
+TEST_F(TeslameterViewTest, UpsideDownTurnsTheScreenAndTheReadOutStillTakesItsTap) {
+    mSensor->set(Field{3, 4, 12});
+    mOrientation->set(device::DeviceOrientation::Portrait);
+    open();
+    run(0.5);
+    EXPECT_EQ(view().orientation(), 1);
+    EXPECT_EQ(view().transform(), graphics::AffineTransform::identity());
+
+    mOrientation->set(device::DeviceOrientation::PortraitUpsideDown);
+    run(0.25);
+    EXPECT_EQ(view().orientation(), 2);
+    // Half a second to turn: part of the way there now, all the way a little later.
+    const auto midway = view().presentationTransform();
+    EXPECT_GT(midway.a, -0.99);
+    EXPECT_LT(midway.a, 0.99);
+    run(0.5);
+    const auto turned = view().presentationTransform();
+    EXPECT_NEAR(turned.a, -1, 1e-9);
+    EXPECT_NEAR(turned.b, 0, 1e-9);
+
+    // The unit's read-out, now in the lower right of the window.
+    const graphics::Rect led =
+        view().ledFrameView()->convertRectToView(view().ledFrameView()->bounds(), nullptr);
+    EXPECT_GT(led.midY(), 667 / 2.0);
+    tap(led.center());
+    EXPECT_EQ(settingValue(kTeslameterUnit), TeslameterUnitMilligauss);
+
+    // Lying flat or on its side changes nothing; upright turns it back.
+    for (auto o : {device::DeviceOrientation::FaceUp, device::DeviceOrientation::LandscapeLeft,
+                   device::DeviceOrientation::LandscapeRight}) {
+        mOrientation->set(o);
+        run(0.7);
+        EXPECT_EQ(view().orientation(), 2) << int(o);
+    }
+    mOrientation->set(device::DeviceOrientation::Portrait);
+    run(0.7);
+    EXPECT_EQ(view().orientation(), 1);
+    EXPECT_NEAR(view().presentationTransform().a, 1, 1e-9);
 }
 
 TEST_F(TeslameterViewTest, TheDataMenuExportsTheLogAndClearingStartsItAfresh) {

@@ -92,6 +92,8 @@ public:
     ~LoopedAlarm() override { stop(); }
 
     const std::string& fileName() const { return mFileName; }
+    // Until stopped, or, without the loop, until its one ring has ended.
+    bool isRinging() const { return mPlayer != nullptr; }
     void ringAfter(double delay) {
         if (mSchedule.steps.empty())
             return;
@@ -182,7 +184,8 @@ void stopSeismometerWritingSound() {}
 void startTeslameterAlertSound(const std::string& fileName, const std::string& folder, int loop, int delay) {
     auto alarms = gAlarms.get();
     // Asked again on every reading at or above the threshold: the alert that rings goes on unbroken.
-    if (alarms->teslameterAlert && alarms->teslameterAlert->fileName() == fileName)
+    if (alarms->teslameterAlert && alarms->teslameterAlert->isRinging() &&
+        alarms->teslameterAlert->fileName() == fileName)
         return;
     stopTeslameterAlertSound(fileName);
     auto alarm = std::make_shared<LoopedAlarm>(folder, fileName, loop != 0, "the magnetometer's alert");

@@ -276,6 +276,14 @@ TEST_F(TimerAlarmSoundTest, TheMagnetometersAlertRingsOnUnbrokenWhenAskedAgain) 
     stopTeslameterAlertSound("ramp.wav");
     render(kFade);
 
+    // Without the loop, one ring; asked for again once that has ended, another.
+    for (int i = 0; i < 2; ++i) {
+        startTeslameterAlertSound("blip.wav", "teslameter_alarm", 0, 0);
+        loop().runFor(0.01);
+        expectHeard(render(kRate), rings(blip, kRate / 2, kRate, 1));
+        loop().runFor(0.01);
+    }
+
     // A file that is not there rings the notification sound.
     startTeslameterAlertSound("gone.mp3", "teslameter_alarm", 1, 0);
     loop().runFor(0.01);

@@ -21,8 +21,6 @@
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
-#include "settings/PickerType.h"
-#include "settings/PickerView.h"
 #include "tests/support/FakeSensorBackend.h"
 #include "tests/support/RenderedRings.h"
 #include "tests/support/TestSupport.h"
@@ -154,13 +152,9 @@ TEST_F(TeslameterViewTest, TheUnitSwitchThresholdLineAndGridFollowTheSettings) {
     EXPECT_EQ(TeslameterGraphView::gridHeightFor(12), 24);
 }
 
-// The sounds of the bundle are the ones listed, and the chosen one rings from the reading that reaches
-// the threshold for as long as the field stays there, unbroken by the readings that follow.
+// The chosen sound rings from the reading that reaches the threshold for as long as the field stays there,
+// unbroken by the readings that follow.
 TEST_F(TeslameterViewTest, TheAlertRingsTheChosenSoundFromEachCrossingUntilTheFieldFalls) {
-    auto picker = PickerView::create(graphics::Rect(0, 0, 375, 667), PickerTeslameterAlertSound);
-    EXPECT_EQ(picker->fileList(), (std::vector<std::string>{"No sound", "Sound 1.mp3", "Sound 2.mp3",
-                                                            "Sound 3.mp3", "Sound 4.mp3", "Sound 5.mp3"}));
-    EXPECT_EQ(picker->getCurrentValue(), 4) << "the first choice is one of the bundle's";
     const auto sound4 = testing_support::decodedSound(
         foundation::Paths::bundleResource("teslameter_alarm/Sound 4.mp3"), kRate);
     const auto sound1 = testing_support::decodedSound(

@@ -5,6 +5,8 @@
 #include "common/NotificationNames.h"
 #include "common/UIViewStackManager.h"
 #include "platform/ui/TableView.h"
+#include "settings/PickerType.h"
+#include "settings/PickerView.h"
 #include "settings/UIView_Settings.h"
 
 namespace {
@@ -45,6 +47,23 @@ TEST_P(ToolSettingsPagesSnapshotTest, MagnetometerPageShowsTheLevelAndSoundOnlyW
     gSettings->set(kSettingTeslameterAlertEnable, foundation::Value(false));
     page->refreshData();
     EXPECT_EQ(page->settingsTable()->numberOfRowsInSection(3), 1);
+}
+
+// The alert's sound list holds "No sound" and the bundle's five sounds, the first choice marked.
+TEST_P(ToolSettingsPagesSnapshotTest, MagnetometerSoundPickerListsTheBundlesSounds) {
+    show("TeslameterSettingsView", "teslameter");
+    post(kNotifyOpenUnitPicker,
+         request({{"pickerType", PickerTeslameterAlertSound}, {"title", "Alert Sound"}}));
+    advance(1);
+    window->render();
+    const std::string file =
+        std::string(METROVA_TEST_BINARY_DIR) + "/settings-" + GetParam() + "-teslameter-sound.png";
+    EXPECT_TRUE(window->snapshot().writePNG(file)) << file;
+    auto picker = std::dynamic_pointer_cast<PickerView>(controller->viewStack()->headView());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->rowCount(), 6);
+    EXPECT_EQ(picker->titleForRow(4), "Sound 4");
+    EXPECT_EQ(picker->getCurrentValue(), 4);
 }
 
 TEST_P(ToolSettingsPagesSnapshotTest, CompassPageHasItsHeadingType) {

@@ -6,18 +6,15 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <map>
-
 #include "platform/device/SensorFacilities.h"
 #include "platform/device/SensorManager.h"
 #include "platform/foundation/SharedInstance.h"
+#include "tests/support/FakeIioTree.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using testing_support::TempDir;
-using Attributes = std::map<std::string, std::string>;
+using testing_support::FakeIioTree;
 
 class IioSensorsTest : public testing_support::AppEnvironmentTest {
 protected:
@@ -25,28 +22,18 @@ protected:
         foundation::resetSharedInstances();
         AppEnvironmentTest::TearDown();
     }
-    // A device folder under the tree with these attributes (each ending in a newline, as the kernel's).
-    std::string device(const std::string& name, const Attributes& attributes) {
-        const std::string folder = mTree.file(name);
-        ::mkdir(folder.c_str(), 0700);
-        for (const auto& [file, text] : attributes)
-            set(name, file, text);
-        return folder;
+    std::string device(const std::string& name, const FakeIioTree::Attributes& attributes) {
+        return mTree.device(name, attributes);
     }
     void set(const std::string& device, const std::string& file, const std::string& text) {
-        std::ofstream(mTree.file(device + "/" + file)) << text << "\n";
+        mTree.set(device, file, text);
     }
-    const std::string& root() const { return mTree.path(); }
-    TempDir mTree;
+    const std::string& root() const { return mTree.root(); }
+    FakeIioTree mTree;
 };
 
-// An accelerometer as many phones and convertibles carry: raw counts, one scale for the three axes.
-Attributes accelerometer(const std::string& x, const std::string& y, const std::string& z) {
-    return {{"name", "lis3dh"},
-            {"in_accel_x_raw", x},
-            {"in_accel_y_raw", y},
-            {"in_accel_z_raw", z},
-            {"in_accel_scale", "0.009806650"}};
+FakeIioTree::Attributes accelerometer(const std::string& x, const std::string& y, const std::string& z) {
+    return FakeIioTree::accelerometer(x, y, z);
 }
 
 TEST_F(IioSensorsTest, ReadingsComeInTheToolsUnitsAndTheDevicesAxes) {
@@ -117,14 +104,11 @@ TEST_F(IioSensorsTest, HostileAttributesAreRefusedWithTheirReasonOrReadAsNoReadi
         {"in_accel_x_scale", "0.01 0.02", "its in_accel_x_scale is '0.01 0.02', not a number"},
     };
     for (const auto& c : refusals) {
-        TempDir tree;
-        const std::string folder = tree.file("iio:device0");
-        ::mkdir(folder.c_str(), 0700);
-        for (const auto& [file, text] : accelerometer("0", "0", "1000"))
-            std::ofstream(folder + "/" + file) << text << "\n";
-        std::ofstream(folder + "/" + c.file) << c.text << "\n";
+        FakeIioTree tree;
+        tree.device("iio:device0", accelerometer("0", "0", "1000"));
+        tree.set("iio:device0", c.file, c.text);
         std::vector<std::string> refused;
-        EXPECT_FALSE(device::findIioAccelerometer(tree.path(), &refused)) << c.file << " " << c.text;
+        EXPECT_FALSE(device::findIioAccelerometer(tree.root(), &refused)) << c.file << " " << c.text;
         ASSERT_EQ(refused.size(), 1u);
         EXPECT_NE(refused[0].find("industrial I/O device iio:device0 (lis3dh): "), std::string::npos)
             << refused[0];

@@ -2,21 +2,39 @@
 // shell: created, paused and resumed twice, flipped to the settings and back, sent to the background
 // and back, released (its screen and controller gone, nothing left alive), made again, and ended
 // with the application. A new tool is taken in as it registers itself.
+//
+// And every tool at rest: opened by the shell with its sensors lying still (each reports one reading
+// again and again, or nothing), nothing running and no finger on the glass, it draws no frame once
+// it has settled. The magnetometer and the seismometer trace their sensor across a graph that
+// scrolls with time: while the sensor runs their screen moves by design, so they rest without it.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
-#include "platform/foundation/PropertyList.h"
-#include "platform/ui/Application.h"
-#include "settings/SettingsPageRegistry.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
+#include "common/ToolIndex.h"
+#include "platform/device/Location.h"
+#include "platform/device/OrientationManager.h"
+#include "platform/device/SensorFacilities.h"
+#include "platform/device/SimulatedTorchBackend.h"
+#include "platform/device/TorchManager.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/media/CameraDevice.h"
+#include "platform/media/SoundPlayer.h"
+#include "platform/ui/Application.h"
+#include "settings/SettingsPageRegistry.h"
 #include "shell/ToolRegistry.h"
+#include "tests/platform/media/FakeMicrophone.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/FakeSensorBackend.h"
+#include "tests/support/FakeSoundOutput.h"
 
 using foundation::Dictionary;
 using foundation::Value;
+using testing_support::FakeSensorBackend;
 
 namespace {
 
@@ -168,11 +186,80 @@ TEST_P(ToolContractTest, LivesThroughTheShellsWholeContract) {
     EXPECT_TRUE(last.expired());
 }
 
-INSTANTIATE_TEST_SUITE_P(Registered, ToolContractTest, ::testing::ValuesIn(registeredIndices()),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             const ToolFacts* facts = ToolCatalog::find(info.param);
-                             return facts ? std::string(facts->viewClassName)
-                                          : "Tool" + std::to_string(info.param);
-                         });
+std::string toolName(const ::testing::TestParamInfo<int>& info) {
+    const ToolFacts* facts = ToolCatalog::find(info.param);
+    return facts ? std::string(facts->viewClassName) : "Tool" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, ToolContractTest, ::testing::ValuesIn(registeredIndices()), toolName);
+
+// --- at rest ---------------------------------------------------------------------------------------
+
+// A sensor that reads a few readings of movement (the device picked up and put down), then one
+// reading again and again.
+template <class Sample>
+std::shared_ptr<FakeSensorBackend<Sample>> settlesAt(Sample still, Sample moved, int movedReadings) {
+    auto sensor = std::make_shared<FakeSensorBackend<Sample>>();
+    for (int i = 0; i < movedReadings; ++i)
+        sensor->push(i % 2 ? moved : still);
+    sensor->push(still);
+    return sensor;
+}
+
+class ToolAtRestTest : public ToolContractTest {
+protected:
+    void SetUp() override {
+        ToolContractTest::SetUp();
+        // A device put down on a table after a second in the hand, its top raised a little, far from
+        // any magnet.
+        auto motion =
+            settlesAt(device::Acceleration{0.02, -0.05, -0.998}, device::Acceleration{0.4, -0.6, -0.7}, 20);
+        auto field = settlesAt(device::MagneticField{12, 20, -40}, device::MagneticField{-30, 5, -20}, 10);
+        auto pressure = settlesAt(device::Pressure{100.8}, device::Pressure{100.9}, 2);
+        device::motionFacility().chooseBackend(GetParam() == ToolSeismometer ? nullptr : motion);
+        device::magnetometerFacility().chooseBackend(GetParam() == ToolTeslameter ? nullptr : field);
+        device::pressureFacility().chooseBackend(pressure);
+        // No compass service and no orientation service: both come from the sensors above.
+        device::headingFacility().chooseBackend(nullptr);
+        device::orientationFacility().choose([] {
+            auto still = std::make_shared<FakeSensorBackend<device::Acceleration>>();
+            still->set(device::Acceleration{0.02, -0.05, -0.998});
+            return device::makeMotionOrientation(still);
+        });
+        device::Location place;
+        place.coordinate = {48.2, 16.37};
+        place.accuracy = 10;
+        place.altitude = 180;
+        place.verticalAccuracy = 10;
+        device::chooseFixedLocation(place);
+        device::geocoderFacility().chooseBackend(nullptr);
+        device::torchFacility().choose([] { return std::make_shared<device::SimulatedTorchBackend>(); });
+        media::cameraFacility().chooseBackend(nullptr);
+        media::soundOutputFacility().chooseBackend(std::make_shared<testing_support::FakeSoundOutput>());
+        // A microphone that hears nothing: the meter's stream runs and no block ever comes.
+        mMicrophone.emplace();
+    }
+
+    std::optional<testing_support::FakeMicrophone> mMicrophone;
+};
+
+TEST_P(ToolAtRestTest, DrawsNoFrameOnceSettled) {
+    ASSERT_TRUE(writePropertyList(
+        settingsFilePath(),
+        Value(Dictionary{{kGeneralLastUsedTool, Value(GetParam())}, {kGeneralShowHelp, Value(false)}})));
+    launch();
+    ASSERT_EQ(gCurrentToolIndex, GetParam());
+    EXPECT_FALSE(mDelegate->isCurrentToolPaused());
+    // A second of movement, then long enough for the slowest smoothing (the levels') to come to rest.
+    run(10);
+    const int settled = window().frameCount();
+    run(5);
+    EXPECT_EQ(window().frameCount(), settled)
+        << "frames drawn at rest; the last repainted " << window().lastRenderedRect().width() << " x "
+        << window().lastRenderedRect().height() << " at " << window().lastRenderedRect().x() << ", "
+        << window().lastRenderedRect().y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Registered, ToolAtRestTest, ::testing::ValuesIn(registeredIndices()), toolName);
 
 } // namespace

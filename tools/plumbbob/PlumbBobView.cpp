@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "common/LedLabel.h"
 #include "common/CS_Extensions.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
+#include "common/LedLabel.h"
 #include "common/LevelReadout.h"
 #include "common/NinePatchImageView.h"
 #include "common/NotificationNames.h"
@@ -31,9 +31,18 @@ using graphics::Size;
 
 namespace {
 
-
 Size imageSize(const char* name) {
     return CS_Extensions::imageWithName(name).size();
+}
+
+// Whether going from one transform to the other moves no point within reach of the origin by a
+// hundredth of a point. The smoothed samples of a device lying still keep changing in their last
+// digits for seconds after the bob has come to rest; the screen is not drawn again for that.
+bool movesNothing(const graphics::AffineTransform& from, const graphics::AffineTransform& to, double reach) {
+    constexpr double kLeast = 0.01;
+    const double turn =
+        std::abs(from.a - to.a) + std::abs(from.b - to.b) + std::abs(from.c - to.c) + std::abs(from.d - to.d);
+    return std::abs(from.tx - to.tx) < kLeast && std::abs(from.ty - to.ty) < kLeast && turn * reach < kLeast;
 }
 
 std::shared_ptr<ui::ImageView> imageView(const char* name) {
@@ -123,13 +132,13 @@ void PlumbBobView::updateAcceleration(double x, double y, double z) {
         const auto spot = PlumbBobReading::spot(*f, spotTravel(), sine);
         mR = spot.distance;
         const auto move = graphics::AffineTransform::translation(spot.x, spot.z);
-        if (!(mWallRedDotView->transform() == move))
+        if (!movesNothing(mWallRedDotView->transform(), move, 0))
             mWallRedDotView->setTransform(move);
         const auto swing =
             PlumbBobReading::swing(*f, mDockIndicatorView->bounds().size,
                                    dimensInt("PLUMB_BOB_VERT_OFFSET_OF_PERSPECTIVE_ORIGIN"), mHang, sine);
         const auto turn = graphics::AffineTransform::scaling(swing.scale, swing.scale).rotated(swing.angle);
-        if (!(mBobContainer->transform() == turn)) {
+        if (!movesNothing(mBobContainer->transform(), turn, mHang)) {
             ui::Animation::animate(
                 0.1,
                 [&] {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Attributes = testing_support::FakeIioTree::Attributes;
+using testing_support::FakeIioTree;
 
 class IioSensorsTest : public testing_support::AppEnvironmentTest {
 protected:
@@ -22,23 +22,18 @@ protected:
         foundation::resetSharedInstances();
         AppEnvironmentTest::TearDown();
     }
-    std::string device(const std::string& name, const Attributes& attributes) {
+    std::string device(const std::string& name, const FakeIioTree::Attributes& attributes) {
         return mTree.device(name, attributes);
     }
     void set(const std::string& device, const std::string& file, const std::string& text) {
         mTree.set(device, file, text);
     }
     const std::string& root() const { return mTree.root(); }
-    testing_support::FakeIioTree mTree;
+    FakeIioTree mTree;
 };
 
-// An accelerometer as many phones and convertibles carry: raw counts, one scale for the three axes.
-Attributes accelerometer(const std::string& x, const std::string& y, const std::string& z) {
-    return {{"name", "lis3dh"},
-            {"in_accel_x_raw", x},
-            {"in_accel_y_raw", y},
-            {"in_accel_z_raw", z},
-            {"in_accel_scale", "0.009806650"}};
+FakeIioTree::Attributes accelerometer(const std::string& x, const std::string& y, const std::string& z) {
+    return FakeIioTree::accelerometer(x, y, z);
 }
 
 TEST_F(IioSensorsTest, ReadingsComeInTheToolsUnitsAndTheDevicesAxes) {
@@ -109,7 +104,7 @@ TEST_F(IioSensorsTest, HostileAttributesAreRefusedWithTheirReasonOrReadAsNoReadi
         {"in_accel_x_scale", "0.01 0.02", "its in_accel_x_scale is '0.01 0.02', not a number"},
     };
     for (const auto& c : refusals) {
-        testing_support::FakeIioTree tree;
+        FakeIioTree tree;
         tree.device("iio:device0", accelerometer("0", "0", "1000"));
         tree.set("iio:device0", c.file, c.text);
         std::vector<std::string> refused;

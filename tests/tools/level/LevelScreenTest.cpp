@@ -1,22 +1,29 @@
 // The spirit level, the surface level and the plumb bob on screen, fed by a fake accelerometer on the
 // virtual clock: the reading follows the samples, the lock outlasts pauses, a missing sensor is said
-// and silences the beep, and settings changes reach an open screen.
+// and silences the beep, and settings changes reach an open screen. Then the three on the kernel's
+// accelerometer, read from a fake sysfs tree.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "common/CustomAlertView.h"
 #include "common/HoleScreenView.h"
 #include "common/NotificationNames.h"
 #include "common/SettingsKeys.h"
 #include "common/SettingsStore.h"
+#include "common/ToolIndex.h"
+#include "platform/device/IioSensors.h"
 #include "platform/device/OrientationManager.h"
 #include "platform/device/SensorFacilities.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "tests/support/FakeIioTree.h"
 #include "tests/support/FakeSensorBackend.h"
 #include "tests/tools/ToolScreenFixture.h"
 #include "tools/level/LevelSettingsView.h"
@@ -207,5 +214,131 @@ TEST_F(LevelScreenTest, PlumbBobCalibratesOnlyOnASampleAndReadsTheFileAgainOnRes
         EXPECT_EQ(settingValue(kPlumbBobUnit), expected);
     }
 }
+
+// --- on the kernel's accelerometer ---------------------------------------------------------------
+// The real backend reads a fake sysfs tree; the device is tilted by changing the raw counts (1000 to
+// 1 g), and the bubble or the bob moves with the tilt while the read-out shows it.
+
+using graphics::Point;
+using testing_support::FakeIioTree;
+
+struct IioTiltCase {
+    const char* name;
+    ToolIndex tool;
+    // The chip's raw counts (x, y, z) before and after the tilt.
+    const char* rest[3];
+    const char* tilted[3];
+    // Which way each indicator moves along x and y of the screen: −1, 0 (stays within a point), 1.
+    std::vector<std::pair<int, int>> moves;
+    std::vector<std::string> restReadout, tiltedReadout;
+};
+
+void PrintTo(const IioTiltCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const IioTiltCase kIioCases[] = {
+    // Lying face up in landscape left, the top of the device (the screen's left) raised by 5.7°: the
+    // bubble runs to the raised side.
+    {"SpiritLevel", ToolSpiritLevel, {"0", "0", "1000"}, {"0", "100", "995"}, {{-1, 0}}, {"0.0~"}, {"-5.7~"}},
+    // The same, and its left edge (the screen's bottom) raised by 2.9° as well.
+    {"SurfaceLevel",
+     ToolSurfaceLevel,
+     {"0", "0", "1000"},
+     {"-50", "100", "994"},
+     {{-1, 1}},
+     {"0.0~", "0.0~"},
+     {"-5.7~", "-2.9~"}},
+    // Held upright against a wall in portrait, then leaned 5.7° with its top to the left: the bob
+    // still hangs plumb, so on the screen its tip and the spot on the wall indicator swing left.
+    {"PlumbBob",
+     ToolPlumbBob,
+     {"0", "1000", "0"},
+     {"100", "995", "0"},
+     {{-1, 0}, {-1, 0}},
+     {"0.0~", "0.0~"},
+     {"-5.7~", "0.0~"}},
+};
+
+// A view's point at a fraction of its size, in the screen's coordinates (landscape for the levels).
+Point pointOf(const ui::View& v, const ui::View& screen, double fx, double fy) {
+    const auto b = v.bounds();
+    return v.convertPointToView({b.x() + b.width() * fx, b.y() + b.height() * fy}, &screen);
+}
+
+class LevelIioTest : public LevelScreenTest, public ::testing::WithParamInterface<IioTiltCase> {
+protected:
+    void chooseFacilities() override {
+        mResetsSharedInstances = true;
+        const auto& rest = GetParam().rest;
+        mTree.device("iio:device0", FakeIioTree::accelerometer(rest[0], rest[1], rest[2]));
+        device::motionFacility().choose([root = mTree.root()] { return device::findIioAccelerometer(root); });
+        device::orientationFacility().chooseBackend(nullptr);
+    }
+    void tilt(const char* const (&counts)[3]) {
+        for (int axis = 0; axis < 3; ++axis)
+            mTree.set("iio:device0", std::string("in_accel_") + "xyz"[axis] + "_raw", counts[axis]);
+    }
+    // Opens the case's tool. indicators: the points that follow the tilt (a bubble's centre, the
+    // bob's tip, the wall spot).
+    void openTool() {
+        if (GetParam().tool == ToolPlumbBob) {
+            auto& bob = *open<PlumbBobViewController>()->toolView();
+            indicators = [&bob] {
+                return std::vector{pointOf(*bob.bobContainer(), bob, 0.5, 1),
+                                   pointOf(*bob.wallRedDot(), bob, 0.5, 0.5)};
+            };
+            readout = [&bob] { return bob.readout(); };
+            return;
+        }
+        LevelView& level = GetParam().tool == ToolSpiritLevel
+                               ? static_cast<LevelView&>(*open<SpiritLevelViewController>()->toolView())
+                               : *open<SurfaceLevelViewController>()->toolView();
+        indicators = [&level] { return std::vector{pointOf(*level.bubbleView(), level, 0.5, 0.5)}; };
+        readout = [&level] { return level.readout(); };
+    }
+
+    FakeIioTree mTree;
+    std::function<std::vector<Point>()> indicators;
+    std::function<std::vector<std::string>()> readout;
+};
+
+TEST_P(LevelIioTest, FollowsTheKernelsAccelerometer) {
+    const IioTiltCase& c = GetParam();
+    openTool();
+    advance(8);
+    EXPECT_EQ(readout(), c.restReadout);
+    const std::vector<Point> rest = indicators();
+
+    tilt(c.tilted);
+    advance(8);
+    EXPECT_EQ(readout(), c.tiltedReadout);
+    const std::vector<Point> tilted = indicators();
+    ASSERT_EQ(tilted.size(), c.moves.size());
+    for (std::size_t i = 0; i < tilted.size(); ++i) {
+        SCOPED_TRACE("indicator " + std::to_string(i));
+        const double dx = tilted[i].x - rest[i].x, dy = tilted[i].y - rest[i].y;
+        const auto [wantX, wantY] = c.moves[i];
+        for (const auto& [moved, want] : {std::pair{dx, wantX}, std::pair{dy, wantY}}) {
+            if (want == 0)
+                EXPECT_LT(std::abs(moved), 1) << dx << ", " << dy;
+            else
+                EXPECT_GT(moved * want, 2) << dx << ", " << dy;
+        }
+    }
+
+    // Level again: everything comes back.
+    tilt(c.rest);
+    advance(8);
+    EXPECT_EQ(readout(), c.restReadout);
+    const std::vector<Point> back = indicators();
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        EXPECT_NEAR(back[i].x, rest[i].x, 0.5) << i;
+        EXPECT_NEAR(back[i].y, rest[i].y, 0.5) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, LevelIioTest, ::testing::ValuesIn(kIioCases),
+                         [](const ::testing::TestParamInfo<IioTiltCase>& info) { return info.param.name; });
 
 } // namespace

@@ -131,12 +131,34 @@ private:
     std::string mWho;
 };
 
-// The alarms that ring: the timers', by timer, and the magnetometer's alert.
+// The alarms that ring: the timers', by timer, the magnetometer's alert and the seismometer's alarm.
 struct RingingAlarms {
     std::map<int, std::shared_ptr<LoopedAlarm>> timers;
     std::shared_ptr<LoopedAlarm> teslameterAlert;
+    std::shared_ptr<LoopedAlarm> seismometerAlarm;
 };
 foundation::SharedInstance<RingingAlarms> gAlarms{[] { return std::make_shared<RingingAlarms>(); }};
+
+// A tool's alarm, asked for again and again while what raises it lasts: the ring that has begun goes
+// on unbroken, and only another sound, or a stop, breaks it.
+void ringToolAlarm(std::shared_ptr<LoopedAlarm> RingingAlarms::*slot, const std::string& fileName,
+                   const std::string& folder, int loop, int delay, const char* who) {
+    auto alarms = gAlarms.get();
+    auto& ringing = (*alarms).*slot;
+    if (ringing && ringing->isRinging() && ringing->fileName() == fileName)
+        return;
+    if (auto old = std::move(ringing))
+        old->stop();
+    auto alarm = std::make_shared<LoopedAlarm>(folder, fileName, loop != 0, who);
+    ringing = alarm;
+    alarm->ringAfter(delay);
+}
+
+void stopToolAlarm(std::shared_ptr<LoopedAlarm> RingingAlarms::*slot) {
+    // One alarm of a tool rings at a time: whatever its name, it stops.
+    if (auto alarm = std::move((*gAlarms.get()).*slot))
+        alarm->stop();
+}
 
 } // namespace
 
@@ -176,27 +198,23 @@ void playSlideSound() {
 void playTickSound(float) {}
 void playNumpadSound() {}
 void playLockSound(float) {}
-void startSeismometerAlarmSound(const std::string&, const std::string&, int, int) {}
-void stopSeismometerAlarmSound(const std::string&) {}
+void startSeismometerAlarmSound(const std::string& fileName, const std::string& folder, int loop, int delay) {
+    ringToolAlarm(&RingingAlarms::seismometerAlarm, fileName, folder, loop, delay, "the seismometer's alarm");
+}
+
+void stopSeismometerAlarmSound(const std::string&) {
+    stopToolAlarm(&RingingAlarms::seismometerAlarm);
+}
+
 void startSeismometerWritingSound() {}
 void stopSeismometerWritingSound() {}
 
 void startTeslameterAlertSound(const std::string& fileName, const std::string& folder, int loop, int delay) {
-    auto alarms = gAlarms.get();
-    // Asked again on every reading at or above the threshold: the alert that rings goes on unbroken.
-    if (alarms->teslameterAlert && alarms->teslameterAlert->isRinging() &&
-        alarms->teslameterAlert->fileName() == fileName)
-        return;
-    stopTeslameterAlertSound(fileName);
-    auto alarm = std::make_shared<LoopedAlarm>(folder, fileName, loop != 0, "the magnetometer's alert");
-    alarms->teslameterAlert = alarm;
-    alarm->ringAfter(delay);
+    ringToolAlarm(&RingingAlarms::teslameterAlert, fileName, folder, loop, delay, "the magnetometer's alert");
 }
 
 void stopTeslameterAlertSound(const std::string&) {
-    // One alert rings at a time: whatever its name, it stops.
-    if (auto alarm = std::move(gAlarms.get()->teslameterAlert))
-        alarm->stop();
+    stopToolAlarm(&RingingAlarms::teslameterAlert);
 }
 
 void startTimerAlarmSound(int timerIndex, const std::string& fileName, bool loop, int delay) {

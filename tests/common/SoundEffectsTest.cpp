@@ -102,8 +102,6 @@ TEST_F(SoundEffectsTest, SilentHooksPlayNothing) {
     playTickSound(1);
     playNumpadSound();
     playLockSound(1);
-    startSeismometerAlarmSound("a.mp3", "seismometer/seismometer_alarm", 1, 0);
-    stopSeismometerAlarmSound("a.mp3");
     startSeismometerWritingSound();
     stopSeismometerWritingSound();
     startMorseTone();
@@ -174,8 +172,9 @@ protected:
         std::vector<std::int16_t> ramp(30001);
         for (std::size_t i = 0; i < ramp.size(); ++i)
             ramp[i] = std::int16_t(16000 - 16000 * std::int64_t(i) / std::int64_t(ramp.size()));
-        // The timers' and the magnetometer's alarm folders.
-        for (const char* folder : {"/timer_alarm", "/teslameter_alarm"}) {
+        // The timers', the magnetometer's and the seismometer's alarm folders.
+        foundation::createFolder(home() + "/seismometer");
+        for (const char* folder : {"/timer_alarm", "/teslameter_alarm", "/seismometer/seismometer_alarm"}) {
             foundation::createFolder(home() + folder);
             testing_support::writeWav16(home() + folder + "/ramp.wav", ramp, kRate);
             testing_support::writeWav16(home() + folder + "/blip.wav", std::vector<std::int16_t>(441, 9000),
@@ -243,53 +242,64 @@ TEST_F(TimerAlarmSoundTest, StopSilencesAnAlarmAndOneNotYetDueNeverRings) {
     stopTimerAlarmSound(7); // one that never rang
 }
 
-// The magnetometer's alert is asked for on every reading at or above its threshold: the ring that has
-// begun goes on, and only another sound, or a stop, breaks it.
-TEST_F(TimerAlarmSoundTest, TheMagnetometersAlertRingsOnUnbrokenWhenAskedAgain) {
-    const auto sound = decoded(home() + "/teslameter_alarm/ramp.wav");
-    const auto blip = decoded(home() + "/teslameter_alarm/blip.wav");
-    const auto notification = decoded(home() + "/soundfx/notification.wav");
-    const std::int64_t period = std::int64_t(sound.size());
+// A tool's alarm (the magnetometer's alert, the seismometer's alarm) is asked for on every reading that
+// raises it: the ring that has begun goes on, and only another sound, or a stop, breaks it.
+TEST_F(TimerAlarmSoundTest, AToolsAlarmRingsOnUnbrokenWhenAskedAgain) {
+    struct ToolAlarm {
+        const char* folder;
+        void (*start)(const std::string&, const std::string&, int, int);
+        void (*stop)(const std::string&);
+    };
+    for (const ToolAlarm& tool : {ToolAlarm{"teslameter_alarm", startTeslameterAlertSound, stopTeslameterAlertSound},
+                                  ToolAlarm{"seismometer/seismometer_alarm", startSeismometerAlarmSound,
+                                            stopSeismometerAlarmSound}}) {
+        SCOPED_TRACE(tool.folder);
+        const std::string folder = tool.folder;
+        const auto sound = decoded(home() + "/" + folder + "/ramp.wav");
+        const auto blip = decoded(home() + "/" + folder + "/blip.wav");
+        const auto notification = decoded(home() + "/soundfx/notification.wav");
+        const std::int64_t period = std::int64_t(sound.size());
 
-    // Asked for five times a second, rendered between the asks: one unbroken loop.
-    std::vector<float> heard;
-    for (int i = 0; i < 10; ++i) {
-        startTeslameterAlertSound("ramp.wav", "teslameter_alarm", 1, 0);
+        // Asked for five times a second, rendered between the asks: one unbroken loop.
+        std::vector<float> heard;
+        for (int i = 0; i < 10; ++i) {
+            tool.start("ramp.wav", folder, 1, 0);
+            loop().runFor(0.01);
+            const auto part = render(kRate / 5);
+            heard.insert(heard.end(), part.begin(), part.end());
+        }
+        expectHeard(heard, rings(sound, period, std::int64_t(heard.size())));
+
+        // Another sound takes over at once, in place of the first.
+        tool.start("blip.wav", folder, 1, 0);
         loop().runFor(0.01);
-        const auto part = render(kRate / 5);
-        heard.insert(heard.end(), part.begin(), part.end());
+        // The ramp fades out under the first blip; from there on the blips alone.
+        expectHeard(afterFade(render(kRate)), afterFade(rings(blip, kRate / 2, kRate)));
+
+        // Stopped by any name, it falls silent; started again, it rings from the beginning.
+        tool.stop("other.mp3");
+        expectHeard(afterFade(render(kRate)), std::vector<float>(std::size_t(kRate - kFade)));
+        tool.start("ramp.wav", folder, 1, 0);
+        loop().runFor(0.01);
+        expectHeard(render(2 * period), rings(sound, period, 2 * period));
+        tool.stop("ramp.wav");
+        render(kFade);
+
+        // Without the loop, one ring; asked for again once that has ended, another.
+        for (int i = 0; i < 2; ++i) {
+            tool.start("blip.wav", folder, 0, 0);
+            loop().runFor(0.01);
+            expectHeard(render(kRate), rings(blip, kRate / 2, kRate, 1));
+            loop().runFor(0.01);
+        }
+
+        // A file that is not there rings the notification sound.
+        tool.start("gone.mp3", folder, 1, 0);
+        loop().runFor(0.01);
+        expectHeard(render(kRate), rings(notification, kRate / 2, kRate));
+        tool.stop("gone.mp3");
+        render(kFade);
     }
-    expectHeard(heard, rings(sound, period, std::int64_t(heard.size())));
-
-    // Another sound takes over at once, in place of the first.
-    startTeslameterAlertSound("blip.wav", "teslameter_alarm", 1, 0);
-    loop().runFor(0.01);
-    // The ramp fades out under the first blip; from there on the blips alone.
-    expectHeard(afterFade(render(kRate)), afterFade(rings(blip, kRate / 2, kRate)));
-
-    // Stopped by any name, it falls silent; started again, it rings from the beginning.
-    stopTeslameterAlertSound("other.mp3");
-    expectHeard(afterFade(render(kRate)), std::vector<float>(std::size_t(kRate - kFade)));
-    startTeslameterAlertSound("ramp.wav", "teslameter_alarm", 1, 0);
-    loop().runFor(0.01);
-    expectHeard(render(2 * period), rings(sound, period, 2 * period));
-    stopTeslameterAlertSound("ramp.wav");
-    render(kFade);
-
-    // Without the loop, one ring; asked for again once that has ended, another.
-    for (int i = 0; i < 2; ++i) {
-        startTeslameterAlertSound("blip.wav", "teslameter_alarm", 0, 0);
-        loop().runFor(0.01);
-        expectHeard(render(kRate), rings(blip, kRate / 2, kRate, 1));
-        loop().runFor(0.01);
-    }
-
-    // A file that is not there rings the notification sound.
-    startTeslameterAlertSound("gone.mp3", "teslameter_alarm", 1, 0);
-    loop().runFor(0.01);
-    expectHeard(render(kRate), rings(notification, kRate / 2, kRate));
-    stopTeslameterAlertSound("gone.mp3");
-    render(kFade);
 }
 
 TEST_F(TimerAlarmSoundTest, ASoundThatCannotBePlayedRingsTheNotificationSound) {

@@ -62,6 +62,9 @@ SeismometerView::~SeismometerView() {
     // calls back into it once it is gone.
     if (mClock)
         mClock->stopTimer();
+    // A ringing alarm ends with the screen that raised it.
+    if (mStopButton)
+        stopSeismometerAlarmSound({});
     if (mMotionManager)
         mMotionManager->stopUpdates();
     SeismometerSampler::resetLastStamp();

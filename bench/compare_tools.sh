@@ -12,9 +12,9 @@
 #   bench/compare_tools.sh [BUILD_DIR] [SECONDS] [TOOLS]      (TOOLS: e.g. "1 0 2"; default all)
 #   bench/compare_tools.sh --lists [BUILD_DIR] [DEVICES]       (DEVICES: default all four classes)
 #
-# The second form measures, on each device class, the settings' root list scrolled up and down without
-# pause (a drag of the mouse) and the flip to the settings and back: distinct frames a second while each
-# moves, and the CPU seconds of the whole.
+# The second form measures, on each device class, the meter's settings list dragged up and down without
+# pause (the mouse held down), its distinct frames a second, and the flip to the settings and back, the
+# distinct frames each half-second flip shows (30 at 60 frames a second), and the CPU seconds of all.
 #
 # Run it pinned where it disturbs nothing: taskset -c 4-7 bench/compare_tools.sh
 # Needs: pulseaudio pulseaudio-utils xvfb xdotool bc (installed when missing).
@@ -41,12 +41,15 @@ install_missing pulseaudio pulseaudio-utils xvfb xdotool bc
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  # The noise's loop first, with the player it waits for, then the rest and the sound server.
+  [ -n "${noise_loop:-}" ] && { pkill -P "$noise_loop" 2>/dev/null; kill "$noise_loop" 2>/dev/null; }
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
   pulseaudio --kill 2>/dev/null || true
+  [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 ticks=$(getconf CLK_TCK)
 
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home
@@ -79,7 +82,7 @@ with open(sys.argv[1], "wb") as f:
         f.write(struct.pack("<ddd", -math.cos(a) * math.cos(b), math.sin(a), -math.cos(a) * math.sin(b)))
 PY
 ( while true; do paplay --device=meter_null "$work/noise.wav" || break; done ) &
-pids+=($!)
+noise_loop=$!
 
 # Starts metrova on a display with its own data folder; prints its process id.
 start_metrova() { # DISPLAY HOME ARGS...
@@ -119,8 +122,8 @@ arc_points() { # CX CY R A1 A2 N
              printf "%d,%d\n", cx + r * cos(a), cy + r * sin(a) } }'
 }
 
-frames_of() { # DISPLAY
-  "$build/metrova_count_frames" "$count_seconds" "$1" 2>&1 | sed -n 's/.*: \([0-9.]*\) a second.*/\1/p'
+frames_of() { # DISPLAY [SECONDS]
+  "$build/metrova_count_frames" "${2:-$count_seconds}" "$1" 2>&1 | sed -n 's/.*: \([0-9.]*\) a second.*/\1/p'
 }
 
 cpu_seconds() { echo "($2 - $1) / $ticks" | bc -l; }
@@ -151,7 +154,15 @@ act() { # DISPLAY WINDOW ACTION
   esac
 }
 
-stop_pids() { local p; for p in "$@"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; }
+# Ends processes started here, and what a pointer loop is running at the moment (its xdotool).
+stop_pids() {
+  local p
+  for p in "$@"; do
+    pkill -P "$p" 2>/dev/null || true
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+}
 
 measure_tools() {
   printf '%-14s %8s %8s %7s %10s %9s %9s  %s\n' tool "cpu s" "meter s" ratio "rss KiB" "fps" "meter fps" load
@@ -186,45 +197,44 @@ measure_tools() {
   return $failed
 }
 
-# The settings are opened from the meter's screen (its gear), their root list is dragged up and down,
-# and they are closed again (Done), on each device class in turn.
+# The settings are opened from the meter's screen (its info button), their list is dragged up and down
+# without pause, and they are closed again (Done) and opened again without pause, on each device class
+# in turn. Where the two buttons are on each class (window points):
+declare -A info_at=([iphone]=291,22 [iphone6]=346,25 [iphone6plus]=377,32 [ipad]=716,50)
+declare -A done_at=([iphone]=286,21 [iphone6]=341,21 [iphone6plus]=372,25 [ipad]=707,40)
 measure_lists() {
-  printf '%-12s %10s %10s %10s\n' device "scroll fps" "flip fps" "cpu s"
+  printf '%-12s %10s %15s %10s\n' device "scroll fps" "frames a flip" "cpu s"
   local device
   for device in $devices; do
-    local app w width height gx gy
+    local app w c0 c1 scroll flip driver flipper
     app=$(start_metrova "$tool_display" "$work/lists-$device" --tool 9 --device "$device")
     pids+=($app)
     w=$(window_of "$tool_display")
     sleep 2
     eval "$(DISPLAY=$tool_display xdotool getwindowgeometry --shell "$w")"
-    width=$WIDTH height=$HEIGHT
-    local c0 c1 scroll flip driver flipper
     c0=$(cpu_ticks $app)
-    # The settings open from the button at the top right of the meter's screen.
-    gx=$((width - width * 40 / 375)) gy=$((height * 22 / 667))
-    DISPLAY=$tool_display xdotool mousemove --window "$w" $gx $gy click 1
+    act "$tool_display" "$w" "tap ${info_at[$device]}"
     sleep 1.5
-    driver=$(act "$tool_display" "$w" \
-      "drag $(line_points $((width / 2)) $((height * 8 / 10)) $((width / 2)) $((height * 3 / 10)) 40)")
+    # Up and down the middle of the list, from below its rows, where no control takes the touch.
+    driver=$(act "$tool_display" "$w" "drag $(line_points $((WIDTH / 2)) $((HEIGHT * 85 / 100)) $((WIDTH / 2)) $((HEIGHT * 35 / 100)) 30)")
     sleep 0.5
     scroll=$(frames_of "$tool_display")
     stop_pids "$driver"
     DISPLAY=$tool_display xdotool mouseup 1
     sleep 1
-    # Flips to the settings and back without pause: Done at the top left of the settings' bar, the
-    # gear on the meter's screen.
-    ( while true; do
-        DISPLAY=$tool_display xdotool mousemove --window "$w" $((width * 30 / 375)) $((height * 42 / 667)) click 1 sleep 0.9 \
-          mousemove --window "$w" $gx $gy click 1 sleep 0.9 || break
-      done ) >/dev/null 2>&1 &
-    flipper=$!
-    sleep 0.3
-    flip=$(frames_of "$tool_display")
-    stop_pids "$flipper"
+    # Each flip takes half a second: the distinct frames from the tap on are counted for 0.6 s, over
+    # eight flips, to the settings and back in turn; at 60 frames a second a flip shows 30.
+    local f frames total=0
+    for f in 1 2 3 4 5 6 7 8; do
+      act "$tool_display" "$w" "tap $([ $((f % 2)) = 1 ] && echo "${done_at[$device]}" || echo "${info_at[$device]}")"
+      frames=$("$build/metrova_count_frames" 0.6 "$tool_display" 2>&1 | sed -n 's/^distinct frames \([0-9]*\) .*/\1/p')
+      total=$((total + ${frames:-0}))
+      sleep 0.3
+    done
+    flip=$(printf '%.1f' "$(echo "$total / 8" | bc -l)")
     c1=$(cpu_ticks $app)
     stop_pids "$app"
-    printf '%-12s %10s %10s %10.2f\n' "$device" "${scroll:-?}" "${flip:-?}" "$(cpu_seconds "$c0" "$c1")"
+    printf '%-12s %10s %15s %10.2f\n' "$device" "${scroll:-?}" "${flip:-?}" "$(cpu_seconds "$c0" "$c1")"
   done
 }
 

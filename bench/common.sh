@@ -15,3 +15,23 @@ install_missing() {
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Resident memory of a process now, in KiB.
 rss_kib() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
+
+# Writes 5 s of pink-ish noise whose level steps by 18 dB every quarter second (mono, 16-bit, 44.1 kHz)
+# to the WAV file given: played in a loop, it keeps a meter's needle swinging.
+write_stepping_noise() {
+  python3 - "$1" <<'PY'
+import random, struct, sys, wave
+r = random.Random(7)
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100)
+    b = [0.0] * 3
+    frames = bytearray()
+    for i in range(44100 * 5):
+        x = r.uniform(-1, 1)
+        b[0] = 0.997 * b[0] + 0.029 * x; b[1] = 0.985 * b[1] + 0.032 * x; b[2] = 0.950 * b[2] + 0.048 * x
+        v = max(-1, min(1, (b[0] + b[1] + b[2] + 0.02 * x) * 2.5))
+        gain = 1.0 if (i // 11025) % 2 else 10 ** (-18 / 20)
+        frames += struct.pack("<h", int(v * 12000 * gain))
+    w.writeframes(bytes(frames))
+PY
+}

@@ -41,21 +41,7 @@ pactl set-default-sink meter_null
 pactl set-default-source meter_null.monitor
 
 # Pink-ish noise whose level steps by 18 dB every quarter second, looped into the null sink.
-python3 - "$work/noise.wav" <<'PY'
-import random, struct, sys, wave
-r = random.Random(7)
-with wave.open(sys.argv[1], "wb") as w:
-    w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100)
-    b = [0.0] * 3
-    frames = bytearray()
-    for i in range(44100 * 5):
-        x = r.uniform(-1, 1)
-        b[0] = 0.997 * b[0] + 0.029 * x; b[1] = 0.985 * b[1] + 0.032 * x; b[2] = 0.950 * b[2] + 0.048 * x
-        v = max(-1, min(1, (b[0] + b[1] + b[2] + 0.02 * x) * 2.5))
-        gain = 1.0 if (i // 11025) % 2 else 10 ** (-18 / 20)
-        frames += struct.pack("<h", int(v * 12000 * gain))
-    w.writeframes(bytes(frames))
-PY
+write_stepping_noise "$work/noise.wav"
 ( while true; do paplay --device=meter_null "$work/noise.wav" || break; done ) &
 pids+=($!)
 

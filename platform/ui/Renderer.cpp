@@ -214,6 +214,27 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     return {part, x0, y0};
 }
 
+// How many quarter turns (0 to 3) a drawing matrix that stretches evenly turns by; -1 for any other.
+int quarterTurnsOf(const cairo_matrix_t& m) {
+    const double s = std::hypot(m.xx, m.yx);
+    const double tolerance = 1e-9 * std::max(1.0, s);
+    if (!(s > 0) || std::abs(std::hypot(m.xy, m.yy) - s) > tolerance)
+        return -1;
+    if (std::abs(m.xy) <= tolerance && std::abs(m.yx) <= tolerance && std::abs(m.xx - m.yy) <= tolerance)
+        return m.xx > 0 ? 0 : 2;
+    if (std::abs(m.xx) <= tolerance && std::abs(m.yy) <= tolerance && std::abs(m.xy + m.yx) <= tolerance)
+        return m.yx > 0 ? 1 : 3;
+    return -1;
+}
+
+// The device box of a rectangle drawn through a matrix that turns by whole quarters.
+Rect deviceBox(const cairo_matrix_t& m, const Rect& r) {
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_matrix_transform_point(&m, &x0, &y0);
+    cairo_matrix_transform_point(&m, &x1, &y1);
+    return Rect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
+}
+
 struct PixelBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
@@ -304,7 +325,7 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
         auto placed = [&](int x0, int y0, int x1, int y1) {
             return Rect(px + x0, py + y0, x1 - x0, y1 - y0).intersection(clip);
         };
-        if (cache->fits(m.a, bounds, m.tx + m.a * bounds.x() - px, m.ty + m.d * bounds.y() - py)) {
+        if (cache->fits(m.a, 0, bounds, m.tx + m.a * bounds.x() - px, m.ty + m.d * bounds.y() - py)) {
             if (cache->opaqueX1 > cache->opaqueX0 &&
                 covers(placed(cache->opaqueX0, cache->opaqueY0, cache->opaqueX1, cache->opaqueY1), area))
                 found = {&view, -1};
@@ -353,8 +374,9 @@ RasterCache::~RasterCache() {
             cairo_surface_destroy(copy.surface);
 }
 
-bool RasterCache::fits(double s, const graphics::Rect& b, double px, double py) const {
-    return scale == s && bounds == b && std::abs(phaseX - px) < 1e-6 && std::abs(phaseY - py) < 1e-6;
+bool RasterCache::fits(double s, int turns, const graphics::Rect& b, double px, double py) const {
+    return scale == s && quarterTurns == turns && bounds == b && std::abs(phaseX - px) < 1e-6 &&
+           std::abs(phaseY - py) < 1e-6;
 }
 
 } // namespace detail
@@ -373,37 +395,48 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     cairo_t* cr = context.cairo();
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    // Pictures are shown pixel for pixel, so only where the view is neither turned nor stretched
-    // unevenly; nested rasterizing views draw as usual inside an ancestor's picture.
-    if (gPass || m.xy != 0 || m.yx != 0 || m.xx <= 0 || std::abs(m.xx - m.yy) > 1e-9)
+    // Pictures hold device pixels and are shown pixel for pixel, so only where the view is stretched
+    // evenly and turned by whole quarters (a tool held sideways); nested rasterizing views draw as
+    // usual inside an ancestor's picture.
+    if (gPass)
         return false;
-    const double s = m.xx;
+    const int turns = quarterTurnsOf(m);
+    if (turns < 0)
+        return false;
+    const double s = std::hypot(m.xx, m.yx);
     const Rect bounds = view.presentationBounds();
-    const double ox = m.x0 + s * bounds.x(), oy = m.y0 + s * bounds.y();
-    const double px = std::floor(ox), py = std::floor(oy);
-    const double phaseX = ox - px, phaseY = oy - py;
+    // Snapped to the quarter turn, so that the rounding of a sine or a cosine changes no picture.
+    cairo_matrix_t device = m;
+    device.xx = device.yy = turns % 2 ? 0 : (turns == 0 ? s : -s);
+    device.yx = turns % 2 ? (turns == 1 ? s : -s) : 0;
+    device.xy = -device.yx;
+    // The bounds' box on the device, and where its corner falls inside its pixel.
+    const Rect box = deviceBox(device, bounds);
+    const double px = std::floor(box.x()), py = std::floor(box.y());
+    const double phaseX = box.x() - px, phaseY = box.y() - py;
     // A view that clips is clipped inside its pictures, and the pictures are shown without its clip: a
     // clip edge off whole pixels softens the edge once, as drawing afresh does, and not twice.
     const bool clips = view.clipsToBounds();
     // Held here as well: a live view that changes the tree while drawn must not free what is in use.
     std::shared_ptr<detail::RasterCache> cache = view.mRasterCache;
-    if (!cache || !cache->fits(s, bounds, phaseX, phaseY)) {
+    if (!cache || !cache->fits(s, turns, bounds, phaseX, phaseY)) {
         auto fresh = std::make_shared<detail::RasterCache>();
         fresh->scale = s;
+        fresh->quarterTurns = turns;
         fresh->bounds = bounds;
         fresh->phaseX = phaseX;
         fresh->phaseY = phaseY;
-        const int w = int(std::ceil(phaseX + bounds.width() * s)),
-                  h = int(std::ceil(phaseY + bounds.height() * s));
+        const int w = int(std::ceil(phaseX + box.width())), h = int(std::ceil(phaseY + box.height()));
         if (w <= 0 || h <= 0 || w > 16384 || h > 16384)
             return false;
         // Draws the subtree as a pass asks into a picture whose pixel (0, 0) lies (x, y) pixels from
-        // the bounds' origin.
+        // the corner of the bounds' box.
         auto drawPass = [&](cairo_surface_t* picture, RasterPass& pass, int x, int y) {
             cairo_t* pcr = cairo_create(picture);
-            cairo_translate(pcr, phaseX - x, phaseY - y);
-            cairo_scale(pcr, s, s);
-            cairo_translate(pcr, -bounds.x(), -bounds.y());
+            cairo_matrix_t toPicture = device;
+            toPicture.x0 -= px + x;
+            toPicture.y0 -= py + y;
+            cairo_set_matrix(pcr, &toPicture);
             graphics::Context pictureContext(pcr, s);
             if (clips)
                 pictureContext.clipToRect(bounds);
@@ -443,10 +476,11 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
             }
             if (!reach || reach->isEmpty())
                 continue;
-            const int x0 = std::max(0, int(std::floor(phaseX + (reach->minX() - bounds.x()) * s)));
-            const int y0 = std::max(0, int(std::floor(phaseY + (reach->minY() - bounds.y()) * s)));
-            const int x1 = std::min(w, int(std::ceil(phaseX + (reach->maxX() - bounds.x()) * s)));
-            const int y1 = std::min(h, int(std::ceil(phaseY + (reach->maxY() - bounds.y()) * s)));
+            const Rect part = deviceBox(device, *reach);
+            const int x0 = std::max(0, int(std::floor(part.minX() - px)));
+            const int y0 = std::max(0, int(std::floor(part.minY() - py)));
+            const int x1 = std::min(w, int(std::ceil(part.maxX() - px)));
+            const int y1 = std::min(h, int(std::ceil(part.maxY() - py)));
             // Over most of the bounds the first picture serves as well, and the copy would cost the
             // memory of another picture.
             if (x1 <= x0 || y1 <= y0 || 2 * (x1 - x0) * (y1 - y0) > w * h)

@@ -124,6 +124,12 @@ void ProtractorView::initSubviews() {
     mSwitchButton->setFrame(Rect((W - swap.width) / 2, H - swap.height / 2, swap.width, swap.height / 2));
     for (const auto& button : {mInfoButton, mLockButton, mSwitchButton})
         mLayoutView->addSubview(button);
+    // The scale, its plate and the buttons stay still while the hand turns: they are kept as pictures,
+    // and only the hand, its line and the read-outs are drawn as they change.
+    setShouldRasterize(true);
+    for (ui::View* live : {static_cast<ui::View*>(mHandView.get()), static_cast<ui::View*>(mLineView.get()),
+                           static_cast<ui::View*>(mLedFrameView.get())})
+        live->setDrawsLiveInRasterizedAncestor(true);
 }
 
 void ProtractorView::relayoutSubviews() {

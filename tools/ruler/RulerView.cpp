@@ -154,6 +154,15 @@ void RulerView::initSubviews() {
     mScrollView->setScrollEnabled(!locked);
     mLayoutView->insertSubviewBelowSubview(mScrollView, mLineView.get());
     mLayoutView->bringSubviewToFront(mHandView.get());
+    // The plate around the strip and the buttons stay still: they are kept as pictures, and the hand,
+    // its line, the read-outs and the strip are drawn as they change. Each page of the strip keeps its
+    // own picture, so the hand passing over it copies the page instead of drawing its scales again.
+    setShouldRasterize(true);
+    for (ui::View* live :
+         {static_cast<ui::View*>(mHandView.get()), static_cast<ui::View*>(mLineView.get()),
+          static_cast<ui::View*>(mLedFrameView[0].get()), static_cast<ui::View*>(mLedFrameView[1].get()),
+          static_cast<ui::View*>(mScrollView.get())})
+        live->setDrawsLiveInRasterizedAncestor(true);
 }
 
 void RulerView::relayoutSubviews() {
@@ -224,6 +233,7 @@ void RulerView::preparePagesWithIndex(int n) {
         page->initWithFrame(Rect(p * W, 0, W, mRulerHeight), mPointsPerInch, W);
         page->setTag(kPageTag + p);
         page->setRulerPage(p);
+        page->setShouldRasterize(true);
         if (flipped())
             page->setTransform(graphics::AffineTransform::rotation(kPi));
         mScrollView->addSubview(page);

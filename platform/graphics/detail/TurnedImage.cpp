@@ -198,6 +198,23 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
             const std::int64_t stepU = std::llround(du * 65536), stepV = std::llround(dv * 65536);
             const std::int64_t limitU = std::int64_t(source.width) << 16, limitV = std::int64_t(source.height)
                                                                                    << 16;
+            // Turned by a whole quarter at the image's own density and on whole pixels (a scale or a
+            // dial held sideways): every sample falls on an image pixel, whose weight is all of it.
+            // Copied as the filter would give it, without weighing four pixels for each.
+            if ((stepU & 0xffff) == 0 && (stepV & 0xffff) == 0 && ((fu >> 9) & 0x7f) == 0 &&
+                ((fv >> 9) & 0x7f) == 0) {
+                for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
+                    const int ix = int(fu >> 16), iy = int(fv >> 16);
+                    if (ix < 0 || iy < 0 || ix >= source.width || iy >= source.height)
+                        continue;
+                    const std::uint32_t s = source.row(iy)[ix];
+                    if (s == 0)
+                        continue;
+                    std::uint32_t& d = row[cx0 + n];
+                    d = s >> 24 == 0xff ? s : over(s, opaqueTarget ? d | 0xff000000u : d);
+                }
+                continue;
+            }
             for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
                 if (fu <= -65536 || fv <= -65536 || fu >= limitU || fv >= limitV)
                     continue;

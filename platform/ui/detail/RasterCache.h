@@ -21,20 +21,23 @@ struct RasterCache {
     RasterCache(const RasterCache&) = delete;
     RasterCache& operator=(const RasterCache&) = delete;
 
-    // What the pictures were drawn for: pixels per point, the bounds, and where the bounds' origin fell
-    // inside its pixel (pictures are shown on whole pixels only).
+    // What the pictures were drawn for: pixels per point, the quarter turns the view was drawn at
+    // (pictures hold device pixels, so a view turned by quarters keeps them as well), the bounds, and
+    // where the corner of the bounds' box on the device fell inside its pixel (pictures are shown on
+    // whole pixels only).
     double scale = 0;
+    int quarterTurns = 0;
     graphics::Rect bounds;
     double phaseX = 0, phaseY = 0;
     // Pictures in drawing order; between picture k and k + 1 the k-th live view is drawn. Each keeps
-    // only the pixels that hold something, at (x, y) pixels from the bounds' origin; an empty one has
-    // no surface.
+    // only the pixels that hold something, at (x, y) pixels from the corner of the bounds' box; an empty one
+    // has no surface.
     struct Picture {
         cairo_surface_t* surface = nullptr;
         int x = 0, y = 0;
     };
     std::vector<Picture> pictures;
-    // A rectangle of the first picture that is wholly opaque (pixels from the bounds' origin): a
+    // A rectangle of the first picture that is wholly opaque (pixels from the corner of the bounds' box): a
     // repaint inside it need not draw what lies beneath.
     int opaqueX0 = 0, opaqueY0 = 0, opaqueX1 = 0, opaqueY1 = 0;
     // The live views, each with the views between the rasterizing view and it (outermost first).
@@ -47,7 +50,7 @@ struct RasterCache {
     // it show, the live views before it left out, over the whole pixels of that part, kept where some
     // of it is opaque. Where no live view before it reaches, it is all that lies beneath the live
     // view: one opaque copy instead of the pictures blended one over another. (x, y) and the opaque
-    // rectangle are pixels from the bounds' origin.
+    // rectangle are pixels from the corner of the bounds' box.
     struct Under {
         cairo_surface_t* surface = nullptr;
         int x = 0, y = 0;
@@ -55,7 +58,7 @@ struct RasterCache {
     };
     std::vector<Under> under;
 
-    bool fits(double s, const graphics::Rect& b, double px, double py) const;
+    bool fits(double s, int turns, const graphics::Rect& b, double px, double py) const;
 };
 
 } // namespace detail

@@ -37,7 +37,7 @@ void paintDial(cairo_t* cr, int w, int h) {
 // The needle turned by angle about its foot, placed at (x, y) and scaled, through a pixel-aligned
 // clip; drawn either way into a fresh target.
 cairo_surface_t* draw(bool turnedImage, cairo_format_t format, double angle, double scale, bool clipped,
-                      bool inGroup) {
+                      bool inGroup, double x = 60.25, double y = 95.5) {
     const int w = 120, h = 110;
     cairo_surface_t* target = cairo_image_surface_create(format, w, h);
     cairo_t* cr = cairo_create(target);
@@ -49,7 +49,7 @@ cairo_surface_t* draw(bool turnedImage, cairo_format_t format, double angle, dou
     }
     if (inGroup)
         cairo_push_group(cr);
-    cairo_translate(cr, 60.25, 95.5);
+    cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);
     cairo_scale(cr, scale, scale);
     cairo_surface_t* image = needle();
@@ -85,6 +85,9 @@ TEST(TurnedImageTest, DrawsWhatCairoDrawsOverTheWholeBox) {
         double angle, scale;
         cairo_format_t format;
         bool clipped, inGroup;
+        // Where the needle's foot goes: at (60, 95.5) a quarter turn puts every image pixel on a
+        // target pixel.
+        double x = 60.25, y = 95.5;
     };
     const Case cases[] = {
         {"a small turn", 0.03, 1, CAIRO_FORMAT_ARGB32, false, false},
@@ -93,10 +96,14 @@ TEST(TurnedImageTest, DrawsWhatCairoDrawsOverTheWholeBox) {
         {"drawn larger", -0.4, 1.7, CAIRO_FORMAT_ARGB32, false, false},
         {"drawn a little smaller", 0.9, 0.8, CAIRO_FORMAT_RGB24, false, false},
         {"inside a group", 0.25, 1, CAIRO_FORMAT_ARGB32, true, true},
+        {"a quarter turn on whole pixels", M_PI / 2, 1, CAIRO_FORMAT_ARGB32, false, false, 60, 95.5},
+        {"three quarters on whole pixels", -M_PI / 2, 1, CAIRO_FORMAT_RGB24, false, false, 60, 95.5},
+        {"a half turn on whole pixels, in a group", M_PI, 1, CAIRO_FORMAT_ARGB32, false, true, 60.5, 95},
+        {"a quarter turn between pixels", M_PI / 2, 1, CAIRO_FORMAT_ARGB32, false, false, 60.3, 95.5},
     };
     for (const auto& c : cases) {
-        cairo_surface_t* ours = draw(true, c.format, c.angle, c.scale, c.clipped, c.inGroup);
-        cairo_surface_t* theirs = draw(false, c.format, c.angle, c.scale, c.clipped, c.inGroup);
+        cairo_surface_t* ours = draw(true, c.format, c.angle, c.scale, c.clipped, c.inGroup, c.x, c.y);
+        cairo_surface_t* theirs = draw(false, c.format, c.angle, c.scale, c.clipped, c.inGroup, c.x, c.y);
         const int w = cairo_image_surface_get_width(ours), h = cairo_image_surface_get_height(ours);
         const int stride = cairo_image_surface_get_stride(ours);
         int worst = 0, changed = 0;

@@ -250,18 +250,18 @@ TEST_F(RasterCacheTest, KeptPicturesShowWhatDrawingAfreshShowsAtEveryScaleAndCha
         double scale;
         graphics::Point origin; // half points put the pictures off whole pixels at scale 1
         bool clips;
-    } cases[] = {{1, {3, 2}, true},
-                 {2, {3.5, 2.5}, true},
-                 {3, {3, 2}, true},
-                 {1, {3.5, 2.5}, false},
-                 {1, {3.5, 2.5}, true}};
+        int quarterTurns = 0; // a screen held sideways or upside down keeps its pictures too
+    } cases[] = {{1, {3, 2}, true},       {2, {3.5, 2.5}, true}, {3, {3, 2}, true},
+                 {1, {3.5, 2.5}, false},  {1, {3.5, 2.5}, true}, {2, {3.5, 2.5}, true, 1},
+                 {1, {3.5, 2}, false, 2}, {3, {3, 2.5}, true, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "scale " << c.scale << " origin " << c.origin.x << " clips " << c.clips);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " origin " << c.origin.x << " clips "
+                                        << c.clips << " quarter turns " << c.quarterTurns);
         useScreen(ui::Screen({40, 30}, c.scale));
         build();
         screen->setClipsToBounds(c.clips);
         screen->setCenter({c.origin.x + 15, c.origin.y + 12});
+        screen->setTransform(graphics::AffineTransform::rotation(c.quarterTurns * M_PI / 2));
         const std::function<void()> changes[] = {
             [] {},
             [&] { needle->setTransform(graphics::AffineTransform::rotation(0.4)); }, // live: only itself
@@ -274,6 +274,12 @@ TEST_F(RasterCacheTest, KeptPicturesShowWhatDrawingAfreshShowsAtEveryScaleAndCha
         };
         for (std::size_t i = 0; i < std::size(changes); ++i) {
             changes[i]();
+            const int drawn = dial->draws;
+            window->render();
+            // The live needle turning is drawn over the kept pictures: what lies beneath is not drawn.
+            if (i == 1) {
+                EXPECT_EQ(dial->draws, drawn);
+            }
             auto [shown, fresh] = shownAndFresh();
             // A partial repaint through a clip off whole pixels rounds a few units apart from a full
             // one, pictures or not.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/device/OrientationManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -69,6 +70,8 @@ double roundAwayToThree(double x) {
 } // namespace
 
 MetronomeView::~MetronomeView() {
+    if (mGeneratingOrientation)
+        device::OrientationManager::shared()->endGeneratingNotifications();
     if (mEngine)
         mEngine->stop();
     Setlist::release();
@@ -83,6 +86,8 @@ void MetronomeView::initWithFrame(const Rect& frame) {
     initInfo();
     initNotifications();
     initSubviews();
+    mViewOrientation = 1;
+    rotateViewToOrientation(1, false);
     relayoutSubviews();
 }
 
@@ -105,6 +110,13 @@ void MetronomeView::initNotifications() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     mTempoObserver = center.addObserver(kNotifyMetronomeTempoChanged, weakCall(self(), &MetronomeView::changeBPM));
     mFlashObserver = center.addObserver(kNotifyUpdateFlashState, weakCall(self(), &MetronomeView::onUpdateFlashState));
+    mOrientationObserver = center.addObserver(device::kDeviceOrientationDidChangeNotification,
+                                              [weak = std::weak_ptr<MetronomeView>(self())](const auto& note) {
+                                                  if (auto view = weak.lock())
+                                                      view->onOrientationChanged(note.object.intValue());
+                                              });
+    device::OrientationManager::shared()->beginGeneratingNotifications();
+    mGeneratingOrientation = true;
     // The beat sounds and volume chosen on the settings page are taken at the next start.
     mPickerObserver = center.addObserver(kNotifyCloseUnitPicker, [](const foundation::Notification&) {});
 }
@@ -547,6 +559,15 @@ void MetronomeView::onUpdateFlashState() {
         initFlashView();
     else
         removeFlashView();
+}
+
+void MetronomeView::onOrientationChanged(int orientation) {
+    if (orientation == 1 || orientation == 2)
+        rotateViewToOrientation(orientation, true);
+}
+
+void MetronomeView::rotateViewToOrientation(int orientation, bool animated) {
+    turnToPortraitOrientation(orientation, animated);
 }
 
 void MetronomeView::initFlashView() {

@@ -80,6 +80,9 @@ public:
     void layoutLabels();
     void slideVolume();
     void onUpdateFlashState();
+    // Upright (1) or upside down (2): the whole screen turns with the device; landscape is ignored.
+    void onOrientationChanged(int orientation);
+    void rotateViewToOrientation(int orientation, bool animated);
     void initFlashView();
     void removeFlashView();
 
@@ -101,6 +104,8 @@ public:
     const std::shared_ptr<TapView>& tapView() const { return mTapButton; }
     const std::shared_ptr<ui::Button>& startStopButton() const { return mStartStopButton; }
     const std::shared_ptr<ui::Button>& lockButton() const { return mLockButton; }
+    const std::shared_ptr<ui::Button>& saveButton() const { return mSaveButton; }
+    const std::shared_ptr<ui::Button>& loadButton() const { return mLoadButton; }
     const std::shared_ptr<ui::Button>& subdivisionButton() const { return mSubdivisionButton; }
     const std::shared_ptr<DotHoleScreenView>& mainLedScreen() const { return mMainLedScreen; }
     const std::shared_ptr<LedScreenView>& ledFrameView() const { return mLedFrameView; }
@@ -154,5 +159,6 @@ private:
     std::shared_ptr<NumpadView> mNumpadView;
     std::shared_ptr<ui::View> mPopup;
 
-    foundation::ObserverToken mTempoObserver, mFlashObserver, mPickerObserver;
+    foundation::ObserverToken mTempoObserver, mFlashObserver, mPickerObserver, mOrientationObserver;
+    bool mGeneratingOrientation = false;
 };

@@ -1,8 +1,12 @@
 // The metronome's screen on every device class: its controls inside the window and clear of one
 // another, the lamps following the beats heard, the pop-ups suspending the beat and resuming it once,
 // the time-signature list and the keypad.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
+#include "platform/device/OrientationManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/BeatOutput.h"
 #include "platform/media/ClockedBeatOutput.h"
 #include "platform/ui/Button.h"
@@ -12,6 +16,8 @@
 #include "tools/metronome/MetronomeListView.h"
 #include "tools/metronome/MetronomeViewController.h"
 #include "tools/metronome/MetronomeWheelView.h"
+#include "tools/metronome/SaveView.h"
+#include "tools/metronome/Setlist.h"
 #include "tools/metronome/TapView.h"
 
 namespace {
@@ -106,6 +112,85 @@ TEST_P(MetronomeScreenTest, TheKeypadTakesATypedTempoAndRefusesTooSlowAOne) {
         EXPECT_EQ(settingValue(kMetronomeBPM), c.tempo) << c.keys.size();
         EXPECT_EQ(v.bpmText(), std::to_string(c.tempo));
     }
+}
+
+TEST_P(MetronomeScreenTest, TurningTheDeviceUpsideDownTurnsTheScreenInHalfASecondAndLandscapeIsIgnored) {
+    openScreen(GetParam());
+    auto& v = view();
+    auto turn = [](int orientation) {
+        foundation::NotificationCenter::defaultCenter().post(device::kDeviceOrientationDidChangeNotification,
+                                                             foundation::Value(orientation));
+    };
+    EXPECT_EQ(v.orientation(), 1);
+    EXPECT_EQ(v.transform(), graphics::AffineTransform());
+    // Frames at the moments that matter only: a turned screen is costly to draw.
+    auto jump = [this](double seconds) {
+        mClock->advanceBy(seconds);
+        frame();
+    };
+    turn(2);
+    frame();
+    EXPECT_EQ(v.orientation(), 2);
+    // Part-way through the turn the screen is drawn between upright and upside down.
+    jump(0.25);
+    EXPECT_GT(std::fabs(v.presentationTransform().b), 0.5);
+    jump(0.3);
+    EXPECT_NEAR(v.presentationTransform().a, -1, 1e-9);
+    EXPECT_NEAR(v.presentationTransform().b, 0, 1e-9);
+    // Turned about its middle: the screen still covers the window exactly.
+    const graphics::Rect turned = v.frame();
+    EXPECT_NEAR(turned.minX(), 0, 1e-6);
+    EXPECT_NEAR(turned.minY(), 0, 1e-6);
+    EXPECT_NEAR(turned.width(), root->bounds().width(), 1e-6);
+    for (int ignored : {3, 4, 5, 6, 0}) {
+        turn(ignored);
+        EXPECT_EQ(v.orientation(), 2) << ignored;
+    }
+    // The controls still take taps while upside down.
+    tapOn(*v.startStopButton());
+    EXPECT_TRUE(v.isPlaying());
+    turn(1);
+    frame();
+    jump(0.6);
+    EXPECT_EQ(v.orientation(), 1);
+    EXPECT_EQ(v.presentationTransform(), graphics::AffineTransform());
+}
+
+TEST_P(MetronomeScreenTest, TheSaveViewsClearKeyEmptiesTheNameForTypingAndAnEmptyNameSavesAsTheNextSong) {
+    openScreen(GetParam());
+    auto& v = view();
+    tapOn(*v.saveButton());
+    auto panel = std::dynamic_pointer_cast<SaveView>(v.popup());
+    ASSERT_TRUE(panel);
+    const auto& field = panel->textField();
+    EXPECT_EQ(field->text(), "Song 4");
+    // The key sits inside the edit box's right end, clear of the name, and is drawn.
+    const graphics::Rect key = inWindow(*panel->clearButton());
+    const graphics::Rect name = inWindow(*field);
+    EXPECT_LE(name.maxX(), key.minX() + 0.5);
+    EXPECT_NEAR(key.midY(), name.midY(), 1);
+    EXPECT_GT(key.width(), 16);
+    EXPECT_NE(pixelAt(key.center()), pixelAt({name.midX(), name.maxY() - 2}));
+
+    tapOn(*panel->clearButton());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(field->placeholder(), "");
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_EQ(window->firstResponder(), field);
+    // Typed text goes into the emptied field; the separator never does.
+    for (const char* key : {"G", "i", "g", "-", "s", "e", "t"})
+        window->insertText(key);
+    EXPECT_EQ(field->text(), "Gigset");
+    tapOn(*panel->clearButton());
+    EXPECT_EQ(field->text(), "");
+
+    // Saved empty: the next default name, and the field offers the one after it.
+    ASSERT_EQ(Setlist::presetList()->size(), 3u);
+    tapOn(*panel->buttons()[0]);
+    ASSERT_EQ(Setlist::presetList()->size(), 4u);
+    EXPECT_EQ(Setlist::presetList()->text(3), "Song 4-120-3-4-1");
+    EXPECT_EQ(field->text(), "Song 5");
+    EXPECT_FALSE(v.popup());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MetronomeScreenTest,

@@ -16,6 +16,7 @@
 #include "common/CS_Extensions.h"
 #include "common/CustomAlertView.h"
 #include "common/Dimens.h"
+#include "common/DrawBlock.h"
 #include "common/GlobalInfo.h"
 #include "common/HoleScreenView.h"
 #include "common/NinePatchImageView.h"
@@ -47,6 +48,21 @@ std::string upper(std::string text) {
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
+
+// A picture repeated over the view's bounds from its top left corner: the grips' ribbed strips.
+class FlashlightPatternView final : public ui::View {
+public:
+    void setPattern(graphics::Image image) {
+        mPattern = std::move(image);
+        setNeedsDisplay();
+    }
+    void drawRect(graphics::Context& context, const Rect&) override {
+        CS_Extensions::drawWithPatternBitmap(context, mPattern, bounds());
+    }
+
+private:
+    graphics::Image mPattern;
+};
 
 double angleFromPoint(Point p, Point centre) {
     double a = std::atan2(p.x - centre.x, -(p.y - centre.y));
@@ -136,6 +152,22 @@ void FlashlightView::initSubviews() {
     mTransmitButton->addTarget(ui::ControlEventTouchUpInside, weakCall(self(), &FlashlightView::onToggleTransmit));
     mLayoutView->addSubview(mTransmitButton);
 
+    // The shadows the head, the body and the case's sides cast on the panel.
+    const auto shadow = CS_Extensions::imageWithName("flashlight_morse_shadow.png");
+    auto shadowView = [](const graphics::Image& image) {
+        auto view = ui::ImageView::createWithImage(image);
+        view->setUserInteractionEnabled(false);
+        return view;
+    };
+    mHeadShadowView = shadowView(shadow);
+    mMorsePanel->addSubview(mHeadShadowView);
+    mSideShadowViews[0] = shadowView(CS_Extensions::imageRotatedByDegrees(shadow, 90));
+    mSideShadowViews[1] = shadowView(CS_Extensions::imageRotatedByDegrees(shadow, -90));
+    for (const auto& side : mSideShadowViews)
+        mMorsePanel->addSubview(side);
+    mBodyShadowView = shadowView(CS_Extensions::imageByVFlipping(shadow));
+    mLayoutView->addSubview(mBodyShadowView);
+
     // The head: two pages of the strip.
     mHeadView = ui::View::create();
     mHeadView->setBackgroundColor(std::nullopt);
@@ -166,6 +198,24 @@ void FlashlightView::initSubviews() {
             view->panningBody(g);
     }));
     mLayoutView->addSubview(mBodyView);
+    // The grips down both edges of the body, the right one the mirror of the left.
+    for (int side = 0; side < 2; ++side) {
+        auto top = CS_Extensions::imageWithName("flashlight_handle_top.png");
+        auto rib = CS_Extensions::imageWithName("flashlight_handle_bottom.png");
+        if (side == 1) {
+            top = CS_Extensions::imageByHFlipping(top);
+            rib = CS_Extensions::imageByHFlipping(rib);
+        }
+        mGripTopViews[side] = ui::ImageView::createWithImage(top);
+        mGripTopViews[side]->setUserInteractionEnabled(false);
+        mBodyView->addSubview(mGripTopViews[side]);
+        auto strip = ui::View::create<FlashlightPatternView>();
+        strip->setPattern(rib);
+        strip->setBackgroundColor(std::nullopt);
+        strip->setUserInteractionEnabled(false);
+        mGripStripViews[side] = strip;
+        mBodyView->addSubview(strip);
+    }
     mArrowView = ui::ImageView::createWithImage(CS_Extensions::imageWithName("flashlight_arrow.png"));
     mBodyView->addSubview(mArrowView);
     mWheelBkgrView = ui::ImageView::createWithImage(CS_Extensions::imageWithName("flashlight_knob_bkg.png"));
@@ -196,6 +246,23 @@ void FlashlightView::initSubviews() {
     mStatusLed = ui::ImageView::createWithImage(CS_Extensions::imageWithName("flashlight_switch_led_off.png"));
     mStatusLed->setUserInteractionEnabled(false);
     mSwitchButton->addSubview(mStatusLed);
+
+    mLayoutView->bringSubviewToFront(mHeadView.get());
+
+    // The case's rounded sides: darker towards both edges, over everything, drawn once.
+    mEdgeShade = ui::View::create();
+    mEdgeShade->setBackgroundColor(std::nullopt);
+    mEdgeShade->setUserInteractionEnabled(false);
+    mEdgeShade->setFrame(mLayoutView->bounds().size.width > 0 ? mLayoutView->bounds() : bounds());
+    mLayoutView->addSubview(mEdgeShade);
+    DrawBlock::drawInsideWithResult(*mEdgeShade, [](graphics::Context& context, const Rect& r) {
+        const graphics::Color grey(64 / 255.0, 64 / 255.0, 64 / 255.0, 0.45);
+        const graphics::Color clear(64 / 255.0, 64 / 255.0, 64 / 255.0, 0);
+        const double half = r.width() / 2;
+        fillLinearGradient(context, {r.minX(), r.minY(), half, r.height()}, grey, clear, true);
+        fillLinearGradient(context, {r.minX() + half, r.minY(), r.width() - half, r.height()}, clear,
+                                          grey, true);
+    });
 
     mLayoutView->addSubview(makeInfoButton());
 }
@@ -254,6 +321,19 @@ void FlashlightView::layoutSubviews() {
     const auto sw = mSwitchButton->frame().size;
     const int inset = int(track.width - sw.width) / 2;
     mSwitchButton->setFrame({double(inset), mLight->torchOn() ? switchOnY() : switchOffY(), sw.width, sw.height});
+    // The grips: the top pieces at y 80 on both edges, the ribbed strips from under them to the bottom.
+    for (int side = 0; side < 2; ++side) {
+        const auto top = mGripTopViews[side]->image().image.size();
+        const double x = side == 0 ? 0 : W - top.width;
+        mGripTopViews[side]->setFrame({x, 80, top.width, top.height});
+        mGripStripViews[side]->setFrame({x, 80 + top.height, top.width, std::max(0.0, bodyHeight - 80 - top.height)});
+    }
+    // The panel's shadows: under the head, down both sides.
+    const auto shade = mHeadShadowView->image().image.size();
+    mHeadShadowView->setFrame({0, headHeight, pw, shade.height});
+    mSideShadowViews[0]->setFrame({0, headHeight, shade.height, H - headHeight});
+    mSideShadowViews[1]->setFrame({pw - shade.height, headHeight, shade.height, H - headHeight});
+    mEdgeShade->setFrame(mLayoutView->bounds());
     const auto led = mStatusLed->image().image.size();
     mStatusLed->setFrame({(sw.width - led.width) / 2, std::max(2.0, sw.height * 0.12), led.width, led.height});
     relayoutComponents();
@@ -282,6 +362,8 @@ void FlashlightView::relayoutComponents() {
     const double margin = dimensInt("FLASHLIGHT_INFO_BUTTON_MARGIN");
     mInfoButton->setFrame({margin, mBodyView->frame().maxY() - picture.height / 2 - margin, picture.width,
                            picture.height / 2});
+    const double shade = mBodyShadowView->image().image.size().height;
+    mBodyShadowView->setFrame({0, mBodyView->frame().minY() - shade, mBodyView->frame().width(), shade});
 }
 
 void FlashlightView::pause() {
@@ -481,8 +563,15 @@ void FlashlightView::panningBody(ui::GestureRecognizer& recognizer) {
     auto& pan = static_cast<ui::PanGestureRecognizer&>(recognizer);
     const double ty = pan.translationInView(this).y;
     const double headBottom = mHeadView->frame().maxY();
-    if (pan.state() == ui::GestureState::Began)
+    if (pan.state() == ui::GestureState::Began) {
+        // A slide of the switch is the switch's alone: the body stays, and so does the light's mode.
+        const Point at = pan.locationInView(mSwitchButton.get());
+        const Point moved = pan.translationInView(this);
+        mSwitchSlide = mSwitchButton->bounds().contains({at.x - moved.x, at.y - moved.y});
         mStartPos = mBodyView->frame().minY();
+    }
+    if (mSwitchSlide)
+        return;
     const double y = std::clamp(mStartPos + ty, headBottom, mMorseOffset);
     mBodyMoved = true;
     if (pan.state() == ui::GestureState::Began || pan.state() == ui::GestureState::Changed) {

@@ -71,6 +71,11 @@ public:
     const strobe_strip::Geometry& strip() const { return mStrip; }
     const std::shared_ptr<ui::View>& headView() const { return mHeadView; }
     const std::shared_ptr<ui::View>& bodyView() const { return mBodyView; }
+    const std::shared_ptr<ui::View>& edgeShade() const { return mEdgeShade; }
+    const std::shared_ptr<ui::ImageView>& bodyShadowView() const { return mBodyShadowView; }
+    // The grip pieces of an edge (0 left, 1 right): the top piece and the ribbed strip under it.
+    const std::shared_ptr<ui::ImageView>& gripTop(int side) const { return mGripTopViews[side]; }
+    const std::shared_ptr<ui::View>& gripStrip(int side) const { return mGripStripViews[side]; }
     const std::shared_ptr<ui::ImageView>& knobBackground() const { return mWheelBkgrView; }
     const std::shared_ptr<ui::ImageView>& knob() const { return mWheelView; }
     const std::shared_ptr<ui::Button>& switchButton() const { return mSwitchButton; }
@@ -114,6 +119,11 @@ private:
     std::shared_ptr<ui::Button> mSwitchButton;
     std::shared_ptr<ui::ImageView> mStatusLed;
     std::shared_ptr<ui::View> mEdgeShade;
+    // The shadows on the Morse panel: below the head, above the body (it follows the body), down both
+    // sides; and the grips down the body's edges (top pieces, then the ribbed strips under them).
+    std::shared_ptr<ui::ImageView> mHeadShadowView, mBodyShadowView, mSideShadowViews[2];
+    std::shared_ptr<ui::ImageView> mGripTopViews[2];
+    std::shared_ptr<ui::View> mGripStripViews[2];
     std::shared_ptr<CustomAlertView> mAlert;
     bool mStatusLedOn = false;
     double mKnobDegrees = 0;
@@ -123,6 +133,8 @@ private:
     double mStartPos = 0;
     int mPanningStrobe = 0;
     bool mBodyMoved = false;
+    // The body's drag began on the switch knob: it is the switch's slide and moves nothing else.
+    bool mSwitchSlide = false;
     int mMorseCodeCursor = 1;
     int mMorseTextCursor = 0;
     foundation::ObserverToken mPickerObserver;

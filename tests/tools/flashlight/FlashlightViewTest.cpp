@@ -116,6 +116,33 @@ TEST_P(FlashlightScreenTest, SwitchSOSAndStripDriveTheTorch) {
     EXPECT_EQ(v.morseCodeView()->litCount(), -1);
 }
 
+TEST_P(FlashlightScreenTest, SlidingTheSwitchOnStrobesAndLeavesTheBodyAndTheStripWhereTheyAre) {
+    openScreen(GetParam());
+    auto& v = view();
+    v.chooseStrobe(8);
+    advance(0.3);
+    const double bodyY = v.bodyView()->frame().minY();
+    const double stripX = v.headView()->frame().minX();
+    const double travel = v.switchOffY() - v.switchOnY();
+    const graphics::Rect knob = inWindow(*v.switchButton());
+    // A slow slide up the whole travel, over the body the switch sits on.
+    ++mFinger;
+    const graphics::Point from{knob.midX(), knob.midY()};
+    press(from, ui::TouchPhase::Began);
+    for (int i = 1; i <= 10; ++i) {
+        mClock->advanceBy(0.03);
+        press({from.x, from.y - i * travel / 10}, ui::TouchPhase::Moved);
+    }
+    press({from.x, from.y - travel}, ui::TouchPhase::Ended);
+    advance(0.5);
+    EXPECT_TRUE(v.light()->torchOn());
+    EXPECT_EQ(v.light()->strobe(), 8);
+    EXPECT_TRUE(v.light()->isStrobing());
+    EXPECT_NEAR(v.bodyView()->frame().minY(), bodyY, 0.5);
+    EXPECT_NEAR(v.headView()->frame().minX(), stripX, 0.5);
+    EXPECT_NEAR(v.switchButton()->frame().minY(), v.switchOnY(), 0.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, FlashlightScreenTest, ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"));
 
 } // namespace

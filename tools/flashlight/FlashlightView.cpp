@@ -118,18 +118,28 @@ void FlashlightView::initSubviews() {
     mTextScreen->setImageName("flashlight_morse_text_screen.png");
     mTextScreen->setUserInteractionEnabled(true);
     mMorsePanel->addSubview(mTextScreen);
-    mMorseTextField = ui::View::create<UICustomTextField>();
     // Letters in a face that has them; the LED digits keep to the code.
-    mMorseTextField->setFont(graphics::Font("EurostileLT", dimensFloat("FLASHLIGHT_MORSE_TEXT_FONT_SIZE")));
+    const graphics::Font messageFont("EurostileLT", dimensFloat("FLASHLIGHT_MORSE_TEXT_FONT_SIZE"));
+    mMorseTextField = ui::View::create<ui::TextView>();
+    mMorseTextField->setFont(messageFont);
     mMorseTextField->setTextColor(MorseReadoutView::bright());
-    mMorseTextField->setPlaceholder(tr("Tap here to edit"));
-    mMorseTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
-    mMorseTextField->addTarget(ui::ControlEventEditingChanged, weakCall(self(), &FlashlightView::textFieldDidChange));
+    mMorseTextField->setBackgroundColor(std::nullopt);
+    mMorseTextField->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     mTextScreen->addSubview(mMorseTextField);
-    // The message as it is sent, over the field while a transmission runs.
+    mMorseTextHolder = ui::View::create<ui::Label>();
+    mMorseTextHolder->setText(tr("Tap here to edit"));
+    mMorseTextHolder->setFont(messageFont);
+    mMorseTextHolder->setTextColor(MorseReadoutView::bright());
+    mMorseTextHolder->setAlpha(0.5);
+    mMorseTextHolder->setBackgroundColor(std::nullopt);
+    mMorseTextHolder->setUserInteractionEnabled(false);
+    mTextScreen->addSubview(mMorseTextHolder);
+    // The message as it is sent, over the field while a transmission runs, laid out as the field lays
+    // it out.
     mMorseTextView = ui::View::create<MorseReadoutView>();
     mMorseTextView->setBackgroundColor(std::nullopt);
-    mMorseTextView->setFont(graphics::Font("EurostileLT", dimensFloat("FLASHLIGHT_MORSE_TEXT_FONT_SIZE")));
+    mMorseTextView->setFont(messageFont);
+    mMorseTextView->setTextInsets(ui::TextView::kTextInsetX, ui::TextView::kTextInsetY);
     mMorseTextView->setUserInteractionEnabled(false);
     mMorseTextView->setHidden(true);
     mTextScreen->addSubview(mMorseTextView);
@@ -290,8 +300,10 @@ void FlashlightView::layoutSubviews() {
     const double cs[] = {sizes[0], sizes[1], sizes[2], sizes[3]};
     mMorseTextField->setFrame(mTextScreen->bounds().insetBy(cs[0], cs[1]));
     const auto field = mMorseTextField->frame();
-    const double line = graphics::measureText("X", mMorseTextView->font()).height;
-    mMorseTextView->setFrame({field.minX() + 2, field.midY() - line / 2, field.width() - 4, field.height() / 2 + line / 2});
+    mMorseTextView->setFrame(field);
+    const double line = mMorseTextHolder->font().lineHeight();
+    mMorseTextHolder->setFrame({field.minX() + ui::TextView::kTextInsetX, field.minY() + ui::TextView::kTextInsetY,
+                                field.width() - 2 * ui::TextView::kTextInsetX, line});
     mMorseCodeView->setFrame(mCodeScreen->bounds().insetBy(cs[0], cs[1]));
     const auto transmit = CS_Extensions::imageWithName("flashlight_morse_button_transmit.png").size();
     const double titleWidth =
@@ -366,6 +378,14 @@ void FlashlightView::relayoutComponents() {
     mBodyShadowView->setFrame({0, mBodyView->frame().minY() - shade, mBodyView->frame().width(), shade});
 }
 
+void FlashlightView::relayoutHelp() {
+    // The bubbles of the controls on the body go where the body went; the strip's stays.
+    if (!mLayoutView || !mLayoutView->viewWithTag(9982))
+        return;
+    for (int tag = 9982; tag <= 9985; ++tag)
+        refreshHelpBubble(tag);
+}
+
 void FlashlightView::pause() {
     mLight->pause();
 }
@@ -409,13 +429,25 @@ void FlashlightView::morseEvent(bool, bool newMorseCode, bool newCharacter) {
     if (mLight->strobe() != strobe_strip::kMorse)
         return;
     if (newCharacter) {
-        const int length = int(mMorseTextView->text().size());
+        // The cursor stands on the character being sent: what has no code (a space, a line break, a
+        // letter the code lacks) is passed over and lit with the character after it.
+        const std::string& text = mMorseTextView->text();
+        const int length = int(text.size());
+        auto next = [&text, length](int at) {
+            int n = at + 1;
+            while (n < length && (static_cast<unsigned char>(text[std::size_t(n)]) & 0xC0) == 0x80)
+                ++n;
+            return n;
+        };
+        auto coded = [&text, &next](int at) {
+            return MorseCode::isCharacterSupportedByMorseCode(text.substr(std::size_t(at), std::size_t(next(at) - at)));
+        };
         if (mMorseTextCursor >= length)
             mMorseTextCursor = 0;
-        mMorseTextView->setLitCount(mMorseTextCursor + 1);
-        ++mMorseTextCursor;
-        if (mMorseTextCursor < length && mMorseTextView->text()[std::size_t(mMorseTextCursor)] == ' ')
-            ++mMorseTextCursor;
+        while (mMorseTextCursor < length && !coded(mMorseTextCursor))
+            mMorseTextCursor = next(mMorseTextCursor);
+        mMorseTextView->setLitCount(std::min(next(std::min(mMorseTextCursor, length - 1)), length));
+        mMorseTextCursor = next(mMorseTextCursor);
     }
     if (newMorseCode) {
         const int length = int(mMorseCodeView->text().size());
@@ -542,6 +574,7 @@ void FlashlightView::openMorseMode(bool open, double duration) {
                 mBodyView->setFrame(f);
                 relayoutComponents();
             });
+            relayoutHelp();
         }
         return;
     }
@@ -551,6 +584,7 @@ void FlashlightView::openMorseMode(bool open, double duration) {
             mBodyView->setFrame(f);
             relayoutComponents();
         });
+        relayoutHelp();
         mMorseTextField->resignFirstResponder();
         if (mLight->strobe() == strobe_strip::kMorse)
             mLight->toggleSwitch(false);
@@ -579,6 +613,7 @@ void FlashlightView::panningBody(ui::GestureRecognizer& recognizer) {
         f.origin.y = y;
         mBodyView->setFrame(f);
         relayoutComponents();
+        relayoutHelp();
         return;
     }
     if (pan.state() != ui::GestureState::Ended && pan.state() != ui::GestureState::Cancelled)
@@ -659,14 +694,27 @@ void FlashlightView::touchMoved(const ui::Touch& touch) {
         mLight->setTorchToLevel(brightness);
 }
 
-void FlashlightView::textFieldDidChange() {
+void FlashlightView::textViewDidChange(ui::TextView&) {
     mMorseCodeView->setText(MorseCode::textToMorseCode(mMorseTextField->text()));
+    mMorseTextHolder->setHidden(!mMorseTextField->text().empty() || mMorseTextField->isFirstResponder());
     updateTransmitButtonState();
 }
 
-bool FlashlightView::textFieldShouldReturn(ui::TextField& field) {
-    field.resignFirstResponder();
-    return true;
+bool FlashlightView::textViewShouldChangeTextInRange(ui::TextView& view, ui::TextRange range, const std::string& text) {
+    if (text == "\n") {
+        view.resignFirstResponder();
+        return false;
+    }
+    return !(text == ". " && range.length == 1);
+}
+
+void FlashlightView::textViewDidBeginEditing(ui::TextView& view) {
+    mMorseTextHolder->setHidden(true);
+    view.setTextColor(MorseReadoutView::bright());
+}
+
+void FlashlightView::textViewDidEndEditing(ui::TextView& view) {
+    mMorseTextHolder->setHidden(!view.text().empty());
 }
 
 std::vector<HelpBubble> FlashlightView::helpBubbles() {
@@ -677,7 +725,8 @@ std::vector<HelpBubble> FlashlightView::helpBubbles() {
     const Rect knob = frameForHelp(*mWheelBkgrView);
     const Rect track = frameForHelp(*mSwitchBackgroundView);
     return {
-        B::pointingAt(9981, tr("Slide to change strobe"), AnchorBottom, 0.5f, {W / 2, mHeadView->frame().midY()}),
+        // Below the strip: above it the bubble would leave the window.
+        B::pointingAt(9981, tr("Slide to change strobe"), AnchorTop, 0.5f, {W / 2, mHeadView->frame().maxY()}),
         B::explaining(9982, tr("Tap for info & settings"), AnchorBottom, 0.45f, mInfoButton->frame()),
         B::pointingAt(9983, tr("Tap or slide to turn on/off"), AnchorLeft, 0.5f, {track.maxX(), track.midY()}),
         B::pointingAt(9984, tr("Rotate to change brightness"), AnchorTop, 0.5f,

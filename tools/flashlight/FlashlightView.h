@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "common/ToolView.h"
 #include "tools/flashlight/FlashlightLight.h"
 #include "tools/flashlight/StrobeStrip.h"
@@ -18,6 +18,7 @@
 namespace ui {
 class Button;
 class ImageView;
+class Label;
 class PanGestureRecognizer;
 class GestureRecognizer;
 } // namespace ui
@@ -26,7 +27,7 @@ class NinePatchImageView;
 class StrobeConfigurationPageView;
 class CustomAlertView;
 
-class FlashlightView : public ToolView, public FlashlightLightDelegate, public ui::TextFieldDelegate {
+class FlashlightView : public ToolView, public FlashlightLightDelegate, public ui::TextViewDelegate {
 public:
     ~FlashlightView() override;
 
@@ -56,6 +57,8 @@ public:
     // A drag of the strip ending on a value (what panningHead does at its end).
     void chooseStrobe(int value);
     void openMorseMode(bool open, double duration);
+    // Moves the bubbles of the body's controls with the body.
+    void relayoutHelp();
     void setKnobAngle(double degrees);
     void panningHead(ui::GestureRecognizer& recognizer);
     void panningBody(ui::GestureRecognizer& recognizer);
@@ -63,8 +66,13 @@ public:
     void touchBegan(const ui::Touch& touch) override;
     void touchMoved(const ui::Touch& touch) override;
 
-    void textFieldDidChange();
-    bool textFieldShouldReturn(ui::TextField& field) override;
+    // The message: every change shows its code and enables the transmit key; a line break typed
+    // (Return) gives up the keyboard instead, one pasted stays; the keyboard's double-space full stop
+    // is refused; the placeholder stands over an empty message while it is not edited.
+    void textViewDidChange(ui::TextView& view) override;
+    bool textViewShouldChangeTextInRange(ui::TextView& view, ui::TextRange range, const std::string& text) override;
+    void textViewDidBeginEditing(ui::TextView& view) override;
+    void textViewDidEndEditing(ui::TextView& view) override;
 
     // --- what tests look at -------------------------------------------------------------------------
     const std::shared_ptr<FlashlightLight>& light() const { return mLight; }
@@ -81,7 +89,8 @@ public:
     const std::shared_ptr<ui::Button>& switchButton() const { return mSwitchButton; }
     const std::shared_ptr<ui::Button>& sosButton() const { return mSOSButton; }
     const std::shared_ptr<ui::Button>& transmitButton() const { return mTransmitButton; }
-    const std::shared_ptr<ui::TextField>& messageField() const { return mMorseTextField; }
+    const std::shared_ptr<ui::TextView>& messageField() const { return mMorseTextField; }
+    const std::shared_ptr<ui::Label>& messagePlaceholder() const { return mMorseTextHolder; }
     const std::shared_ptr<MorseReadoutView>& morseCodeView() const { return mMorseCodeView; }
     const std::shared_ptr<MorseReadoutView>& morseTextView() const { return mMorseTextView; }
     bool statusLedOn() const { return mStatusLedOn; }
@@ -106,7 +115,8 @@ private:
     std::shared_ptr<NinePatchImageView> mMorsePanel;
     std::shared_ptr<NinePatchImageView> mTextScreen;
     std::shared_ptr<ui::View> mCodeScreen;
-    std::shared_ptr<ui::TextField> mMorseTextField;
+    std::shared_ptr<ui::TextView> mMorseTextField;
+    std::shared_ptr<ui::Label> mMorseTextHolder;
     std::shared_ptr<MorseReadoutView> mMorseCodeView;
     std::shared_ptr<MorseReadoutView> mMorseTextView;
     std::shared_ptr<ui::Button> mTransmitButton;

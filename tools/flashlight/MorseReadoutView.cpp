@@ -1,5 +1,7 @@
 #include "tools/flashlight/MorseReadoutView.h"
 
+#include <algorithm>
+
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
 
@@ -21,38 +23,37 @@ void MorseReadoutView::setFont(const graphics::Font& font) {
     setNeedsDisplay();
 }
 
+void MorseReadoutView::setTextInsets(double x, double y) {
+    mInsetX = x;
+    mInsetY = y;
+    setNeedsDisplay();
+}
+
 void MorseReadoutView::setLitCount(int count) {
     mLit = count;
     setNeedsDisplay();
 }
 
 void MorseReadoutView::drawRect(graphics::Context& c, const graphics::Rect&) {
-    const double width = bounds().width();
-    const double lineHeight = graphics::measureText("X", mFont).height;
-    double x = 0, y = 0;
-    int index = 0;
-    for (std::size_t i = 0; i < mText.size();) {
-        // One character of UTF-8 at a time.
-        std::size_t n = 1;
-        const auto lead = static_cast<unsigned char>(mText[i]);
-        if (lead >= 0xF0)
-            n = 4;
-        else if (lead >= 0xE0)
-            n = 3;
-        else if (lead >= 0xC0)
-            n = 2;
-        const std::string ch = mText.substr(i, n);
-        const double w = graphics::measureText(ch, mFont).width;
-        if (x + w > width && x > 0) {
-            x = 0;
-            y += lineHeight;
-        }
-        if (y + lineHeight > bounds().height() + lineHeight)
-            break;
-        c.setFillColor(mLit < 0 || index < mLit ? bright() : dim());
-        graphics::drawText(c, ch, mFont, graphics::Point{x, y});
-        x += w;
-        i += n;
-        ++index;
-    }
+    if (mText.empty())
+        return;
+    const double width = std::max(0.0, bounds().width() - 2 * mInsetX);
+    const double height = graphics::measureWrappedText(mText, mFont, width).height + mFont.lineHeight();
+    const graphics::Rect area(mInsetX, mInsetY, width, height);
+    const std::size_t lit = mLit < 0 ? mText.size() : std::min(mText.size(), std::size_t(mLit));
+    c.setFillColor(lit == mText.size() ? bright() : dim());
+    graphics::drawText(c, mText, mFont, area, graphics::LineBreakMode::WordWrap, graphics::TextAlignment::Left);
+    if (lit == 0 || lit == mText.size())
+        return;
+    // The part sent so far once more, bright: the lines above the caret's line whole, that line up to it.
+    const graphics::Rect caret = graphics::caretRectInText(mText, mFont, width, lit);
+    c.saveState();
+    c.beginPath();
+    if (caret.y() > 0)
+        c.addRect({0, 0, bounds().width(), mInsetY + caret.y()});
+    c.addRect({0, mInsetY + caret.y(), mInsetX + caret.x(), caret.height()});
+    c.clip();
+    c.setFillColor(bright());
+    graphics::drawText(c, mText, mFont, area, graphics::LineBreakMode::WordWrap, graphics::TextAlignment::Left);
+    c.restoreState();
 }

@@ -2,6 +2,7 @@
 // another, the lamps following the beats heard, the pop-ups suspending the beat and resuming it once,
 // the time-signature list and the keypad.
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@
 #include "platform/media/ClockedBeatOutput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "common/BaseActionView.h"
 #include "common/HoleScreenView.h"
+#include "common/NotificationNames.h"
+#include "common/TooltipView.h"
+#include "common/UIBorderView.h"
 #include "tests/tools/ToolScreenFixture.h"
 #include "tools/metronome/MetronomeListView.h"
 #include "tools/metronome/MetronomeViewController.h"
@@ -191,6 +196,57 @@ TEST_P(MetronomeScreenTest, TheSaveViewsClearKeyEmptiesTheNameForTypingAndAnEmpt
     EXPECT_EQ(Setlist::presetList()->text(3), "Song 4-120-3-4-1");
     EXPECT_EQ(field->text(), "Song 5");
     EXPECT_FALSE(v.popup());
+}
+
+// Help and every pop-up lie inside the window; the pictures are written to the build folder
+// (metronome-<what>-<device>.png) for a person to look at.
+TEST_P(MetronomeScreenTest, HelpAndEveryPopupLieInsideTheWindow) {
+    gSettings->set(kGeneralShowHelp, foundation::Value(true));
+    openScreen(GetParam());
+    auto& v = view();
+    const graphics::Rect screen = root->bounds().insetBy(-0.5, -0.5);
+    auto inside = [&](const ui::View& view, const std::string& what) {
+        const graphics::Rect r = inWindow(view);
+        EXPECT_TRUE(screen.contains(r.origin) && screen.contains({r.maxX(), r.maxY()})) << what << " on " << GetParam();
+    };
+    auto picture = [&](const std::string& what) {
+        advance(0.6);
+        window->render();
+        const std::string file =
+            std::string(METROVA_TEST_BINARY_DIR) + "/metronome-" + what + "-" + GetParam() + ".png";
+        EXPECT_TRUE(window->snapshot().writePNG(file)) << file;
+    };
+    int bubbles = 0;
+    for (int tag = 9981; tag <= 9990; ++tag)
+        if (auto bubble = std::dynamic_pointer_cast<TooltipView>(root->viewWithTag(tag))) {
+            ++bubbles;
+            inside(*bubble, "bubble " + std::to_string(tag));
+        }
+    EXPECT_EQ(bubbles, 10);
+    picture("help");
+    gSettings->set(kGeneralShowHelp, foundation::Value(false));
+    foundation::NotificationCenter::defaultCenter().post(kNotifyHideHelp);
+
+    const std::vector<std::pair<std::string, std::function<void()>>> popups = {
+        {"meter", [&] { tapOn(*v.mainLedScreen()); }},
+        {"subdivision", [&] { tapOn(*v.subdivisionButton()); }},
+        {"load", [&] { tapOn(*v.loadButton()); }},
+        {"save", [&] { tapOn(*v.saveButton()); }},
+    };
+    for (const auto& [what, open] : popups) {
+        open();
+        ASSERT_TRUE(v.popup()) << what;
+        inside(*v.popup(), what);
+        auto panel = std::dynamic_pointer_cast<BaseActionView>(v.popup());
+        if (panel)
+            inside(*panel->borderView(), what + " box");
+        picture(what);
+        v.closePopup();
+    }
+    tapOn(*v.ledFrameView());
+    ASSERT_TRUE(v.numpad());
+    picture("keypad");
+    inside(*v.numpad(), "keypad");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MetronomeScreenTest,

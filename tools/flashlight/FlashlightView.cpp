@@ -379,10 +379,11 @@ void FlashlightView::relayoutComponents() {
 }
 
 void FlashlightView::relayoutHelp() {
-    // The bubbles of the controls on the body go where the body went; the strip's stays.
+    // The bubbles of the controls on the body go where the body went; the strip's shows while the
+    // panel is closed.
     if (!mLayoutView || !mLayoutView->viewWithTag(9982))
         return;
-    for (int tag = 9982; tag <= 9985; ++tag)
+    for (int tag = 9981; tag <= 9985; ++tag)
         refreshHelpBubble(tag);
 }
 
@@ -724,9 +725,7 @@ std::vector<HelpBubble> FlashlightView::helpBubbles() {
     const double W = bounds().width();
     const Rect knob = frameForHelp(*mWheelBkgrView);
     const Rect track = frameForHelp(*mSwitchBackgroundView);
-    return {
-        // Below the strip: above it the bubble would leave the window.
-        B::pointingAt(9981, tr("Slide to change strobe"), AnchorTop, 0.5f, {W / 2, mHeadView->frame().maxY()}),
+    std::vector<HelpBubble> bubbles = {
         B::explaining(9982, tr("Tap for info & settings"), AnchorBottom, 0.45f, mInfoButton->frame()),
         B::pointingAt(9983, tr("Tap or slide to turn on/off"), AnchorLeft, 0.5f, {track.maxX(), track.midY()}),
         B::pointingAt(9984, tr("Rotate to change brightness"), AnchorTop, 0.5f,
@@ -734,4 +733,10 @@ std::vector<HelpBubble> FlashlightView::helpBubbles() {
         B::pointingAt(9985, tr("Slide down to open Morse mode"), AnchorTop, 0.5f,
                       {(W + knob.maxX()) / 2 - 10, knob.minY() + 0.15 * knob.height()}),
     };
+    // Below the strip (above it the bubble would leave the window), while the body covers the panel:
+    // an open panel's message is not hidden under it.
+    if (mBodyView->frame().minY() <= mHeadView->frame().maxY() + 0.5)
+        bubbles.push_back(
+            B::pointingAt(9981, tr("Slide to change strobe"), AnchorTop, 0.5f, {W / 2, mHeadView->frame().maxY()}));
+    return bubbles;
 }

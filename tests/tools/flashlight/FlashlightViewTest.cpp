@@ -241,6 +241,11 @@ TEST_P(FlashlightScreenTest, HelpBubblesLieInsideTheWindowAndFollowTheBody) {
     auto info = std::dynamic_pointer_cast<TooltipView>(root->viewWithTag(9982));
     ASSERT_TRUE(info);
     EXPECT_NEAR(inWindow(*info).minY(), before[9982].minY() + moved, 1);
+    // The strip's bubble would cover the open panel's message: it shows again once the panel closes.
+    EXPECT_FALSE(root->viewWithTag(9981));
+    v.openMorseMode(false, 0.25);
+    advance(0.5);
+    EXPECT_TRUE(root->viewWithTag(9981));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, FlashlightScreenTest, ::testing::Values("iphone", "iphone6", "iphone6plus", "ipad"));

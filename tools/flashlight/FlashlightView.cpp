@@ -148,6 +148,7 @@ void FlashlightView::initSubviews() {
     mMorseCodeView = ui::View::create<MorseReadoutView>();
     mMorseCodeView->setBackgroundColor(std::nullopt);
     mMorseCodeView->setFont(graphics::Font(gDigitFontName, dimensFloat("FLASHLIGHT_MORSE_CODE_FONT_SIZE")));
+    mMorseCodeView->setDrawsCodeAsLamps(true);
     mMorseCodeView->setUserInteractionEnabled(false);
     mCodeScreen->addSubview(mMorseCodeView);
     mTransmitButton = ui::View::create<ui::Button>();
@@ -381,7 +382,7 @@ void FlashlightView::relayoutComponents() {
 void FlashlightView::relayoutHelp() {
     // The bubbles of the controls on the body go where the body went; the strip's shows while the
     // panel is closed.
-    if (!mLayoutView || !mLayoutView->viewWithTag(9982))
+    if (!mLayoutView || !helpWanted())
         return;
     for (int tag = 9981; tag <= 9985; ++tag)
         refreshHelpBubble(tag);
@@ -738,5 +739,12 @@ std::vector<HelpBubble> FlashlightView::helpBubbles() {
     if (mBodyView->frame().minY() <= mHeadView->frame().maxY() + 0.5)
         bubbles.push_back(
             B::pointingAt(9981, tr("Slide to change strobe"), AnchorTop, 0.5f, {W / 2, mHeadView->frame().maxY()}));
+    // A control the open panel pushed out of the window, wholly or in part, has no bubble.
+    const Rect shown = mLayoutView->bounds().insetBy(-0.5, -0.5);
+    auto cut = [&shown](const Rect& r) { return !shown.contains(r.origin) || !shown.contains({r.maxX(), r.maxY()}); };
+    const Rect info = mInfoButton->frame();
+    std::erase_if(bubbles, [&](const HelpBubble& b) {
+        return (b.tag == 9982 && cut(info)) || (b.tag == 9983 && cut(track)) || ((b.tag == 9984 || b.tag == 9985) && cut(knob));
+    });
     return bubbles;
 }

@@ -1,6 +1,7 @@
 #include "tools/flashlight/MorseReadoutView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
@@ -29,14 +30,79 @@ void MorseReadoutView::setTextInsets(double x, double y) {
     setNeedsDisplay();
 }
 
+void MorseReadoutView::setDrawsCodeAsLamps(bool lamps) {
+    mLamps = lamps;
+    setNeedsDisplay();
+}
+
 void MorseReadoutView::setLitCount(int count) {
     mLit = count;
     setNeedsDisplay();
 }
 
+void MorseReadoutView::drawLamps(graphics::Context& c) {
+    const double line = mFont.lineHeight();
+    const double d = std::max(2.0, std::round(mFont.pointSize() * 0.3));
+    const double gap = d * 0.8;
+    auto advance = [d, gap](char symbol) {
+        switch (symbol) {
+        case '.':
+            return d + gap;
+        case '-':
+            return 3 * d + gap;
+        case '/':
+            return 2 * d + gap;
+        default:
+            return 0.0;
+        }
+    };
+    const double width = std::max(0.0, bounds().width() - 2 * mInsetX);
+    const double space = 2 * d;
+    double x = 0, y = 0;
+    std::size_t i = 0;
+    while (i < mText.size()) {
+        if (mText[i] == ' ') {
+            x += space;
+            ++i;
+            continue;
+        }
+        // A code (or the word mark) stays whole on its line.
+        std::size_t end = i;
+        double w = 0;
+        while (end < mText.size() && mText[end] != ' ')
+            w += advance(mText[end++]);
+        if (x > 0 && x + w - gap > width) {
+            x = 0;
+            y += line;
+        }
+        const double mid = mInsetY + y + line / 2;
+        for (; i < end; ++i) {
+            const char symbol = mText[i];
+            c.setFillColor(mLit < 0 || int(i) < mLit ? bright() : dim());
+            c.setStrokeColor(mLit < 0 || int(i) < mLit ? bright() : dim());
+            const double left = mInsetX + x;
+            if (symbol == '.') {
+                c.fillEllipseInRect({left, mid - d / 2, d, d});
+            } else if (symbol == '-') {
+                c.beginPath();
+                c.addRoundedRect({left, mid - d / 2, 3 * d, d}, d / 2);
+                c.fillPath();
+            } else if (symbol == '/') {
+                c.setLineWidth(std::max(1.0, d * 0.45));
+                c.strokeLine({left + 0.3 * d, mid + d}, {left + 1.7 * d, mid - d});
+            }
+            x += advance(symbol);
+        }
+    }
+}
+
 void MorseReadoutView::drawRect(graphics::Context& c, const graphics::Rect&) {
     if (mText.empty())
         return;
+    if (mLamps) {
+        drawLamps(c);
+        return;
+    }
     const double width = std::max(0.0, bounds().width() - 2 * mInsetX);
     const double height = graphics::measureWrappedText(mText, mFont, width).height + mFont.lineHeight();
     const graphics::Rect area(mInsetX, mInsetY, width, height);

@@ -18,6 +18,10 @@ public:
     const graphics::Font& font() const { return mFont; }
     // The space between the bounds and the text (a text view's insets, for the message).
     void setTextInsets(double x, double y);
+    // Draws Morse code as lamps of an LED screen, a round one for a dot and a bar for a dash, the codes
+    // of a word kept together on a line: the LED face's own full stop has no width and would pile the
+    // dots of a letter into one.
+    void setDrawsCodeAsLamps(bool lamps);
     // -1: all bright; else the number of bytes of the text shown bright.
     void setLitCount(int count);
     int litCount() const { return mLit; }
@@ -29,6 +33,9 @@ public:
 private:
     std::string mText;
     graphics::Font mFont{"MyLed-Digital", 14};
+    void drawLamps(graphics::Context& context);
+
     double mInsetX = 0, mInsetY = 0;
+    bool mLamps = false;
     int mLit = -1;
 };

@@ -238,9 +238,18 @@ TEST_P(FlashlightScreenTest, HelpBubblesLieInsideTheWindowAndFollowTheBody) {
     advance(0.5);
     const double moved = v.bodyView()->frame().minY() - v.headView()->frame().maxY();
     ASSERT_GT(moved, 10);
-    auto info = std::dynamic_pointer_cast<TooltipView>(root->viewWithTag(9982));
-    ASSERT_TRUE(info);
-    EXPECT_NEAR(inWindow(*info).minY(), before[9982].minY() + moved, 1);
+    // The knob's bubble went down with the body, where the knob is still whole on the screen; those of
+    // controls pushed out of the window went.
+    if (auto knob = root->viewWithTag(9985))
+        EXPECT_NEAR(inWindow(*knob).minY(), before[9985].minY() + moved, 1);
+    else
+        EXPECT_GT(inWindow(*v.knobBackground()).maxY(), root->bounds().height());
+    for (int tag = 9982; tag <= 9985; ++tag)
+        if (auto bubble = root->viewWithTag(tag)) {
+            const graphics::Rect r = inWindow(*bubble);
+            EXPECT_TRUE(screen.contains(r.origin) && screen.contains({r.maxX(), r.maxY()})) << tag;
+        }
+    EXPECT_FALSE(root->viewWithTag(9982));
     // The strip's bubble would cover the open panel's message: it shows again once the panel closes.
     EXPECT_FALSE(root->viewWithTag(9981));
     v.openMorseMode(false, 0.25);

@@ -113,6 +113,8 @@ public:
     const std::shared_ptr<ui::View>& popup() const { return mPopup; }
     const std::shared_ptr<NumpadView>& numpad() const { return mNumpadView; }
     std::string bpmText() const;
+    // The BPM display's label of the tempo (1) and of the unit (0).
+    const std::shared_ptr<ui::Label>& bpmLabel(int index) const { return mLabelArray[std::size_t(index)]; }
     std::string meterText() const;
     // Which beat and sub-beat lamps are lit now.
     std::vector<bool> beatLamps() const;

@@ -61,6 +61,14 @@ TEST_P(MetronomeScreenTest, ControlsLieInsideTheWindowAndClearOfOneAnother) {
     EXPECT_GE(wheel.midY() - MetronomeWheelView::gripOuter(), inWindow(*v.mainLedScreen()).maxY() - 1);
     EXPECT_EQ(v.bpmText(), "120");
     EXPECT_EQ(v.meterText(), "3/4");
+    // The tempo's widest value and the unit stand inside the BPM display, side by side.
+    gSettings->set(kSettingMetronomeBPM, 208);
+    v.changeBPM();
+    const graphics::Rect display = inWindow(*v.ledFrameView());
+    const graphics::Rect value = inWindow(*v.bpmLabel(1)), unit = inWindow(*v.bpmLabel(0));
+    EXPECT_GE(value.minX(), display.minX()) << GetParam();
+    EXPECT_LE(value.maxX(), unit.minX()) << GetParam();
+    EXPECT_LE(unit.maxX(), display.maxX()) << GetParam();
 }
 
 TEST_P(MetronomeScreenTest, LampsFollowTheBeatAndPopupsSuspendItOnce) {

@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -91,6 +92,8 @@ bool AppRunner::start(std::string& error) {
         mLoop = std::make_shared<foundation::RunLoop>();
     }
     foundation::RunLoop::setMain(mLoop);
+    // The texts shown come through the bundle's string table of the user's language.
+    foundation::loadLocalization();
     const ui::Screen screen = deviceScreen(profile, mRenderScale);
     ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
     // On the real clock a step of an animation is drawn once it moves something visibly: many steps

@@ -442,17 +442,21 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
 
 void WindowFrontEnd::pump(double seconds) {
     // Short waits at most, so that a termination signal or a call posted from another thread is seen soon.
-    int ms = int(std::ceil(std::clamp(seconds, 0.0, 0.05) * 1000));
+    const double wait = std::clamp(seconds, 0.0, 0.05);
+    int ms = int(std::ceil(wait * 1000));
     SDL_Event event;
     if (checkFailure())
         return;
     if (mXDisplay) {
         // On X11 the wait is one poll of the server's connection: SDL's own wait would ask the
-        // connection for events several times on every frame, each time for nothing.
+        // connection for events several times on every frame, each time for nothing. It ends when the
+        // next timer is due, not at the next whole millisecond: a strobe's flips keep to their times.
         if (XEventsQueued(mXDisplay, QueuedAfterFlush) == 0 &&
             SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
             pollfd connection{ConnectionNumber(mXDisplay), POLLIN, 0};
-            if (poll(&connection, 1, ms) <= 0)
+            const auto nanoseconds = long(wait * 1e9);
+            const timespec timeout{nanoseconds / 1000000000L, nanoseconds % 1000000000L};
+            if (ppoll(&connection, 1, &timeout, nullptr) <= 0)
                 return;
         }
         SDL_PumpEvents();

@@ -1,7 +1,10 @@
 #include "platform/device/SimulatedTorchBackend.h"
 
+#include <cstdio>
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace device {
 
@@ -12,9 +15,15 @@ std::string SimulatedTorchBackend::describe(int step) {
 bool SimulatedTorchBackend::setStep(int step) {
     if (step < 0 || step > kSteps)
         return false;
+    const bool changed = step != mStep;
     mStep = step;
     const std::string state = describe(step);
-    foundation::logDebug("simulated " + state);
+    // Each change with the run loop's time, so that a light's timing can be read from the log.
+    if (changed && foundation::debugLoggingEnabled()) {
+        char at[48];
+        std::snprintf(at, sizeof at, " at %.6f s", foundation::RunLoop::main().clock().now());
+        foundation::logDebug("simulated " + state + at);
+    }
     foundation::NotificationCenter::defaultCenter().post(kSimulatedTorchDidChangeNotification, state);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The torch of `--torch sim`, for machines without a light: it keeps its state, tells it in the
-// debug log, and posts it (kSimulatedTorchDidChangeNotification, the state's text as the object) so
-// that a window can show it in its title.
+// The torch of `--torch sim`, for machines without a light: it keeps its state, tells each change with
+// the run loop's time in the debug log, and posts it (kSimulatedTorchDidChangeNotification, the state's
+// text as the object) so that a window can show it in its title.
 
 #include <string>
 

@@ -8,8 +8,11 @@
 namespace media {
 
 namespace {
-// A short buffer: it bounds how late a tempo change or a start is heard, not where a step lands.
-constexpr int kBufferFrames = 512;
+// The buffer bounds how late a tempo change or a start is heard, not where a step lands. It is long
+// enough (46 ms) that a busy machine does not let the sound server run dry between two callbacks: a
+// server that runs dry plays silence and then the rest of the stream later, and every later beat with
+// it. At 512 frames a metronome under load lost a third of a millisecond a second that way.
+constexpr int kBufferFrames = 2048;
 } // namespace
 
 DeviceBeatOutput::DeviceBeatOutput(int sampleRate) : BeatOutput(sampleRate) {

@@ -339,14 +339,14 @@ TEST(MetrovaProgram, ToolOptionOpensThatToolThroughTheSettingsFile) {
         {"--headless", "--virtual-clock", "--duration", "1", "--tool", "14", "--snapshot", dir.file("s.png")},
         {"METROVA_HOME=" + home});
     ASSERT_EQ(run.status, 0) << run.errors;
-    // The flashlight: its light metal head across the top, its dark body below, where the meter
-    // shows its panel.
+    // The flashlight: its light metal head across the top (seen in the middle: the case's shading
+    // darkens both edges), its dark body below, where the meter shows its panel.
     auto image = graphics::Image::fromFile(dir.file("s.png"));
     ASSERT_EQ(image.pixelWidth(), 750);
     auto channels = [](std::uint32_t pixel) {
         return std::array<unsigned, 3>{(pixel >> 16) & 0xffu, (pixel >> 8) & 0xffu, pixel & 0xffu};
     };
-    for (unsigned c : channels(image.pixel(20, 20)))
+    for (unsigned c : channels(image.pixel(375, 20)))
         EXPECT_GT(c, 0xb0u);
     for (unsigned c : channels(image.pixel(700, 300)))
         EXPECT_LT(c, 0x50u);

@@ -16,6 +16,7 @@
 #include "common/CS_Extensions.h"
 #include "common/CustomAlertView.h"
 #include "common/Dimens.h"
+#include "common/DrawBlock.h"
 #include "common/GlobalInfo.h"
 #include "common/HoleScreenView.h"
 #include "common/NinePatchImageView.h"
@@ -47,6 +48,21 @@ std::string upper(std::string text) {
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
+
+// A picture repeated over the view's bounds from its top left corner: the grips' ribbed strips.
+class FlashlightPatternView final : public ui::View {
+public:
+    void setPattern(graphics::Image image) {
+        mPattern = std::move(image);
+        setNeedsDisplay();
+    }
+    void drawRect(graphics::Context& context, const Rect&) override {
+        CS_Extensions::drawWithPatternBitmap(context, mPattern, bounds());
+    }
+
+private:
+    graphics::Image mPattern;
+};
 
 double angleFromPoint(Point p, Point centre) {
     double a = std::atan2(p.x - centre.x, -(p.y - centre.y));
@@ -102,18 +118,28 @@ void FlashlightView::initSubviews() {
     mTextScreen->setImageName("flashlight_morse_text_screen.png");
     mTextScreen->setUserInteractionEnabled(true);
     mMorsePanel->addSubview(mTextScreen);
-    mMorseTextField = ui::View::create<UICustomTextField>();
     // Letters in a face that has them; the LED digits keep to the code.
-    mMorseTextField->setFont(graphics::Font("EurostileLT", dimensFloat("FLASHLIGHT_MORSE_TEXT_FONT_SIZE")));
+    const graphics::Font messageFont("EurostileLT", dimensFloat("FLASHLIGHT_MORSE_TEXT_FONT_SIZE"));
+    mMorseTextField = ui::View::create<ui::TextView>();
+    mMorseTextField->setFont(messageFont);
     mMorseTextField->setTextColor(MorseReadoutView::bright());
-    mMorseTextField->setPlaceholder(tr("Tap here to edit"));
-    mMorseTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
-    mMorseTextField->addTarget(ui::ControlEventEditingChanged, weakCall(self(), &FlashlightView::textFieldDidChange));
+    mMorseTextField->setBackgroundColor(std::nullopt);
+    mMorseTextField->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self()));
     mTextScreen->addSubview(mMorseTextField);
-    // The message as it is sent, over the field while a transmission runs.
+    mMorseTextHolder = ui::View::create<ui::Label>();
+    mMorseTextHolder->setText(tr("Tap here to edit"));
+    mMorseTextHolder->setFont(messageFont);
+    mMorseTextHolder->setTextColor(MorseReadoutView::bright());
+    mMorseTextHolder->setAlpha(0.5);
+    mMorseTextHolder->setBackgroundColor(std::nullopt);
+    mMorseTextHolder->setUserInteractionEnabled(false);
+    mTextScreen->addSubview(mMorseTextHolder);
+    // The message as it is sent, over the field while a transmission runs, laid out as the field lays
+    // it out.
     mMorseTextView = ui::View::create<MorseReadoutView>();
     mMorseTextView->setBackgroundColor(std::nullopt);
-    mMorseTextView->setFont(graphics::Font("EurostileLT", dimensFloat("FLASHLIGHT_MORSE_TEXT_FONT_SIZE")));
+    mMorseTextView->setFont(messageFont);
+    mMorseTextView->setTextInsets(ui::TextView::kTextInsetX, ui::TextView::kTextInsetY);
     mMorseTextView->setUserInteractionEnabled(false);
     mMorseTextView->setHidden(true);
     mTextScreen->addSubview(mMorseTextView);
@@ -122,6 +148,7 @@ void FlashlightView::initSubviews() {
     mMorseCodeView = ui::View::create<MorseReadoutView>();
     mMorseCodeView->setBackgroundColor(std::nullopt);
     mMorseCodeView->setFont(graphics::Font(gDigitFontName, dimensFloat("FLASHLIGHT_MORSE_CODE_FONT_SIZE")));
+    mMorseCodeView->setDrawsCodeAsLamps(true);
     mMorseCodeView->setUserInteractionEnabled(false);
     mCodeScreen->addSubview(mMorseCodeView);
     mTransmitButton = ui::View::create<ui::Button>();
@@ -135,6 +162,22 @@ void FlashlightView::initSubviews() {
     mTransmitButton->setEnabled(false);
     mTransmitButton->addTarget(ui::ControlEventTouchUpInside, weakCall(self(), &FlashlightView::onToggleTransmit));
     mLayoutView->addSubview(mTransmitButton);
+
+    // The shadows the head, the body and the case's sides cast on the panel.
+    const auto shadow = CS_Extensions::imageWithName("flashlight_morse_shadow.png");
+    auto shadowView = [](const graphics::Image& image) {
+        auto view = ui::ImageView::createWithImage(image);
+        view->setUserInteractionEnabled(false);
+        return view;
+    };
+    mHeadShadowView = shadowView(shadow);
+    mMorsePanel->addSubview(mHeadShadowView);
+    mSideShadowViews[0] = shadowView(CS_Extensions::imageRotatedByDegrees(shadow, 90));
+    mSideShadowViews[1] = shadowView(CS_Extensions::imageRotatedByDegrees(shadow, -90));
+    for (const auto& side : mSideShadowViews)
+        mMorsePanel->addSubview(side);
+    mBodyShadowView = shadowView(CS_Extensions::imageByVFlipping(shadow));
+    mLayoutView->addSubview(mBodyShadowView);
 
     // The head: two pages of the strip.
     mHeadView = ui::View::create();
@@ -166,6 +209,24 @@ void FlashlightView::initSubviews() {
             view->panningBody(g);
     }));
     mLayoutView->addSubview(mBodyView);
+    // The grips down both edges of the body, the right one the mirror of the left.
+    for (int side = 0; side < 2; ++side) {
+        auto top = CS_Extensions::imageWithName("flashlight_handle_top.png");
+        auto rib = CS_Extensions::imageWithName("flashlight_handle_bottom.png");
+        if (side == 1) {
+            top = CS_Extensions::imageByHFlipping(top);
+            rib = CS_Extensions::imageByHFlipping(rib);
+        }
+        mGripTopViews[side] = ui::ImageView::createWithImage(top);
+        mGripTopViews[side]->setUserInteractionEnabled(false);
+        mBodyView->addSubview(mGripTopViews[side]);
+        auto strip = ui::View::create<FlashlightPatternView>();
+        strip->setPattern(rib);
+        strip->setBackgroundColor(std::nullopt);
+        strip->setUserInteractionEnabled(false);
+        mGripStripViews[side] = strip;
+        mBodyView->addSubview(strip);
+    }
     mArrowView = ui::ImageView::createWithImage(CS_Extensions::imageWithName("flashlight_arrow.png"));
     mBodyView->addSubview(mArrowView);
     mWheelBkgrView = ui::ImageView::createWithImage(CS_Extensions::imageWithName("flashlight_knob_bkg.png"));
@@ -197,6 +258,23 @@ void FlashlightView::initSubviews() {
     mStatusLed->setUserInteractionEnabled(false);
     mSwitchButton->addSubview(mStatusLed);
 
+    mLayoutView->bringSubviewToFront(mHeadView.get());
+
+    // The case's rounded sides: darker towards both edges, over everything, drawn once.
+    mEdgeShade = ui::View::create();
+    mEdgeShade->setBackgroundColor(std::nullopt);
+    mEdgeShade->setUserInteractionEnabled(false);
+    mEdgeShade->setFrame(mLayoutView->bounds().size.width > 0 ? mLayoutView->bounds() : bounds());
+    mLayoutView->addSubview(mEdgeShade);
+    DrawBlock::drawInsideWithResult(*mEdgeShade, [](graphics::Context& context, const Rect& r) {
+        const graphics::Color grey(64 / 255.0, 64 / 255.0, 64 / 255.0, 0.45);
+        const graphics::Color clear(64 / 255.0, 64 / 255.0, 64 / 255.0, 0);
+        const double half = r.width() / 2;
+        fillLinearGradient(context, {r.minX(), r.minY(), half, r.height()}, grey, clear, true);
+        fillLinearGradient(context, {r.minX() + half, r.minY(), r.width() - half, r.height()}, clear,
+                                          grey, true);
+    });
+
     mLayoutView->addSubview(makeInfoButton());
 }
 
@@ -223,8 +301,10 @@ void FlashlightView::layoutSubviews() {
     const double cs[] = {sizes[0], sizes[1], sizes[2], sizes[3]};
     mMorseTextField->setFrame(mTextScreen->bounds().insetBy(cs[0], cs[1]));
     const auto field = mMorseTextField->frame();
-    const double line = graphics::measureText("X", mMorseTextView->font()).height;
-    mMorseTextView->setFrame({field.minX() + 2, field.midY() - line / 2, field.width() - 4, field.height() / 2 + line / 2});
+    mMorseTextView->setFrame(field);
+    const double line = mMorseTextHolder->font().lineHeight();
+    mMorseTextHolder->setFrame({field.minX() + ui::TextView::kTextInsetX, field.minY() + ui::TextView::kTextInsetY,
+                                field.width() - 2 * ui::TextView::kTextInsetX, line});
     mMorseCodeView->setFrame(mCodeScreen->bounds().insetBy(cs[0], cs[1]));
     const auto transmit = CS_Extensions::imageWithName("flashlight_morse_button_transmit.png").size();
     const double titleWidth =
@@ -254,6 +334,19 @@ void FlashlightView::layoutSubviews() {
     const auto sw = mSwitchButton->frame().size;
     const int inset = int(track.width - sw.width) / 2;
     mSwitchButton->setFrame({double(inset), mLight->torchOn() ? switchOnY() : switchOffY(), sw.width, sw.height});
+    // The grips: the top pieces at y 80 on both edges, the ribbed strips from under them to the bottom.
+    for (int side = 0; side < 2; ++side) {
+        const auto top = mGripTopViews[side]->image().image.size();
+        const double x = side == 0 ? 0 : W - top.width;
+        mGripTopViews[side]->setFrame({x, 80, top.width, top.height});
+        mGripStripViews[side]->setFrame({x, 80 + top.height, top.width, std::max(0.0, bodyHeight - 80 - top.height)});
+    }
+    // The panel's shadows: under the head, down both sides.
+    const auto shade = mHeadShadowView->image().image.size();
+    mHeadShadowView->setFrame({0, headHeight, pw, shade.height});
+    mSideShadowViews[0]->setFrame({0, headHeight, shade.height, H - headHeight});
+    mSideShadowViews[1]->setFrame({pw - shade.height, headHeight, shade.height, H - headHeight});
+    mEdgeShade->setFrame(mLayoutView->bounds());
     const auto led = mStatusLed->image().image.size();
     mStatusLed->setFrame({(sw.width - led.width) / 2, std::max(2.0, sw.height * 0.12), led.width, led.height});
     relayoutComponents();
@@ -282,6 +375,17 @@ void FlashlightView::relayoutComponents() {
     const double margin = dimensInt("FLASHLIGHT_INFO_BUTTON_MARGIN");
     mInfoButton->setFrame({margin, mBodyView->frame().maxY() - picture.height / 2 - margin, picture.width,
                            picture.height / 2});
+    const double shade = mBodyShadowView->image().image.size().height;
+    mBodyShadowView->setFrame({0, mBodyView->frame().minY() - shade, mBodyView->frame().width(), shade});
+}
+
+void FlashlightView::relayoutHelp() {
+    // The bubbles of the controls on the body go where the body went; the strip's shows while the
+    // panel is closed.
+    if (!mLayoutView || !helpWanted())
+        return;
+    for (int tag = 9981; tag <= 9985; ++tag)
+        refreshHelpBubble(tag);
 }
 
 void FlashlightView::pause() {
@@ -327,13 +431,25 @@ void FlashlightView::morseEvent(bool, bool newMorseCode, bool newCharacter) {
     if (mLight->strobe() != strobe_strip::kMorse)
         return;
     if (newCharacter) {
-        const int length = int(mMorseTextView->text().size());
+        // The cursor stands on the character being sent: what has no code (a space, a line break, a
+        // letter the code lacks) is passed over and lit with the character after it.
+        const std::string& text = mMorseTextView->text();
+        const int length = int(text.size());
+        auto next = [&text, length](int at) {
+            int n = at + 1;
+            while (n < length && (static_cast<unsigned char>(text[std::size_t(n)]) & 0xC0) == 0x80)
+                ++n;
+            return n;
+        };
+        auto coded = [&text, &next](int at) {
+            return MorseCode::isCharacterSupportedByMorseCode(text.substr(std::size_t(at), std::size_t(next(at) - at)));
+        };
         if (mMorseTextCursor >= length)
             mMorseTextCursor = 0;
-        mMorseTextView->setLitCount(mMorseTextCursor + 1);
-        ++mMorseTextCursor;
-        if (mMorseTextCursor < length && mMorseTextView->text()[std::size_t(mMorseTextCursor)] == ' ')
-            ++mMorseTextCursor;
+        while (mMorseTextCursor < length && !coded(mMorseTextCursor))
+            mMorseTextCursor = next(mMorseTextCursor);
+        mMorseTextView->setLitCount(std::min(next(std::min(mMorseTextCursor, length - 1)), length));
+        mMorseTextCursor = next(mMorseTextCursor);
     }
     if (newMorseCode) {
         const int length = int(mMorseCodeView->text().size());
@@ -460,6 +576,7 @@ void FlashlightView::openMorseMode(bool open, double duration) {
                 mBodyView->setFrame(f);
                 relayoutComponents();
             });
+            relayoutHelp();
         }
         return;
     }
@@ -469,6 +586,7 @@ void FlashlightView::openMorseMode(bool open, double duration) {
             mBodyView->setFrame(f);
             relayoutComponents();
         });
+        relayoutHelp();
         mMorseTextField->resignFirstResponder();
         if (mLight->strobe() == strobe_strip::kMorse)
             mLight->toggleSwitch(false);
@@ -481,8 +599,15 @@ void FlashlightView::panningBody(ui::GestureRecognizer& recognizer) {
     auto& pan = static_cast<ui::PanGestureRecognizer&>(recognizer);
     const double ty = pan.translationInView(this).y;
     const double headBottom = mHeadView->frame().maxY();
-    if (pan.state() == ui::GestureState::Began)
+    if (pan.state() == ui::GestureState::Began) {
+        // A slide of the switch is the switch's alone: the body stays, and so does the light's mode.
+        const Point at = pan.locationInView(mSwitchButton.get());
+        const Point moved = pan.translationInView(this);
+        mSwitchSlide = mSwitchButton->bounds().contains({at.x - moved.x, at.y - moved.y});
         mStartPos = mBodyView->frame().minY();
+    }
+    if (mSwitchSlide)
+        return;
     const double y = std::clamp(mStartPos + ty, headBottom, mMorseOffset);
     mBodyMoved = true;
     if (pan.state() == ui::GestureState::Began || pan.state() == ui::GestureState::Changed) {
@@ -490,6 +615,7 @@ void FlashlightView::panningBody(ui::GestureRecognizer& recognizer) {
         f.origin.y = y;
         mBodyView->setFrame(f);
         relayoutComponents();
+        relayoutHelp();
         return;
     }
     if (pan.state() != ui::GestureState::Ended && pan.state() != ui::GestureState::Cancelled)
@@ -570,14 +696,27 @@ void FlashlightView::touchMoved(const ui::Touch& touch) {
         mLight->setTorchToLevel(brightness);
 }
 
-void FlashlightView::textFieldDidChange() {
+void FlashlightView::textViewDidChange(ui::TextView&) {
     mMorseCodeView->setText(MorseCode::textToMorseCode(mMorseTextField->text()));
+    mMorseTextHolder->setHidden(!mMorseTextField->text().empty() || mMorseTextField->isFirstResponder());
     updateTransmitButtonState();
 }
 
-bool FlashlightView::textFieldShouldReturn(ui::TextField& field) {
-    field.resignFirstResponder();
-    return true;
+bool FlashlightView::textViewShouldChangeTextInRange(ui::TextView& view, ui::TextRange range, const std::string& text) {
+    if (text == "\n") {
+        view.resignFirstResponder();
+        return false;
+    }
+    return !(text == ". " && range.length == 1);
+}
+
+void FlashlightView::textViewDidBeginEditing(ui::TextView& view) {
+    mMorseTextHolder->setHidden(true);
+    view.setTextColor(MorseReadoutView::bright());
+}
+
+void FlashlightView::textViewDidEndEditing(ui::TextView& view) {
+    mMorseTextHolder->setHidden(!view.text().empty());
 }
 
 std::vector<HelpBubble> FlashlightView::helpBubbles() {
@@ -587,8 +726,7 @@ std::vector<HelpBubble> FlashlightView::helpBubbles() {
     const double W = bounds().width();
     const Rect knob = frameForHelp(*mWheelBkgrView);
     const Rect track = frameForHelp(*mSwitchBackgroundView);
-    return {
-        B::pointingAt(9981, tr("Slide to change strobe"), AnchorBottom, 0.5f, {W / 2, mHeadView->frame().midY()}),
+    std::vector<HelpBubble> bubbles = {
         B::explaining(9982, tr("Tap for info & settings"), AnchorBottom, 0.45f, mInfoButton->frame()),
         B::pointingAt(9983, tr("Tap or slide to turn on/off"), AnchorLeft, 0.5f, {track.maxX(), track.midY()}),
         B::pointingAt(9984, tr("Rotate to change brightness"), AnchorTop, 0.5f,
@@ -596,4 +734,17 @@ std::vector<HelpBubble> FlashlightView::helpBubbles() {
         B::pointingAt(9985, tr("Slide down to open Morse mode"), AnchorTop, 0.5f,
                       {(W + knob.maxX()) / 2 - 10, knob.minY() + 0.15 * knob.height()}),
     };
+    // Below the strip (above it the bubble would leave the window), while the body covers the panel:
+    // an open panel's message is not hidden under it.
+    if (mBodyView->frame().minY() <= mHeadView->frame().maxY() + 0.5)
+        bubbles.push_back(
+            B::pointingAt(9981, tr("Slide to change strobe"), AnchorTop, 0.5f, {W / 2, mHeadView->frame().maxY()}));
+    // A control the open panel pushed out of the window, wholly or in part, has no bubble.
+    const Rect shown = mLayoutView->bounds().insetBy(-0.5, -0.5);
+    auto cut = [&shown](const Rect& r) { return !shown.contains(r.origin) || !shown.contains({r.maxX(), r.maxY()}); };
+    const Rect info = mInfoButton->frame();
+    std::erase_if(bubbles, [&](const HelpBubble& b) {
+        return (b.tag == 9982 && cut(info)) || (b.tag == 9983 && cut(track)) || ((b.tag == 9984 || b.tag == 9985) && cut(knob));
+    });
+    return bubbles;
 }

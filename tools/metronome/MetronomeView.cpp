@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/device/OrientationManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -69,6 +70,8 @@ double roundAwayToThree(double x) {
 } // namespace
 
 MetronomeView::~MetronomeView() {
+    if (mGeneratingOrientation)
+        device::OrientationManager::shared()->endGeneratingNotifications();
     if (mEngine)
         mEngine->stop();
     Setlist::release();
@@ -83,6 +86,8 @@ void MetronomeView::initWithFrame(const Rect& frame) {
     initInfo();
     initNotifications();
     initSubviews();
+    mViewOrientation = 1;
+    rotateViewToOrientation(1, false);
     relayoutSubviews();
 }
 
@@ -105,6 +110,13 @@ void MetronomeView::initNotifications() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     mTempoObserver = center.addObserver(kNotifyMetronomeTempoChanged, weakCall(self(), &MetronomeView::changeBPM));
     mFlashObserver = center.addObserver(kNotifyUpdateFlashState, weakCall(self(), &MetronomeView::onUpdateFlashState));
+    mOrientationObserver = center.addObserver(device::kDeviceOrientationDidChangeNotification,
+                                              [weak = std::weak_ptr<MetronomeView>(self())](const auto& note) {
+                                                  if (auto view = weak.lock())
+                                                      view->onOrientationChanged(note.object.intValue());
+                                              });
+    device::OrientationManager::shared()->beginGeneratingNotifications();
+    mGeneratingOrientation = true;
     // The beat sounds and volume chosen on the settings page are taken at the next start.
     mPickerObserver = center.addObserver(kNotifyCloseUnitPicker, [](const foundation::Notification&) {});
 }
@@ -315,11 +327,20 @@ void MetronomeView::layoutLabels() {
     const auto lcs = insets(mLedFrameView->getContentSizes());
     const Rect d = mLedFrameView->bounds();
     const auto unit = graphics::measureText(mLabelArray[0]->text(), mLabelArray[0]->font());
-    const auto value = graphics::measureText(mLabelArray[1]->text(), mLabelArray[1]->font());
-    const double valueY = (d.height() - 2 * lcs[1] - value.height) / 2 + lcs[1];
     const double unitRight = d.width() - lcs[2];
-    mLabelArray[0]->setFrame({unitRight - unit.width, valueY + (value.height - unit.height) - 2, unit.width, unit.height});
     const double valueRight = unitRight - unit.width - (gIsIpad ? 5 : 3);
+    // The tempo shrinks to the room left of the unit (to a font of 10 at least) rather than run out of
+    // the display, as a label with a minimum scale factor does.
+    const double fullSize = dimensFloat("METRONOME_LED_SCREEN_VALUE_FONT_SIZE");
+    graphics::Font valueFont = mLabelArray[1]->font().withSize(fullSize);
+    const double wide = graphics::measureText(mLabelArray[1]->text(), valueFont).width;
+    const double room = valueRight - lcs[0];
+    if (wide > room && wide > 0)
+        valueFont = valueFont.withSize(std::max(10.0, std::floor(fullSize * room / wide)));
+    mLabelArray[1]->setFont(valueFont);
+    const auto value = graphics::measureText(mLabelArray[1]->text(), valueFont);
+    const double valueY = (d.height() - 2 * lcs[1] - value.height) / 2 + lcs[1];
+    mLabelArray[0]->setFrame({unitRight - unit.width, valueY + (value.height - unit.height) - 2, unit.width, unit.height});
     mLabelArray[1]->setFrame({valueRight - value.width, valueY, value.width, value.height});
 }
 
@@ -420,7 +441,14 @@ void MetronomeView::flash(const MetronomeFlash& f) {
     if (f.kind == MetronomeFlash::Kind::Full)
         ui::Animation::performWithoutAnimation([this] { mFlashView->setAlpha(1); });
     auto view = mFlashView;
-    ui::Animation::animate(f.seconds, [view] { view->setAlpha(0); });
+    // Dark again, the glow goes out of the picture: a view over the whole screen at alpha 0 would
+    // still be blended over every lamp that changes under it.
+    ui::Animation::animate(f.seconds, [view] { view->setAlpha(0); },
+                           [weak = std::weak_ptr<MetronomeFlashView>(view)](bool finished) {
+                               auto flash = weak.lock();
+                               if (finished && flash && flash->alpha() == 0)
+                                   flash->setHidden(true);
+                           });
 }
 
 void MetronomeView::metronomeDidTick(const MetronomeCounters& counters, const MetronomeTempo& tempo,
@@ -436,9 +464,12 @@ void MetronomeView::metronomeDidTick(const MetronomeCounters& counters, const Me
     for (int i = 0; i < M; ++i)
         setLamp(*mNodeBlue[std::size_t(i)], true, i, M != 1 && i == counters.beat);
     if (mCacheFlashEnable && mFlashView) {
-        bringSubviewToFront(mFlashView.get());
-        mFlashView->setHidden(false);
-        flash(flashOfTick(mCacheFlashOnFirstBeat, counters, S, tickSeconds));
+        const MetronomeFlash f = flashOfTick(mCacheFlashOnFirstBeat, counters, S, tickSeconds);
+        if (f.kind != MetronomeFlash::Kind::None) {
+            bringSubviewToFront(mFlashView.get());
+            mFlashView->setHidden(false);
+            flash(f);
+        }
     }
 }
 
@@ -547,6 +578,15 @@ void MetronomeView::onUpdateFlashState() {
         initFlashView();
     else
         removeFlashView();
+}
+
+void MetronomeView::onOrientationChanged(int orientation) {
+    if (orientation == 1 || orientation == 2)
+        rotateViewToOrientation(orientation, true);
+}
+
+void MetronomeView::rotateViewToOrientation(int orientation, bool animated) {
+    turnToPortraitOrientation(orientation, animated);
 }
 
 void MetronomeView::initFlashView() {

@@ -80,6 +80,9 @@ public:
     void layoutLabels();
     void slideVolume();
     void onUpdateFlashState();
+    // Upright (1) or upside down (2): the whole screen turns with the device; landscape is ignored.
+    void onOrientationChanged(int orientation);
+    void rotateViewToOrientation(int orientation, bool animated);
     void initFlashView();
     void removeFlashView();
 
@@ -101,6 +104,8 @@ public:
     const std::shared_ptr<TapView>& tapView() const { return mTapButton; }
     const std::shared_ptr<ui::Button>& startStopButton() const { return mStartStopButton; }
     const std::shared_ptr<ui::Button>& lockButton() const { return mLockButton; }
+    const std::shared_ptr<ui::Button>& saveButton() const { return mSaveButton; }
+    const std::shared_ptr<ui::Button>& loadButton() const { return mLoadButton; }
     const std::shared_ptr<ui::Button>& subdivisionButton() const { return mSubdivisionButton; }
     const std::shared_ptr<DotHoleScreenView>& mainLedScreen() const { return mMainLedScreen; }
     const std::shared_ptr<LedScreenView>& ledFrameView() const { return mLedFrameView; }
@@ -108,6 +113,8 @@ public:
     const std::shared_ptr<ui::View>& popup() const { return mPopup; }
     const std::shared_ptr<NumpadView>& numpad() const { return mNumpadView; }
     std::string bpmText() const;
+    // The BPM display's label of the tempo (1) and of the unit (0).
+    const std::shared_ptr<ui::Label>& bpmLabel(int index) const { return mLabelArray[std::size_t(index)]; }
     std::string meterText() const;
     // Which beat and sub-beat lamps are lit now.
     std::vector<bool> beatLamps() const;
@@ -154,5 +161,6 @@ private:
     std::shared_ptr<NumpadView> mNumpadView;
     std::shared_ptr<ui::View> mPopup;
 
-    foundation::ObserverToken mTempoObserver, mFlashObserver, mPickerObserver;
+    foundation::ObserverToken mTempoObserver, mFlashObserver, mPickerObserver, mOrientationObserver;
+    bool mGeneratingOrientation = false;
 };

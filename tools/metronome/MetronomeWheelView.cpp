@@ -85,6 +85,9 @@ void MetronomeWheelView::initWithFrame(const Rect& frame) {
     mCircleView->setUserInteractionEnabled(false);
     mSubView->addSubview(mCircleView);
     mSubView->setUserInteractionEnabled(true);
+    // The scale's lettering and the wheel are kept as a picture, drawn again only when the wheel turns:
+    // the flash that the metronome blends over the whole screen on its beats then costs no lettering.
+    setShouldRasterize(true);
     layoutSubviews();
     mSubView->setTransform(graphics::AffineTransform::rotation(radians(mWheelDegrees)));
 }

@@ -13,6 +13,7 @@
 #include "common/NinePatchImageView.h"
 #include "common/UIBorderView.h"
 #include "common/UICustomTextField.h"
+#include "common/WeakCall.h"
 #include "tools/metronome/MetronomeBeat.h"
 #include "tools/metronome/MetronomeNotifications.h"
 #include "tools/metronome/MetronomeSettings.h"
@@ -73,8 +74,17 @@ void SaveView::initSubviewsOfBorderView() {
     box->setImageName("settings_editbox.png");
     box->setFrame({c, name->frame().maxY() + 4, width, boxHeight});
     mBorderView->addSubview(box);
+    // The clear key stands inside the box's right end, always shown; the name keeps clear of it.
+    const auto clearImage = CS_Extensions::imageWithName("settings_button_clear.png");
+    const graphics::Size clearSize = clearImage.size();
+    mClearButton = ui::View::create<ui::Button>();
+    mClearButton->setImage(clearImage);
+    const double clearSide = std::min(boxHeight, std::max(clearSize.width, clearSize.height) + 12);
+    mClearButton->setFrame({c + width - clearSide - c / 2, box->frame().midY() - clearSide / 2, clearSide, clearSide});
+    mClearButton->addTarget(ui::ControlEventTouchUpInside,
+                            weakCall(std::static_pointer_cast<SaveView>(shared_from_this()), &SaveView::refresh));
     mTextField = ui::View::create<UICustomTextField>();
-    mTextField->setFrame({c + c / 2, box->frame().minY(), width - c, boxHeight});
+    mTextField->setFrame({c + c / 2, box->frame().minY(), mClearButton->frame().minX() - c - c / 2, boxHeight});
     mTextField->setFont(titleFont);
     // Dark on the light edit box of the kit.
     mTextField->setTextColor(graphics::Color::fromHex("1d2733"));
@@ -82,6 +92,7 @@ void SaveView::initSubviewsOfBorderView() {
     mTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(
         std::static_pointer_cast<SaveView>(shared_from_this())));
     mBorderView->addSubview(mTextField);
+    mBorderView->addSubview(mClearButton);
 
     double y = box->frame().maxY() + 6;
     const std::string values[] = {std::to_string(metronomeBPM()) + " BPM",

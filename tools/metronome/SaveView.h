@@ -11,6 +11,9 @@
 #include "tools/metronome/SetlistPanels.h"
 
 class Setlist;
+namespace ui {
+class Button;
+}
 
 class SaveView : public SetlistPanel, public ui::TextFieldDelegate {
 public:
@@ -28,6 +31,7 @@ public:
     void textFieldDidEndEditing(ui::TextField& field) override;
 
     const std::shared_ptr<ui::TextField>& textField() const { return mTextField; }
+    const std::shared_ptr<ui::Button>& clearButton() const { return mClearButton; }
 
 protected:
     void onClick(int tag) override;
@@ -35,5 +39,6 @@ protected:
 private:
     std::shared_ptr<Setlist> mList;
     std::shared_ptr<ui::TextField> mTextField;
+    std::shared_ptr<ui::Button> mClearButton;
     foundation::ObserverToken mKeyboardObserver;
 };

@@ -1,17 +1,28 @@
 // The metronome's screen on every device class: its controls inside the window and clear of one
 // another, the lamps following the beats heard, the pop-ups suspending the beat and resuming it once,
 // the time-signature list and the keypad.
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "platform/device/OrientationManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/BeatOutput.h"
 #include "platform/media/ClockedBeatOutput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "common/BaseActionView.h"
 #include "common/HoleScreenView.h"
+#include "common/NotificationNames.h"
+#include "common/TooltipView.h"
+#include "common/UIBorderView.h"
 #include "tests/tools/ToolScreenFixture.h"
 #include "tools/metronome/MetronomeListView.h"
 #include "tools/metronome/MetronomeViewController.h"
 #include "tools/metronome/MetronomeWheelView.h"
+#include "tools/metronome/SaveView.h"
+#include "tools/metronome/Setlist.h"
 #include "tools/metronome/TapView.h"
 
 namespace {
@@ -50,6 +61,14 @@ TEST_P(MetronomeScreenTest, ControlsLieInsideTheWindowAndClearOfOneAnother) {
     EXPECT_GE(wheel.midY() - MetronomeWheelView::gripOuter(), inWindow(*v.mainLedScreen()).maxY() - 1);
     EXPECT_EQ(v.bpmText(), "120");
     EXPECT_EQ(v.meterText(), "3/4");
+    // The tempo's widest value and the unit stand inside the BPM display, side by side.
+    gSettings->set(kSettingMetronomeBPM, 208);
+    v.changeBPM();
+    const graphics::Rect display = inWindow(*v.ledFrameView());
+    const graphics::Rect value = inWindow(*v.bpmLabel(1)), unit = inWindow(*v.bpmLabel(0));
+    EXPECT_GE(value.minX(), display.minX()) << GetParam();
+    EXPECT_LE(value.maxX(), unit.minX()) << GetParam();
+    EXPECT_LE(unit.maxX(), display.maxX()) << GetParam();
 }
 
 TEST_P(MetronomeScreenTest, LampsFollowTheBeatAndPopupsSuspendItOnce) {
@@ -106,6 +125,136 @@ TEST_P(MetronomeScreenTest, TheKeypadTakesATypedTempoAndRefusesTooSlowAOne) {
         EXPECT_EQ(settingValue(kMetronomeBPM), c.tempo) << c.keys.size();
         EXPECT_EQ(v.bpmText(), std::to_string(c.tempo));
     }
+}
+
+TEST_P(MetronomeScreenTest, TurningTheDeviceUpsideDownTurnsTheScreenInHalfASecondAndLandscapeIsIgnored) {
+    openScreen(GetParam());
+    auto& v = view();
+    auto turn = [](int orientation) {
+        foundation::NotificationCenter::defaultCenter().post(device::kDeviceOrientationDidChangeNotification,
+                                                             foundation::Value(orientation));
+    };
+    EXPECT_EQ(v.orientation(), 1);
+    EXPECT_EQ(v.transform(), graphics::AffineTransform());
+    // Frames at the moments that matter only: a turned screen is costly to draw.
+    auto jump = [this](double seconds) {
+        mClock->advanceBy(seconds);
+        frame();
+    };
+    turn(2);
+    frame();
+    EXPECT_EQ(v.orientation(), 2);
+    // Part-way through the turn the screen is drawn between upright and upside down.
+    jump(0.25);
+    EXPECT_GT(std::fabs(v.presentationTransform().b), 0.5);
+    jump(0.3);
+    EXPECT_NEAR(v.presentationTransform().a, -1, 1e-9);
+    EXPECT_NEAR(v.presentationTransform().b, 0, 1e-9);
+    // Turned about its middle: the screen still covers the window exactly.
+    const graphics::Rect turned = v.frame();
+    EXPECT_NEAR(turned.minX(), 0, 1e-6);
+    EXPECT_NEAR(turned.minY(), 0, 1e-6);
+    EXPECT_NEAR(turned.width(), root->bounds().width(), 1e-6);
+    for (int ignored : {3, 4, 5, 6, 0}) {
+        turn(ignored);
+        EXPECT_EQ(v.orientation(), 2) << ignored;
+    }
+    // The controls still take taps while upside down.
+    tapOn(*v.startStopButton());
+    EXPECT_TRUE(v.isPlaying());
+    turn(1);
+    frame();
+    jump(0.6);
+    EXPECT_EQ(v.orientation(), 1);
+    EXPECT_EQ(v.presentationTransform(), graphics::AffineTransform());
+}
+
+TEST_P(MetronomeScreenTest, TheSaveViewsClearKeyEmptiesTheNameForTypingAndAnEmptyNameSavesAsTheNextSong) {
+    openScreen(GetParam());
+    auto& v = view();
+    tapOn(*v.saveButton());
+    auto panel = std::dynamic_pointer_cast<SaveView>(v.popup());
+    ASSERT_TRUE(panel);
+    const auto& field = panel->textField();
+    EXPECT_EQ(field->text(), "Song 4");
+    // The key sits inside the edit box's right end, clear of the name, and is drawn.
+    const graphics::Rect key = inWindow(*panel->clearButton());
+    const graphics::Rect name = inWindow(*field);
+    EXPECT_LE(name.maxX(), key.minX() + 0.5);
+    EXPECT_NEAR(key.midY(), name.midY(), 1);
+    EXPECT_GT(key.width(), 16);
+    EXPECT_NE(pixelAt(key.center()), pixelAt({name.midX(), name.maxY() - 2}));
+
+    tapOn(*panel->clearButton());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(field->placeholder(), "");
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_EQ(window->firstResponder(), field);
+    // Typed text goes into the emptied field; the separator never does.
+    for (const char* key : {"G", "i", "g", "-", "s", "e", "t"})
+        window->insertText(key);
+    EXPECT_EQ(field->text(), "Gigset");
+    tapOn(*panel->clearButton());
+    EXPECT_EQ(field->text(), "");
+
+    // Saved empty: the next default name, and the field offers the one after it.
+    ASSERT_EQ(Setlist::presetList()->size(), 3u);
+    tapOn(*panel->buttons()[0]);
+    ASSERT_EQ(Setlist::presetList()->size(), 4u);
+    EXPECT_EQ(Setlist::presetList()->text(3), "Song 4-120-3-4-1");
+    EXPECT_EQ(field->text(), "Song 5");
+    EXPECT_FALSE(v.popup());
+}
+
+// Help and every pop-up lie inside the window; the pictures are written to the build folder
+// (metronome-<what>-<device>.png) for a person to look at.
+TEST_P(MetronomeScreenTest, HelpAndEveryPopupLieInsideTheWindow) {
+    gSettings->set(kGeneralShowHelp, foundation::Value(true));
+    openScreen(GetParam());
+    auto& v = view();
+    const graphics::Rect screen = root->bounds().insetBy(-0.5, -0.5);
+    auto inside = [&](const ui::View& view, const std::string& what) {
+        const graphics::Rect r = inWindow(view);
+        EXPECT_TRUE(screen.contains(r.origin) && screen.contains({r.maxX(), r.maxY()})) << what << " on " << GetParam();
+    };
+    auto picture = [&](const std::string& what) {
+        advance(0.6);
+        window->render();
+        const std::string file =
+            std::string(METROVA_TEST_BINARY_DIR) + "/metronome-" + what + "-" + GetParam() + ".png";
+        EXPECT_TRUE(window->snapshot().writePNG(file)) << file;
+    };
+    int bubbles = 0;
+    for (int tag = 9981; tag <= 9990; ++tag)
+        if (auto bubble = std::dynamic_pointer_cast<TooltipView>(root->viewWithTag(tag))) {
+            ++bubbles;
+            inside(*bubble, "bubble " + std::to_string(tag));
+        }
+    EXPECT_EQ(bubbles, 10);
+    picture("help");
+    gSettings->set(kGeneralShowHelp, foundation::Value(false));
+    foundation::NotificationCenter::defaultCenter().post(kNotifyHideHelp);
+
+    const std::vector<std::pair<std::string, std::function<void()>>> popups = {
+        {"meter", [&] { tapOn(*v.mainLedScreen()); }},
+        {"subdivision", [&] { tapOn(*v.subdivisionButton()); }},
+        {"load", [&] { tapOn(*v.loadButton()); }},
+        {"save", [&] { tapOn(*v.saveButton()); }},
+    };
+    for (const auto& [what, open] : popups) {
+        open();
+        ASSERT_TRUE(v.popup()) << what;
+        inside(*v.popup(), what);
+        auto panel = std::dynamic_pointer_cast<BaseActionView>(v.popup());
+        if (panel)
+            inside(*panel->borderView(), what + " box");
+        picture(what);
+        v.closePopup();
+    }
+    tapOn(*v.ledFrameView());
+    ASSERT_TRUE(v.numpad());
+    picture("keypad");
+    inside(*v.numpad(), "keypad");
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MetronomeScreenTest,

@@ -212,4 +212,63 @@ artwork::Registration sTransmit({"flashlight_morse_button_transmit", {140, 88}, 
                                      }
                                  }});
 
+// The grips along the body's edges, drawn for the left edge (the right one is its mirror): a rubber
+// cap with a rounded lower end (the top piece) and one rib of the ribbed strip below it, repeated.
+const Color kRubberLight = Color::fromHex("2c3036");
+const Color kRubberDark = Color::fromHex("131518");
+artwork::Registration sGripTop({"flashlight_handle_top", {18, 64}, [](Context& c, Size s) {
+                                    const Rect r(0, 0, s.width - 2, s.height);
+                                    c.saveState();
+                                    c.beginPath();
+                                    c.moveTo({0, 0});
+                                    c.lineTo({r.maxX() - 6, 0});
+                                    c.addArc({r.maxX() - 6, 6}, 6, -kPi / 2, 0, true);
+                                    c.lineTo({r.maxX(), r.maxY()});
+                                    c.lineTo({0, r.maxY()});
+                                    c.closePath();
+                                    c.clip();
+                                    c.drawLinearGradient({{0, kRubberDark}, {0.6, kRubberLight}, {1, kRubberDark}},
+                                                         {0, 0}, {r.maxX(), 0});
+                                    // Three raised studs on the cap.
+                                    for (int i = 0; i < 3; ++i) {
+                                        const Rect stud(r.maxX() / 2 - 3, 14 + i * 14, 6, 6);
+                                        c.setFillColor(Color::white(0.10));
+                                        c.fillEllipseInRect(stud.offsetBy(0, -0.5));
+                                        c.setFillColor(Color::black(0.45));
+                                        c.fillEllipseInRect(stud.offsetBy(0, 0.8));
+                                        c.setFillColor(kRubberLight);
+                                        c.fillEllipseInRect(stud);
+                                    }
+                                    c.restoreState();
+                                    // A lit rim on the inner edge, a dark seam where it meets the body.
+                                    c.setStrokeColor(Color::white(0.16));
+                                    c.setLineWidth(1);
+                                    c.strokeLine({r.maxX() - 0.5, 6}, {r.maxX() - 0.5, r.maxY()});
+                                    c.setStrokeColor(Color::black(0.55));
+                                    c.strokeLine({r.maxX() + 1, 6}, {r.maxX() + 1, r.maxY()});
+                                }});
+artwork::Registration sGripRib({"flashlight_handle_bottom", {18, 8}, [](Context& c, Size s) {
+                                    const double w = s.width - 2;
+                                    c.drawLinearGradient({{0, kRubberDark}, {0.6, kRubberLight}, {1, kRubberDark}},
+                                                         {0, 0}, {w, 0});
+                                    // The groove between two ribs, lit on its lower lip.
+                                    c.setFillColor(Color::black(0.55));
+                                    c.fillRect({0, s.height - 2, w, 1.2});
+                                    c.setFillColor(Color::white(0.09));
+                                    c.fillRect({0, s.height - 0.8, w, 0.8});
+                                    c.setStrokeColor(Color::white(0.16));
+                                    c.setLineWidth(1);
+                                    c.strokeLine({w - 0.5, 0}, {w - 0.5, s.height});
+                                    c.setStrokeColor(Color::black(0.55));
+                                    c.strokeLine({w + 1, 0}, {w + 1, s.height});
+                                }});
+
+// The shadow a raised part casts on the Morse panel: dark at the edge it falls from, gone after a few
+// points. Drawn falling downward; mirrored and turned where it falls another way.
+artwork::Registration sMorseShadow({"flashlight_morse_shadow", {8, 10}, [](Context& c, Size s) {
+                                        c.drawLinearGradient({{0, Color::black(0.6)}, {0.45, Color::black(0.22)},
+                                                              {1, Color::black(0)}},
+                                                             {0, 0}, {0, s.height});
+                                    }});
+
 } // namespace

@@ -206,6 +206,13 @@ void SeismometerView::initSubviews() {
 
     updateAxisButtonState();
     showAlarmLine(settingValue(kSeismometerAlarmEnable));
+
+    // Only the paper, the trace and the lamp move with every sample: the rest of the screen (frame,
+    // bezel, glass, the axis picture) is kept as pictures, between which those three are drawn.
+    setShouldRasterize(true);
+    for (const auto& live : {mPaperView, std::static_pointer_cast<ui::View>(mGraphView),
+                             std::static_pointer_cast<ui::View>(mLaserLamp)})
+        live->setDrawsLiveInRasterizedAncestor(true);
 }
 
 void SeismometerView::layoutSubviews() {
@@ -469,6 +476,8 @@ void SeismometerView::startCountdown() {
     stopCountdown();
     mClock = ui::View::create<CountDownClockView>(countDownArea());
     mClock->setDelegate(std::static_pointer_cast<CountDownDelegate>(self()));
+    // It changes every second: drawn on its own, not into the screen's pictures.
+    mClock->setDrawsLiveInRasterizedAncestor(true);
     mLayoutView->addSubview(mClock);
     mClock->startCountDown();
 }
@@ -640,15 +649,18 @@ void OxyzView::initWithFrame(const Rect& frame) {
     ui::View::initWithFrame(frame);
     setBackgroundColor(std::nullopt);
     setUserInteractionEnabled(false);
+    mDevice = CS_Extensions::imageWithName("seismometer_iphone.png");
+    const char* axes[] = {"seismometer_axis_x.png", "seismometer_axis_y.png", "seismometer_axis_z.png"};
+    for (std::size_t i = 0; i < 3; ++i)
+        mAxes[i] = CS_Extensions::imageWithName(axes[i]);
 }
 
 void OxyzView::drawRect(graphics::Context& context, const Rect&) {
     const Rect box = bounds();
-    context.drawImage(CS_Extensions::imageWithName("seismometer_iphone.png"), box);
-    const char* axes[] = {"seismometer_axis_x.png", "seismometer_axis_y.png", "seismometer_axis_z.png"};
+    context.drawImage(mDevice, box);
     const bool on[] = {settingValue(kSeismometerAxisX), settingValue(kSeismometerAxisY),
                        settingValue(kSeismometerAxisZ)};
     for (std::size_t i = 0; i < 3; ++i)
         if (on[i])
-            context.drawImage(CS_Extensions::imageWithName(axes[i]), box);
+            context.drawImage(mAxes[i], box);
 }

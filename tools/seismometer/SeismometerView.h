@@ -113,6 +113,7 @@ public:
     const std::shared_ptr<ui::ImageView>& laserLamp() const { return mLaserLamp; }
     const std::shared_ptr<NinePatchImageView>& laser() const { return mLaser; }
     const std::shared_ptr<HoleScreenView>& holeView() const { return mHoleView; }
+    const std::shared_ptr<OxyzView>& oxyzView() const { return mOxyzView; }
     const std::shared_ptr<ActionView>& actionViewShown() const { return mDataMenu.shown(); }
     const SeismometerDataLog& dataLog() const { return mDataLog; }
     const SeismometerSampler& sampler() const { return mSampler; }
@@ -170,9 +171,14 @@ private:
     foundation::ObserverToken mOpenActionViewObserver;
 };
 
-// The small picture of the device with the axes switched on drawn over it.
+// The small picture of the device with the axes switched on drawn over it; its artwork is decoded
+// once, not at every drawing.
 class OxyzView : public ui::View {
 public:
     void initWithFrame(const graphics::Rect& frame) override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+
+private:
+    graphics::Image mDevice;
+    std::array<graphics::Image, 3> mAxes;
 };

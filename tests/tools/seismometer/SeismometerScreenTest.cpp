@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "common/HoleScreenView.h"
 #include "common/NotificationNames.h"
 #include "common/TvMultiStateButton.h"
@@ -10,6 +13,9 @@
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
 #include "tests/support/ZipEntries.h"
 #include "tests/tools/seismometer/SensorScreenFixture.h"
 #include "tools/seismometer/SeismometerGraphView.h"
@@ -188,6 +194,47 @@ TEST_F(SeismometerScreenTest, AxisButtonsReactOnTouchDownAndAllOffStopsTheLog) {
     advance(1);
     EXPECT_EQ(view().dataLog().rowCount(), rows);
     EXPECT_FALSE(view().isMachineReady());
+}
+
+// Only the paper, the trace and the lamp are drawn at each sample; the rest is shown from kept pictures,
+// which must show what drawing everything afresh shows (to a rounding of the blend) after the trace
+// has moved on and after an axis switched off changes the axis picture over the paper.
+TEST_F(SeismometerScreenTest, KeptPicturesShowWhatDrawingAfreshShows) {
+    openScreen();
+    auto screenNow = [&](bool caches) {
+        ui::Renderer::setCachesEnabled(caches);
+        ui::LayerContext::current().markAllDirty();
+        window->render();
+        auto image = window->snapshot();
+        ui::Renderer::setCachesEnabled(true);
+        return image;
+    };
+    auto largestDifference = [](const graphics::Image& a, const graphics::Image& b, graphics::Rect area) {
+        int most = 0;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+                for (int shift = 0; shift < 32; shift += 8)
+                    most = std::max(most, std::abs(int((a.pixel(x, y) >> shift) & 0xff) -
+                                                   int((b.pixel(x, y) >> shift) & 0xff)));
+        return most;
+    };
+    const double s = window->screen().scale();
+    const graphics::Rect all(0, 0, window->bounds().width() * s, window->bounds().height() * s);
+    const graphics::Rect r = inWindow(*view().oxyzView());
+    const graphics::Rect axes(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
+
+    advance(1);
+    frame();
+    const graphics::Image allAxes = window->snapshot();
+    EXPECT_LE(largestDifference(allAxes, screenNow(false), all), 2);
+
+    const graphics::Rect x = inWindow(*view().axisButtons()[0]);
+    tap({x.midX(), x.midY()});
+    advance(0.5);
+    frame();
+    const graphics::Image noX = window->snapshot();
+    EXPECT_LE(largestDifference(noX, screenNow(false), all), 2);
+    EXPECT_GT(largestDifference(allAxes, noX, axes), 64);
 }
 
 TEST_F(SeismometerScreenTest, ScreenFitsEachDeviceClass) {

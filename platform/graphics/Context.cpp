@@ -625,7 +625,12 @@ void Context::drawImage(const Image& image, const Rect& rect) {
             cairo_pattern_destroy(pattern);
             return;
         }
+        // Cairo filters every pixel of the clip for it: only those the image can reach are left in.
+        cairo_save(mCairo);
+        if (mState.blend == BlendMode::Normal)
+            detail::clipToTurnedImage(mCairo, pattern);
         paintPattern(pattern, nullptr, false);
+        cairo_restore(mCairo);
         return;
     }
     paintPattern(pattern, &rect, false);

@@ -249,4 +249,79 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
     return true;
 }
 
+void clipToTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_surface_t* image = nullptr;
+    if (cairo_pattern_get_type(pattern) != CAIRO_PATTERN_TYPE_SURFACE ||
+        cairo_pattern_get_surface(pattern, &image) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_pattern_get_extend(pattern) != CAIRO_EXTEND_NONE)
+        return;
+    // Image pixels to device pixels, and back.
+    cairo_matrix_t toImage;
+    cairo_get_matrix(cr, &toImage);
+    if (cairo_matrix_invert(&toImage) != CAIRO_STATUS_SUCCESS)
+        return;
+    cairo_matrix_t userToImage;
+    cairo_pattern_get_matrix(pattern, &userToImage);
+    cairo_matrix_multiply(&toImage, &toImage, &userToImage);
+    cairo_matrix_t toDevice = toImage;
+    if (cairo_matrix_invert(&toDevice) != CAIRO_STATUS_SUCCESS)
+        return;
+    // Every filter reads image pixels within its width of the sample point: a pixel for bilinear, as
+    // many as one device pixel spans when drawn smaller. Two more each way leave room to spare.
+    const double shrink = std::max(std::hypot(toImage.xx, toImage.yx), std::hypot(toImage.xy, toImage.yy));
+    if (!std::isfinite(shrink) || shrink > 64)
+        return;
+    const double reach = std::ceil(shrink) + 2;
+    const double w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    struct P {
+        double x, y;
+    };
+    P quad[4] = {{-reach, -reach}, {w + reach, -reach}, {w + reach, h + reach}, {-reach, h + reach}};
+    double top = 1e300, bottom = -1e300;
+    for (auto& p : quad) {
+        cairo_matrix_transform_point(&toDevice, &p.x, &p.y);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    double clipX0, clipY0, clipX1, clipY1;
+    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+    const int y0 = int(std::floor(std::max(top, clipY0))) - 1,
+              y1 = int(std::ceil(std::min(bottom, clipY1))) + 1;
+    // Bands a few pixels high, each as wide as the quadrilateral is over its rows (and a pixel more).
+    constexpr int kBand = 8;
+    cairo_new_path(cr);
+    for (int y = y0; y < y1; y += kBand) {
+        const double a = y, b = std::min(y + kBand, y1);
+        double left = 1e300, right = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            const P& p = quad[i];
+            const P& q = quad[(i + 1) % 4];
+            // The part of the edge p-q within the band's rows.
+            const double lo = std::min(p.y, q.y), hi = std::max(p.y, q.y);
+            const double from = std::max(a, lo), to = std::min(b, hi);
+            if (from > to)
+                continue;
+            // A level edge lies in the band whole.
+            const bool level = hi - lo < 1e-12;
+            const double xFrom = level ? p.x : p.x + (q.x - p.x) * (from - p.y) / (q.y - p.y);
+            const double xTo = level ? q.x : p.x + (q.x - p.x) * (to - p.y) / (q.y - p.y);
+            left = std::min({left, xFrom, xTo});
+            right = std::max({right, xFrom, xTo});
+        }
+        if (left > right)
+            continue;
+        const double x0 = std::max(std::floor(left) - 1, std::floor(clipX0) - 1);
+        const double x1 = std::min(std::ceil(right) + 1, std::ceil(clipX1) + 1);
+        if (x1 > x0)
+            cairo_rectangle(cr, x0, a, x1 - x0, b - a);
+    }
+    // An empty path clips everything away, which is right: nothing of the image reaches the clip.
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &user);
+}
+
 } // namespace graphics::detail

@@ -15,4 +15,10 @@ namespace graphics::detail {
 // whole-pixel rectangles, another kind of pattern.
 bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern);
 
+// Narrows the clip to bands of whole pixels around what the turned image pattern (no repeat) can reach
+// with its filter: painted through it, the image leaves the same pixels as through the clip alone,
+// where cairo would filter every pixel of its box (for a long thin turned image, most of them
+// transparent). Nothing is changed for a pattern whose reach it cannot tell.
+void clipToTurnedImage(cairo_t* cr, cairo_pattern_t* pattern);
+
 } // namespace graphics::detail

@@ -155,4 +155,82 @@ TEST(TurnedImageTest, LeavesToCairoWhatItCannotDrawExactly) {
     cairo_surface_destroy(target);
 }
 
+// A string: a thin image stretched long and drawn narrower than its pixels, turned (cairo filters it
+// with a wider kernel there, which the pixel-by-pixel drawing leaves to cairo). Painted through the
+// bands around its reach, it leaves every pixel of the target as painting through the clip alone does
+// (to a unit of a channel).
+TEST(TurnedImageTest, BandsAroundATurnedImageKeepEveryPixel) {
+    struct Case {
+        const char* what;
+        double angle, scaleX, scaleY;
+        cairo_filter_t filter;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"a long string, a small turn, drawn narrower", 0.094, 0.66, 35, CAIRO_FILTER_GOOD, false},
+        {"the other way, through a clip", -0.3, 0.66, 35, CAIRO_FILTER_GOOD, true},
+        {"shrunk to a third", 0.7, 0.3, 0.3, CAIRO_FILTER_GOOD, false},
+        {"drawn larger, bilinear", 1.2, 2.5, 2.5, CAIRO_FILTER_BILINEAR, true},
+        {"far beyond a quarter turn", 2.8, 0.7, 20, CAIRO_FILTER_BEST, false},
+    };
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 10);
+    {
+        cairo_t* cr = cairo_create(image);
+        cairo_set_source_rgba(cr, 0.9, 0.85, 0.7, 0.9);
+        cairo_rectangle(cr, 0.5, 0, 2, 10);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
+    for (const auto& c : cases) {
+        cairo_surface_t* targets[2];
+        for (int banded = 0; banded < 2; ++banded) {
+            const int w = 200, h = 400;
+            targets[banded] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_t* cr = cairo_create(targets[banded]);
+            paintDial(cr, w, h);
+            if (c.clipped) {
+                cairo_rectangle(cr, 10, 20, 150, 300);
+                cairo_clip(cr);
+            }
+            cairo_translate(cr, 100.3, 20.6);
+            cairo_rotate(cr, c.angle);
+            cairo_scale(cr, c.scaleX, c.scaleY);
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+            cairo_pattern_set_filter(pattern, c.filter);
+            if (banded)
+                graphics::detail::clipToTurnedImage(cr, pattern);
+            cairo_set_source(cr, pattern);
+            cairo_paint(cr);
+            cairo_pattern_destroy(pattern);
+            cairo_destroy(cr);
+            cairo_surface_flush(targets[banded]);
+        }
+        const auto* a = cairo_image_surface_get_data(targets[0]);
+        const auto* b = cairo_image_surface_get_data(targets[1]);
+        const int bytes =
+            cairo_image_surface_get_stride(targets[0]) * cairo_image_surface_get_height(targets[0]);
+        int differ = 0, worst = 0;
+        for (int i = 0; i < bytes; ++i)
+            if (a[i] != b[i]) {
+                ++differ;
+                worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+            }
+        // Pixman steps the sample point along a row from its first pixel: a row begun at a band's edge
+        // instead of the clip's rounds a rare sample the other way, by a unit.
+        EXPECT_LE(worst, 1) << c.what << " (" << differ << " channels differ)";
+        // And the image did draw something.
+        cairo_surface_t* plain = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 400);
+        cairo_t* cr = cairo_create(plain);
+        paintDial(cr, 200, 400);
+        cairo_destroy(cr);
+        cairo_surface_flush(plain);
+        EXPECT_FALSE(std::equal(a, a + bytes, cairo_image_surface_get_data(plain))) << c.what;
+        cairo_surface_destroy(plain);
+        cairo_surface_destroy(targets[0]);
+        cairo_surface_destroy(targets[1]);
+    }
+    cairo_surface_destroy(image);
+}
+
 } // namespace

@@ -222,13 +222,19 @@ measure_lists() {
     stop_pids "$driver"
     DISPLAY=$tool_display xdotool mouseup 1
     sleep 1
-    # Each flip takes half a second: the distinct frames from the tap on are counted for 0.6 s, over
-    # eight flips, to the settings and back in turn; at 60 frames a second a flip shows 30.
-    local f frames total=0
+    # Each flip takes half a second: the distinct frames are counted for 0.65 s from just before the tap,
+    # over eight flips, to the settings and back in turn, less the picture shown before the tap; at 60
+    # frames a second a flip shows 30. The counter starts first: xdotool returns about a tenth of a
+    # second after its click, and a count started then missed the flip's first six frames.
+    local f frames total=0 counter
     for f in 1 2 3 4 5 6 7 8; do
+      "$build/metrova_count_frames" 0.65 "$tool_display" >"$work/flip.txt" 2>&1 &
+      counter=$!
+      sleep 0.05
       act "$tool_display" "$w" "tap $([ $((f % 2)) = 1 ] && echo "${done_at[$device]}" || echo "${info_at[$device]}")"
-      frames=$("$build/metrova_count_frames" 0.6 "$tool_display" 2>&1 | sed -n 's/^distinct frames \([0-9]*\) .*/\1/p')
-      total=$((total + ${frames:-0}))
+      wait "$counter" || true
+      frames=$(sed -n 's/^distinct frames \([0-9]*\) .*/\1/p' "$work/flip.txt")
+      total=$((total + ${frames:-1} - 1))
       sleep 0.3
     done
     flip=$(printf '%.1f' "$(echo "$total / 8" | bc -l)")

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioSession.h"
@@ -37,9 +39,54 @@ bool audioReady(std::string& error) {
     return true;
 }
 
+// Closing a capture device waits for SDL's capture thread, which wakes only when the sound server next
+// hands over data: a source delivered in large chunks kept the caller waiting most of a second, and the
+// screen froze when the meter paused for its settings. The last device closes on a thread of its own;
+// the next open, and the end of the process, wait for it.
+class Closer {
+public:
+    ~Closer() {
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+    void close(SDL_AudioDeviceID device) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        finish();
+        // SDL's audio stays up while the device closes, whoever else quits it meanwhile.
+        mHoldsAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        mThread = std::thread([device] { SDL_CloseAudioDevice(device); });
+    }
+
+    void wait() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        finish();
+    }
+
+private:
+    void finish() {
+        if (mThread.joinable())
+            mThread.join();
+        if (mHoldsAudio)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mHoldsAudio = false;
+    }
+
+    std::mutex mMutex;
+    std::thread mThread;
+    bool mHoldsAudio = false;
+};
+
+Closer& closer() {
+    static Closer instance;
+    return instance;
+}
+
 } // namespace
 
 std::unique_ptr<DeviceCapture> DeviceCapture::open(std::string& error) {
+    // SDL's list of open devices is not guarded against an open and a close at once.
+    closer().wait();
     if (!audioReady(error))
         return nullptr;
     SDL_AudioSpec wanted{};
@@ -67,7 +114,7 @@ std::unique_ptr<DeviceCapture> DeviceCapture::open(std::string& error) {
 DeviceCapture::~DeviceCapture() {
     stop();
     if (mDevice != 0)
-        SDL_CloseAudioDevice(mDevice);
+        closer().close(mDevice);
 }
 
 bool DeviceCapture::start(Deliver deliver) {

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace graphics::detail {
 
 namespace {
@@ -25,15 +29,32 @@ struct Source {
     }
 };
 
+#if !defined(__SSE2__)
 // Two 8-bit channels of a pixel (blue and red, or green and alpha) a lane of 32 bits apart, so that
 // one multiplication weighs both.
 std::uint64_t lanes(std::uint32_t pixel) {
     return (pixel & 0xffu) | (std::uint64_t(pixel & 0xff0000u) << 16);
 }
+#endif
 
 // Bilinear interpolation with 7-bit weights, as pixman does it for a filtered pattern.
 std::uint32_t bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, int distx,
                        int disty) {
+#if defined(__SSE2__)
+    // The four channels at once, in 16-bit lanes: down the two columns first, then across. The sums
+    // are those of the weighing of each pixel by both weights, to the same bits.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(tr), int(tl)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(br), int(bl)), zero);
+    const __m128i columns = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(128 - disty))),
+                                          _mm_mullo_epi16(bottom, _mm_set1_epi16(short(disty))));
+    // Each channel's left and right column side by side, weighed and added in one step.
+    const __m128i pairs = _mm_unpacklo_epi16(columns, _mm_srli_si128(columns, 8));
+    __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32((distx << 16) | (128 - distx)));
+    sum = _mm_srli_epi32(sum, 14);
+    sum = _mm_packs_epi32(sum, sum);
+    return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
     distx <<= 1;
     disty <<= 1;
     const std::uint64_t distxy = std::uint64_t(distx) * disty;
@@ -48,6 +69,7 @@ std::uint32_t bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std
         return std::uint32_t((v >> 16) & 0xff) | std::uint32_t((v >> 32) & 0xff0000);
     };
     return pack(rb) | (pack(ag) << 8);
+#endif
 }
 
 // x * a / 255 for the two channels of each 0x00ff00ff half, rounded as pixman rounds.

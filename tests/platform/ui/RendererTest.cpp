@@ -7,6 +7,7 @@
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "tests/support/FreshRepaint.h"
 #include "tests/support/Pixels.h"
 
 #include <cmath>
@@ -225,16 +226,9 @@ protected:
     }
     // The window as it is, and drawn again from scratch without any kept picture.
     std::pair<graphics::Image, graphics::Image> shownAndFresh() {
+        auto images = testsupport::shownAndFresh(*window);
         window->render();
-        graphics::Image shown = window->snapshot();
-        ui::Renderer::setCachesEnabled(false);
-        ui::LayerContext::current().markAllDirty();
-        window->render();
-        graphics::Image fresh = window->snapshot();
-        ui::Renderer::setCachesEnabled(true);
-        ui::LayerContext::current().markAllDirty();
-        window->render();
-        return {shown, fresh};
+        return images;
     }
     void TearDown() override {
         ui::Renderer::setCachesEnabled(true);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "common/CommonFunctions.h"
 #include "common/CustomAlertView.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/Window.h"
 #include "tests/support/FakeIioTree.h"
 #include "tests/support/FakeSensorBackend.h"
+#include "tests/support/FreshRepaint.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/RecordingUrlOpener.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ToolWindowFixture.h"
@@ -97,6 +100,36 @@ TEST_F(CompassViewTest, TheHeadingTurnsTheFaceAndThePlaceReadsInDegreesMinutesAn
     view().onMapsApp();
     EXPECT_EQ(mOpener->opened,
               (std::vector<std::string>{"https://www.google.com/maps?q=48.858398,-0.500000"}));
+}
+
+// The frame, the ring and the button are kept as pictures while the face turns over them and the
+// read-outs change: every frame, midway through a turn too, must show what a full repaint draws.
+TEST_F(CompassViewTest, TheTurningFaceOverItsKeptPicturesShowsWhatAFullRepaintShows) {
+    open();
+    point(10);
+    const std::pair<std::function<void()>, double> steps[] = {
+        {[this] {
+             mSource->set(device::Heading{.magneticHeading = 47, .trueHeading = -1, .headingAccuracy = 5});
+         },
+         0.1},
+        {[] {}, 0.05},
+        {[] {}, 0.2},
+        {[this] {
+             mPlaces->place = device::Location{{-33.5, 151.25}};
+             view().locationManagerDidUpdateLocations(*view().locationManager(), {*mPlaces->place});
+             mSource->set(device::Heading{.magneticHeading = 300.4, .trueHeading = -1, .headingAccuracy = 5});
+         },
+         0.15},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].first();
+        run(steps[i].second);
+        const auto [shown, fresh] = testsupport::shownAndFresh(*mWindow);
+        // A partial repaint through a clip rounds a unit or so apart from a full one; nothing more.
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "step " << i;
+    }
+    EXPECT_EQ(view().angleLabel()->text(), "300");
+    EXPECT_TRUE(view().rasterCache());
 }
 
 TEST_F(CompassViewTest, ErrorsAreToldWithTheirOwnTextAndNoMapOpensWithoutAPlace) {

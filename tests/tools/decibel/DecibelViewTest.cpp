@@ -25,6 +25,7 @@
 #include "common/SettingsStore.h"
 #include "common/UIDeviceHardware.h"
 #include "tests/platform/services/FakeMailClient.h"
+#include "tests/support/FreshRepaint.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/decibel/MeterScreenFixture.h"
@@ -376,14 +377,7 @@ TEST_F(DecibelViewTest, KeptPicturesAndTheScrolledGraphShowWhatDrawingAfreshShow
     for (std::size_t i = 0; i < std::size(phases); ++i) {
         phases[i].first();
         run(phases[i].second);
-        mWindow->render();
-        const graphics::Image shown = mWindow->snapshot();
-        ui::Renderer::setCachesEnabled(false);
-        ui::LayerContext::current().markAllDirty();
-        mWindow->render();
-        const graphics::Image fresh = mWindow->snapshot();
-        ui::Renderer::setCachesEnabled(true);
-        ui::LayerContext::current().markAllDirty();
+        const auto [shown, fresh] = testsupport::shownAndFresh(*mWindow);
         // The trace may sit up to half a pixel off where a full drawing puts it; nothing else may
         // differ.
         EXPECT_LE(testsupport::blockDifference(shown, fresh, 4), 64) << "phase " << i;

@@ -1,0 +1,28 @@
+#pragma once
+// A window as its last frames left it, and drawn again from scratch without any kept picture: where
+// pictures are kept, the two must agree.
+
+#include <utility>
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Window.h"
+
+namespace testsupport {
+
+// Renders what is due, then everything afresh without pictures; the window is left marked for a
+// full repaint with pictures again.
+inline std::pair<graphics::Image, graphics::Image> shownAndFresh(ui::Window& window) {
+    window.render();
+    graphics::Image shown = window.snapshot();
+    ui::Renderer::setCachesEnabled(false);
+    ui::LayerContext::current().markAllDirty();
+    window.render();
+    graphics::Image fresh = window.snapshot();
+    ui::Renderer::setCachesEnabled(true);
+    ui::LayerContext::current().markAllDirty();
+    return {std::move(shown), std::move(fresh)};
+}
+
+} // namespace testsupport

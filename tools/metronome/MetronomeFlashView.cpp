@@ -1,17 +1,15 @@
 #include "tools/metronome/MetronomeFlashView.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <cairo.h>
 
 #include "platform/graphics/Context.h"
+#include "platform/ui/Renderer.h"
 
-void MetronomeFlashView::initWithFrame(const graphics::Rect& frame) {
-    ui::View::initWithFrame(frame);
-    setBackgroundColor(std::nullopt);
-    setUserInteractionEnabled(false);
-}
-
-void MetronomeFlashView::drawRect(graphics::Context& c, const graphics::Rect&) {
-    const auto b = bounds();
+namespace {
+void drawGlow(graphics::Context& c, const graphics::Rect& b) {
     const graphics::Point centre{b.width() / 2, b.height() / 2};
     const double radius = std::max(b.width(), b.height()) / 2;
     // The end colour carries on past the circle, so the corners are three-quarters white.
@@ -21,4 +19,44 @@ void MetronomeFlashView::drawRect(graphics::Context& c, const graphics::Rect&) {
     c.restoreState();
     c.drawRadialGradient({{0, graphics::Color(1, 1, 1, 1)}, {1, graphics::Color(1, 1, 1, 0.75)}}, centre, 0,
                          centre, radius);
+}
+
+bool isWhole(double v) {
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+} // namespace
+
+void MetronomeFlashView::initWithFrame(const graphics::Rect& frame) {
+    ui::View::initWithFrame(frame);
+    setBackgroundColor(std::nullopt);
+    setUserInteractionEnabled(false);
+}
+
+void MetronomeFlashView::drawRect(graphics::Context& c, const graphics::Rect&) {
+    const auto b = bounds();
+    cairo_matrix_t m;
+    cairo_get_matrix(c.cairo(), &m);
+    const double s = m.xx;
+    // The kept picture is copied pixel for pixel: only where the view's box falls on whole pixels,
+    // unturned and evenly scaled; elsewhere the glow is drawn afresh.
+    const bool onPixels = ui::Renderer::cachesEnabled() && s > 0 && m.yy == s && m.xy == 0 && m.yx == 0 &&
+                          isWhole(m.x0 + s * b.x()) && isWhole(m.y0 + s * b.y()) && isWhole(s * b.width()) &&
+                          isWhole(s * b.height());
+    if (!onPixels) {
+        drawGlow(c, b);
+        return;
+    }
+    if (!mGlow || mGlowScale != s || mGlowSize != b.size) {
+        auto picture = graphics::Context::bitmap(b.size, s);
+        picture.translate(-b.x(), -b.y());
+        drawGlow(picture, b);
+        mGlow = picture.takeImage();
+        mGlowScale = s;
+        mGlowSize = b.size;
+    }
+    if (!mGlow) {
+        drawGlow(c, b);
+        return;
+    }
+    c.drawImage(mGlow, b);
 }

@@ -11,6 +11,7 @@
 #include "platform/media/BeatOutput.h"
 #include "platform/media/ClockedBeatOutput.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "common/BaseActionView.h"
 #include "common/HoleScreenView.h"
@@ -18,6 +19,7 @@
 #include "common/TooltipView.h"
 #include "common/UIBorderView.h"
 #include "tests/tools/ToolScreenFixture.h"
+#include "tools/metronome/MetronomeFlashView.h"
 #include "tools/metronome/MetronomeListView.h"
 #include "tools/metronome/MetronomeViewController.h"
 #include "tools/metronome/MetronomeWheelView.h"
@@ -36,6 +38,33 @@ protected:
     }
     void releaseFacilities() override { media::BeatOutput::setShared(nullptr); }
 };
+
+// The flash keeps its glow as a picture: shown again, and after the view is resized, it matches the glow
+// drawn afresh pixel for pixel at every scale.
+TEST(MetronomeFlashTest, KeptGlowShowsWhatDrawingAfreshShows) {
+    auto pixels = [](const graphics::Image& image) {
+        std::vector<std::uint8_t> bytes;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            bytes.insert(bytes.end(), image.data() + std::ptrdiff_t(y) * image.stride(),
+                         image.data() + std::ptrdiff_t(y) * image.stride() + image.pixelWidth() * 4);
+        return bytes;
+    };
+    for (const double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        auto flash = std::make_shared<MetronomeFlashView>();
+        flash->initWithFrame({0, 0, 40, 70});
+        for (const graphics::Rect frame : {graphics::Rect(0, 0, 40, 70), graphics::Rect(0, 0, 64, 30)}) {
+            flash->setFrame(frame);
+            ui::Renderer::renderContent(*flash, scale);
+            const auto kept = pixels(ui::Renderer::renderContent(*flash, scale));
+            ui::Renderer::setCachesEnabled(false);
+            const auto fresh = pixels(ui::Renderer::renderContent(*flash, scale));
+            ui::Renderer::setCachesEnabled(true);
+            ASSERT_FALSE(fresh.empty());
+            EXPECT_EQ(kept, fresh) << "frame " << frame.width() << " x " << frame.height();
+        }
+    }
+}
 
 TEST_P(MetronomeScreenTest, ControlsLieInsideTheWindowAndClearOfOneAnother) {
     openScreen(GetParam());

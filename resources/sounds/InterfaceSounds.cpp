@@ -14,8 +14,6 @@ namespace {
 
 using namespace sounds;
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 Signal beep() {
     const double length = 0.12;
     return render(length, [&](double t, double) {

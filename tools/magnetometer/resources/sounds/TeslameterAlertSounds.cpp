@@ -14,8 +14,6 @@ namespace {
 
 using namespace sounds;
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 // A gentle two-note chime, high then low.
 Signal twoTone() {
     const double length = 0.8;

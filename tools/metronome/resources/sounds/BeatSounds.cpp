@@ -15,8 +15,6 @@ namespace {
 
 using namespace sounds;
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 // A hollow wooden body struck once: a few inharmonic modes that die within a tenth of a second, and a
 // breath of noise at the strike.
 Signal woodBlock(double pitch) {

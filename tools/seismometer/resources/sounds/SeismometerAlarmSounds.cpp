@@ -13,8 +13,6 @@ namespace {
 
 using namespace sounds;
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 // A low klaxon: a buzzing square-ish tone, twice.
 Signal klaxon() {
     const double length = 1.2;

@@ -21,8 +21,6 @@ namespace {
 
 using namespace sounds;
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
 // A struck metal body: inharmonic partials over the fundamental, the higher ones dying sooner.
 double struck(double u, double fundamental, double decay) {
     if (u < 0)

@@ -11,6 +11,14 @@ install_missing() {
   fi
 }
 
+# Prints the first display number at or above the one given such that it and the next are free (no
+# X server's lock file), so that several measurements can run on one machine at once.
+free_display_pair() {
+  local n=$1
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X$((n + 1))-lock" ]; do n=$((n + 2)); done
+  echo "$n"
+}
+
 # Processor time of a process so far, user and system, in clock ticks (getconf CLK_TCK a second).
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Resident memory of a process now, in KiB.

@@ -45,17 +45,19 @@ write_stepping_noise "$work/noise.wav"
 ( while true; do paplay --device=meter_null "$work/noise.wav" || break; done ) &
 pids+=($!)
 
-Xvfb :97 -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
-Xvfb :98 -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
+first=$(free_display_pair 97)
+meter_display=:$first pavu_display=:$((first + 1))
+Xvfb $meter_display -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
+Xvfb $pavu_display -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
 sleep 1
 
 ticks=$(getconf CLK_TCK)
-capture() { DISPLAY=:97 import -window root "$1" 2>/dev/null; }
+capture() { DISPLAY=$meter_display import -window root "$1" 2>/dev/null; }
 
 failed=0
 for run in $(seq "$runs"); do
-  DISPLAY=:97 SDL_AUDIODRIVER=pulseaudio "$build/metrova" "${extra[@]}" >"$work/metrova.log" 2>&1 & metrova=$!
-  DISPLAY=:98 pavumeter --record >"$work/pavumeter.log" 2>&1 & pavu=$!; pids+=($metrova $pavu)
+  DISPLAY=$meter_display SDL_AUDIODRIVER=pulseaudio "$build/metrova" "${extra[@]}" >"$work/metrova.log" 2>&1 & metrova=$!
+  DISPLAY=$pavu_display pavumeter --record >"$work/pavumeter.log" 2>&1 & pavu=$!; pids+=($metrova $pavu)
   sleep 3
   m0=$(cpu_ticks $metrova); p0=$(cpu_ticks $pavu)
   mr=0; pr=0
@@ -78,7 +80,7 @@ for run in $(seq "$runs"); do
   [ "$colours" -gt 16 ] || shown="no (blank)"
   frames="not counted (no metrova_count_frames in $build)"
   if [ -x "$build/metrova_count_frames" ]; then
-    frames=$("$build/metrova_count_frames" 5 :97 2>&1 || true)
+    frames=$("$build/metrova_count_frames" 5 $meter_display 2>&1 || true)
   fi
   kill "$metrova" "$pavu" 2>/dev/null || true
   wait "$metrova" "$pavu" 2>/dev/null || true

@@ -56,8 +56,9 @@ export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 
 # Two displays, tall enough for the iPad class's window. Their numbers are this run's own.
-meter_display=:$((60 + $$ % 15 * 2))
-tool_display=:$((61 + $$ % 15 * 2))
+first=$(free_display_pair $((60 + $$ % 15 * 2)))
+meter_display=:$first
+tool_display=:$((first + 1))
 Xvfb "$meter_display" -screen 0 1280x1100x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 Xvfb "$tool_display" -screen 0 1280x1100x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 sleep 1

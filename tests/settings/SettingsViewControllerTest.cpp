@@ -152,8 +152,11 @@ TEST_F(SettingsViewControllerTest, RequestsThatOpenNothing) {
 }
 
 TEST_F(SettingsViewControllerTest, TimerPageIndexOutsideTheTimersIsIgnored) {
-    registerSettingsPage("TimerCellSettingsView",
-                         [](const graphics::Rect& f) { return ui::View::create<GeneralSettingsView>(f); });
+    // The timers' own page where it is linked in; a stand-in otherwise, never replacing the real one
+    // for the suites that run after this one in the same process.
+    if (!isSettingsPageRegistered("TimerCellSettingsView"))
+        registerSettingsPage("TimerCellSettingsView",
+                             [](const graphics::Rect& f) { return ui::View::create<GeneralSettingsView>(f); });
     for (int index : {-1, 10, 12}) {
         post(kNotifyOpenTimerCellSettings, Value(index));
         EXPECT_EQ(gSelectedTimerIndex, -1) << index;

@@ -223,6 +223,27 @@ void TeslameterView::initSubviews() {
     mLedFrameView->addSubview(mValueLabel);
     for (int i = 0; i < 3; ++i)
         mXYZLabels[i]->setText(std::string(1, char('X' + i)) + ":   0.0");
+    cacheStillArtwork();
+}
+
+// The frame, the screens' dots, glass and bezels, the pointer and the key never change while readings
+// come in: they are kept as pictures, and only the tape, the graph with its squared paper and the
+// read-outs are drawn at each reading.
+void TeslameterView::cacheStillArtwork() {
+    setShouldRasterize(true);
+    // Each screen keeps pictures of its own, bounded by it: a repaint of the tape or of the graph then
+    // blends only what lies over that screen, not pictures reaching across the whole frame.
+    const std::shared_ptr<ui::View> screens[] = {mFrameView, mMeterLedScreen, mGraphLedScreen,
+                                                 mBottomLedScreen, mLedFrameView};
+    for (const auto& screen : screens) {
+        screen->setShouldRasterize(true);
+        screen->setDrawsLiveInRasterizedAncestor(true);
+    }
+    const std::shared_ptr<ui::View> live[] = {mTapeView, mCaroMaskView, mGraphView, mValueLabel, mUnitLabel};
+    for (const auto& view : live)
+        view->setDrawsLiveInRasterizedAncestor(true);
+    for (const auto& label : mXYZLabels)
+        label->setDrawsLiveInRasterizedAncestor(true);
 }
 
 void TeslameterView::layoutSubviews() {
@@ -451,6 +472,8 @@ void TeslameterView::showAlertView() {
         mAlertView = ui::View::create();
         mAlertView->setBackgroundColor(Color(1, 31 / 255.0, 0, 0.8));
         mAlertView->setUserInteractionEnabled(false);
+        // Shown and hidden with the readings: drawn over the pictures, not into them.
+        mAlertView->setDrawsLiveInRasterizedAncestor(true);
         mAlertView->setFrame(bounds());
         addSubview(mAlertView);
     }

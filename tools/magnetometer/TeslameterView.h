@@ -96,6 +96,7 @@ protected:
 private:
     std::shared_ptr<TeslameterView> self();
     void initSubviews();
+    void cacheStillArtwork();
     void initDialogs();
     void initDataFiles();
     void layoutLabels();

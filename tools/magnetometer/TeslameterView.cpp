@@ -177,7 +177,9 @@ void TeslameterView::initSubviews() {
     mCaroMaskView->setClipsToBounds(true);
     mCaroMaskView->setUserInteractionEnabled(false);
     mCaroView = ui::View::create();
-    mCaroView->setBackgroundColor(Color::pattern(CS_Extensions::imageWithName("tile_caro.png")));
+    const graphics::Image caro = CS_Extensions::imageWithName("tile_caro.png");
+    mCaroTileWidth = std::max(1.0, caro.size().width);
+    mCaroView->setBackgroundColor(Color::pattern(caro));
     mCaroMaskView->addSubview(mCaroView);
     mGraphView = ui::View::create<TeslameterGraphView>();
     mGraphView->setHistory(mHistory);
@@ -306,7 +308,7 @@ void TeslameterView::layoutSubviews() {
         Rect(left, graphTop, inner, mBottomLedScreen->frame().minY() - graphTop - space));
     const Rect graph = mGraphLedScreen->bounds().insetBy(pad, pad);
     mCaroMaskView->setFrame(graph);
-    const double tile = std::max(1.0, CS_Extensions::imageWithName("tile_caro.png").size().width);
+    const double tile = mCaroTileWidth;
     mCaroView->setFrame(Rect(mCaroView->frame().x(), 0, graph.width() + 2 * tile, graph.height()));
     mGraphView->setFrame(graph);
     const double strip = std::ceil(TeslameterIndexView::stripWidth()) + 4;
@@ -461,7 +463,7 @@ void TeslameterView::danceTape() {
 
 void TeslameterView::moveCaroView() {
     // The pattern repeats every tile, so moving it within one tile's width looks like an endless scroll.
-    const double tile = std::max(1.0, CS_Extensions::imageWithName("tile_caro.png").size().width);
+    const double tile = mCaroTileWidth;
     Rect frame = mCaroView->frame();
     frame.origin.x = std::fmod(frame.x() - mHistory->pointSpacing(), tile);
     mCaroView->setFrame(frame);

@@ -376,6 +376,62 @@ bool Context::isPathEmpty() const {
     return !cairo_has_current_point(mCairo) && x0 == x1 && y0 == y1;
 }
 
+namespace {
+
+// A repeating tile that the drawing only shifts, by part of a pixel: one period of it filtered at that
+// shift, to be repeated pixel for pixel. Null where that does not hold.
+cairo_pattern_t* resampledPeriod(cairo_t* cr, cairo_pattern_t* tile) {
+    cairo_surface_t* surface = nullptr;
+    if (cairo_pattern_get_surface(tile, &surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_pattern_get_filter(tile) == CAIRO_FILTER_NEAREST ||
+        cairo_pattern_get_filter(tile) == CAIRO_FILTER_FAST)
+        return nullptr;
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    // Device pixels to tile pixels: the pattern's matrix after the inverse of the drawing matrix.
+    cairo_matrix_t ctm, toTile, fromDevice;
+    cairo_get_matrix(cr, &ctm);
+    fromDevice = ctm;
+    if (cairo_matrix_invert(&fromDevice) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_pattern_get_matrix(tile, &toTile);
+    cairo_matrix_t deviceToTile;
+    cairo_matrix_multiply(&deviceToTile, &fromDevice, &toTile);
+    // Only a shift, and not by whole pixels: every period of the tile is then filtered the same way,
+    // so one period filtered once is all the pixels, repeated. Whole pixels need no filtering at all.
+    if (w <= 0 || h <= 0 || w * h > 4096 || deviceToTile.xx != 1 || deviceToTile.yy != 1 ||
+        deviceToTile.xy != 0 || deviceToTile.yx != 0 ||
+        (deviceToTile.x0 == std::floor(deviceToTile.x0) && deviceToTile.y0 == std::floor(deviceToTile.y0)))
+        return nullptr;
+    // The shift less whole periods, which move each pixel's place in the tile by whole tiles and leave
+    // the filter's weights as they are.
+    const double sx = deviceToTile.x0 - w * std::floor(deviceToTile.x0 / w);
+    const double sy = deviceToTile.y0 - h * std::floor(deviceToTile.y0 / h);
+    cairo_surface_t* once = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* c = cairo_create(once);
+    cairo_pattern_t* shifted = cairo_pattern_create_for_surface(surface);
+    cairo_matrix_t shift;
+    cairo_matrix_init_translate(&shift, sx, sy);
+    cairo_pattern_set_matrix(shifted, &shift);
+    cairo_pattern_set_extend(shifted, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(shifted, cairo_pattern_get_filter(tile));
+    cairo_set_source(c, shifted);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(c);
+    cairo_pattern_destroy(shifted);
+    cairo_destroy(c);
+    cairo_surface_flush(once);
+    // Device pixel (x, y) shows the filtered pixel (x mod w, y mod h).
+    cairo_pattern_t* period = cairo_pattern_create_for_surface(once);
+    cairo_surface_destroy(once);
+    cairo_pattern_set_matrix(period, &ctm);
+    cairo_pattern_set_extend(period, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(period, CAIRO_FILTER_NEAREST);
+    return period;
+}
+
+} // namespace
+
 void Context::applyBlendMode() {
     cairo_set_operator(mCairo, cairoOperator(mState.blend));
 }
@@ -385,6 +441,10 @@ bool Context::setSource(const Color& color) {
         const Image& image = color.patternImage();
         cairo_pattern_t* pattern = imagePattern(mCairo, image, Rect({0, 0}, image.size()), true);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        if (cairo_pattern_t* period = resampledPeriod(mCairo, pattern)) {
+            cairo_pattern_destroy(pattern);
+            pattern = period;
+        }
         cairo_set_source(mCairo, pattern);
         cairo_pattern_destroy(pattern);
         return false;
@@ -642,6 +702,10 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
         return;
     cairo_pattern_t* pattern = imagePattern(mCairo, image, Rect(rect.origin, size), true);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    if (cairo_pattern_t* period = resampledPeriod(mCairo, pattern)) {
+        cairo_pattern_destroy(pattern);
+        pattern = period;
+    }
     paintPattern(pattern, &rect, false);
 }
 

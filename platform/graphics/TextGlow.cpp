@@ -11,23 +11,57 @@ namespace graphics {
 
 namespace {
 
-// One box pass along a line of n values, `step` bytes apart, with a window of 2r + 1; the values
-// beyond the ends count as transparent, so the light fades out at the surface's edges.
-void boxPass(unsigned char* line, int n, int step, int r, std::vector<int>& scratch) {
-    scratch.assign(std::size_t(n), 0);
-    for (int i = 0; i < n; ++i)
-        scratch[std::size_t(i)] = line[i * step];
-    const int window = 2 * r + 1;
-    int sum = 0;
-    for (int i = 0; i <= std::min(r, n - 1); ++i)
-        sum += scratch[std::size_t(i)];
-    for (int i = 0; i < n; ++i) {
-        line[i * step] = static_cast<unsigned char>((sum + window / 2) / window);
-        const int add = i + r + 1, drop = i - r;
-        if (add < n)
-            sum += scratch[std::size_t(add)];
-        if (drop >= 0)
-            sum -= scratch[std::size_t(drop)];
+// One box pass along each row, with a window of 2r + 1; the values beyond the ends count as
+// transparent, so the light fades out at the surface's edges. `average` holds the rounded mean of
+// every possible sum.
+void rowPasses(unsigned char* pixels, int width, int height, int stride, int r,
+               const std::vector<unsigned char>& average, std::vector<unsigned char>& line) {
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
+        line.assign(row, row + width);
+        int sum = 0;
+        for (int i = 0; i <= std::min(r, width - 1); ++i)
+            sum += line[std::size_t(i)];
+        for (int i = 0; i < width; ++i) {
+            row[i] = average[std::size_t(sum)];
+            const int add = i + r + 1, drop = i - r;
+            if (add < width)
+                sum += line[std::size_t(add)];
+            if (drop >= 0)
+                sum -= line[std::size_t(drop)];
+        }
+    }
+}
+
+// The same pass down every column, a whole row at a time: the columns' sums run side by side, so the
+// pixels are read in the order they lie in memory.
+void columnPasses(unsigned char* pixels, int width, int height, int stride, int r,
+                  const std::vector<unsigned char>& average, std::vector<unsigned char>& copy,
+                  std::vector<int>& sums) {
+    const std::size_t w = std::size_t(width);
+    copy.resize(w * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels + std::ptrdiff_t(y) * stride, width, copy.data() + w * std::size_t(y));
+    sums.assign(w, 0);
+    for (int j = 0; j <= std::min(r, height - 1); ++j) {
+        const unsigned char* from = copy.data() + w * std::size_t(j);
+        for (std::size_t x = 0; x < w; ++x)
+            sums[x] += from[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
+        for (std::size_t x = 0; x < w; ++x)
+            row[x] = average[std::size_t(sums[x])];
+        if (const int add = y + r + 1; add < height) {
+            const unsigned char* from = copy.data() + w * std::size_t(add);
+            for (std::size_t x = 0; x < w; ++x)
+                sums[x] += from[x];
+        }
+        if (const int drop = y - r; drop >= 0) {
+            const unsigned char* from = copy.data() + w * std::size_t(drop);
+            for (std::size_t x = 0; x < w; ++x)
+                sums[x] -= from[x];
+        }
     }
 }
 
@@ -38,12 +72,15 @@ void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, d
         return;
     // Three boxes of width w give a deviation of sqrt(3 (w^2 - 1) / 12) = sigma.
     const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    std::vector<int> scratch;
+    const int window = 2 * r + 1;
+    std::vector<unsigned char> average(std::size_t(255 * window + 1));
+    for (std::size_t sum = 0; sum < average.size(); ++sum)
+        average[sum] = static_cast<unsigned char>((int(sum) + window / 2) / window);
+    std::vector<unsigned char> line, copy;
+    std::vector<int> sums;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < height; ++y)
-            boxPass(pixels + std::ptrdiff_t(y) * stride, width, 1, r, scratch);
-        for (int x = 0; x < width; ++x)
-            boxPass(pixels + x, height, stride, r, scratch);
+        rowPasses(pixels, width, height, stride, r, average, line);
+        columnPasses(pixels, width, height, stride, r, average, copy, sums);
     }
 }
 

@@ -2,6 +2,8 @@
 // A window as its last frames left it, and drawn again from scratch without any kept picture: where
 // pictures are kept, the two must agree.
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/graphics/Image.h"
@@ -23,6 +25,17 @@ inline std::pair<graphics::Image, graphics::Image> shownAndFresh(ui::Window& win
     ui::Renderer::setCachesEnabled(true);
     ui::LayerContext::current().markAllDirty();
     return {std::move(shown), std::move(fresh)};
+}
+
+// The largest difference of one channel between the two images over the area (pixels).
+inline int largestDifference(const graphics::Image& a, const graphics::Image& b, const graphics::Rect& area) {
+    int most = 0;
+    for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+            for (int shift = 0; shift < 32; shift += 8)
+                most = std::max(most, std::abs(int((a.pixel(x, y) >> shift) & 0xff) -
+                                               int((b.pixel(x, y) >> shift) & 0xff)));
+    return most;
 }
 
 } // namespace testsupport

@@ -49,22 +49,38 @@ void TeslameterStripView::drawRect(graphics::Context& context, const graphics::R
                         {1, tablet ? 40.0 : 20.0, tablet ? 4.0 : 2.0}};
     const int first = std::max(0, int(std::floor(rect.minX() / unit)) - 1);
     const int last = std::min(200, int(std::ceil(rect.maxX() / unit)) + 1);
+    // The ticks of a row never touch one another: stroked as one path, each pixel is covered as by
+    // strokes of their own, at the cost of one stroke instead of dozens at every step of a slide.
     for (const Row& row : rows) {
         context.setLineWidth(row.width);
+        context.beginPath();
         for (int i = first; i <= last; ++i) {
             if (i % row.every)
                 continue;
             if (row.every < 10 && i % (row.every == 5 ? 10 : 5) == 0)
                 continue;
             const double x = i * unit;
-            context.strokeLine({x, baseline - row.length * scale}, {x, baseline});
+            context.moveTo({x, baseline - row.length * scale});
+            context.lineTo({x, baseline});
         }
+        context.strokePath();
     }
     const graphics::Font font("EurostileLT", tablet ? 20 : 12);
     context.setFillColor(kTickColour);
-    for (int i = first / 10; i <= std::min(20, last / 10 + 1); ++i) {
-        const std::string text = std::to_string(TeslameterTape::labelValue(mMiddle, i, mUnitFactor));
-        const graphics::Size size = graphics::measureText(text, font);
+    // The labels' texts and sizes are worked out once for the numbering, not at every step of a slide.
+    if (mLabelsMiddle != mMiddle || mLabelsFactor != mUnitFactor || mLabelsTablet != tablet) {
+        for (int i = 0; i < int(mLabels.size()); ++i) {
+            mLabels[std::size_t(i)].text =
+                std::to_string(TeslameterTape::labelValue(mMiddle, i, mUnitFactor));
+            mLabels[std::size_t(i)].size = graphics::measureText(mLabels[std::size_t(i)].text, font);
+        }
+        mLabelsMiddle = mMiddle;
+        mLabelsFactor = mUnitFactor;
+        mLabelsTablet = tablet;
+    }
+    for (int i = std::max(0, first / 10); i <= std::min(20, last / 10 + 1); ++i) {
+        const std::string& text = mLabels[std::size_t(i)].text;
+        const graphics::Size size = mLabels[std::size_t(i)].size;
         graphics::drawText(context, text, font,
                            graphics::Point{i * mMetrics.majorStep - std::round(size.width / 2),
                                            (tablet ? 48 : 15) * scale - size.height / 2 + (tablet ? 10 : 6)});

@@ -3,6 +3,9 @@
 // 10 µT, numbered around its middle value in the unit chosen. The ticks are drawn once; relabelling
 // or a unit change redraws the strip, sliding only moves it.
 
+#include <array>
+#include <string>
+
 #include "platform/ui/View.h"
 #include "tools/magnetometer/TeslameterTape.h"
 
@@ -21,4 +24,12 @@ private:
     TeslameterTape::Metrics mMetrics = TeslameterTape::metrics(false);
     int mMiddle = 100;
     int mUnitFactor = 1;
+    // The 21 labels as last numbered (texts and sizes), for the numbering and the device they were for.
+    struct Label {
+        std::string text;
+        graphics::Size size;
+    };
+    std::array<Label, 21> mLabels;
+    int mLabelsMiddle = -1, mLabelsFactor = -1;
+    bool mLabelsTablet = false;
 };

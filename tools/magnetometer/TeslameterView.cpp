@@ -177,7 +177,9 @@ void TeslameterView::initSubviews() {
     mCaroMaskView->setClipsToBounds(true);
     mCaroMaskView->setUserInteractionEnabled(false);
     mCaroView = ui::View::create();
-    mCaroView->setBackgroundColor(Color::pattern(CS_Extensions::imageWithName("tile_caro.png")));
+    const graphics::Image caro = CS_Extensions::imageWithName("tile_caro.png");
+    mCaroTileWidth = std::max(1.0, caro.size().width);
+    mCaroView->setBackgroundColor(Color::pattern(caro));
     mCaroMaskView->addSubview(mCaroView);
     mGraphView = ui::View::create<TeslameterGraphView>();
     mGraphView->setHistory(mHistory);
@@ -223,6 +225,27 @@ void TeslameterView::initSubviews() {
     mLedFrameView->addSubview(mValueLabel);
     for (int i = 0; i < 3; ++i)
         mXYZLabels[i]->setText(std::string(1, char('X' + i)) + ":   0.0");
+    cacheStillArtwork();
+}
+
+// The frame, the screens' dots, glass and bezels, the pointer and the key never change while readings
+// come in: they are kept as pictures, and only the tape, the graph with its squared paper and the
+// read-outs are drawn at each reading.
+void TeslameterView::cacheStillArtwork() {
+    setShouldRasterize(true);
+    // Each screen keeps pictures of its own, bounded by it: a repaint of the tape or of the graph then
+    // blends only what lies over that screen, not pictures reaching across the whole frame.
+    const std::shared_ptr<ui::View> screens[] = {mFrameView, mMeterLedScreen, mGraphLedScreen,
+                                                 mBottomLedScreen, mLedFrameView};
+    for (const auto& screen : screens) {
+        screen->setShouldRasterize(true);
+        screen->setDrawsLiveInRasterizedAncestor(true);
+    }
+    const std::shared_ptr<ui::View> live[] = {mTapeView, mCaroMaskView, mGraphView, mValueLabel, mUnitLabel};
+    for (const auto& view : live)
+        view->setDrawsLiveInRasterizedAncestor(true);
+    for (const auto& label : mXYZLabels)
+        label->setDrawsLiveInRasterizedAncestor(true);
 }
 
 void TeslameterView::layoutSubviews() {
@@ -285,7 +308,7 @@ void TeslameterView::layoutSubviews() {
         Rect(left, graphTop, inner, mBottomLedScreen->frame().minY() - graphTop - space));
     const Rect graph = mGraphLedScreen->bounds().insetBy(pad, pad);
     mCaroMaskView->setFrame(graph);
-    const double tile = std::max(1.0, CS_Extensions::imageWithName("tile_caro.png").size().width);
+    const double tile = mCaroTileWidth;
     mCaroView->setFrame(Rect(mCaroView->frame().x(), 0, graph.width() + 2 * tile, graph.height()));
     mGraphView->setFrame(graph);
     const double strip = std::ceil(TeslameterIndexView::stripWidth()) + 4;
@@ -440,7 +463,7 @@ void TeslameterView::danceTape() {
 
 void TeslameterView::moveCaroView() {
     // The pattern repeats every tile, so moving it within one tile's width looks like an endless scroll.
-    const double tile = std::max(1.0, CS_Extensions::imageWithName("tile_caro.png").size().width);
+    const double tile = mCaroTileWidth;
     Rect frame = mCaroView->frame();
     frame.origin.x = std::fmod(frame.x() - mHistory->pointSpacing(), tile);
     mCaroView->setFrame(frame);
@@ -451,6 +474,8 @@ void TeslameterView::showAlertView() {
         mAlertView = ui::View::create();
         mAlertView->setBackgroundColor(Color(1, 31 / 255.0, 0, 0.8));
         mAlertView->setUserInteractionEnabled(false);
+        // Shown and hidden with the readings: drawn over the pictures, not into them.
+        mAlertView->setDrawsLiveInRasterizedAncestor(true);
         mAlertView->setFrame(bounds());
         addSubview(mAlertView);
     }

@@ -96,6 +96,7 @@ protected:
 private:
     std::shared_ptr<TeslameterView> self();
     void initSubviews();
+    void cacheStillArtwork();
     void initDialogs();
     void initDataFiles();
     void layoutLabels();
@@ -125,6 +126,8 @@ private:
     std::shared_ptr<HoleScreenView> mGraphLedScreen;
     std::shared_ptr<ui::View> mCaroMaskView;
     std::shared_ptr<ui::View> mCaroView;
+    // The squared paper's tile width (points), looked up once: the paper moves with every reading.
+    double mCaroTileWidth = 1;
     std::shared_ptr<TeslameterGraphView> mGraphView;
     std::shared_ptr<TeslameterIndexView> mIndexView;
     std::shared_ptr<ui::View> mThresholdLine;

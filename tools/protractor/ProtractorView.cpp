@@ -20,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "tools/protractor/ProtractorModel.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr double kPi = kProtractorPi;
 const graphics::Color kLedColor = graphics::Color::rgb255(109, 160, 226);
+const graphics::TextGlow kLedGlow{kLedColor, 5, 0.8};
 
 // layout-keys: PROTRACTOR_LED_SCREEN_LEFT_MARGIN PROTRACTOR_LED_SCREEN_TOP_MARGIN
 // bundle-images: button_lock.png button_unlock.png button_swap.png
@@ -106,7 +108,7 @@ void ProtractorView::initSubviews() {
             label->setBackgroundColor(std::nullopt);
             label->setNumberOfLines(0);
             label->setTextColor(kLedColor);
-            label->setGlow(graphics::TextGlow{kLedColor, 5, 0.8});
+            label->setGlow(kLedGlow);
             mLedFrameView->addSubview(label);
         }
         mLabelArray[r] = {unit, value};
@@ -124,11 +126,13 @@ void ProtractorView::initSubviews() {
     mSwitchButton->setFrame(Rect((W - swap.width) / 2, H - swap.height / 2, swap.width, swap.height / 2));
     for (const auto& button : {mInfoButton, mLockButton, mSwitchButton})
         mLayoutView->addSubview(button);
-    // The scale, its plate and the buttons stay still while the hand turns: they are kept as pictures,
-    // and only the hand, its line and the read-outs are drawn as they change.
+    // The scale, its plate, the read-outs' screen with its units and the buttons stay still while the
+    // hand turns: they are kept as pictures, and only the hand, its line and the values are drawn as
+    // they change.
     setShouldRasterize(true);
-    for (ui::View* live : {static_cast<ui::View*>(mHandView.get()), static_cast<ui::View*>(mLineView.get()),
-                           static_cast<ui::View*>(mLedFrameView.get())})
+    for (ui::View* live :
+         {static_cast<ui::View*>(mHandView.get()), static_cast<ui::View*>(mLineView.get()),
+          static_cast<ui::View*>(mLabelArray[0][1].get()), static_cast<ui::View*>(mLabelArray[1][1].get())})
         live->setDrawsLiveInRasterizedAncestor(true);
 }
 
@@ -308,15 +312,30 @@ void ProtractorView::updateFontSize() {
 
 void ProtractorView::layoutLabels() {
     const double right = mLedFrameView->bounds().width() - mLedFrameView->getContentSizes()[3] - 2;
+    // The glow lights beyond a label's bounds, which are all that a new text or frame repaints: a row
+    // that changed is repainted as far as the glow of its old texts and of its new ones reaches.
+    const double reach = 2 * kLedGlow.radius;
     for (int r = 0; r < 2; ++r) {
         auto& unit = mLabelArray[r][0];
         auto& value = mLabelArray[r][1];
-        PositionAndSizeExtention::setWidth(*unit, 500);
-        unit->sizeToFit();
-        PositionAndSizeExtention::setRight(*unit, right);
-        PositionAndSizeExtention::setWidth(*value, 500);
-        value->sizeToFit();
-        PositionAndSizeExtention::setRight(*value, unit->frame().x() - (gIsIpad ? 5 : 3));
+        const Rect before = unit->frame().unionWith(value->frame());
+        // Each label is sized to its text within a wide line and set in place at once: a label that
+        // keeps its text keeps its frame, and nothing is repainted for it.
+        const graphics::Size u = unit->sizeThatFits({500, unit->bounds().height()});
+        unit->setFrame(Rect(right - u.width, unit->frame().y(), u.width, u.height));
+        const graphics::Size v = value->sizeThatFits({500, value->bounds().height()});
+        value->setFrame(
+            Rect(unit->frame().x() - (gIsIpad ? 5 : 3) - v.width, value->frame().y(), v.width, v.height));
+        const std::array<std::string, 2> texts{unit->text(), value->text()};
+        if (texts != mLaidTexts[r] || before != unit->frame().unionWith(value->frame())) {
+            mLaidTexts[r] = texts;
+            // Marked in the window alone: a change in the pictures (a unit) has marked them already.
+            const Rect lit =
+                before.unionWith(unit->frame().unionWith(value->frame())).insetBy(-reach, -reach);
+            if (mLedFrameView->window())
+                ui::LayerContext::current().markDirty(
+                    mLedFrameView->convertRectToView(lit.intersection(mLedFrameView->bounds()), nullptr));
+        }
     }
 }
 

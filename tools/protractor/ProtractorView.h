@@ -79,6 +79,8 @@ private:
     std::shared_ptr<ui::ImageView> mProtractorView;
     std::shared_ptr<LedScreenView> mLedFrameView;
     std::array<std::array<std::shared_ptr<ui::Label>, 2>, 2> mLabelArray;
+    // The unit and value texts each row was last laid out with.
+    std::array<std::array<std::string, 2>, 2> mLaidTexts;
     std::shared_ptr<ui::Button> mSwitchButton;
     double mHandCenterRadius = 0;
     double mHandCircleRadius = 0;

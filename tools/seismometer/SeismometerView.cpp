@@ -40,15 +40,25 @@ class TiledView : public ui::View {
 public:
     void setPattern(const graphics::Image& pattern) {
         mPattern = pattern;
+        mOpaque = pattern.pixelWidth() > 0 && pattern.pixelHeight() > 0;
+        for (int y = 0; mOpaque && y < pattern.pixelHeight(); ++y)
+            for (int x = 0; mOpaque && x < pattern.pixelWidth(); ++x)
+                mOpaque = pattern.pixel(x, y) >> 24 == 0xff;
         setNeedsDisplay();
     }
     void drawRect(graphics::Context& context, const Rect&) override {
-        if (mPattern.size().width > 0)
-            context.drawTiledImage(mPattern, bounds());
+        if (mPattern.size().width <= 0)
+            return;
+        // An opaque tile hides whatever lies beneath: copied rather than blended (the paper moves with
+        // every sample over the whole screen), which leaves the same pixels at less work.
+        if (mOpaque)
+            context.setBlendMode(graphics::BlendMode::Copy);
+        context.drawTiledImage(mPattern, bounds());
     }
 
 private:
     graphics::Image mPattern;
+    bool mOpaque = false;
 };
 
 std::string localized(const char* key) {

@@ -135,6 +135,60 @@ TEST(Context, DrawsImagesStretchedAndTiled) {
               (std::vector<std::vector<uint32_t>>{{kClear, kClear}, {kClear, kGreen}}));
 }
 
+// A tile shifted by part of a pixel is filtered: drawn tiled or as a pattern fill, at either scale and
+// over a background it blends with, it leaves the pixels that Cairo leaves filtering the whole
+// rectangle itself.
+TEST(Context, TilesShiftedByPartOfAPixelLeaveWhatFilteringTheWholeRectangleLeaves) {
+    const uint32_t kHalfWhite = 0x80808080;
+    const std::vector<std::vector<uint32_t>> rows = {{kRed, kBlue, kGreen, kHalfWhite, kRed},
+                                                     {kGreen, kHalfWhite, kRed, kBlue, kBlue},
+                                                     {kBlue, kRed, kClear, kGreen, kRed}};
+    for (double scale : {1.0, 2.0}) {
+        const Image tile = imageFromPixels(rows, scale);
+        for (Point shift : {Point{0.3, 0.7}, Point{1.25, 0}, Point{-2.6, 3.45}, Point{0, -0.125}}) {
+            const Rect area{shift.x + 1, shift.y + 2, 13.5, 9};
+            const Color background(0.2, 0.4, 0.6, 1);
+            auto expected = [&](bool fill) {
+                Context context = Context::bitmap({20, 20}, scale);
+                context.setFillColor(background);
+                context.fillRect({0, 0, 20, 20});
+                cairo_t* cr = context.cairo();
+                cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile.surface());
+                cairo_matrix_t m;
+                cairo_matrix_init_scale(&m, scale, scale);
+                cairo_matrix_translate(&m, -area.x(), -area.y());
+                cairo_pattern_set_matrix(pattern, &m);
+                cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+                cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
+                cairo_set_source(cr, pattern);
+                if (fill) {
+                    cairo_fill(cr);
+                } else {
+                    cairo_clip(cr);
+                    cairo_paint(cr);
+                }
+                cairo_pattern_destroy(pattern);
+                return pixelsOf(context.makeImage());
+            };
+            Context tiled = Context::bitmap({20, 20}, scale);
+            tiled.setFillColor(background);
+            tiled.fillRect({0, 0, 20, 20});
+            tiled.drawTiledImage(tile, area);
+            EXPECT_EQ(pixelsOf(tiled.makeImage()), expected(false))
+                << scale << " " << shift.x << "," << shift.y;
+
+            Context filled = Context::bitmap({20, 20}, scale);
+            filled.setFillColor(background);
+            filled.fillRect({0, 0, 20, 20});
+            filled.translate(area.x(), area.y());
+            filled.setFillColor(Color::pattern(tile));
+            filled.fillRect({0, 0, area.width(), area.height()});
+            EXPECT_EQ(pixelsOf(filled.makeImage()), expected(true))
+                << scale << " " << shift.x << "," << shift.y;
+        }
+    }
+}
+
 TEST(Context, StrokesWithWidthDashAndCap) {
     Context context = Context::bitmap({10, 3});
     context.setStrokeColor(Color(1, 0, 0));

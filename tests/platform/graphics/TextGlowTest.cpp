@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <string>
 #include <vector>
 
 using namespace graphics;
@@ -30,6 +31,47 @@ TEST(TextGlowTest, BlurSpreadsAPointEvenlyAndKeepsItsWeight) {
     EXPECT_EQ(at(20, 14), at(20, 26)) << "evenly up and down";
     EXPECT_EQ(at(14, 20), at(20, 14)) << "and across";
     EXPECT_EQ(at(0, 0), 0);
+}
+
+// The blur, one line of pixels at a time as it is defined: three box passes across, then down.
+void plainBlur(std::vector<unsigned char>& p, int w, int h, int stride, int r) {
+    auto pass = [&](int start, int n, int step) {
+        std::vector<int> v(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            v[std::size_t(i)] = p[std::size_t(start + i * step)];
+        for (int i = 0; i < n; ++i) {
+            int sum = 0;
+            for (int j = i - r; j <= i + r; ++j)
+                sum += j >= 0 && j < n ? v[std::size_t(j)] : 0;
+            p[std::size_t(start + i * step)] = static_cast<unsigned char>((sum + r) / (2 * r + 1));
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int y = 0; y < h; ++y)
+            pass(y * stride, w, 1);
+        for (int x = 0; x < w; ++x)
+            pass(x, h, stride);
+    }
+}
+
+TEST(TextGlowTest, BlurMatchesThePlainBoxPassesOnAnyPicture) {
+    // Sizes below, at and above the box's reach, rows with padding between them; sigma 3 is r = 3.
+    struct Case {
+        int w, h, stride;
+    };
+    unsigned seed = 12345;
+    for (const Case c : {Case{1, 1, 4}, Case{3, 2, 3}, Case{7, 9, 12}, Case{40, 17, 44}, Case{5, 60, 8}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        std::vector<unsigned char> pixels(std::size_t(c.stride * c.h));
+        for (auto& v : pixels) {
+            seed = seed * 1103515245 + 12345;
+            v = static_cast<unsigned char>(seed >> 16 & 1 ? 255 : seed >> 8);
+        }
+        std::vector<unsigned char> expected = pixels;
+        plainBlur(expected, c.w, c.h, c.stride, 3);
+        blurAlphaPixels(pixels.data(), c.w, c.h, c.stride, 3);
+        EXPECT_EQ(pixels, expected);
+    }
 }
 
 TEST(TextGlowTest, NothingToBlurIsLeftAlone) {

@@ -22,6 +22,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeSensorBackend.h"
+#include "tests/support/FreshRepaint.h"
 #include "tests/support/RenderedRings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ZipEntries.h"
@@ -216,6 +217,32 @@ TEST_F(TeslameterViewTest, TheAlertRingsTheChosenSoundFromEachCrossingUntilTheFi
 }
 
 // Held upside down, the whole screen turns to face the user, and a tap still finds what it shows.
+TEST_F(TeslameterViewTest, KeptPicturesShowWhatDrawingAfreshShowsAndFollowTheKey) {
+    mSensor->set(Field{30, 40, 0.5});
+    open();
+    run(1.05);
+    // A jump the tape slides to over a quarter of a second: caught halfway.
+    mSensor->set(Field{60, 70, 0.5});
+    run(0.3);
+    const double s = mWindow->screen().scale();
+    const graphics::Rect all(0, 0, mWindow->bounds().width() * s, mWindow->bounds().height() * s);
+    const auto [running, runningFresh] = testsupport::shownAndFresh(*mWindow);
+    EXPECT_LE(testsupport::largestDifference(running, runningFresh, all), 2);
+
+    // The key is part of the bottom screen's pictures: stopping shows the start key there.
+    const graphics::Rect key =
+        view().startStopButton()->convertRectToView(view().startStopButton()->bounds(), nullptr);
+    tap(key.center());
+    ASSERT_FALSE(view().isMeasuring());
+    run(0.3);
+    const auto [stopped, stoppedFresh] = testsupport::shownAndFresh(*mWindow);
+    EXPECT_LE(testsupport::largestDifference(stopped, stoppedFresh, all), 2);
+    EXPECT_GT(
+        testsupport::largestDifference(
+            running, stopped, graphics::Rect(key.x() * s, key.y() * s, key.width() * s, key.height() * s)),
+        64);
+}
+
 TEST_F(TeslameterViewTest, UpsideDownTurnsTheScreenAndTheReadOutStillTakesItsTap) {
     mSensor->set(Field{3, 4, 12});
     mOrientation->set(device::DeviceOrientation::Portrait);

@@ -15,6 +15,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/FreshRepaint.h"
+#include "tests/support/Pixels.h"
 #include "tests/tools/ToolScreenFixture.h"
 #include "tools/protractor/ProtractorModel.h"
 #include "tools/protractor/ProtractorViewController.h"
@@ -182,6 +184,36 @@ TEST_F(ProtractorScreenTest, TurnsOnlyBetweenTheTwoLandscapeOrientations) {
     const Rect onScreen = view().convertRectToView(view().bounds(), nullptr);
     EXPECT_NEAR(onScreen.minX(), 0, 1e-6);
     EXPECT_NEAR(onScreen.minY(), 0, 1e-6);
+}
+
+// While the hand is dragged only what moved is repainted: the hand, its line and the values as far as
+// their glow reaches, over the kept pictures of the rest. After a run of such frames (the values
+// growing a digit and losing it again, a unit tapped) the screen must be what one full repaint draws.
+TEST_F(ProtractorScreenTest, DraggedFramesShowWhatAFullRepaintShows) {
+    for (const char* device : {"iphone6", "ipad"}) {
+        SCOPED_TRACE(device);
+        openScreen(device);
+        const double radius = layout().bounds().height() / 2;
+        struct Run {
+            double from, to, step;
+        };
+        for (const Run run : {Run{90, 170, 3.5}, Run{170, 20, -4.25}, Run{20, 120, 2.75}}) {
+            SCOPED_TRACE(run.from);
+            press(atAngle(run.from, radius), ui::TouchPhase::Began);
+            for (double a = run.from; (a - run.to) * run.step < 0; a += run.step)
+                press(atAngle(a, radius), ui::TouchPhase::Moved);
+            press(atAngle(run.to, radius), ui::TouchPhase::Ended);
+            const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+            // A partial repaint through a clip rounds a unit or so apart from a full one; nothing more.
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+        }
+        // A unit, kept in the pictures with the read-outs' screen, changes when tapped.
+        const std::string unit = view().unitLabel(1)->text();
+        tapOn(*view().unitLabel(1));
+        ASSERT_NE(view().unitLabel(1)->text(), unit);
+        const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+    }
 }
 
 } // namespace

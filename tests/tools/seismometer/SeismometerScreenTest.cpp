@@ -16,6 +16,7 @@
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/FreshRepaint.h"
 #include "tests/support/ZipEntries.h"
 #include "tests/tools/seismometer/SensorScreenFixture.h"
 #include "tools/seismometer/SeismometerGraphView.h"
@@ -209,15 +210,6 @@ TEST_F(SeismometerScreenTest, KeptPicturesShowWhatDrawingAfreshShows) {
         ui::Renderer::setCachesEnabled(true);
         return image;
     };
-    auto largestDifference = [](const graphics::Image& a, const graphics::Image& b, graphics::Rect area) {
-        int most = 0;
-        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
-            for (int x = int(area.minX()); x < int(area.maxX()); ++x)
-                for (int shift = 0; shift < 32; shift += 8)
-                    most = std::max(most, std::abs(int((a.pixel(x, y) >> shift) & 0xff) -
-                                                   int((b.pixel(x, y) >> shift) & 0xff)));
-        return most;
-    };
     const double s = window->screen().scale();
     const graphics::Rect all(0, 0, window->bounds().width() * s, window->bounds().height() * s);
     const graphics::Rect r = inWindow(*view().oxyzView());
@@ -226,15 +218,15 @@ TEST_F(SeismometerScreenTest, KeptPicturesShowWhatDrawingAfreshShows) {
     advance(1);
     frame();
     const graphics::Image allAxes = window->snapshot();
-    EXPECT_LE(largestDifference(allAxes, screenNow(false), all), 2);
+    EXPECT_LE(testsupport::largestDifference(allAxes, screenNow(false), all), 2);
 
     const graphics::Rect x = inWindow(*view().axisButtons()[0]);
     tap({x.midX(), x.midY()});
     advance(0.5);
     frame();
     const graphics::Image noX = window->snapshot();
-    EXPECT_LE(largestDifference(noX, screenNow(false), all), 2);
-    EXPECT_GT(largestDifference(allAxes, noX, axes), 64);
+    EXPECT_LE(testsupport::largestDifference(noX, screenNow(false), all), 2);
+    EXPECT_GT(testsupport::largestDifference(allAxes, noX, axes), 64);
 }
 
 TEST_F(SeismometerScreenTest, ScreenFitsEachDeviceClass) {

@@ -11,23 +11,71 @@ namespace graphics {
 
 namespace {
 
-// One box pass along a line of n values, `step` bytes apart, with a window of 2r + 1; the values
-// beyond the ends count as transparent, so the light fades out at the surface's edges.
-void boxPass(unsigned char* line, int n, int step, int r, std::vector<int>& scratch) {
-    scratch.assign(std::size_t(n), 0);
-    for (int i = 0; i < n; ++i)
-        scratch[std::size_t(i)] = line[i * step];
-    const int window = 2 * r + 1;
-    int sum = 0;
-    for (int i = 0; i <= std::min(r, n - 1); ++i)
-        sum += scratch[std::size_t(i)];
-    for (int i = 0; i < n; ++i) {
-        line[i * step] = static_cast<unsigned char>((sum + window / 2) / window);
-        const int add = i + r + 1, drop = i - r;
-        if (add < n)
-            sum += scratch[std::size_t(add)];
-        if (drop >= 0)
-            sum -= scratch[std::size_t(drop)];
+// The rounded mean of a window's sum, (sum + window / 2) / window, looked up instead of divided; the
+// table for the window last asked for is kept, as every glow of one look blurs alike.
+const unsigned char* meanTable(int window) {
+    thread_local std::vector<unsigned char> mean;
+    thread_local int tableWindow = 0;
+    if (tableWindow != window) {
+        mean.resize(std::size_t(255 * window + 1));
+        int quotient = 0, rest = window / 2;
+        for (unsigned char& value : mean) {
+            value = static_cast<unsigned char>(quotient);
+            if (++rest == window) {
+                rest = 0;
+                ++quotient;
+            }
+        }
+        tableWindow = window;
+    }
+    return mean.data();
+}
+
+// One box pass along each row, with a window of 2r + 1; the values beyond the ends count as
+// transparent, so the light fades out at the surface's edges.
+void rowPass(unsigned char* pixels, int width, int height, int stride, int r,
+             const unsigned char* __restrict mean, unsigned char* __restrict line) {
+    for (int y = 0; y < height; ++y) {
+        unsigned char* __restrict row = pixels + std::ptrdiff_t(y) * stride;
+        std::copy_n(row, width, line);
+        int sum = 0;
+        for (int i = 0; i <= std::min(r, width - 1); ++i)
+            sum += line[i];
+        for (int i = 0; i < width; ++i) {
+            row[i] = mean[sum];
+            const int add = i + r + 1, drop = i - r;
+            sum += (add < width ? line[add] : 0) - (drop >= 0 ? line[drop] : 0);
+        }
+    }
+}
+
+// The same down each column, all columns at once a row at a time: a row of window sums slides down,
+// reading the rows in memory order.
+void columnPass(unsigned char* pixels, int width, int height, int stride, int r,
+                const unsigned char* __restrict mean, unsigned char* __restrict source, int* __restrict sum) {
+    for (int y = 0; y < height; ++y)
+        std::copy_n(pixels + std::ptrdiff_t(y) * stride, width, source + std::ptrdiff_t(y) * width);
+    std::fill_n(sum, width, 0);
+    for (int y = 0; y <= std::min(r, height - 1); ++y) {
+        const unsigned char* __restrict in = source + std::ptrdiff_t(y) * width;
+        for (int x = 0; x < width; ++x)
+            sum[x] += in[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        unsigned char* __restrict row = pixels + std::ptrdiff_t(y) * stride;
+        for (int x = 0; x < width; ++x)
+            row[x] = mean[sum[x]];
+        const int add = y + r + 1, drop = y - r;
+        if (add < height) {
+            const unsigned char* __restrict in = source + std::ptrdiff_t(add) * width;
+            for (int x = 0; x < width; ++x)
+                sum[x] += in[x];
+        }
+        if (drop >= 0) {
+            const unsigned char* __restrict out = source + std::ptrdiff_t(drop) * width;
+            for (int x = 0; x < width; ++x)
+                sum[x] -= out[x];
+        }
     }
 }
 
@@ -38,12 +86,13 @@ void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, d
         return;
     // Three boxes of width w give a deviation of sqrt(3 (w^2 - 1) / 12) = sigma.
     const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    std::vector<int> scratch;
+    const unsigned char* mean = meanTable(2 * r + 1);
+    std::vector<unsigned char> line(static_cast<std::size_t>(width)),
+        source(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<int> sums(static_cast<std::size_t>(width));
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < height; ++y)
-            boxPass(pixels + std::ptrdiff_t(y) * stride, width, 1, r, scratch);
-        for (int x = 0; x < width; ++x)
-            boxPass(pixels + x, height, stride, r, scratch);
+        rowPass(pixels, width, height, stride, r, mean, line.data());
+        columnPass(pixels, width, height, stride, r, mean, source.data(), sums.data());
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "platform/graphics/Context.h"
 
+#include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <vector>
@@ -30,6 +32,51 @@ TEST(TextGlowTest, BlurSpreadsAPointEvenlyAndKeepsItsWeight) {
     EXPECT_EQ(at(20, 14), at(20, 26)) << "evenly up and down";
     EXPECT_EQ(at(14, 20), at(20, 14)) << "and across";
     EXPECT_EQ(at(0, 0), 0);
+}
+
+// The blur as defined: three rounds of a box mean along each row, then down each column, each value
+// beyond the ends counting as zero, the mean rounded to the nearest.
+std::vector<unsigned char> boxBlurReference(std::vector<unsigned char> p, int w, int h, int stride, int r) {
+    const int window = 2 * r + 1;
+    auto pass = [&](int start, int n, int step) {
+        std::vector<int> in(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            in[std::size_t(i)] = p[std::size_t(start + i * step)];
+        for (int i = 0; i < n; ++i) {
+            int sum = 0;
+            for (int j = i - r; j <= i + r; ++j)
+                sum += j >= 0 && j < n ? in[std::size_t(j)] : 0;
+            p[std::size_t(start + i * step)] = static_cast<unsigned char>((sum + window / 2) / window);
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int y = 0; y < h; ++y)
+            pass(y * stride, w, 1);
+        for (int x = 0; x < w; ++x)
+            pass(x, h, stride);
+    }
+    return p;
+}
+
+TEST(TextGlowTest, BlurIsTheThreeRoundBoxMeanExactly) {
+    struct Case {
+        int width, height, stride;
+        double sigma;
+    };
+    // Wide and tall grids, rows with padding after them, and windows longer than a row or a column.
+    for (const Case c : {Case{61, 37, 64, 5}, Case{37, 61, 40, 2.5}, Case{9, 5, 12, 6}, Case{1, 30, 4, 3},
+                         Case{30, 1, 32, 1}}) {
+        std::vector<unsigned char> pixels(std::size_t(c.stride * c.height));
+        unsigned seed = 12345;
+        for (auto& v : pixels) {
+            seed = seed * 1103515245u + 12345u;
+            v = static_cast<unsigned char>(seed >> 24);
+        }
+        const int r = std::max(1, int(std::lround((std::sqrt(4 * c.sigma * c.sigma + 1) - 1) / 2)));
+        const std::vector<unsigned char> expected = boxBlurReference(pixels, c.width, c.height, c.stride, r);
+        blurAlphaPixels(pixels.data(), c.width, c.height, c.stride, c.sigma);
+        EXPECT_EQ(pixels, expected) << c.width << " x " << c.height << ", sigma " << c.sigma;
+    }
 }
 
 TEST(TextGlowTest, NothingToBlurIsLeftAlone) {

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace graphics {
 
@@ -79,6 +84,98 @@ void columnPass(unsigned char* pixels, int width, int height, int stride, int r,
     }
 }
 
+#if defined(__SSE2__)
+// Windows of up to this many pixels take the vector passes: the rounded mean of any of their sums is
+// exactly (sum + window / 2) * (65536 / window + 1) >> 16, eight sums of 16 bits at a time.
+constexpr int kWidestVectorWindow = 15;
+
+// Eight rounded means of eight window sums.
+__m128i means(__m128i sums, __m128i half, __m128i factor) {
+    return _mm_mulhi_epu16(_mm_add_epi16(sums, half), factor);
+}
+
+// Box passes of a window of 2r + 1 (at most kWidestVectorWindow) along the rows, then down the columns,
+// as rowPass and columnPass do. Sums are kept in 16 bits: a window's sum, and any difference of two
+// running sums, fits.
+class VectorBlur {
+public:
+    VectorBlur(int width, int height, int r)
+        : mWidth(width), mHeight(height), mR(r), mPadded((width + 2 * r + 1 + 15) / 16 * 16 + 16),
+          mHalf(_mm_set1_epi16(short(r))), mFactor(_mm_set1_epi16(short(65536 / (2 * r + 1) + 1))),
+          mLine(std::size_t(mPadded), 0), mRunning(std::size_t(mPadded) + 1, 0),
+          mSource(std::size_t((width + 7) / 8 * 8) * std::size_t(height), 0),
+          mSums(std::size_t((width + 7) / 8 * 8), 0), mOut(std::size_t(mPadded), 0) {}
+
+    // Each row's window sums are differences of its running sums, the row set between r zeros before
+    // it and r + 1 after it.
+    void rows(unsigned char* pixels, int stride) {
+        const int window = 2 * mR + 1;
+        for (int y = 0; y < mHeight; ++y) {
+            unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
+            std::copy_n(row, mWidth, mLine.begin() + mR);
+            std::uint16_t total = 0;
+            for (int i = 0; i < mWidth + window; ++i) {
+                mRunning[std::size_t(i)] = total;
+                total = std::uint16_t(total + mLine[std::size_t(i)]);
+            }
+            mRunning[std::size_t(mWidth + window)] = total;
+            for (int i = 0; i < mWidth; i += 8) {
+                const __m128i from =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mRunning[std::size_t(i)]));
+                const __m128i to =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mRunning[std::size_t(i + window)]));
+                const __m128i mean = means(_mm_sub_epi16(to, from), mHalf, mFactor);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&mOut[std::size_t(i)]),
+                                 _mm_packus_epi16(mean, mean));
+            }
+            std::copy_n(mOut.begin(), mWidth, row);
+        }
+    }
+
+    void columns(unsigned char* pixels, int stride) {
+        const int width8 = (mWidth + 7) / 8 * 8;
+        for (int y = 0; y < mHeight; ++y)
+            std::copy_n(pixels + std::ptrdiff_t(y) * stride, mWidth,
+                        mSource.begin() + std::ptrdiff_t(y) * width8);
+        std::fill(mSums.begin(), mSums.end(), 0);
+        const __m128i zero = _mm_setzero_si128();
+        auto row8 = [&](int y, int x) {
+            return _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mSource[std::size_t(y) * width8 + x])),
+                zero);
+        };
+        auto sums8 = [&](int x) { return reinterpret_cast<__m128i*>(&mSums[std::size_t(x)]); };
+        for (int y = 0; y <= std::min(mR, mHeight - 1); ++y)
+            for (int x = 0; x < width8; x += 8)
+                _mm_storeu_si128(sums8(x), _mm_add_epi16(_mm_loadu_si128(sums8(x)), row8(y, x)));
+        for (int y = 0; y < mHeight; ++y) {
+            const int add = y + mR + 1, drop = y - mR;
+            for (int x = 0; x < width8; x += 8) {
+                __m128i sum = _mm_loadu_si128(sums8(x));
+                const __m128i mean = means(sum, mHalf, mFactor);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&mOut[std::size_t(x)]),
+                                 _mm_packus_epi16(mean, mean));
+                if (add < mHeight)
+                    sum = _mm_add_epi16(sum, row8(add, x));
+                if (drop >= 0)
+                    sum = _mm_sub_epi16(sum, row8(drop, x));
+                _mm_storeu_si128(sums8(x), sum);
+            }
+            std::copy_n(mOut.begin(), mWidth, pixels + std::ptrdiff_t(y) * stride);
+        }
+    }
+
+private:
+    int mWidth, mHeight, mR, mPadded;
+    __m128i mHalf, mFactor;
+    std::vector<unsigned char> mLine;
+    std::vector<std::uint16_t> mRunning;
+    std::vector<unsigned char> mSource;
+    std::vector<std::uint16_t> mSums;
+    std::vector<unsigned char> mOut;
+};
+#endif
+
 } // namespace
 
 void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, double sigma) {
@@ -86,6 +183,16 @@ void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, d
         return;
     // Three boxes of width w give a deviation of sqrt(3 (w^2 - 1) / 12) = sigma.
     const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+#if defined(__SSE2__)
+    if (2 * r + 1 <= kWidestVectorWindow) {
+        VectorBlur blur(width, height, r);
+        for (int pass = 0; pass < 3; ++pass) {
+            blur.rows(pixels, stride);
+            blur.columns(pixels, stride);
+        }
+        return;
+    }
+#endif
     const unsigned char* mean = meanTable(2 * r + 1);
     std::vector<unsigned char> line(static_cast<std::size_t>(width)),
         source(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

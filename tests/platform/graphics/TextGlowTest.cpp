@@ -63,9 +63,10 @@ TEST(TextGlowTest, BlurIsTheThreeRoundBoxMeanExactly) {
         int width, height, stride;
         double sigma;
     };
-    // Wide and tall grids, rows with padding after them, and windows longer than a row or a column.
+    // Wide and tall grids, rows with padding after them, windows longer than a row or a column, and
+    // windows narrow and wide.
     for (const Case c : {Case{61, 37, 64, 5}, Case{37, 61, 40, 2.5}, Case{9, 5, 12, 6}, Case{1, 30, 4, 3},
-                         Case{30, 1, 32, 1}}) {
+                         Case{30, 1, 32, 1}, Case{70, 45, 80, 10}}) {
         std::vector<unsigned char> pixels(std::size_t(c.stride * c.height));
         unsigned seed = 12345;
         for (auto& v : pixels) {

@@ -5,65 +5,176 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace graphics {
 
 namespace {
 
+// The rounded mean of a window's sum, (sum + window / 2) / window, looked up instead of divided; the
+// table for the window last asked for is kept, as every glow of one look blurs alike.
+const unsigned char* meanTable(int window) {
+    thread_local std::vector<unsigned char> mean;
+    thread_local int tableWindow = 0;
+    if (tableWindow != window) {
+        mean.resize(std::size_t(255 * window + 1));
+        int quotient = 0, rest = window / 2;
+        for (unsigned char& value : mean) {
+            value = static_cast<unsigned char>(quotient);
+            if (++rest == window) {
+                rest = 0;
+                ++quotient;
+            }
+        }
+        tableWindow = window;
+    }
+    return mean.data();
+}
+
 // One box pass along each row, with a window of 2r + 1; the values beyond the ends count as
-// transparent, so the light fades out at the surface's edges. `average` holds the rounded mean of
-// every possible sum.
-void rowPasses(unsigned char* pixels, int width, int height, int stride, int r,
-               const std::vector<unsigned char>& average, std::vector<unsigned char>& line) {
+// transparent, so the light fades out at the surface's edges.
+void rowPass(unsigned char* pixels, int width, int height, int stride, int r,
+             const unsigned char* __restrict mean, unsigned char* __restrict line) {
     for (int y = 0; y < height; ++y) {
-        unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
-        line.assign(row, row + width);
+        unsigned char* __restrict row = pixels + std::ptrdiff_t(y) * stride;
+        std::copy_n(row, width, line);
         int sum = 0;
         for (int i = 0; i <= std::min(r, width - 1); ++i)
-            sum += line[std::size_t(i)];
+            sum += line[i];
         for (int i = 0; i < width; ++i) {
-            row[i] = average[std::size_t(sum)];
+            row[i] = mean[sum];
             const int add = i + r + 1, drop = i - r;
-            if (add < width)
-                sum += line[std::size_t(add)];
-            if (drop >= 0)
-                sum -= line[std::size_t(drop)];
+            sum += (add < width ? line[add] : 0) - (drop >= 0 ? line[drop] : 0);
         }
     }
 }
 
-// The same pass down every column, a whole row at a time: the columns' sums run side by side, so the
-// pixels are read in the order they lie in memory.
-void columnPasses(unsigned char* pixels, int width, int height, int stride, int r,
-                  const std::vector<unsigned char>& average, std::vector<unsigned char>& copy,
-                  std::vector<int>& sums) {
-    const std::size_t w = std::size_t(width);
-    copy.resize(w * std::size_t(height));
+// The same down each column, all columns at once a row at a time: a row of window sums slides down,
+// reading the rows in memory order.
+void columnPass(unsigned char* pixels, int width, int height, int stride, int r,
+                const unsigned char* __restrict mean, unsigned char* __restrict source, int* __restrict sum) {
     for (int y = 0; y < height; ++y)
-        std::copy_n(pixels + std::ptrdiff_t(y) * stride, width, copy.data() + w * std::size_t(y));
-    sums.assign(w, 0);
-    for (int j = 0; j <= std::min(r, height - 1); ++j) {
-        const unsigned char* from = copy.data() + w * std::size_t(j);
-        for (std::size_t x = 0; x < w; ++x)
-            sums[x] += from[x];
+        std::copy_n(pixels + std::ptrdiff_t(y) * stride, width, source + std::ptrdiff_t(y) * width);
+    std::fill_n(sum, width, 0);
+    for (int y = 0; y <= std::min(r, height - 1); ++y) {
+        const unsigned char* __restrict in = source + std::ptrdiff_t(y) * width;
+        for (int x = 0; x < width; ++x)
+            sum[x] += in[x];
     }
     for (int y = 0; y < height; ++y) {
-        unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
-        for (std::size_t x = 0; x < w; ++x)
-            row[x] = average[std::size_t(sums[x])];
-        if (const int add = y + r + 1; add < height) {
-            const unsigned char* from = copy.data() + w * std::size_t(add);
-            for (std::size_t x = 0; x < w; ++x)
-                sums[x] += from[x];
+        unsigned char* __restrict row = pixels + std::ptrdiff_t(y) * stride;
+        for (int x = 0; x < width; ++x)
+            row[x] = mean[sum[x]];
+        const int add = y + r + 1, drop = y - r;
+        if (add < height) {
+            const unsigned char* __restrict in = source + std::ptrdiff_t(add) * width;
+            for (int x = 0; x < width; ++x)
+                sum[x] += in[x];
         }
-        if (const int drop = y - r; drop >= 0) {
-            const unsigned char* from = copy.data() + w * std::size_t(drop);
-            for (std::size_t x = 0; x < w; ++x)
-                sums[x] -= from[x];
+        if (drop >= 0) {
+            const unsigned char* __restrict out = source + std::ptrdiff_t(drop) * width;
+            for (int x = 0; x < width; ++x)
+                sum[x] -= out[x];
         }
     }
 }
+
+#if defined(__SSE2__)
+// Windows of up to this many pixels take the vector passes: the rounded mean of any of their sums is
+// exactly (sum + window / 2) * (65536 / window + 1) >> 16, eight sums of 16 bits at a time.
+constexpr int kWidestVectorWindow = 15;
+
+// Eight rounded means of eight window sums.
+__m128i means(__m128i sums, __m128i half, __m128i factor) {
+    return _mm_mulhi_epu16(_mm_add_epi16(sums, half), factor);
+}
+
+// Box passes of a window of 2r + 1 (at most kWidestVectorWindow) along the rows, then down the columns,
+// as rowPass and columnPass do. Sums are kept in 16 bits: a window's sum, and any difference of two
+// running sums, fits.
+class VectorBlur {
+public:
+    VectorBlur(int width, int height, int r)
+        : mWidth(width), mHeight(height), mR(r), mPadded((width + 2 * r + 1 + 15) / 16 * 16 + 16),
+          mHalf(_mm_set1_epi16(short(r))), mFactor(_mm_set1_epi16(short(65536 / (2 * r + 1) + 1))),
+          mLine(std::size_t(mPadded), 0), mRunning(std::size_t(mPadded) + 1, 0),
+          mSource(std::size_t((width + 7) / 8 * 8) * std::size_t(height), 0),
+          mSums(std::size_t((width + 7) / 8 * 8), 0), mOut(std::size_t(mPadded), 0) {}
+
+    // Each row's window sums are differences of its running sums, the row set between r zeros before
+    // it and r + 1 after it.
+    void rows(unsigned char* pixels, int stride) {
+        const int window = 2 * mR + 1;
+        for (int y = 0; y < mHeight; ++y) {
+            unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
+            std::copy_n(row, mWidth, mLine.begin() + mR);
+            std::uint16_t total = 0;
+            for (int i = 0; i < mWidth + window; ++i) {
+                mRunning[std::size_t(i)] = total;
+                total = std::uint16_t(total + mLine[std::size_t(i)]);
+            }
+            mRunning[std::size_t(mWidth + window)] = total;
+            for (int i = 0; i < mWidth; i += 8) {
+                const __m128i from =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mRunning[std::size_t(i)]));
+                const __m128i to =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mRunning[std::size_t(i + window)]));
+                const __m128i mean = means(_mm_sub_epi16(to, from), mHalf, mFactor);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&mOut[std::size_t(i)]),
+                                 _mm_packus_epi16(mean, mean));
+            }
+            std::copy_n(mOut.begin(), mWidth, row);
+        }
+    }
+
+    void columns(unsigned char* pixels, int stride) {
+        const int width8 = (mWidth + 7) / 8 * 8;
+        for (int y = 0; y < mHeight; ++y)
+            std::copy_n(pixels + std::ptrdiff_t(y) * stride, mWidth,
+                        mSource.begin() + std::ptrdiff_t(y) * width8);
+        std::fill(mSums.begin(), mSums.end(), 0);
+        const __m128i zero = _mm_setzero_si128();
+        auto row8 = [&](int y, int x) {
+            return _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mSource[std::size_t(y) * width8 + x])),
+                zero);
+        };
+        auto sums8 = [&](int x) { return reinterpret_cast<__m128i*>(&mSums[std::size_t(x)]); };
+        for (int y = 0; y <= std::min(mR, mHeight - 1); ++y)
+            for (int x = 0; x < width8; x += 8)
+                _mm_storeu_si128(sums8(x), _mm_add_epi16(_mm_loadu_si128(sums8(x)), row8(y, x)));
+        for (int y = 0; y < mHeight; ++y) {
+            const int add = y + mR + 1, drop = y - mR;
+            for (int x = 0; x < width8; x += 8) {
+                __m128i sum = _mm_loadu_si128(sums8(x));
+                const __m128i mean = means(sum, mHalf, mFactor);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&mOut[std::size_t(x)]),
+                                 _mm_packus_epi16(mean, mean));
+                if (add < mHeight)
+                    sum = _mm_add_epi16(sum, row8(add, x));
+                if (drop >= 0)
+                    sum = _mm_sub_epi16(sum, row8(drop, x));
+                _mm_storeu_si128(sums8(x), sum);
+            }
+            std::copy_n(mOut.begin(), mWidth, pixels + std::ptrdiff_t(y) * stride);
+        }
+    }
+
+private:
+    int mWidth, mHeight, mR, mPadded;
+    __m128i mHalf, mFactor;
+    std::vector<unsigned char> mLine;
+    std::vector<std::uint16_t> mRunning;
+    std::vector<unsigned char> mSource;
+    std::vector<std::uint16_t> mSums;
+    std::vector<unsigned char> mOut;
+};
+#endif
 
 } // namespace
 
@@ -72,15 +183,23 @@ void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, d
         return;
     // Three boxes of width w give a deviation of sqrt(3 (w^2 - 1) / 12) = sigma.
     const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    const int window = 2 * r + 1;
-    std::vector<unsigned char> average(std::size_t(255 * window + 1));
-    for (std::size_t sum = 0; sum < average.size(); ++sum)
-        average[sum] = static_cast<unsigned char>((int(sum) + window / 2) / window);
-    std::vector<unsigned char> line, copy;
-    std::vector<int> sums;
+#if defined(__SSE2__)
+    if (2 * r + 1 <= kWidestVectorWindow) {
+        VectorBlur blur(width, height, r);
+        for (int pass = 0; pass < 3; ++pass) {
+            blur.rows(pixels, stride);
+            blur.columns(pixels, stride);
+        }
+        return;
+    }
+#endif
+    const unsigned char* mean = meanTable(2 * r + 1);
+    std::vector<unsigned char> line(static_cast<std::size_t>(width)),
+        source(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<int> sums(static_cast<std::size_t>(width));
     for (int pass = 0; pass < 3; ++pass) {
-        rowPasses(pixels, width, height, stride, r, average, line);
-        columnPasses(pixels, width, height, stride, r, average, copy, sums);
+        rowPass(pixels, width, height, stride, r, mean, line.data());
+        columnPass(pixels, width, height, stride, r, mean, source.data(), sums.data());
     }
 }
 

@@ -167,10 +167,14 @@ void View::resizeSubviews(Size oldSize) {
 void View::setCenter(Point center) {
     if (center == mCenter)
         return;
+    // A move changes nothing the view draws: its own pictures stay, and serve again wherever the move
+    // keeps its place within the pixel.
+    std::shared_ptr<detail::RasterCache> own = std::move(mRasterCache);
     invalidateOnScreen();
     animationEngine().propertyChanging(*this, AnimatedProperty::Center, mCenter, center);
     mCenter = center;
     invalidateOnScreen();
+    mRasterCache = std::move(own);
 }
 
 void View::setTransform(const AffineTransform& transform) {

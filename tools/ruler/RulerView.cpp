@@ -163,6 +163,15 @@ void RulerView::initSubviews() {
           static_cast<ui::View*>(mLedFrameView[0].get()), static_cast<ui::View*>(mLedFrameView[1].get()),
           static_cast<ui::View*>(mScrollView.get())})
         live->setDrawsLiveInRasterizedAncestor(true);
+    // The hand and its line keep their own pictures, which a drag moves by whole pixels instead of
+    // filtering the hand's artwork and dashing the line again. A read-out keeps its screen and unit as
+    // pictures; only the changing value, with its glow, is drawn.
+    mHandView->setShouldRasterize(true);
+    mLineView->setShouldRasterize(true);
+    for (int r = 0; r < 2; ++r) {
+        mLedFrameView[r]->setShouldRasterize(true);
+        mLabelArray[r][0]->setDrawsLiveInRasterizedAncestor(true);
+    }
 }
 
 void RulerView::relayoutSubviews() {
@@ -288,9 +297,12 @@ void RulerView::layoutLabels() {
         const double right = mLedFrameView[r]->bounds().width() - mLedFrameView[r]->getContentSizes()[2] - 2;
         auto& unit = mLabelArray[r][1];
         auto& value = mLabelArray[r][0];
-        PositionAndSizeExtention::setWidth(*unit, 500);
-        unit->sizeToFit();
-        PositionAndSizeExtention::setRight(*unit, right);
+        // The unit is part of its read-out's picture: it is placed again only when its size changes.
+        const graphics::Size unitSize = unit->sizeThatFits({500, unit->bounds().height()});
+        const Rect unitFrame(right - unitSize.width, unit->frame().y(), unitSize.width, unitSize.height);
+        if (unitFrame != unit->frame())
+            unit->setFrame(unitFrame);
+        // Stretched first, so the whole row the value's glow may have lit is repainted.
         PositionAndSizeExtention::setWidth(*value, 500);
         value->sizeToFit();
         PositionAndSizeExtention::setRight(*value, unit->frame().x() - 2);

@@ -2,10 +2,11 @@
 
 #include "platform/graphics/Context.h"
 
+#include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <numeric>
-#include <string>
 #include <vector>
 
 using namespace graphics;
@@ -33,44 +34,50 @@ TEST(TextGlowTest, BlurSpreadsAPointEvenlyAndKeepsItsWeight) {
     EXPECT_EQ(at(0, 0), 0);
 }
 
-// The blur, one line of pixels at a time as it is defined: three box passes across, then down.
-void plainBlur(std::vector<unsigned char>& p, int w, int h, int stride, int r) {
+// The blur as defined: three rounds of a box mean along each row, then down each column, each value
+// beyond the ends counting as zero, the mean rounded to the nearest.
+std::vector<unsigned char> boxBlurReference(std::vector<unsigned char> p, int w, int h, int stride, int r) {
+    const int window = 2 * r + 1;
     auto pass = [&](int start, int n, int step) {
-        std::vector<int> v(static_cast<std::size_t>(n));
+        std::vector<int> in(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            v[std::size_t(i)] = p[std::size_t(start + i * step)];
+            in[std::size_t(i)] = p[std::size_t(start + i * step)];
         for (int i = 0; i < n; ++i) {
             int sum = 0;
             for (int j = i - r; j <= i + r; ++j)
-                sum += j >= 0 && j < n ? v[std::size_t(j)] : 0;
-            p[std::size_t(start + i * step)] = static_cast<unsigned char>((sum + r) / (2 * r + 1));
+                sum += j >= 0 && j < n ? in[std::size_t(j)] : 0;
+            p[std::size_t(start + i * step)] = static_cast<unsigned char>((sum + window / 2) / window);
         }
     };
-    for (int k = 0; k < 3; ++k) {
+    for (int round = 0; round < 3; ++round) {
         for (int y = 0; y < h; ++y)
             pass(y * stride, w, 1);
         for (int x = 0; x < w; ++x)
             pass(x, h, stride);
     }
+    return p;
 }
 
-TEST(TextGlowTest, BlurMatchesThePlainBoxPassesOnAnyPicture) {
-    // Sizes below, at and above the box's reach, rows with padding between them; sigma 3 is r = 3.
+TEST(TextGlowTest, BlurIsTheThreeRoundBoxMeanExactly) {
     struct Case {
-        int w, h, stride;
+        int width, height, stride;
+        double sigma;
     };
-    unsigned seed = 12345;
-    for (const Case c : {Case{1, 1, 4}, Case{3, 2, 3}, Case{7, 9, 12}, Case{40, 17, 44}, Case{5, 60, 8}}) {
-        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-        std::vector<unsigned char> pixels(std::size_t(c.stride * c.h));
+    // Wide and tall grids, rows with padding after them, windows longer than a row or a column, and
+    // windows narrow and wide, and pictures smaller than the window every way.
+    for (const Case c : {Case{61, 37, 64, 5}, Case{37, 61, 40, 2.5}, Case{9, 5, 12, 6}, Case{1, 30, 4, 3},
+                         Case{30, 1, 32, 1}, Case{70, 45, 80, 10}, Case{1, 1, 4, 3},
+                         Case{3, 2, 3, 3}}) {
+        std::vector<unsigned char> pixels(std::size_t(c.stride * c.height));
+        unsigned seed = 12345;
         for (auto& v : pixels) {
-            seed = seed * 1103515245 + 12345;
-            v = static_cast<unsigned char>(seed >> 16 & 1 ? 255 : seed >> 8);
+            seed = seed * 1103515245u + 12345u;
+            v = static_cast<unsigned char>(seed >> 24);
         }
-        std::vector<unsigned char> expected = pixels;
-        plainBlur(expected, c.w, c.h, c.stride, 3);
-        blurAlphaPixels(pixels.data(), c.w, c.h, c.stride, 3);
-        EXPECT_EQ(pixels, expected);
+        const int r = std::max(1, int(std::lround((std::sqrt(4 * c.sigma * c.sigma + 1) - 1) / 2)));
+        const std::vector<unsigned char> expected = boxBlurReference(pixels, c.width, c.height, c.stride, r);
+        blurAlphaPixels(pixels.data(), c.width, c.height, c.stride, c.sigma);
+        EXPECT_EQ(pixels, expected) << c.width << " x " << c.height << ", sigma " << c.sigma;
     }
 }
 

@@ -325,6 +325,51 @@ TEST_F(RasterCacheTest, AMovingLiveViewDrawsOnlyItselfAndChangesBelowItDrawTheSt
     }());
 }
 
+// A live view that keeps its own picture (a dragged hand): moved by whole pixels it is copied, not drawn
+// again; moved to another place within the pixel, or changed, it is drawn again. It shows what drawing
+// afresh shows throughout, upright and turned.
+TEST_F(RasterCacheTest, AMovedViewKeepsItsPictureWhileItsPlaceInThePixelStays) {
+    struct Case {
+        double scale;
+        int quarterTurns;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " quarter turns " << c.quarterTurns);
+        useScreen(ui::Screen({40, 30}, c.scale));
+        build();
+        screen->setTransform(graphics::AffineTransform::rotation(c.quarterTurns * M_PI / 2));
+        auto hand = View::create<Dial>({4, 4, 9, 7});
+        hand->colour = Color(0.9, 0.7, 0.1, 0.8);
+        screen->addSubview(hand);
+        hand->setDrawsLiveInRasterizedAncestor(true);
+        hand->setShouldRasterize(true);
+        window->render();
+        struct Step {
+            graphics::Point by;
+            bool recolour;
+            bool drawnAgain;
+        };
+        const Step steps[] = {{{3, 0}, false, false},
+                              {{4, 5}, false, false},
+                              {{0.5, 0.25}, false, true},
+                              {{-2, 0}, false, false},
+                              {{0, 0}, true, true}};
+        for (const Step& step : steps) {
+            const int before = hand->draws;
+            hand->setCenter({hand->center().x + step.by.x, hand->center().y + step.by.y});
+            if (step.recolour) {
+                hand->colour = Color(0.3, 0.9, 0.9, 0.6);
+                hand->setNeedsDisplay();
+            }
+            window->render();
+            EXPECT_EQ(hand->draws, before + (step.drawnAgain ? 1 : 0))
+                << "moved by " << step.by.x << ", " << step.by.y;
+            auto [shown, fresh] = shownAndFresh();
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+        }
+    }
+}
+
 // A zoomed window puts points between pixels (0.95 and 1.5 times a density of 2 or 3). Repaint after
 // repaint where changes meet over shapes that stay, the window must show what one full repaint shows.
 TEST_F(PartialRepaintTest, RepaintsAtAScaleOffWholePixelsLeaveNoSeams) {

@@ -15,6 +15,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/FreshRepaint.h"
+#include "tests/support/Pixels.h"
 #include "tests/tools/ToolScreenFixture.h"
 #include "tools/ruler/RulerImageView.h"
 #include "tools/ruler/RulerModel.h"
@@ -92,6 +94,27 @@ TEST_F(RulerScreenTest, DraggingTheHandMovesTheReadouts) {
     EXPECT_TRUE((*gSettings)[kSettingRulerLock].boolValue());
     dragHand(-150);
     EXPECT_NEAR(view().handView()->center().x, 340, 0.5);
+}
+
+// The hand, its line and the read-outs' screens are kept as pictures while the hand is dragged: each
+// frame of the drag shows what drawing everything afresh shows, the values' glow included, shrinking
+// and growing as the values lose and gain a digit.
+TEST_F(RulerScreenTest, EachFrameOfADragShowsWhatDrawingAfreshShows) {
+    for (const char* device : {"iphone6", "ipad"}) {
+        SCOPED_TRACE(device);
+        openScreen(device);
+        const ui::View& layout = *view().handView()->superview();
+        const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
+        press(toWindow(layout, from), ui::TouchPhase::Began);
+        const std::string before = primary();
+        for (double dx : {-7.0, -120.0, -170.0, 35.5, 260.0}) {
+            press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Moved);
+            auto [shown, fresh] = testsupport::shownAndFresh(*window);
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "hand moved by " << dx;
+        }
+        EXPECT_NE(primary(), before);
+        press(toWindow(layout, {from.x + 260, from.y}), ui::TouchPhase::Ended);
+    }
 }
 
 TEST_F(RulerScreenTest, SnappedDragsLandOnMarksWithinThePage) {

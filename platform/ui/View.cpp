@@ -42,11 +42,22 @@ AffineTransform toRoot(const View* view) {
     return m;
 }
 
+// The box of the oval inscribed in the bounds grown by the margin, placed by m: each axis spans as far
+// as the oval's two half axes, turned.
+Rect ovalBox(const Rect& bounds, double margin, const AffineTransform& m) {
+    const Rect oval = bounds.insetBy(-margin, -margin);
+    const double rx = oval.width() / 2, ry = oval.height() / 2;
+    const Point centre = m.apply({oval.midX(), oval.midY()});
+    const double halfWidth = std::hypot(m.a * rx, m.c * ry), halfHeight = std::hypot(m.b * rx, m.d * ry);
+    return Rect(centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight);
+}
+
 // The box of the view's drawn bounds and its visible descendants', in the coordinates m maps to.
 Rect drawnArea(const View& view, const AffineTransform& m) {
     if (view.isHidden())
         return {};
-    Rect area = m.applyToRect(view.presentationBounds());
+    Rect area = view.drawnOvalMargin() >= 0 ? ovalBox(view.presentationBounds(), view.drawnOvalMargin(), m)
+                                            : m.applyToRect(view.presentationBounds());
     if (view.clipsToBounds())
         return area;
     for (const auto& sub : view.subviews()) {
@@ -70,6 +81,9 @@ const View* rootOf(const View* view) {
 // outside a scrolling list repaints only the part inside it.
 void markDirtyInWindow(const View& view, const Rect& rect) {
     Rect dirty = view.convertRectToView(rect, nullptr);
+    // The whole of a round view: the box of what it draws, however it is turned.
+    if (rect == view.bounds() && view.drawnOvalMargin() >= 0)
+        dirty = ovalBox(rect, view.drawnOvalMargin(), toRoot(&view));
     for (auto a = view.superview(); a && !dirty.isEmpty(); a = a->superview())
         if (a->clipsToBounds())
             dirty = dirty.intersection(a->convertRectToView(a->bounds(), nullptr));

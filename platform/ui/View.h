@@ -85,6 +85,16 @@ public:
     // its changes cost only its own drawing.
     bool drawsLiveInRasterizedAncestor() const { return mDrawsLive; }
     void setDrawsLiveInRasterizedAncestor(bool live);
+    // Where a window leaves out animation steps too small to see: the least move (window points) of
+    // any point of this view that is worth drawing, when more than the window's own (a large face
+    // turned by a fraction of a degree at a time). 0, the default, keeps the window's.
+    double smallestShownMove() const { return mSmallestShownMove; }
+    void setSmallestShownMove(double points) { mSmallestShownMove = points > 0 ? points : 0; }
+    // A view that draws nothing outside the oval inscribed in its bounds grown by a margin (its own
+    // units), such as a round dial's face: turned, it repaints the box of that oval, not of its turned
+    // bounds. Negative, the default: it may draw anywhere in its bounds.
+    double drawnOvalMargin() const { return mDrawnOvalMargin; }
+    void setDrawnOvalMargin(double margin) { mDrawnOvalMargin = margin; }
     // Drops the pictures of every rasterizing ancestor (and this view) that holds this view's drawing.
     void invalidateRasterizedAncestors();
     // The kept pictures, if any (for the renderer).
@@ -266,6 +276,8 @@ private:
     std::unique_ptr<detail::Presentation> mPresentation;
     bool mShouldRasterize = false;
     bool mDrawsLive = false;
+    double mSmallestShownMove = 0;
+    double mDrawnOvalMargin = -1;
     // While the bounds' origin changes without marks (setBoundsOriginUnmarked).
     bool mUnmarked = false;
     std::shared_ptr<detail::RasterCache> mRasterCache;

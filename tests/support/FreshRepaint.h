@@ -13,18 +13,24 @@
 
 namespace testsupport {
 
-// Renders what is due, then everything afresh without pictures; the window is left marked for a
-// full repaint with pictures again.
-inline std::pair<graphics::Image, graphics::Image> shownAndFresh(ui::Window& window) {
-    window.render();
-    graphics::Image shown = window.snapshot();
+// The window as its last frames left it, without drawing what is due (a window with nothing due
+// would draw everything), and drawn afresh without any kept picture; left marked for a full repaint.
+inline std::pair<graphics::Image, graphics::Image> leftAndFresh(ui::Window& window) {
+    graphics::Image left = window.snapshot();
     ui::Renderer::setCachesEnabled(false);
     ui::LayerContext::current().markAllDirty();
     window.render();
     graphics::Image fresh = window.snapshot();
     ui::Renderer::setCachesEnabled(true);
     ui::LayerContext::current().markAllDirty();
-    return {std::move(shown), std::move(fresh)};
+    return {std::move(left), std::move(fresh)};
+}
+
+// Renders what is due, then everything afresh without pictures; the window is left marked for a
+// full repaint with pictures again.
+inline std::pair<graphics::Image, graphics::Image> shownAndFresh(ui::Window& window) {
+    window.render();
+    return leftAndFresh(window);
 }
 
 // The largest difference of one channel between the two images over the area (pixels).

@@ -1,5 +1,6 @@
 #include "tools/compass/CompassView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/AngleText.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "tools/compass/CompassHeading.h"
 
 using graphics::Color;
@@ -247,6 +249,13 @@ void CompassView::initSubviews() {
     mFaceView = ui::ImageView::createWithImage(CS_Extensions::imageWithName("compass_face.png"));
     mRingView = ui::ImageView::createWithImage(CS_Extensions::imageWithName("compass_ring.png"));
     mCompassContainer->addSubview(mFaceView);
+    // The face turns by a fraction of a degree a frame, less than a device pixel at its rim: a step is
+    // drawn once the rim has moved a whole pixel (the corners of its square, √2 as far), the last one
+    // always. The round face turned a third of a pixel would only blur its edges by a few levels.
+    mFaceView->setSmallestShownMove(std::sqrt(2.0) / std::max(1.0, ui::Screen::main().scale()));
+    // Its picture is a disc filling its square (filtered, its edge reaches a pixel further): turned, it
+    // repaints that disc's box, not the larger box of its turned square.
+    mFaceView->setDrawnOvalMargin(2);
     mCompassContainer->addSubview(mRingView);
     mMapButton = ui::View::create<ui::Button>();
     Extensions::setBackgroundImage(*mMapButton, CS_Extensions::imageWithName("compass_button_map.png"));

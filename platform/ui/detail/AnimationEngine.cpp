@@ -366,7 +366,7 @@ bool AnimationEngine::movesTooLittle(const View& view, AnimatedProperty property
         const Point a = was.apply(corner[0]), b = next.apply(corner[1]);
         most = std::max(most, std::hypot(a.x - b.x, a.y - b.y));
     }
-    return most < mSmallestShownMove;
+    return most < std::max(mSmallestShownMove, view.smallestShownMove());
 }
 
 bool AnimationEngine::advance(double now) {

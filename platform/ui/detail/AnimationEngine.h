@@ -69,7 +69,7 @@ public:
 
     // Steps of a view's place, size or turn that move no point of it as far as this (window points)
     // are not shown: the view stays where it was drawn until the moves add up to that much, or the
-    // animation ends. 0 (the default) shows every step.
+    // animation ends. 0 (the default) shows every step, whatever a view asks for.
     void setSmallestShownMove(double points) { mSmallestShownMove = points; }
 
 private:

@@ -383,4 +383,52 @@ TEST_F(AnimationTest, StepsTooSmallToSeeAreNotDrawnUntilTheyAddUp) {
     EXPECT_EQ(drawn, 10);
 }
 
+// A round face 20 points wide turning slowly, as a compass's does. Its own smallest move holds back
+// steps the window's would draw (but not where the window draws every step), and being round it is
+// repainted within the box of its disc, never the larger box of its turned square.
+TEST_F(AnimationTest, ARoundFaceRepaintsItsDiscsBoxAndDrawsOnlyTheStepsItAsksFor) {
+    useScreen(ui::Screen({40, 40}, 2));
+    auto face = View::create({10, 10, 20, 20});
+    face->setDrawnOvalMargin(1);
+    window->addSubview(face);
+    // The disc's box (its margin included), to the rounding of a turn.
+    auto isDiscsBox = [](const Rect& r) {
+        return std::abs(r.x() - 9) < 1e-9 && std::abs(r.y() - 9) < 1e-9 && std::abs(r.width() - 22) < 1e-9 &&
+               std::abs(r.height() - 22) < 1e-9;
+    };
+    EXPECT_TRUE(isDiscsBox(face->drawnRectInWindow()));
+    struct Case {
+        double windowMove, faceMove;
+        int fewest, most;
+    };
+    // Over 1 s (from its first step) the corners travel 14.1 * 0.1 = 1.41 points in 100 steps.
+    const Case cases[] = {{1.0 / 128, 0, 99, 101}, {1.0 / 128, 1.0 / 2, 2, 3}, {0, 1.0 / 2, 99, 101}};
+    double angle = 0;
+    for (const Case& c : cases) {
+        ui::LayerContext::current().setSmallestShownMove(c.windowMove);
+        face->setSmallestShownMove(c.faceMove);
+        window->render();
+        angle += 0.1;
+        const double start = now;
+        Animation::animate(
+            1, [&] { face->setTransform(AffineTransform::rotation(angle)); }, {}, AnimationCurve::Linear);
+        // The model's change marks where the face will end: its disc's box, turned or not.
+        EXPECT_TRUE(isDiscsBox(window->dirtyRect()));
+        window->renderIfNeeded();
+        int drawn = 0;
+        for (int i = 1; i <= 101; ++i) {
+            stepTo(start + i / 100.0);
+            if (window->dirtyRect().isEmpty())
+                continue;
+            EXPECT_TRUE(isDiscsBox(window->dirtyRect())) << i;
+            drawn += window->renderIfNeeded();
+        }
+        EXPECT_GE(drawn, c.fewest) << c.windowMove << " " << c.faceMove;
+        EXPECT_LE(drawn, c.most) << c.windowMove << " " << c.faceMove;
+        const AffineTransform t = face->presentationTransform();
+        EXPECT_NEAR(std::atan2(t.b, t.a), angle, 1e-9); // the last step always lands
+    }
+    ui::LayerContext::current().setSmallestShownMove(0);
+}
+
 } // namespace

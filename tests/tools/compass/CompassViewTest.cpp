@@ -132,6 +132,31 @@ TEST_F(CompassViewTest, TheTurningFaceOverItsKeptPicturesShowsWhatAFullRepaintSh
     EXPECT_TRUE(view().rasterCache());
 }
 
+// A turn repaints only the box of the round face, and in a window only steps that move its rim a
+// device pixel: every frame must still leave on screen what drawing everything afresh shows, and the
+// turn must end where the heading points.
+TEST_F(CompassViewTest, EveryFrameOfATurnLeavesWhatAFreshDrawingShows) {
+    open();
+    point(10);
+    ui::LayerContext::current().setSmallestShownMove(1.0 / 32);
+    mSource->set(device::Heading{.magneticHeading = 47, .trueHeading = -1, .headingAccuracy = 5});
+    int drawn = 0;
+    for (int frame = 0; frame < 15; ++frame) {
+        const auto before = mWindow->frameCount();
+        run(1.0 / 30);
+        if (mWindow->frameCount() == before)
+            continue;
+        ++drawn;
+        const auto [left, fresh] = testsupport::leftAndFresh(*mWindow);
+        mWindow->render();
+        EXPECT_LE(testsupport::neighbourhoodDifference(left, fresh), 3) << "frame " << frame;
+    }
+    EXPECT_GE(drawn, 4);
+    const auto t = view().faceView()->presentationTransform();
+    EXPECT_NEAR(std::atan2(t.b, t.a), -47 * M_PI / 180, 1e-9);
+    ui::LayerContext::current().setSmallestShownMove(0);
+}
+
 TEST_F(CompassViewTest, ErrorsAreToldWithTheirOwnTextAndNoMapOpensWithoutAPlace) {
     struct Case {
         int code;

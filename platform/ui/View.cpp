@@ -634,6 +634,14 @@ std::vector<Rect> View::drawnPartsInWindow() const {
     }
     std::vector<Rect> parts;
     addDrawnParts(*this, m, clip, parts);
+    // Where the pieces would not save much (they cover more than half of it), the one box: what a view
+    // draws past its bounds (a glow, a shadow) stays inside it as before.
+    const Rect box = drawnRectInWindow();
+    double pieces = 0;
+    for (const Rect& part : parts)
+        pieces += part.width() * part.height();
+    if (pieces > box.width() * box.height() / 2)
+        return {box};
     return parts;
 }
 

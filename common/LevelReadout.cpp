@@ -1,5 +1,9 @@
 #include "common/LevelReadout.h"
 
+#include <functional>
+#include <string>
+#include <unordered_map>
+
 #include "common/Converter.h"
 #include "common/CustomAlertView.h"
 #include "common/Dimens.h"
@@ -57,8 +61,34 @@ int nextUnit(int unit) {
     return unit >= 0 && unit < kUnitCount - 1 ? unit + 1 : 0;
 }
 
+namespace {
+
+// The read-outs show the same few texts again and again, each sample: their sizes are measured once.
+// How names the measurement: a line's height and a label's fitting size differ for one text.
+graphics::Size measuredSize(const std::string& how, const std::string& text, const graphics::Font& font,
+                            const std::function<graphics::Size()>& measure) {
+    static std::unordered_map<std::string, graphics::Size> sizes;
+    std::string key = how + '\n' + font.name() + '\n' + std::to_string(font.pointSize()) + '\n' + text;
+    if (auto found = sizes.find(key); found != sizes.end())
+        return found->second;
+    constexpr std::size_t kMostSizes = 512;
+    if (sizes.size() >= kMostSizes)
+        sizes.clear();
+    return sizes.emplace(std::move(key), measure()).first->second;
+}
+
+graphics::Size fittingSize(const ui::Label& label) {
+    return measuredSize("f" + std::to_string(label.numberOfLines()), label.text(), label.font(), [&] {
+        return label.sizeThatFits({500, 500});
+    });
+}
+
+} // namespace
+
 void layoutRows(const std::shared_ptr<ui::Label> (&labels)[2][3], double contentHeight) {
-    const double vh = graphics::measureText("X:", labels[0][1]->font()).height;
+    const graphics::Font& valueFont = labels[0][1]->font();
+    const double vh =
+        measuredSize("l", "X:", valueFont, [&] { return graphics::measureText("X:", valueFont); }).height;
     const double g = (contentHeight - 2 * vh) / 3;
     const double gap = gIsIpad ? 5 : 3;
     for (int r = 0; r < 2; ++r) {
@@ -66,9 +96,9 @@ void layoutRows(const std::shared_ptr<ui::Label> (&labels)[2][3], double content
         const auto& caption = labels[r][0];
         const auto& value = labels[r][1];
         const auto& unit = labels[r][2];
-        const graphics::Size cs = caption->sizeThatFits({500, 500});
-        const graphics::Size vs = value->sizeThatFits({500, 500});
-        const graphics::Size us = unit->sizeThatFits({500, 500});
+        const graphics::Size cs = fittingSize(*caption);
+        const graphics::Size vs = fittingSize(*value);
+        const graphics::Size us = fittingSize(*unit);
         caption->setFrame({0, y + vh - cs.height + caption->font().descender(), cs.width, cs.height});
         value->setFrame({caption->frame().maxX() + gap, y, vs.width, vh});
         unit->setFrame({value->frame().maxX() + gap, y + 2, us.width, vh});

@@ -41,10 +41,10 @@ bool LayerContext::advanceAnimations(double now) {
     // What an animation moves is repainted where it was drawn and where it is drawn now; a view whose
     // step was too small to show stays as it was drawn and costs nothing.
     auto views = mAnimations->animatedViews();
-    std::vector<graphics::Rect> drawn;
+    std::vector<std::vector<graphics::Rect>> drawn;
     drawn.reserve(views.size());
     for (auto& view : views)
-        drawn.push_back(view->drawnRectInWindow());
+        drawn.push_back(view->drawnPartsInWindow());
     bool animating = mAnimations->advance(now);
     std::vector<std::shared_ptr<View>> changed;
     for (const auto& weak : mAnimations->changedViews())
@@ -58,15 +58,18 @@ bool LayerContext::advanceAnimations(double now) {
         // A flip's own step changes nothing that the flip shows.
         const bool flipStep = views[i]->presentation() && views[i]->presentation()->flip;
         const std::uint64_t changes = mContentChanges;
-        markDirty(drawn[i]);
-        markDirty(views[i]->drawnRectInWindow());
+        for (const auto& part : drawn[i])
+            markDirty(part);
+        for (const auto& part : views[i]->drawnPartsInWindow())
+            markDirty(part);
         if (flipStep)
             mContentChanges = changes;
         views[i]->invalidateRasterizedAncestors();
     }
     // Started by a handler after the step: drawn where its animation begins.
     for (const auto& view : changed) {
-        markDirty(view->drawnRectInWindow());
+        for (const auto& part : view->drawnPartsInWindow())
+            markDirty(part);
         view->invalidateRasterizedAncestors();
     }
     return animating;
@@ -85,14 +88,18 @@ void LayerContext::markDirty(const graphics::Rect& windowRect) {
         return;
     ++mContentChanges;
     mDirty = mDirty.unionWith(windowRect.standardized());
-    // Overlapping or touching parts become one; past a handful, one rectangle holds them all.
+    // Overlapping or touching parts become one where their box is hardly larger than the two (a part
+    // marked where a view was and again where it is now); pieces along a slanted line stay apart. Past
+    // a handful, the two whose box adds least become one, and so on.
     constexpr std::size_t kMostRects = 8;
+    auto area = [](const graphics::Rect& r) { return r.width() * r.height(); };
     graphics::Rect added = windowRect.standardized().integral();
     for (bool merged = true; merged;) {
         merged = false;
         for (auto it = mDirtyRects.begin(); it != mDirtyRects.end(); ++it) {
-            if (it->insetBy(-1, -1).intersects(added)) {
-                added = added.unionWith(*it);
+            const graphics::Rect both = added.unionWith(*it);
+            if (it->insetBy(-1, -1).intersects(added) && area(both) <= 1.25 * (area(added) + area(*it))) {
+                added = both;
                 mDirtyRects.erase(it);
                 merged = true;
                 break;
@@ -100,8 +107,24 @@ void LayerContext::markDirty(const graphics::Rect& windowRect) {
         }
     }
     mDirtyRects.push_back(added);
-    if (mDirtyRects.size() > kMostRects)
-        mDirtyRects = {mDirty.integral()};
+    while (mDirtyRects.size() > kMostRects) {
+        std::size_t first = 0, second = 1;
+        double least = 0;
+        bool found = false;
+        for (std::size_t i = 0; i < mDirtyRects.size(); ++i)
+            for (std::size_t j = i + 1; j < mDirtyRects.size(); ++j) {
+                const double cost = area(mDirtyRects[i].unionWith(mDirtyRects[j])) - area(mDirtyRects[i]) -
+                                    area(mDirtyRects[j]);
+                if (!found || cost < least) {
+                    found = true;
+                    least = cost;
+                    first = i;
+                    second = j;
+                }
+            }
+        mDirtyRects[first] = mDirtyRects[first].unionWith(mDirtyRects[second]);
+        mDirtyRects.erase(mDirtyRects.begin() + std::ptrdiff_t(second));
+    }
 }
 
 void LayerContext::clearDirty() {

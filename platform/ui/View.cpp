@@ -9,6 +9,7 @@
 #include "platform/ui/detail/RasterCache.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace ui {
 
@@ -194,8 +195,14 @@ void View::setCenter(Point center) {
 void View::setTransform(const AffineTransform& transform) {
     if (transform == mTransform)
         return;
+    // An animated turn is repainted by the animation's steps, where the view is drawn: a box around
+    // where the model goes would repaint the whole sweep of a swinging view for nothing.
+    if (animationEngine().propertyChanging(*this, AnimatedProperty::Transform, mTransform, transform)) {
+        mTransform = transform;
+        invalidateRasterizedAncestors();
+        return;
+    }
     invalidateOnScreen();
-    animationEngine().propertyChanging(*this, AnimatedProperty::Transform, mTransform, transform);
     mTransform = transform;
     invalidateOnScreen();
 }
@@ -569,6 +576,91 @@ Rect View::drawnRectInWindow() const {
                    .applyToRect(area);
     }
     return area;
+}
+
+namespace {
+
+// Whether the view draws nothing where its subviews do not: a plain container without a background.
+bool drawsNothingOfItsOwn(const View& view) {
+    if (typeid(view) != typeid(View) || view.subviews().empty())
+        return false;
+    const auto* p = view.presentation();
+    const auto& colour = p && p->background ? p->background : view.backgroundColor();
+    return !colour || (!colour->isPattern() && colour->alpha <= 0);
+}
+
+// The box of rect as m places it, or, where the box would be mostly empty around a long turned rect,
+// the boxes of a few pieces of it along its length, each grown by a point for the smoothed edge.
+void addTurnedPieces(const Rect& rect, const AffineTransform& m, const Rect& clip, std::vector<Rect>& out) {
+    auto add = [&](const Rect& box) {
+        if (Rect seen = box.intersection(clip); !seen.isEmpty())
+            out.push_back(seen);
+    };
+    const Rect box = m.applyToRect(rect);
+    const double covered = std::abs(m.determinant()) * rect.width() * rect.height();
+    constexpr int kMostPieces = 8;
+    const int pieces =
+        covered > 0
+            ? int(std::min<double>(kMostPieces, std::floor(box.width() * box.height() / (2 * covered))))
+            : 1;
+    if (pieces < 2) {
+        add(box);
+        return;
+    }
+    const bool tall = rect.height() >= rect.width();
+    const double step = (tall ? rect.height() : rect.width()) / pieces;
+    for (int i = 0; i < pieces; ++i) {
+        const Rect piece = tall ? Rect(rect.x(), rect.y() + i * step, rect.width(), step)
+                                : Rect(rect.x() + i * step, rect.y(), step, rect.height());
+        add(m.applyToRect(piece).insetBy(-1, -1));
+    }
+}
+
+void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip, std::vector<Rect>& out) {
+    if (view.isHidden())
+        return;
+    if (view.clipsToBounds() || !drawsNothingOfItsOwn(view))
+        addTurnedPieces(view.presentationBounds(), m, clip, out);
+    if (view.clipsToBounds())
+        return;
+    for (const auto& sub : view.subviews())
+        addDrawnParts(*sub,
+                      layerTransform(sub->presentationCenter(), sub->presentationBounds(), sub->anchorPoint(),
+                                     sub->presentationTransform())
+                          .concat(m),
+                      clip, out);
+}
+
+} // namespace
+
+std::vector<Rect> View::drawnPartsInWindow() const {
+    if (!window())
+        return {};
+    if (!superview())
+        return {drawnRectInWindow()};
+    // To the window, and what the clipping ancestors leave of it there.
+    AffineTransform m =
+        layerTransform(presentationCenter(), presentationBounds(), anchorPoint(), presentationTransform());
+    Rect clip = Rect(-1e9, -1e9, 2e9, 2e9);
+    for (auto parent = superview(); parent && parent->superview(); parent = parent->superview()) {
+        const AffineTransform up = layerTransform(parent->presentationCenter(), parent->presentationBounds(),
+                                                  parent->anchorPoint(), parent->presentationTransform());
+        if (parent->clipsToBounds())
+            clip = clip.intersection(parent->presentationBounds());
+        clip = up.applyToRect(clip);
+        m = m.concat(up);
+    }
+    std::vector<Rect> parts;
+    addDrawnParts(*this, m, clip, parts);
+    // Where the pieces would not save much (they cover more than half of it), the one box: what a view
+    // draws past its bounds (a glow, a shadow) stays inside it as before.
+    const Rect box = drawnRectInWindow();
+    double pieces = 0;
+    for (const Rect& part : parts)
+        pieces += part.width() * part.height();
+    if (pieces > box.width() * box.height() / 2)
+        return {box};
+    return parts;
 }
 
 Rect View::drawnRect(const AffineTransform& toTarget) const {

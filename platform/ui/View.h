@@ -222,6 +222,10 @@ public:
     // The part of the window that this view and its visible descendants cover as drawn now, with
     // running animations, less what clipping ancestors hide; empty outside a window.
     graphics::Rect drawnRectInWindow() const;
+    // The same area as a few boxes: one for each view in it that draws (a plain container without a
+    // background draws nothing of its own), and a long turned view in pieces along its length, so that
+    // a swinging string repaints a thin band rather than the wide box around it.
+    std::vector<graphics::Rect> drawnPartsInWindow() const;
     // The box that this view and its visible descendants cover as drawn now, where toTarget places the
     // view's bounds coordinates.
     graphics::Rect drawnRect(const graphics::AffineTransform& toTarget) const;

@@ -138,6 +138,8 @@ void PlumbBobView::updateAcceleration(double x, double y, double z) {
             PlumbBobReading::swing(*f, mDockIndicatorView->bounds().size,
                                    dimensInt("PLUMB_BOB_VERT_OFFSET_OF_PERSPECTIVE_ORIGIN"), mHang, sine);
         const auto turn = graphics::AffineTransform::scaling(swing.scale, swing.scale).rotated(swing.angle);
+        // At an even pace: each sample starts the next swing before the last has ended, and an eased
+        // one would set off from standing every sample, the bob halting twenty times a second.
         if (!movesNothing(mBobContainer->transform(), turn, mHang)) {
             ui::Animation::animate(
                 0.1,
@@ -145,7 +147,7 @@ void PlumbBobView::updateAcceleration(double x, double y, double z) {
                     mBobContainer->setTransform(turn);
                     mRedDotContainer->setTransform(turn);
                 },
-                {}, ui::AnimationCurve::EaseInOut, true);
+                {}, ui::AnimationCurve::Linear, true);
         }
     }
     const Point shown = PlumbBobReading::shown(mAngles, mCalibration);

@@ -182,10 +182,11 @@ std::optional<AnimatedValue> presented(const View& view, AnimatedProperty proper
 }
 } // namespace
 
-void AnimationEngine::propertyChanging(View& view, AnimatedProperty property, const AnimatedValue& oldModel,
+bool AnimationEngine::propertyChanging(View& view, AnimatedProperty property, const AnimatedValue& oldModel,
                                        const AnimatedValue& newModel) {
     Transaction* open = mDisabled > 0 ? nullptr : this->open();
-    AnimatedValue current = presented(view, property).value_or(oldModel);
+    const auto presentedNow = presented(view, property);
+    AnimatedValue current = presentedNow.value_or(oldModel);
 
     // Whatever animated this property before is superseded: by the new animation, or by a change
     // made without one, which shows at once.
@@ -199,7 +200,7 @@ void AnimationEngine::propertyChanging(View& view, AnimatedProperty property, co
         }
     }
     if (!open || (open->duration <= 0 && open->delay <= 0))
-        return;
+        return false;
 
     auto a = std::make_unique<PropertyAnimation>();
     a->view = view.shared_from_this();
@@ -213,6 +214,7 @@ void AnimationEngine::propertyChanging(View& view, AnimatedProperty property, co
     open->pending++;
     applyProperty(view, property, a->from);
     mProperties.push_back(std::move(a));
+    return open->fromCurrentState || !presentedNow;
 }
 
 void AnimationEngine::setTransition(ViewTransition transition, const std::shared_ptr<View>& container) {

@@ -50,8 +50,9 @@ public:
     void enable() { --mDisabled; }
 
     // Called by a view before a model value changes; starts an animation when a transaction is open
-    // and animating (the change then happens in the model as usual).
-    void propertyChanging(View& view, AnimatedProperty property, const AnimatedValue& oldModel,
+    // and animating (the change then happens in the model as usual). Returns whether an animation took
+    // the change from the value drawn now, so that nothing on screen changes before its first step.
+    bool propertyChanging(View& view, AnimatedProperty property, const AnimatedValue& oldModel,
                           const AnimatedValue& newModel);
 
     void addKeyframes(View& view, const std::string& key, KeyframeAnimation animation);

@@ -185,6 +185,83 @@ TEST_F(PartialRepaintTest, AnAnimationRepaintsOnlyWhereTheMovingViewWasAndIs) {
     EXPECT_EQ(image.pixel(29, 18), testsupport::kBlack);
 }
 
+// Stripes across the window, so that a part left unpainted or painted wrongly shows.
+struct Stripes : View {
+    void drawRect(graphics::Context& c, const graphics::Rect&) override {
+        for (int y = 0; y < int(bounds().height()); y += 3) {
+            c.setFillColor(Color(0.2, 0.3 + 0.1 * (y % 5), 0.6));
+            c.fillRect({0, double(y), bounds().width(), 2});
+        }
+    }
+};
+
+TEST_F(PartialRepaintTest, ASwingingStringRepaintsABandAlongItAndShowsWhatAFullRepaintShows) {
+    // A bob on a long string hanging from a container that draws nothing itself, swung about its top.
+    useScreen(ui::Screen({100, 240}, 2));
+    window->addSubview(View::create<Stripes>({0, 0, 100, 240}));
+    auto hanger = View::create();
+    hanger->setBackgroundColor(std::nullopt);
+    hanger->setAnchorPoint({0.5, 0});
+    hanger->setFrame({45, 0, 10, 220});
+    auto string = View::create({4, 0, 2, 210});
+    string->setBackgroundColor(Color(1, 1, 1));
+    auto bob = View::create({0, 210, 10, 10});
+    bob->setBackgroundColor(Color(1, 0.8, 0));
+    hanger->addSubview(string);
+    hanger->addSubview(bob);
+    window->addSubview(hanger);
+    hanger->setTransform(graphics::AffineTransform::rotation(0.25));
+    window->render();
+    // On to a little further, in steps of a 60th of a second.
+    ui::Animation::animate(
+        0.1, [&] { hanger->setTransform(graphics::AffineTransform::rotation(0.28)); }, {},
+        ui::AnimationCurve::Linear, true);
+    stepTo(0);
+    for (int frame = 1; frame <= 6; ++frame) {
+        const double t = frame / 60.0;
+        stepTo(t);
+        window->render();
+        // The hanger's box is some 60 x 220 points; the string's band is a fraction of it.
+        double painted = 0;
+        for (const auto& r : window->lastRenderedRects())
+            painted += r.width() * r.height();
+        EXPECT_LT(painted, 0.4 * 60 * 220) << "at " << t;
+        auto shown = window->snapshot();
+        ui::LayerContext::current().markAllDirty();
+        window->render();
+        EXPECT_EQ(testsupport::neighbourhoodDifference(shown, window->snapshot()), 0) << "at " << t;
+    }
+}
+
+TEST_F(PartialRepaintTest, DirtyPartsMergeOnlyWhereTheirBoxWastesLittle) {
+    auto& context = ui::LayerContext::current();
+    context.clearDirty();
+    // Where a piece was and where it is now, a hair apart: one part.
+    context.markDirty({10, 0, 4, 10});
+    context.markDirty({10.5, 0, 4, 10});
+    EXPECT_EQ(context.dirtyRects().size(), 1u);
+    // Pieces along a slanted line, corner to corner: apart.
+    context.clearDirty();
+    for (int i = 0; i < 4; ++i)
+        context.markDirty({double(4 * i), double(10 * i), 5, 10});
+    EXPECT_EQ(context.dirtyRects().size(), 4u);
+    // More parts than are kept apart: the nearest become one, the far ones stay as they are.
+    context.clearDirty();
+    for (int i = 0; i < 9; ++i)
+        context.markDirty({double(4 * i), double(3 * i), 2, 2});
+    context.markDirty({0, 28, 1, 1});
+    ASSERT_EQ(context.dirtyRects().size(), 8u);
+    EXPECT_EQ(context.dirtyRects().back(), graphics::Rect(0, 28, 1, 1));
+    graphics::Rect all;
+    double area = 0;
+    for (const auto& r : context.dirtyRects()) {
+        all = all.isEmpty() ? r : all.unionWith(r);
+        area += r.width() * r.height();
+    }
+    EXPECT_EQ(all, graphics::Rect(0, 0, 34, 29));
+    EXPECT_LT(area, 100); // one box round them all: 986
+}
+
 } // namespace
 
 namespace {

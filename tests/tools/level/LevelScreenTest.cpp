@@ -25,6 +25,8 @@
 #include "platform/ui/Label.h"
 #include "tests/support/FakeIioTree.h"
 #include "tests/support/FakeSensorBackend.h"
+#include "tests/support/FreshRepaint.h"
+#include "tests/support/Pixels.h"
 #include "tests/tools/ToolScreenFixture.h"
 #include "tools/level/LevelSettingsView.h"
 #include "tools/level/SpiritLevelViewController.h"
@@ -213,6 +215,36 @@ TEST_F(LevelScreenTest, PlumbBobCalibratesOnlyOnASampleAndReadsTheFileAgainOnRes
         tapOn(*view.ledView());
         EXPECT_EQ(settingValue(kPlumbBobUnit), expected);
     }
+}
+
+TEST_F(LevelScreenTest, PlumbBobSwingingRepaintsABandAlongItsStringAndShowsWhatAFreshDrawingShows) {
+    mMotion->setAvailable(true);
+    mMotion->set(device::Acceleration{0, -1, 0}); // upright in portrait
+    auto& view = *open<PlumbBobViewController>()->toolView();
+    advance(3);
+    tapOn(*view.calibrateButton());
+    // Leaning further and further to one side, a new sample every twentieth of a second.
+    double widest = 0, mostPainted = 0;
+    for (int i = 1; i <= 40; ++i) {
+        const double lean = 0.02 * i;
+        mMotion->set(device::Acceleration{std::sin(lean), -std::cos(lean), 0});
+        for (int f = 0; f < 3; ++f) {
+            advance(1.0 / 60);
+            const graphics::Rect box = view.bobContainer()->drawnRectInWindow();
+            if (box.width() < 1.5 * view.bobContainer()->bounds().width() ||
+                window->lastRenderedRects().empty())
+                continue;
+            double painted = 0;
+            for (const auto& r : window->lastRenderedRects())
+                painted += r.width() * r.height();
+            widest = std::max(widest, box.width());
+            mostPainted = std::max(mostPainted, painted / (box.width() * box.height()));
+        }
+    }
+    EXPECT_GT(widest, 0) << "the bob hardly swung";
+    EXPECT_LT(mostPainted, 0.5);
+    const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+    EXPECT_EQ(testsupport::neighbourhoodDifference(shown, fresh), 0);
 }
 
 // --- on the kernel's accelerometer ---------------------------------------------------------------

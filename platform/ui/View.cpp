@@ -619,8 +619,14 @@ void addTurnedPieces(const Rect& rect, const AffineTransform& m, const Rect& cli
 void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip, std::vector<Rect>& out) {
     if (view.isHidden())
         return;
-    if (view.clipsToBounds() || !drawsNothingOfItsOwn(view))
+    if (view.drawnOvalMargin() >= 0) {
+        // A round view's disc has one small box however it is turned.
+        if (Rect seen = ovalBox(view.presentationBounds(), view.drawnOvalMargin(), m).intersection(clip);
+            !seen.isEmpty())
+            out.push_back(seen);
+    } else if (view.clipsToBounds() || !drawsNothingOfItsOwn(view)) {
         addTurnedPieces(view.presentationBounds(), m, clip, out);
+    }
     if (view.clipsToBounds())
         return;
     for (const auto& sub : view.subviews())

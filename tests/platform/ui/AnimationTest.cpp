@@ -412,8 +412,8 @@ TEST_F(AnimationTest, ARoundFaceRepaintsItsDiscsBoxAndDrawsOnlyTheStepsItAsksFor
         const double start = now;
         Animation::animate(
             1, [&] { face->setTransform(AffineTransform::rotation(angle)); }, {}, AnimationCurve::Linear);
-        // The model's change marks where the face will end: its disc's box, turned or not.
-        EXPECT_TRUE(isDiscsBox(window->dirtyRect()));
+        // An animated turn marks nothing until its steps draw the face where it is.
+        EXPECT_TRUE(window->dirtyRect().isEmpty());
         window->renderIfNeeded();
         int drawn = 0;
         for (int i = 1; i <= 101; ++i) {

@@ -635,10 +635,17 @@ void Renderer::drawView(graphics::Context& context, View& view) {
         if (!clipLater)
             context.clipToRect(bounds);
     }
+    const graphics::Image& mask = view.maskImage();
     bool group = alpha < 1;
+    // A view that paints each pixel once takes its alpha in that paint, without a group to clear and
+    // blend: the same pixels.
+    if (group && !mask && !flips && !view.shouldRasterize() && view.subviews().empty() &&
+        !view.backgroundColor() && view.drawsOnceAtGlobalAlpha()) {
+        group = false;
+        context.setAlpha(context.alpha() * alpha);
+    }
     if (group)
         cairo_push_group(cr);
-    const graphics::Image& mask = view.maskImage();
     if (mask)
         cairo_push_group(cr);
     if (flips) {

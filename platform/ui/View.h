@@ -186,6 +186,10 @@ public:
     virtual void drawRect(graphics::Context& context, const graphics::Rect& rect);
     // Paints the background colour; the renderer calls it before drawRect.
     virtual void drawBackground(graphics::Context& context, const graphics::Rect& rect);
+    // True when drawRect covers each pixel at most once and honours the context's global alpha: with
+    // no subviews, background or mask, the view's alpha below 1 is then given to drawRect as the global
+    // alpha instead of a transparency group (the same pixels without clearing and blending a group).
+    virtual bool drawsOnceAtGlobalAlpha() const { return false; }
 
     // --- touches (the responder chain: unhandled touches go to the superview) ----------------------
     virtual void touchBegan(const Touch& touch);

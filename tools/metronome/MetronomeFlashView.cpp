@@ -9,7 +9,7 @@
 #include "platform/ui/Renderer.h"
 
 namespace {
-void drawGlow(graphics::Context& c, const graphics::Rect& b) {
+void drawGlowLayers(graphics::Context& c, const graphics::Rect& b) {
     const graphics::Point centre{b.width() / 2, b.height() / 2};
     const double radius = std::max(b.width(), b.height()) / 2;
     // The end colour carries on past the circle, so the corners are three-quarters white.
@@ -19,6 +19,24 @@ void drawGlow(graphics::Context& c, const graphics::Rect& b) {
     c.restoreState();
     c.drawRadialGradient({{0, graphics::Color(1, 1, 1, 1)}, {1, graphics::Color(1, 1, 1, 0.75)}}, centre, 0,
                          centre, radius);
+}
+
+// The glow is two layers of paint: at a global alpha below 1 they are blended together first, so that
+// the middle is not seen through the wash beneath it.
+void drawGlow(graphics::Context& c, const graphics::Rect& b) {
+    const double alpha = c.alpha();
+    if (alpha >= 1) {
+        drawGlowLayers(c, b);
+        return;
+    }
+    cairo_t* cr = c.cairo();
+    c.saveState();
+    c.setAlpha(1);
+    cairo_push_group(cr);
+    drawGlowLayers(c, b);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    c.restoreState();
 }
 
 bool isWhole(double v) {
@@ -49,7 +67,7 @@ void MetronomeFlashView::drawRect(graphics::Context& c, const graphics::Rect&) {
     if (!mGlow || mGlowScale != s || mGlowSize != b.size) {
         auto picture = graphics::Context::bitmap(b.size, s);
         picture.translate(-b.x(), -b.y());
-        drawGlow(picture, b);
+        drawGlowLayers(picture, b);
         mGlow = picture.takeImage();
         mGlowScale = s;
         mGlowSize = b.size;
@@ -58,5 +76,15 @@ void MetronomeFlashView::drawRect(graphics::Context& c, const graphics::Rect&) {
         drawGlow(c, b);
         return;
     }
-    c.drawImage(mGlow, b);
+    // Pixel for pixel, unfiltered and unpadded: the fastest blend there is over the whole screen.
+    cairo_t* cr = c.cairo();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, mGlow.surface(), m.x0 + s * b.x(), m.y0 + s * b.y());
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    if (c.alpha() < 1)
+        cairo_paint_with_alpha(cr, c.alpha());
+    else
+        cairo_paint(cr);
+    cairo_restore(cr);
 }

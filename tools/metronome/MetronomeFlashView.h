@@ -9,6 +9,8 @@ class MetronomeFlashView : public ui::View {
 public:
     void initWithFrame(const graphics::Rect& frame) override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+    // Each frame of a fade paints the kept glow once, at the alpha.
+    bool drawsOnceAtGlobalAlpha() const override { return true; }
 
 private:
     // The glow, drawn once for the size and scale it is shown at: each frame of a fade shows the same

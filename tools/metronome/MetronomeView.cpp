@@ -240,7 +240,31 @@ void MetronomeView::initSubviews() {
     mFrameView->sendSubviewToBack(mWheelView.get());
     if (settingValue(kMetronomeFlashEnable))
         initFlashView();
+    keepStillArtwork();
     updateScreen();
+}
+
+// The plate, the buttons and the screens' glass stay still while the metronome plays: they are kept as
+// pictures, so that the flash, which is blended over the whole screen for a few frames of every bar,
+// costs a copy of them rather than their drawing, and a lamp that changes costs only the lamp. The
+// screens keep pictures of their own, drawn again only when their text changes.
+void MetronomeView::keepStillArtwork() {
+    setShouldRasterize(true);
+    for (ui::View* still :
+         {static_cast<ui::View*>(mMainLedScreen.get()), static_cast<ui::View*>(mLedFrameView.get())}) {
+        still->setShouldRasterize(true);
+        still->setDrawsLiveInRasterizedAncestor(true);
+    }
+    for (ui::View* live :
+         {static_cast<ui::View*>(mWheelView.get()), static_cast<ui::View*>(mTapButton.get()),
+          static_cast<ui::View*>(mStartStopButton.get()), static_cast<ui::View*>(mVolumeControl.get())})
+        live->setDrawsLiveInRasterizedAncestor(true);
+    for (const auto& lamp : mNodeBlue)
+        lamp->setDrawsLiveInRasterizedAncestor(true);
+    for (const auto& lamp : mNodeOrange)
+        lamp->setDrawsLiveInRasterizedAncestor(true);
+    for (const auto& blink : mBlinkNodeView)
+        blink->setDrawsLiveInRasterizedAncestor(true);
 }
 
 void MetronomeView::layoutSubviews() {
@@ -466,7 +490,12 @@ void MetronomeView::metronomeDidTick(const MetronomeCounters& counters, const Me
     if (mCacheFlashEnable && mFlashView) {
         const MetronomeFlash f = flashOfTick(mCacheFlashOnFirstBeat, counters, S, tickSeconds);
         if (f.kind != MetronomeFlash::Kind::None) {
-            bringSubviewToFront(mFlashView.get());
+            if (subviews().back() != mFlashView) {
+                bringSubviewToFront(mFlashView.get());
+                // The pictures kept of the screen hold their live views in order: the flash's place
+                // among them moved.
+                setNeedsDisplay();
+            }
             mFlashView->setHidden(false);
             flash(f);
         }
@@ -595,6 +624,7 @@ void MetronomeView::initFlashView() {
     mFlashView = std::make_shared<MetronomeFlashView>();
     mFlashView->initWithFrame(bounds());
     mFlashView->setHidden(true);
+    mFlashView->setDrawsLiveInRasterizedAncestor(true);
     addSubview(mFlashView);
 }
 
@@ -611,6 +641,8 @@ void MetronomeView::openPopup(std::shared_ptr<ui::View> popup) {
         stopMetronome();
     closePopup();
     mPopup = std::move(popup);
+    // Lists scroll and fields are typed into: the screen's pictures beneath stay as they are.
+    mPopup->setDrawsLiveInRasterizedAncestor(true);
     mLayoutView->addSubview(mPopup);
 }
 
@@ -706,6 +738,7 @@ void MetronomeView::showNumpadView() {
     const Rect f = mFrameView->frame();
     mNumpadView = NumpadView::create(0, int(f.width()), int(f.height()), int(mVolumeControl->frame().maxY()), 0);
     mNumpadView->setDelegate(std::static_pointer_cast<NumpadViewDelegate>(self()));
+    mNumpadView->setDrawsLiveInRasterizedAncestor(true);
     mFrameView->addSubview(mNumpadView);
     mNumpadView->show();
 }

@@ -130,6 +130,7 @@ private:
     void blink(ui::ImageView& lamp, double seconds);
     void flash(const MetronomeFlash& flash);
     void openPopup(std::shared_ptr<ui::View> popup);
+    void keepStillArtwork();
 
     std::shared_ptr<MetronomeEngine> mEngine;
     bool mIsPlaying = false;

@@ -592,3 +592,60 @@ TEST_F(PartialRepaintTest, AScrolledListMovesItsPixelsAndShowsWhatAFreshDrawingS
 }
 
 } // namespace
+
+namespace {
+
+class GlobalAlphaTest : public uitest::UiTest {};
+
+// Paints a picture with soft and solid parts once, over the whole bounds; it may or may not ask for
+// its alpha as the global alpha.
+struct OnePicture : View {
+    graphics::Image picture;
+    bool once = true;
+    void drawRect(graphics::Context& c, const graphics::Rect&) override { c.drawImage(picture, bounds()); }
+    bool drawsOnceAtGlobalAlpha() const override { return once; }
+};
+
+TEST_F(GlobalAlphaTest, AViewDrawnOnceAtItsAlphaShowsWhatATransparencyGroupShows) {
+    using namespace testsupport;
+    const auto picture = imageFromPixels({{kWhite, 0x80808080, 0x40004000, kClear},
+                                          {kRed, 0xc0c0c0c0, 0x20200000, kBlue},
+                                          {0x80008000, kGreen, 0xff808080, 0x10101010},
+                                          {kBlack, 0x60006060, kWhite, 0xe0e0e0e0}});
+    // Alone it paints at the alpha; with a subview or a background the group is kept, as both are
+    // seen through it together.
+    struct Case {
+        const char* name;
+        bool subview, background;
+    };
+    for (const Case& c : {Case{"alone", false, false}, Case{"with a subview", true, false},
+                          Case{"with a background", false, true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<uint32_t>> shown[2];
+        for (int once = 0; once < 2; ++once) {
+            const auto before = window->subviews();
+            for (const auto& sub : before)
+                sub->removeFromSuperview();
+            auto under = View::create({0, 0, 8, 8});
+            under->setBackgroundColor(Color(0.2, 0.5, 0.9));
+            window->addSubview(under);
+            auto view = View::create<OnePicture>({2, 2, 4, 4});
+            view->picture = picture;
+            view->once = once;
+            view->setAlpha(0.37);
+            if (c.background)
+                view->setBackgroundColor(Color(1, 0, 0, 0.5));
+            if (c.subview) {
+                auto dot = View::create({1, 1, 2, 2});
+                dot->setBackgroundColor(Color(0, 1, 0, 0.5));
+                view->addSubview(dot);
+            }
+            window->addSubview(view);
+            window->render();
+            shown[once] = pixelsOf(window->snapshot());
+        }
+        EXPECT_EQ(shown[1], shown[0]);
+    }
+}
+
+} // namespace

@@ -18,6 +18,8 @@
 #include "common/NotificationNames.h"
 #include "common/TooltipView.h"
 #include "common/UIBorderView.h"
+#include "tests/support/FreshRepaint.h"
+#include "tests/support/Pixels.h"
 #include "tests/tools/ToolScreenFixture.h"
 #include "tools/metronome/MetronomeFlashView.h"
 #include "tools/metronome/MetronomeListView.h"
@@ -131,6 +133,47 @@ TEST_P(MetronomeScreenTest, LampsFollowTheBeatAndPopupsSuspendItOnce) {
     EXPECT_FALSE(v.engine()->isPlaying());
     for (bool lit : v.beatLamps())
         EXPECT_FALSE(lit);
+}
+
+// The plate, the screens and the buttons are kept as pictures while the metronome plays: every frame of
+// the flash, each lamp lit or put out, the one-beat blink, a pop-up and the keypad over them show what
+// drawing afresh shows.
+TEST_P(MetronomeScreenTest, KeptPicturesShowWhatDrawingAfreshShowsWhilePlaying) {
+    openScreen(GetParam());
+    auto& v = view();
+    auto same = [&](const char* step) {
+        const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+        // A partial repaint through a clip rounds a unit or so apart from a full one; nothing more.
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << step << " on " << GetParam();
+    };
+    tapOn(*v.startStopButton());
+    advance(0.1);
+    ASSERT_TRUE(v.flashView() && !v.flashView()->isHidden());
+    same("the flash fading");
+    advance(0.5);
+    EXPECT_EQ(v.beatLamps(), (std::vector<bool>{false, true, false}));
+    same("the second beat");
+    advance(0.9);
+    same("the next bar's flash");
+    EXPECT_TRUE(v.rasterCache());
+
+    tapOn(*v.mainLedScreen());
+    ASSERT_TRUE(v.popup());
+    advance(0.3);
+    same("the time-signature list");
+    auto list = std::dynamic_pointer_cast<MetronomeListView>(v.popup());
+    ASSERT_TRUE(list);
+    list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 0});
+    EXPECT_EQ(v.meterText(), "1/2");
+    advance(0.15);
+    same("one beat a bar, blinking");
+    advance(0.6);
+    same("the blink again");
+
+    tapOn(*v.ledFrameView());
+    ASSERT_TRUE(v.numpad());
+    advance(0.5);
+    same("the keypad");
 }
 
 TEST_P(MetronomeScreenTest, TheKeypadTakesATypedTempoAndRefusesTooSlowAOne) {

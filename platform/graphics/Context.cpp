@@ -430,6 +430,17 @@ cairo_pattern_t* resampledPeriod(cairo_t* cr, cairo_pattern_t* tile) {
     return period;
 }
 
+// The tile set to repeat, as painted: its resampled period where there is one (the tile is then
+// released), else the tile itself.
+cairo_pattern_t* repeatedTile(cairo_t* cr, cairo_pattern_t* tile) {
+    cairo_pattern_set_extend(tile, CAIRO_EXTEND_REPEAT);
+    if (cairo_pattern_t* period = resampledPeriod(cr, tile)) {
+        cairo_pattern_destroy(tile);
+        return period;
+    }
+    return tile;
+}
+
 } // namespace
 
 void Context::applyBlendMode() {
@@ -439,12 +450,8 @@ void Context::applyBlendMode() {
 bool Context::setSource(const Color& color) {
     if (color.isPattern() && color.patternImage()) {
         const Image& image = color.patternImage();
-        cairo_pattern_t* pattern = imagePattern(mCairo, image, Rect({0, 0}, image.size()), true);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-        if (cairo_pattern_t* period = resampledPeriod(mCairo, pattern)) {
-            cairo_pattern_destroy(pattern);
-            pattern = period;
-        }
+        cairo_pattern_t* pattern =
+            repeatedTile(mCairo, imagePattern(mCairo, image, Rect({0, 0}, image.size()), true));
         cairo_set_source(mCairo, pattern);
         cairo_pattern_destroy(pattern);
         return false;
@@ -700,12 +707,8 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
     const Size size = image.size();
     if (!mCairo || !image || rect.isEmpty() || size.width <= 0 || size.height <= 0)
         return;
-    cairo_pattern_t* pattern = imagePattern(mCairo, image, Rect(rect.origin, size), true);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    if (cairo_pattern_t* period = resampledPeriod(mCairo, pattern)) {
-        cairo_pattern_destroy(pattern);
-        pattern = period;
-    }
+    cairo_pattern_t* pattern =
+        repeatedTile(mCairo, imagePattern(mCairo, image, Rect(rect.origin, size), true));
     paintPattern(pattern, &rect, false);
 }
 

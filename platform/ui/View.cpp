@@ -32,6 +32,12 @@ AffineTransform layerTransform(Point center, const Rect& bounds, Point anchor, c
         AffineTransform::translation(center.x, center.y));
 }
 
+// The view's bounds coordinates to its superview's, as drawn now (running animations included).
+AffineTransform presentedPlacement(const View& view) {
+    return layerTransform(view.presentationCenter(), view.presentationBounds(), view.anchorPoint(),
+                          view.presentationTransform());
+}
+
 // Maps a view's bounds coordinates to the coordinates of the root of its tree.
 AffineTransform toRoot(const View* view) {
     AffineTransform m;
@@ -62,9 +68,7 @@ Rect drawnArea(const View& view, const AffineTransform& m) {
     if (view.clipsToBounds())
         return area;
     for (const auto& sub : view.subviews()) {
-        AffineTransform s = layerTransform(sub->presentationCenter(), sub->presentationBounds(),
-                                           sub->anchorPoint(), sub->presentationTransform());
-        Rect inner = drawnArea(*sub, s.concat(m));
+        Rect inner = drawnArea(*sub, presentedPlacement(*sub).concat(m));
         if (!inner.isEmpty())
             area = area.isEmpty() ? inner : area.unionWith(inner);
     }
@@ -527,6 +531,17 @@ void View::setDrawsLiveInRasterizedAncestor(bool live) {
     invalidateOnScreen();
 }
 
+void View::keepStillPartsAsPictures(std::initializer_list<std::shared_ptr<View>> live,
+                                    std::initializer_list<std::shared_ptr<View>> screens) {
+    setShouldRasterize(true);
+    for (const auto& screen : screens) {
+        screen->setShouldRasterize(true);
+        screen->setDrawsLiveInRasterizedAncestor(true);
+    }
+    for (const auto& view : live)
+        view->setDrawsLiveInRasterizedAncestor(true);
+}
+
 void View::invalidateRasterizedAncestors() {
     // Above a live view its changes are no part of any picture.
     bool live = false;
@@ -565,15 +580,12 @@ Rect View::drawnRectInWindow() const {
     const View* v = this;
     if (!superview())
         return drawnArea(*v, AffineTransform());
-    Rect area = drawnArea(*v, layerTransform(v->presentationCenter(), v->presentationBounds(),
-                                             v->anchorPoint(), v->presentationTransform()));
+    Rect area = drawnArea(*v, presentedPlacement(*v));
     for (auto parent = v->superview(); parent && parent->superview() && !area.isEmpty();
          parent = parent->superview()) {
         if (parent->clipsToBounds())
             area = area.intersection(parent->presentationBounds());
-        area = layerTransform(parent->presentationCenter(), parent->presentationBounds(),
-                              parent->anchorPoint(), parent->presentationTransform())
-                   .applyToRect(area);
+        area = presentedPlacement(*parent).applyToRect(area);
     }
     return area;
 }
@@ -630,11 +642,7 @@ void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip,
     if (view.clipsToBounds())
         return;
     for (const auto& sub : view.subviews())
-        addDrawnParts(*sub,
-                      layerTransform(sub->presentationCenter(), sub->presentationBounds(), sub->anchorPoint(),
-                                     sub->presentationTransform())
-                          .concat(m),
-                      clip, out);
+        addDrawnParts(*sub, presentedPlacement(*sub).concat(m), clip, out);
 }
 
 } // namespace
@@ -645,12 +653,10 @@ std::vector<Rect> View::drawnPartsInWindow() const {
     if (!superview())
         return {drawnRectInWindow()};
     // To the window, and what the clipping ancestors leave of it there.
-    AffineTransform m =
-        layerTransform(presentationCenter(), presentationBounds(), anchorPoint(), presentationTransform());
+    AffineTransform m = presentedPlacement(*this);
     Rect clip = Rect(-1e9, -1e9, 2e9, 2e9);
     for (auto parent = superview(); parent && parent->superview(); parent = parent->superview()) {
-        const AffineTransform up = layerTransform(parent->presentationCenter(), parent->presentationBounds(),
-                                                  parent->anchorPoint(), parent->presentationTransform());
+        const AffineTransform up = presentedPlacement(*parent);
         if (parent->clipsToBounds())
             clip = clip.intersection(parent->presentationBounds());
         clip = up.applyToRect(clip);

@@ -17,6 +17,7 @@
 #include "platform/ui/Forward.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,10 @@ public:
     // its changes cost only its own drawing.
     bool drawsLiveInRasterizedAncestor() const { return mDrawsLive; }
     void setDrawsLiveInRasterizedAncestor(bool live);
+    // A screen whose still parts are kept: this view rasterizes, each of `live` is drawn live over its
+    // pictures, and each of `screens` keeps pictures of its own among them (rasterizes and is live).
+    void keepStillPartsAsPictures(std::initializer_list<std::shared_ptr<View>> live,
+                                  std::initializer_list<std::shared_ptr<View>> screens = {});
     // Where a window leaves out animation steps too small to see: the least move (window points) of
     // any point of this view that is worth drawing, when more than the window's own (a large face
     // turned by a fraction of a degree at a time). 0, the default, keeps the window's.

@@ -309,11 +309,7 @@ void CompassView::initSubviews() {
     // The frame, the ring, the map button and the heading marks stay still while the face turns: they
     // are kept as pictures, and only the face and the read-outs are drawn as they change (the ring
     // and the button, drawn scaled, would otherwise be filtered again at every step of the face).
-    setShouldRasterize(true);
-    for (ui::View* live :
-         {static_cast<ui::View*>(mFaceView.get()), static_cast<ui::View*>(mCompassLedFrameView.get()),
-          static_cast<ui::View*>(mLocationLedFrameView.get())})
-        live->setDrawsLiveInRasterizedAncestor(true);
+    keepStillPartsAsPictures({mFaceView, mCompassLedFrameView, mLocationLedFrameView});
 }
 
 void CompassView::layoutSubviews() {

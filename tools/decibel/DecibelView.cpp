@@ -248,18 +248,9 @@ void DecibelView::initSubviews() {
 // gauge's screen is part of the frame's pictures, so that all that lies beneath the needle (frame,
 // dots and dial) is one opaque picture, copied rather than blended on every frame the needle moves.
 void DecibelView::cacheStillArtwork() {
-    const std::shared_ptr<ui::View> screens[] = {mBottomLedScreen, mTopLedScreen};
-    setShouldRasterize(true);
-    mSoundLevelReferenceLabel->setDrawsLiveInRasterizedAncestor(true);
-    mFrameView->setShouldRasterize(true);
-    mFrameView->setDrawsLiveInRasterizedAncestor(true);
-    for (const auto& screen : screens) {
-        screen->setShouldRasterize(true);
-        screen->setDrawsLiveInRasterizedAncestor(true);
-    }
-    const std::shared_ptr<ui::View> live[] = {mHandView, mGraphView, mCurrentLabel, mPeakLabel, mMaxLabel};
-    for (const auto& view : live)
-        view->setDrawsLiveInRasterizedAncestor(true);
+    keepStillPartsAsPictures(
+        {mSoundLevelReferenceLabel, mHandView, mGraphView, mCurrentLabel, mPeakLabel, mMaxLabel},
+        {mFrameView, mBottomLedScreen, mTopLedScreen});
 }
 
 // The read-outs and their captions inside the bottom screen; the insets are the frame's.

@@ -92,11 +92,7 @@ void LevelView::updateSettingsChanged() {
     updateFontSize();
     // The band and its layers stay still: they are kept as pictures, and only the bubble, the centre
     // mark and the read-out are drawn as they change.
-    setShouldRasterize(true);
-    for (const auto& live :
-         {std::static_pointer_cast<ui::View>(mBubbleView), std::static_pointer_cast<ui::View>(mIndicatorView),
-          std::static_pointer_cast<ui::View>(mLedFrameView)})
-        live->setDrawsLiveInRasterizedAncestor(true);
+    keepStillPartsAsPictures({mBubbleView, mIndicatorView, mLedFrameView});
 }
 
 int LevelView::unit() const {

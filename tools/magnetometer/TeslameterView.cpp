@@ -232,18 +232,10 @@ void TeslameterView::initSubviews() {
 // come in: they are kept as pictures, and only the tape, the graph with its squared paper and the
 // read-outs are drawn at each reading.
 void TeslameterView::cacheStillArtwork() {
-    setShouldRasterize(true);
     // Each screen keeps pictures of its own, bounded by it: a repaint of the tape or of the graph then
     // blends only what lies over that screen, not pictures reaching across the whole frame.
-    const std::shared_ptr<ui::View> screens[] = {mFrameView, mMeterLedScreen, mGraphLedScreen,
-                                                 mBottomLedScreen, mLedFrameView};
-    for (const auto& screen : screens) {
-        screen->setShouldRasterize(true);
-        screen->setDrawsLiveInRasterizedAncestor(true);
-    }
-    const std::shared_ptr<ui::View> live[] = {mTapeView, mCaroMaskView, mGraphView, mValueLabel, mUnitLabel};
-    for (const auto& view : live)
-        view->setDrawsLiveInRasterizedAncestor(true);
+    keepStillPartsAsPictures({mTapeView, mCaroMaskView, mGraphView, mValueLabel, mUnitLabel},
+                             {mFrameView, mMeterLedScreen, mGraphLedScreen, mBottomLedScreen, mLedFrameView});
     for (const auto& label : mXYZLabels)
         label->setDrawsLiveInRasterizedAncestor(true);
 }

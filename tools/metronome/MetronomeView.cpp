@@ -249,16 +249,8 @@ void MetronomeView::initSubviews() {
 // costs a copy of them rather than their drawing, and a lamp that changes costs only the lamp. The
 // screens keep pictures of their own, drawn again only when their text changes.
 void MetronomeView::keepStillArtwork() {
-    setShouldRasterize(true);
-    for (ui::View* still :
-         {static_cast<ui::View*>(mMainLedScreen.get()), static_cast<ui::View*>(mLedFrameView.get())}) {
-        still->setShouldRasterize(true);
-        still->setDrawsLiveInRasterizedAncestor(true);
-    }
-    for (ui::View* live :
-         {static_cast<ui::View*>(mWheelView.get()), static_cast<ui::View*>(mTapButton.get()),
-          static_cast<ui::View*>(mStartStopButton.get()), static_cast<ui::View*>(mVolumeControl.get())})
-        live->setDrawsLiveInRasterizedAncestor(true);
+    keepStillPartsAsPictures({mWheelView, mTapButton, mStartStopButton, mVolumeControl},
+                             {mMainLedScreen, mLedFrameView});
     for (const auto& lamp : mNodeBlue)
         lamp->setDrawsLiveInRasterizedAncestor(true);
     for (const auto& lamp : mNodeOrange)

@@ -296,10 +296,7 @@ void PlumbBobView::buildScreen() {
     updateFontSize();
     // The wall, the floor, the board and the dock stay still: they are kept as pictures, and only the
     // bob, the dots, the lamp's light and the read-out are drawn as they move.
-    setShouldRasterize(true);
-    for (const auto& live : {mBobContainer, mRedDotContainer, std::static_pointer_cast<ui::View>(mLampSwitch),
-                             std::static_pointer_cast<ui::View>(mLedFrameView)})
-        live->setDrawsLiveInRasterizedAncestor(true);
+    keepStillPartsAsPictures({mBobContainer, mRedDotContainer, mLampSwitch, mLedFrameView});
 }
 
 void PlumbBobView::updateFontSize() {

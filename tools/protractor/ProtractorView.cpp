@@ -129,11 +129,7 @@ void ProtractorView::initSubviews() {
     // The scale, its plate, the read-outs' screen with its units and the buttons stay still while the
     // hand turns: they are kept as pictures, and only the hand, its line and the values are drawn as
     // they change.
-    setShouldRasterize(true);
-    for (ui::View* live :
-         {static_cast<ui::View*>(mHandView.get()), static_cast<ui::View*>(mLineView.get()),
-          static_cast<ui::View*>(mLabelArray[0][1].get()), static_cast<ui::View*>(mLabelArray[1][1].get())})
-        live->setDrawsLiveInRasterizedAncestor(true);
+    keepStillPartsAsPictures({mHandView, mLineView, mLabelArray[0][1], mLabelArray[1][1]});
 }
 
 void ProtractorView::relayoutSubviews() {

@@ -157,21 +157,11 @@ void RulerView::initSubviews() {
     // The plate around the strip and the buttons stay still: they are kept as pictures, and the hand,
     // its line, the read-outs and the strip are drawn as they change. Each page of the strip keeps its
     // own picture, so the hand passing over it copies the page instead of drawing its scales again.
-    setShouldRasterize(true);
-    for (ui::View* live :
-         {static_cast<ui::View*>(mHandView.get()), static_cast<ui::View*>(mLineView.get()),
-          static_cast<ui::View*>(mLedFrameView[0].get()), static_cast<ui::View*>(mLedFrameView[1].get()),
-          static_cast<ui::View*>(mScrollView.get())})
-        live->setDrawsLiveInRasterizedAncestor(true);
     // The hand and its line keep their own pictures, which a drag moves by whole pixels instead of
     // filtering the hand's artwork and dashing the line again. A read-out keeps its screen and unit as
     // pictures; only the changing value, with its glow, is drawn.
-    mHandView->setShouldRasterize(true);
-    mLineView->setShouldRasterize(true);
-    for (int r = 0; r < 2; ++r) {
-        mLedFrameView[r]->setShouldRasterize(true);
-        mLabelArray[r][0]->setDrawsLiveInRasterizedAncestor(true);
-    }
+    keepStillPartsAsPictures({mScrollView, mLabelArray[0][0], mLabelArray[1][0]},
+                             {mHandView, mLineView, mLedFrameView[0], mLedFrameView[1]});
 }
 
 void RulerView::relayoutSubviews() {

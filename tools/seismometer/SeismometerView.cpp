@@ -219,10 +219,7 @@ void SeismometerView::initSubviews() {
 
     // Only the paper, the trace and the lamp move with every sample: the rest of the screen (frame,
     // bezel, glass, the axis picture) is kept as pictures, between which those three are drawn.
-    setShouldRasterize(true);
-    for (const auto& live : {mPaperView, std::static_pointer_cast<ui::View>(mGraphView),
-                             std::static_pointer_cast<ui::View>(mLaserLamp)})
-        live->setDrawsLiveInRasterizedAncestor(true);
+    keepStillPartsAsPictures({mPaperView, mGraphView, mLaserLamp});
 }
 
 void SeismometerView::layoutSubviews() {

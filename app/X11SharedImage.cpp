@@ -1,14 +1,18 @@
 #include "app/X11SharedImage.h"
 
+#include <cstdint>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <xcb/shm.h>
 
 struct X11SharedImage::State {
     Display* display = nullptr;
+    xcb_connection_t* connection = nullptr;
     ::Window window = 0;
     GC gc = nullptr;
     XImage* image = nullptr;
@@ -89,6 +93,8 @@ std::unique_ptr<X11SharedImage> X11SharedImage::create(Display* display, unsigne
     state->gc = XCreateGC(display, window, 0, nullptr);
     if (!state->gc)
         return nullptr;
+    // The copies go out on the connection beneath Xlib (see flush); Xlib sends what it holds first.
+    state->connection = XGetXCBConnection(display);
     return std::unique_ptr<X11SharedImage>(new X11SharedImage(std::move(state)));
 }
 
@@ -113,12 +119,19 @@ int X11SharedImage::height() const {
 }
 
 void X11SharedImage::put(int x, int y, int width, int height) {
-    XShmPutImage(mState->display, mState->window, mState->gc, mState->image, x, y, x, y, unsigned(width),
-                 unsigned(height), False);
+    // Sent on the connection beneath Xlib and flushed there (see flush).
+    const XImage& image = *mState->image;
+    xcb_shm_put_image(mState->connection, xcb_drawable_t(mState->window),
+                      xcb_gcontext_t(XGContextFromGC(mState->gc)), std::uint16_t(image.width),
+                      std::uint16_t(image.height), std::int16_t(x), std::int16_t(y), std::uint16_t(width),
+                      std::uint16_t(height), std::int16_t(x), std::int16_t(y), std::uint8_t(image.depth),
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xcb_shm_seg_t(mState->segment.shmseg), 0);
 }
 
 void X11SharedImage::flush() {
-    XFlush(mState->display);
+    // Only sends: Xlib's flush reads the connection as well, twice, for input that the wait for it reads
+    // anyway right after, and a frame would pay for both every time.
+    xcb_flush(mState->connection);
 }
 
 bool X11SharedImage::setAsWindowBackground() {

@@ -708,52 +708,109 @@ graphics::Image Renderer::renderContent(View& view, double scale) {
     return context.takeImage();
 }
 
-void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
-    cairo_t* cr = cairo_create(surface);
+namespace {
+
+// The whole pixels that cover a part of the window: a clip edge through a pixel would blend the new
+// drawing into the old there, and at a scale that puts points between pixels (a zoomed window) each
+// repaint would leave a fainter or darker hairline where it ends.
+Rect wholePixels(const Rect& area, double scale) {
+    const double x0 = std::floor(area.minX() * scale), y0 = std::floor(area.minY() * scale);
+    return Rect(x0, y0, std::ceil(area.maxX() * scale) - x0, std::ceil(area.maxY() * scale) - y0);
+}
+
+Covering coveringInWindow(Window& window, const Rect& pixels, double scale) {
     Covering covering;
-    if (!area.isEmpty()) {
-        // The repainted part is whole pixels: a clip edge through a pixel would blend the new drawing
-        // into the old there, and at a scale that puts points between pixels (a zoomed window) each
-        // repaint would leave a fainter or darker hairline where it ends.
-        const double x0 = std::floor(area.minX() * scale), y0 = std::floor(area.minY() * scale);
-        const Rect pixels(x0, y0, std::ceil(area.maxX() * scale) - x0, std::ceil(area.maxY() * scale) - y0);
-        cairo_rectangle(cr, pixels.x(), pixels.y(), pixels.width(), pixels.height());
+    if (!gCachesEnabled)
+        return covering;
+    const Rect everything(-1e9, -1e9, 2e9, 2e9);
+    for (auto& sub : window.subviews())
+        if (const Covering found =
+                coveringView(*sub, AffineTransform::scaling(scale, scale), pixels, everything, false, scale);
+            found.view)
+            covering = found;
+    return covering;
+}
+
+// One walk of the tree through a clip of pixel rectangles (all of them when there are none).
+void paintPass(Window& window, cairo_surface_t* surface, double scale, const std::vector<Rect>& pixels,
+               Covering covering) {
+    cairo_t* cr = cairo_create(surface);
+    if (!pixels.empty()) {
+        for (const Rect& box : pixels)
+            cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
         cairo_clip(cr);
-        if (gCachesEnabled) {
-            const Rect everything(-1e9, -1e9, 2e9, 2e9);
-            for (auto& sub : window.subviews())
-                if (const Covering found = coveringView(*sub, AffineTransform::scaling(scale, scale), pixels,
-                                                        everything, false, scale);
-                    found.view)
-                    covering = found;
-        }
     }
     cairo_scale(cr, scale, scale);
-    if (!covering.view) {
+    auto paintBlack = [cr] {
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_rgba(cr, 0, 0, 0, 1);
         cairo_paint(cr);
         cairo_restore(cr);
-    }
+    };
+    if (!covering.view)
+        paintBlack();
     {
         graphics::Context context(cr, scale);
         gSkipUntil = covering.view;
         gSkipLive = covering.live;
-        drawContent(context, window);
+        Renderer::drawContent(context, window);
         if (gSkipUntil) {
             // Drawing never reached the covering view after all: the area is drawn whole.
             gSkipUntil = nullptr;
             gSkipLive = -1;
-            cairo_save(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            drawContent(context, window);
+            paintBlack();
+            Renderer::drawContent(context, window);
         }
     }
     cairo_destroy(cr);
+}
+
+} // namespace
+
+void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
+    renderWindow(window, surface, scale, area.isEmpty() ? std::vector<Rect>{} : std::vector<Rect>{area});
+}
+
+void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale,
+                            const std::vector<Rect>& areas) {
+    if (areas.empty()) {
+        paintPass(window, surface, scale, {}, {});
+        cairo_surface_flush(surface);
+        return;
+    }
+    // Parts near one another whose drawing starts at the same place (the pieces along a turned needle)
+    // are painted in one walk of the tree, through a clip of all their pixels: a walk costs far more
+    // than the pixels of a small part.
+    struct Pass {
+        Covering covering;
+        std::vector<Rect> pixels;
+        Rect box;
+        double area = 0;
+    };
+    std::vector<Pass> passes;
+    for (const Rect& part : areas) {
+        if (part.isEmpty())
+            continue;
+        const Rect pixels = wholePixels(part, scale);
+        const Covering covering = coveringInWindow(window, pixels, scale);
+        const double area = pixels.width() * pixels.height();
+        auto joined = std::find_if(passes.begin(), passes.end(), [&](const Pass& pass) {
+            const Rect box = pass.box.unionWith(pixels);
+            // Views between parts far apart would be walked and drawn for nothing.
+            return pass.covering.view == covering.view && pass.covering.live == covering.live &&
+                   box.width() * box.height() <= 2.5 * (pass.area + area);
+        });
+        if (joined == passes.end()) {
+            passes.push_back({covering, {pixels}, pixels, area});
+        } else {
+            joined->pixels.push_back(pixels);
+            joined->box = joined->box.unionWith(pixels);
+            joined->area += area;
+        }
+    }
+    for (const Pass& pass : passes)
+        paintPass(window, surface, scale, pass.pixels, pass.covering);
     cairo_surface_flush(surface);
 }
 

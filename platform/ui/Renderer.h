@@ -8,6 +8,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Forward.h"
 
+#include <vector>
+
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace graphics {
@@ -29,6 +31,9 @@ public:
     // repainted to the whole pixels it touches; an empty area repaints everything.
     static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
                              const graphics::Rect& area = {});
+    // Each part (window points) repainted as above; parts near one another are painted together.
+    static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
+                             const std::vector<graphics::Rect>& areas);
 
     // Whether views draw from kept pictures (rasterizing views, and views that keep their own pixels
     // between frames); off, everything is drawn from scratch, which is what the pictures must equal.

@@ -347,13 +347,11 @@ void Window::render() {
         Renderer::renderWindow(*this, mSurface, mScreen.scale(), Rect());
         mLastRenderedRects.push_back(bounds());
     } else {
-        for (const Rect& part : context.dirtyRects()) {
-            Rect clipped = part.intersection(bounds());
-            if (clipped.isEmpty())
-                continue;
-            Renderer::renderWindow(*this, mSurface, mScreen.scale(), clipped);
-            mLastRenderedRects.push_back(clipped);
-        }
+        for (const Rect& part : context.dirtyRects())
+            if (Rect clipped = part.intersection(bounds()); !clipped.isEmpty())
+                mLastRenderedRects.push_back(clipped);
+        if (!mLastRenderedRects.empty())
+            Renderer::renderWindow(*this, mSurface, mScreen.scale(), mLastRenderedRects);
     }
     mLastRenderedRect = {};
     for (const Rect& part : mLastRenderedRects)

@@ -100,14 +100,21 @@ struct RenderProbe : View {
     }
 };
 
-class PartialRepaintTest : public uitest::UiTest {};
+class PartialRepaintTest : public uitest::UiTest {
+protected:
+    // A wide row drawn red, whose next drawing is blue.
+    std::shared_ptr<RenderProbe> drawnRow() {
+        auto row = View::create<RenderProbe>({0, 0, 40, 10});
+        window->addSubview(row);
+        window->render();
+        row->colour = Color(0, 0, 1);
+        return row;
+    }
+};
 
 TEST_F(PartialRepaintTest, ChangesFarApartRepaintOnlyThemselves) {
-    // A wide row: a change at each end leaves the middle alone.
-    auto row = View::create<RenderProbe>({0, 0, 40, 10});
-    window->addSubview(row);
-    window->render();
-    row->colour = Color(0, 0, 1);
+    // A change at each end leaves the middle alone.
+    auto row = drawnRow();
     row->setNeedsDisplayInRect({0, 0, 5, 5});
     row->setNeedsDisplayInRect({35, 0, 5, 5});
     row->setNeedsDisplayInRect({4.5, 2, 3, 3}); // overlaps the first: merged with it
@@ -120,6 +127,23 @@ TEST_F(PartialRepaintTest, ChangesFarApartRepaintOnlyThemselves) {
     EXPECT_EQ(image.pixel(6, 3), testsupport::kBlue);
     EXPECT_EQ(image.pixel(36, 1), testsupport::kBlue);
     EXPECT_EQ(image.pixel(20, 1), testsupport::kRed); // between them: kept
+}
+
+TEST_F(PartialRepaintTest, PartsCloseTogetherAreDrawnInOneWalkAndOnlyTheirPixelsChange) {
+    // Pieces along a slanted line: one walk of the tree draws both, through a clip of their pixels.
+    auto row = drawnRow();
+    row->setNeedsDisplayInRect({0, 0, 5, 4});
+    row->setNeedsDisplayInRect({6, 4, 5, 4});
+    ASSERT_EQ(ui::LayerContext::current().dirtyRects().size(), 2u);
+    window->render();
+    EXPECT_EQ(row->draws, 2);
+    EXPECT_EQ(window->lastRenderedRects().size(), 2u);
+    auto image = window->snapshot();
+    EXPECT_EQ(image.pixel(1, 1), testsupport::kBlue);
+    EXPECT_EQ(image.pixel(8, 6), testsupport::kBlue);
+    EXPECT_EQ(image.pixel(8, 1), testsupport::kRed); // inside their box, outside both: kept
+    EXPECT_EQ(image.pixel(1, 6), testsupport::kRed);
+    EXPECT_EQ(image.pixel(5, 3), testsupport::kRed);
 }
 
 TEST_F(PartialRepaintTest, OnlyTheDirtyRectangleIsRepaintedAndViewsOutsideItDrawNothing) {

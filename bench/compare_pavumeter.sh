@@ -47,8 +47,8 @@ pids+=($!)
 
 first=$(free_display_pair 97)
 meter_display=:$first pavu_display=:$((first + 1))
-Xvfb $meter_display -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
-Xvfb $pavu_display -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
+Xvfb $meter_display -screen 0 1024x768x24 >/dev/null 2>&1 & meter_x=$!; pids+=($!)
+Xvfb $pavu_display -screen 0 1024x768x24 >/dev/null 2>&1 & pavu_x=$!; pids+=($!)
 sleep 1
 
 ticks=$(getconf CLK_TCK)
@@ -59,14 +59,14 @@ for run in $(seq "$runs"); do
   DISPLAY=$meter_display SDL_AUDIODRIVER=pulseaudio "$build/metrova" "${extra[@]}" >"$work/metrova.log" 2>&1 & metrova=$!
   DISPLAY=$pavu_display pavumeter --record >"$work/pavumeter.log" 2>&1 & pavu=$!; pids+=($metrova $pavu)
   sleep 3
-  m0=$(cpu_ticks $metrova); p0=$(cpu_ticks $pavu)
+  m0=$(cpu_ticks $metrova); p0=$(cpu_ticks $pavu); xm0=$(cpu_ticks $meter_x); xp0=$(cpu_ticks $pavu_x)
   mr=0; pr=0
   for _ in $(seq "$seconds"); do
     sleep 1
     r=$(rss_kib $metrova); [ "$r" -gt "$mr" ] && mr=$r
     r=$(rss_kib $pavu); [ "$r" -gt "$pr" ] && pr=$r
   done
-  m1=$(cpu_ticks $metrova); p1=$(cpu_ticks $pavu)
+  m1=$(cpu_ticks $metrova); p1=$(cpu_ticks $pavu); xm1=$(cpu_ticks $meter_x); xp1=$(cpu_ticks $pavu_x)
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   # Where metrova's time went, thread by thread (since its start).
   threads=$(for t in /proc/$metrova/task/*; do
@@ -88,6 +88,11 @@ for run in $(seq "$runs"); do
   printf 'run %d over %s s: metrova cpu %.2f s, max rss %d KiB; pavumeter cpu %.2f s, max rss %d KiB; cpu %.2fx, memory %.2fx; window shows frames: %s; load %s\n' \
     "$run" "$seconds" "$mc" "$mr" "$pc" "$pr" "$(echo "$mc / ($pc + 0.000001)" | bc -l)" "$(echo "$mr / $pr" | bc -l)" "$shown" "$load"
   echo "  metrova's window: $frames"
+  # What each costs its display server as well: a program that draws through the server's own
+  # drawing requests has that work counted there, not in its own CPU.
+  xmc=$(echo "($xm1 - $xm0) / $ticks" | bc -l); xpc=$(echo "($xp1 - $xp0) / $ticks" | bc -l)
+  printf '  display servers: metrova'"'"'s %.2f s, pavumeter'"'"'s %.2f s; each with its server: cpu %.2fx\n' \
+    "$xmc" "$xpc" "$(echo "($mc + $xmc) / ($pc + $xpc + 0.000001)" | bc -l)"
   [ "$shown" = yes ] || failed=1
   echo "  metrova threads: ${threads%, }"
   grep -m1 -i "microphone\|capture" "$work/metrova.log" || true

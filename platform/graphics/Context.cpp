@@ -143,6 +143,9 @@ void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, 
 } // namespace
 
 Context::Context(cairo_t* cr, double scale) : mCairo(cr ? cairo_reference(cr) : nullptr), mScale(scale) {
+    // Room for the states of a walk down a deep tree at once, rather than growing step by step in every
+    // repaint.
+    mSaved.reserve(16);
     if (mCairo) {
         cairo_matrix_t m;
         cairo_get_matrix(mCairo, &m);

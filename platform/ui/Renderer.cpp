@@ -789,6 +789,26 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         double area = 0;
     };
     std::vector<Pass> passes;
+    // Parts that lie close together as a whole (the usual case: pieces of one moving view) are one pass
+    // where one place to start covers them all, found with one look through the tree.
+    {
+        Pass all;
+        for (const Rect& part : areas)
+            if (!part.isEmpty()) {
+                const Rect pixels = wholePixels(part, scale);
+                all.pixels.push_back(pixels);
+                all.box = all.pixels.size() == 1 ? pixels : all.box.unionWith(pixels);
+                all.area += pixels.width() * pixels.height();
+            }
+        if (all.pixels.size() > 1 && all.box.width() * all.box.height() <= 2.5 * all.area) {
+            all.covering = coveringInWindow(window, all.box, scale);
+            if (all.covering.view) {
+                paintPass(window, surface, scale, all.pixels, all.covering);
+                cairo_surface_flush(surface);
+                return;
+            }
+        }
+    }
     for (const Rect& part : areas) {
         if (part.isEmpty())
             continue;

@@ -235,6 +235,20 @@ Rect deviceBox(const cairo_matrix_t& m, const Rect& r) {
     return Rect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
 }
 
+// The matrix of a view turned by whole quarters with the rounding of a sine or a cosine taken out, so
+// that it changes no picture; any other matrix as it is.
+cairo_matrix_t snappedToQuarterTurn(const cairo_matrix_t& m) {
+    const int turns = quarterTurnsOf(m);
+    if (turns < 0)
+        return m;
+    const double s = std::hypot(m.xx, m.yx);
+    cairo_matrix_t device = m;
+    device.xx = device.yy = turns % 2 ? 0 : (turns == 0 ? s : -s);
+    device.yx = turns % 2 ? (turns == 1 ? s : -s) : 0;
+    device.xy = -device.yx;
+    return device;
+}
+
 struct PixelBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
@@ -310,22 +324,27 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
         inPicture = false;
     const Rect bounds = view.presentationBounds();
     AffineTransform m = placement(view, bounds).concat(toDevice);
-    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0)
+    // Pictures are kept for views stretched evenly and turned by whole quarters (a tool held
+    // sideways), placed as drawRasterized places them.
+    const cairo_matrix_t device = snappedToQuarterTurn(cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty});
+    const int turns = quarterTurnsOf(device);
+    if (turns < 0)
         return {};
+    const double s = std::hypot(device.xx, device.yx);
+    const Rect box = deviceBox(device, bounds);
     if (view.clipsToBounds())
-        clip = clip.intersection(Rect(m.tx + m.a * bounds.x(), m.ty + m.d * bounds.y(), m.a * bounds.width(),
-                                      m.d * bounds.height()));
+        clip = clip.intersection(box);
     // Every picture below is seen through the clip: none covers more of the part than it does.
     if (!covers(clip, area))
         return {};
     Covering found;
     const detail::RasterCache* cache = view.rasterCache();
-    if (!inPicture && view.shouldRasterize() && cache && cache->scale == m.a && m.a == m.d) {
-        const double px = std::floor(m.tx + m.a * bounds.x()), py = std::floor(m.ty + m.d * bounds.y());
+    if (!inPicture && view.shouldRasterize() && cache && cache->scale == s) {
+        const double px = std::floor(box.x()), py = std::floor(box.y());
         auto placed = [&](int x0, int y0, int x1, int y1) {
             return Rect(px + x0, py + y0, x1 - x0, y1 - y0).intersection(clip);
         };
-        if (cache->fits(m.a, 0, bounds, m.tx + m.a * bounds.x() - px, m.ty + m.d * bounds.y() - py)) {
+        if (cache->fits(s, turns, bounds, box.x() - px, box.y() - py)) {
             if (cache->opaqueX1 > cache->opaqueX0 &&
                 covers(placed(cache->opaqueX0, cache->opaqueY0, cache->opaqueX1, cache->opaqueY1), area))
                 found = {&view, -1};
@@ -405,11 +424,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
         return false;
     const double s = std::hypot(m.xx, m.yx);
     const Rect bounds = view.presentationBounds();
-    // Snapped to the quarter turn, so that the rounding of a sine or a cosine changes no picture.
-    cairo_matrix_t device = m;
-    device.xx = device.yy = turns % 2 ? 0 : (turns == 0 ? s : -s);
-    device.yx = turns % 2 ? (turns == 1 ? s : -s) : 0;
-    device.xy = -device.yx;
+    const cairo_matrix_t device = snappedToQuarterTurn(m);
     // The bounds' box on the device, and where its corner falls inside its pixel.
     const Rect box = deviceBox(device, bounds);
     const double px = std::floor(box.x()), py = std::floor(box.y());

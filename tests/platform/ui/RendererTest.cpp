@@ -383,6 +383,37 @@ TEST_F(RasterCacheTest, KeptPicturesShowWhatDrawingAfreshShowsAtEveryScaleAndCha
     }
 }
 
+// A live view moving well inside an opaque screen is drawn over the screen's kept picture, upright or
+// held sideways: nothing beneath the screen is drawn, and the pixels are those of a fresh drawing.
+TEST_F(RasterCacheTest, ALiveViewInsideAnOpaqueScreenDrawsNothingBeneathItAtEveryQuarterTurn) {
+    for (int turns = 0; turns < 4; ++turns) {
+        SCOPED_TRACE(testing::Message() << "quarter turns " << turns);
+        useScreen(ui::Screen({40, 40}, 2));
+        auto floor = View::create<RenderProbe>({0, 0, 40, 40});
+        window->addSubview(floor);
+        auto opaque = View::create({5, 5, 30, 30});
+        opaque->setBackgroundColor(Color(0.1, 0.1, 0.4));
+        auto marker = View::create<Dial>({2, 2, 12, 8}); // shows which way the screen is turned
+        opaque->addSubview(marker);
+        auto hand = View::create({14, 10, 2, 8});
+        hand->setBackgroundColor(Color(1, 0.3, 0.2));
+        hand->setAnchorPoint({0.5, 1});
+        opaque->addSubview(hand);
+        opaque->setTransform(graphics::AffineTransform::rotation(turns * M_PI / 2));
+        window->addSubview(opaque);
+        opaque->keepStillPartsAsPictures({hand}, {});
+        window->render();
+        const int floorDrawn = floor->draws;
+        hand->setTransform(graphics::AffineTransform::rotation(0.3));
+        window->render();
+        EXPECT_EQ(floor->draws, floorDrawn);
+        auto [shown, fresh] = shownAndFresh();
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+        floor->removeFromSuperview();
+        opaque->removeFromSuperview();
+    }
+}
+
 // A screen taken out of the window and put back (a flip away and back) keeps its pictures; a live
 // view taken out of it is no longer drawn over them.
 TEST_F(RasterCacheTest, AMovedScreenKeepsItsPicturesAndALiveViewTakenOutIsGone) {

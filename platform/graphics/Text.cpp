@@ -129,6 +129,30 @@ struct Laid {
     std::vector<double> lineWidths;
 };
 
+const Laid& layoutFor(LayoutKey key);
+
+// Printable ASCII runs left to right and breaks only where a line overflows.
+bool plainAscii(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+// The one-line layout of a plain text that fits the width on one line: wrapped, truncated or aligned
+// left, it is laid out the same, so a read-out's new value is shaped once rather than once for each
+// way it is measured and drawn. Nothing when the shape could place the glyphs otherwise.
+const Laid* sameAsOneLine(const LayoutKey& key) {
+    if (key.shape == Shape::Line || !plainAscii(key.text))
+        return nullptr;
+    if (key.shape == Shape::Box && key.alignment != TextAlignment::Left &&
+        key.alignment != TextAlignment::Natural)
+        return nullptr;
+    const Laid& line = layoutFor({key.text, key.font, Shape::Line});
+    // Pango keeps a line whose width equals the layout's width unbroken.
+    if (std::lround(line.logical.width * PANGO_SCALE) > toPango(key.width))
+        return nullptr;
+    return &line;
+}
+
 const Laid& layoutFor(LayoutKey key) {
     static auto* cache = new std::unordered_map<LayoutKey, Laid, LayoutKeyHash>;
     static unsigned generation = 0;
@@ -142,6 +166,8 @@ const Laid& layoutFor(LayoutKey key) {
     auto found = cache->find(key);
     if (found != cache->end())
         return found->second;
+    if (const Laid* line = sameAsOneLine(key))
+        return *line;
     LayoutPtr layout(pango_layout_new(detail::measuringContext()));
     auto description = detail::describe(key.font);
     pango_layout_set_font_description(layout.get(), description.get());

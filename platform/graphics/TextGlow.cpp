@@ -1,11 +1,15 @@
 #include "platform/graphics/TextGlow.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/FontBackend.h"
 
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -203,32 +207,97 @@ void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, d
     }
 }
 
-void drawTextGlow(Context& context, std::string_view text, const Font& font, const Rect& rect,
-                  LineBreakMode mode, TextAlignment alignment, const TextGlow& glow) {
-    if (text.empty() || !context.isValid() || !(glow.radius > 0) || !(glow.opacity > 0) ||
-        rect.width() <= 0 || rect.height() <= 0)
-        return;
-    // The surface follows the drawing's own scale, so the blur is as fine as the text.
-    const AffineTransform t = context.transform();
-    const double scale = context.scale() * std::max(1e-3, std::hypot(t.a, t.b));
-    const double margin = 2 * glow.radius;
+namespace {
+
+// What a glow's mask depends on: never where it is laid down, nor its colour or strength.
+struct GlowKey {
+    std::string text;
+    std::string font;
+    double pointSize = 0;
+    double width = 0, height = 0;
+    LineBreakMode mode = LineBreakMode::Clip;
+    TextAlignment alignment = TextAlignment::Left;
+    double radius = 0, scale = 1;
+    bool operator==(const GlowKey&) const = default;
+};
+
+struct GlowKeyHash {
+    std::size_t operator()(const GlowKey& k) const {
+        std::size_t h = std::hash<std::string>()(k.text);
+        for (std::size_t part :
+             {std::hash<std::string>()(k.font), std::hash<double>()(k.pointSize),
+              std::hash<double>()(k.width), std::hash<double>()(k.height), std::hash<double>()(k.radius),
+              std::hash<double>()(k.scale), std::size_t(k.mode) << 4 | std::size_t(k.alignment)})
+            h = h * 1000003 ^ part;
+        return h;
+    }
+};
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// The blurred glyphs of a glow, at the drawing's scale, for the text at (margin, margin).
+SurfacePtr blurredMask(std::string_view text, const Font& font, const Rect& rect, LineBreakMode mode,
+                       TextAlignment alignment, double radius, double scale) {
+    const double margin = 2 * radius;
     Context mask =
         Context::bitmap({rect.width() + 2 * margin, rect.height() + 2 * margin}, scale, PixelFormat::A8);
     if (!mask.isValid())
-        return;
+        return nullptr;
     mask.setFillColor(Color::white());
     drawText(mask, text, font, {margin, margin, rect.width(), rect.height()}, mode, alignment);
     cairo_surface_t* surface = cairo_get_target(mask.cairo());
     cairo_surface_flush(surface);
     blurAlphaPixels(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
-                    glow.radius / 2 * scale);
+                    radius / 2 * scale);
     cairo_surface_mark_dirty(surface);
     // The mask is laid down in points, as everything else drawn into the context.
     cairo_surface_set_device_scale(surface, scale, scale);
+    return SurfacePtr(cairo_surface_reference(surface));
+}
 
+// A read-out's labels glow frame after frame with the same few texts, and each new value comes back
+// as the reading wavers: the blurred masks are kept, the way shaped layouts are.
+cairo_surface_t* glowMask(std::string_view text, const Font& font, const Rect& rect, LineBreakMode mode,
+                          TextAlignment alignment, double radius, double scale) {
+    static auto* cache = new std::unordered_map<GlowKey, SurfacePtr, GlowKeyHash>;
+    static unsigned generation = 0;
+    const unsigned current = detail::fontMapGeneration();
+    // About 20 KB a mask: a few megabytes at most.
+    if (generation != current || cache->size() >= 256) {
+        cache->clear();
+        generation = current;
+    }
+    GlowKey key{std::string(text), font.name(),   font.pointSize(),
+                rect.width(),      rect.height(), mode,
+                alignment,         radius,        scale};
+    if (auto found = cache->find(key); found != cache->end())
+        return found->second.get();
+    SurfacePtr mask = blurredMask(text, font, rect, mode, alignment, radius, scale);
+    if (!mask)
+        return nullptr;
+    return cache->emplace(std::move(key), std::move(mask)).first->second.get();
+}
+
+} // namespace
+
+void drawTextGlow(Context& context, std::string_view text, const Font& font, const Rect& rect,
+                  LineBreakMode mode, TextAlignment alignment, const TextGlow& glow) {
+    if (text.empty() || !context.isValid() || !(glow.radius > 0) || !(glow.opacity > 0) ||
+        rect.width() <= 0 || rect.height() <= 0)
+        return;
+    // The mask follows the drawing's own scale, so the blur is as fine as the text.
+    const AffineTransform t = context.transform();
+    const double scale = context.scale() * std::max(1e-3, std::hypot(t.a, t.b));
+    cairo_surface_t* surface = glowMask(text, font, rect, mode, alignment, glow.radius, scale);
+    if (!surface)
+        return;
     context.saveState();
     context.setFillColor(glow.color.withAlpha(glow.color.alpha * std::clamp(glow.opacity, 0.0, 1.0)));
+    const double margin = 2 * glow.radius;
     const double x = rect.x() - margin, y = rect.y() - margin;
     context.fillUsing([surface, x, y](cairo_t* cr) { cairo_mask_surface(cr, surface, x, y); });
     context.restoreState();

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "common/LedLabel.h"
 #include "common/CS_Extensions.h"
 #include "common/Dimens.h"
 #include "common/HoleScreenView.h"
+#include "common/LedLabel.h"
 #include "common/LevelReadout.h"
 #include "common/NotificationNames.h"
 #include "common/SettingsStore.h"
@@ -25,7 +25,6 @@ using graphics::Rect;
 using graphics::Size;
 
 namespace {
-
 
 Size imageSize(const char* name) {
     return CS_Extensions::imageWithName(name).size();
@@ -90,9 +89,6 @@ void LevelView::updateSettingsChanged() {
     mFilter.setFilteringFactor(float(settingValue(keys().filteringFactor)));
     loadSkin();
     updateFontSize();
-    // The band and its layers stay still: they are kept as pictures, and only the bubble, the centre
-    // mark and the read-out are drawn as they change.
-    keepStillPartsAsPictures({mBubbleView, mIndicatorView, mLedFrameView});
 }
 
 int LevelView::unit() const {
@@ -150,6 +146,9 @@ void LevelView::buildScreen() {
     mLayoutView->addSubview(mCalibrateButton);
     loadSkin();
     updateFontSize();
+    // The band and its layers stay still from the start: they are kept as pictures, and only the
+    // bubble, the centre mark and the read-out are drawn as they change.
+    keepStillPartsAsPictures({mBubbleView, mIndicatorView, mLedFrameView});
 }
 
 void LevelView::buildBand() {

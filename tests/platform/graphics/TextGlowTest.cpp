@@ -1,12 +1,14 @@
 #include "platform/graphics/TextGlow.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/Text.h"
 
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <string>
 #include <vector>
 
 using namespace graphics;
@@ -66,8 +68,7 @@ TEST(TextGlowTest, BlurIsTheThreeRoundBoxMeanExactly) {
     // Wide and tall grids, rows with padding after them, windows longer than a row or a column, and
     // windows narrow and wide, and pictures smaller than the window every way.
     for (const Case c : {Case{61, 37, 64, 5}, Case{37, 61, 40, 2.5}, Case{9, 5, 12, 6}, Case{1, 30, 4, 3},
-                         Case{30, 1, 32, 1}, Case{70, 45, 80, 10}, Case{1, 1, 4, 3},
-                         Case{3, 2, 3, 3}}) {
+                         Case{30, 1, 32, 1}, Case{70, 45, 80, 10}, Case{1, 1, 4, 3}, Case{3, 2, 3, 3}}) {
         std::vector<unsigned char> pixels(std::size_t(c.stride * c.height));
         unsigned seed = 12345;
         for (auto& v : pixels) {
@@ -107,6 +108,61 @@ TEST(TextGlowTest, TheGlowLightsAroundTheTextInItsColour) {
     drawTextGlow(d, "8", Font::systemFont(10), {0, 0, 10, 10}, LineBreakMode::Clip, TextAlignment::Left,
                  {Color(1, 0, 0), 0, 1});
     EXPECT_EQ(d.makeImage().pixel(5, 5), 0u);
+}
+
+// The glow built from nothing: the text drawn into an alpha mask at the drawing's scale, blurred, and
+// laid down through it in the glow's colour.
+Image freshGlow(const char* text, const Font& font, const Rect& rect, double scale, const TextGlow& glow) {
+    Context target = Context::bitmap({90, 50}, scale);
+    const double margin = 2 * glow.radius;
+    Context mask =
+        Context::bitmap({rect.width() + 2 * margin, rect.height() + 2 * margin}, scale, PixelFormat::A8);
+    mask.setFillColor(Color::white());
+    drawText(mask, text, font, {margin, margin, rect.width(), rect.height()}, LineBreakMode::Clip,
+             TextAlignment::Left);
+    cairo_surface_t* surface = cairo_get_target(mask.cairo());
+    cairo_surface_flush(surface);
+    blurAlphaPixels(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+                    glow.radius / 2 * scale);
+    cairo_surface_mark_dirty(surface);
+    cairo_surface_set_device_scale(surface, scale, scale);
+    target.setFillColor(glow.color.withAlpha(glow.opacity));
+    target.fillUsing(
+        [&](cairo_t* cr) { cairo_mask_surface(cr, surface, rect.x() - margin, rect.y() - margin); });
+    return target.makeImage();
+}
+
+// Glows are kept between drawings (a read-out glows with the same texts frame after frame): a new
+// text of the same size, the same text in another size or at another scale, and a text that comes back
+// must each show their own glow, and a glow laid down elsewhere or in another colour stays as sharp.
+TEST(TextGlowTest, AKeptGlowIsBuiltAgainWhenItsTextChanges) {
+    struct Case {
+        const char* text;
+        double pointSize;
+        double scale;
+        Rect rect;
+        Color colour;
+    };
+    const Rect box{20, 10, 40, 22};
+    for (const Case& c :
+         {Case{"12.3", 16, 2, box, Color(0, 0, 1)}, Case{"12.8", 16, 2, box, Color(0, 0, 1)},
+          Case{"12.3", 16, 2, box, Color(0, 0, 1)}, Case{"12.3", 18, 2, box, Color(0, 0, 1)},
+          Case{"12.3", 16, 1, box, Color(0, 0, 1)}, Case{"12.3", 16, 2, box.offsetBy(7.5, 3), Color(1, 0, 0)},
+          Case{"12.3", 16, 3, box, Color(0, 0, 1)}}) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.pointSize) + " pt, scale " +
+                     std::to_string(c.scale));
+        const Font font("MyLed-Digital", c.pointSize);
+        const TextGlow glow{c.colour, 5, 0.8};
+        Context drawn = Context::bitmap({90, 50}, c.scale);
+        drawTextGlow(drawn, c.text, font, c.rect, LineBreakMode::Clip, TextAlignment::Left, glow);
+        const Image image = drawn.makeImage(), expected = freshGlow(c.text, font, c.rect, c.scale, glow);
+        int differing = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            for (int x = 0; x < image.pixelWidth(); ++x)
+                differing += image.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
+#include <string>
 
 using namespace graphics;
 
@@ -139,6 +140,71 @@ TEST(Text, WrappedTextIsWholeLinesWithinTheWidth) {
     EXPECT_LE(measureWrappedText(text, font, 2 * width).height, wrapped.height);
     // A word longer than the width is broken rather than left sticking out.
     EXPECT_LE(measureWrappedText("Supercalifragilisticexpialidocious", font, 50).width, 50);
+}
+
+// A plain line that fits its width is shaped once and serves every way it is measured and drawn: each
+// must still be what Pango lays out for that shape itself, and a text that does not fit still wraps or
+// is cut, one aligned otherwise still moves.
+TEST(Text, EveryShapeOfAPlainLineIsWhatPangoLaysOut) {
+    struct Case {
+        const char* text;
+        Font font;
+        double extra; // the box's width beyond the text's own width
+        LineBreakMode mode;
+        TextAlignment alignment;
+    };
+    const Font led("MyLed-Digital", 27), system = Font::systemFont(15);
+    for (const Case& c : {Case{"-83.7", led, 0, LineBreakMode::TruncateTail, TextAlignment::Left},
+                          Case{"grad", led, 0.3, LineBreakMode::WordWrap, TextAlignment::Natural},
+                          Case{"Peak 94 dB", system, 12, LineBreakMode::Clip, TextAlignment::Left},
+                          Case{"Peak 94 dB", system, -0.2, LineBreakMode::WordWrap, TextAlignment::Left},
+                          Case{"Peak 94 dB", system, -0.2, LineBreakMode::TruncateTail, TextAlignment::Left},
+                          Case{"Peak 94 dB", system, 12, LineBreakMode::WordWrap, TextAlignment::Right}}) {
+        const double width = measureText(c.text, c.font).width + c.extra;
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(width));
+        graphics::detail::GObjectPtr<PangoLayout> layout(
+            pango_layout_new(graphics::detail::measuringContext()));
+        auto description = graphics::detail::describe(c.font);
+        pango_layout_set_font_description(layout.get(), description.get());
+        pango_layout_set_text(layout.get(), c.text, -1);
+        pango_layout_set_width(layout.get(), int(std::lround(width * PANGO_SCALE)));
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout.get(), nullptr, &logical);
+        const Size wrapped = measureWrappedText(c.text, c.font, width, c.mode);
+        if (c.mode == LineBreakMode::WordWrap) {
+            EXPECT_EQ(wrapped.width, double(logical.width) / PANGO_SCALE);
+            EXPECT_EQ(wrapped.height, double(logical.height) / PANGO_SCALE);
+        }
+        const double height = 2.5 * c.font.lineHeight();
+        if (c.mode == LineBreakMode::TruncateTail) {
+            pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+            pango_layout_set_height(layout.get(), int(std::lround(height * PANGO_SCALE)));
+        }
+        pango_layout_set_alignment(layout.get(), c.alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                                     : PANGO_ALIGN_LEFT);
+        pango_layout_get_extents(layout.get(), nullptr, &logical);
+        // Drawn at a fraction of a pixel, as a label inside a moved view is.
+        const Rect box{3.25, 2.5, width, height};
+        Context expected = Context::bitmap({160, 80}, 2);
+        expected.setFillColor(Color::black());
+        const double used = std::max(double(logical.height) / PANGO_SCALE, c.font.lineHeight());
+        expected.clipToRect({box.x(), box.y(), box.width(), std::min(used, box.height())});
+        expected.fillUsing([&](cairo_t* cr) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, box.x(), box.y());
+            pango_cairo_show_layout(cr, layout.get());
+        });
+        Context drawn = Context::bitmap({160, 80}, 2);
+        drawn.setFillColor(Color::black());
+        drawText(drawn, c.text, c.font, box, c.mode, c.alignment);
+        const Image a = drawn.makeImage(), b = expected.makeImage();
+        int differing = 0;
+        for (int y = 0; y < a.pixelHeight(); ++y)
+            for (int x = 0; x < a.pixelWidth(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST(Text, CaretPositionsAndHitsAgreeOnEveryCharacterBoundary) {

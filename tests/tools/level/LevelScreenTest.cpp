@@ -247,6 +247,45 @@ TEST_F(LevelScreenTest, PlumbBobSwingingRepaintsABandAlongItsStringAndShowsWhatA
     EXPECT_EQ(testsupport::neighbourhoodDifference(shown, fresh), 0);
 }
 
+// The levels keep their band as pictures from the moment they open, with the bubble and the read-out
+// drawn live over them; a new skin changes what the pictures hold and they are drawn again. Either way
+// the window shows what a drawing from scratch shows.
+TEST_F(LevelScreenTest, LevelsKeepTheirBandAsPicturesFromTheStartAndRedrawThemForANewSkin) {
+    struct Case {
+        const char* name;
+        std::function<LevelView&()> open;
+        const LevelSettingKeys& keys;
+    };
+    const Case cases[] = {
+        {"spirit level", [this]() -> LevelView& { return *open<SpiritLevelViewController>()->toolView(); },
+         kSpiritLevelSettings},
+        {"surface level", [this]() -> LevelView& { return *open<SurfaceLevelViewController>()->toolView(); },
+         kSurfaceLevelSettings},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mMotion->set(topRaised(0.05));
+        LevelView& view = c.open();
+        advance(3);
+        EXPECT_TRUE(view.shouldRasterize());
+        // The bubble on its way to a new tilt, the read-out changing.
+        mMotion->set(topRaised(-0.08));
+        for (int f = 0; f < 9; ++f)
+            advance(1.0 / 60);
+        const auto [moving, movingFresh] = testsupport::shownAndFresh(*window);
+        EXPECT_EQ(testsupport::neighbourhoodDifference(moving, movingFresh), 0);
+        setSettingValue(c.keys.skin, settingValue(c.keys.skin) == 0 ? 1 : 0);
+        foundation::NotificationCenter::defaultCenter().post(kNotifyUpdateSettingsChanged);
+        advance(1);
+        const auto [reskinned, reskinnedFresh] = testsupport::shownAndFresh(*window);
+        EXPECT_GT(testsupport::neighbourhoodDifference(reskinned, moving), 0) << "the skin did not change";
+        EXPECT_EQ(testsupport::neighbourhoodDifference(reskinned, reskinnedFresh), 0);
+        view.removeFromSuperview();
+        closeScreen();
+        frame();
+    }
+}
+
 // --- on the kernel's accelerometer ---------------------------------------------------------------
 // The real backend reads a fake sysfs tree; the device is tilted by changing the raw counts (1000 to
 // 1 g), and the bubble or the bob moves with the tilt while the read-out shows it.

@@ -20,7 +20,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayerContext.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "tools/protractor/ProtractorModel.h"
@@ -325,12 +324,8 @@ void ProtractorView::layoutLabels() {
         const std::array<std::string, 2> texts{unit->text(), value->text()};
         if (texts != mLaidTexts[r] || before != unit->frame().unionWith(value->frame())) {
             mLaidTexts[r] = texts;
-            // Marked in the window alone: a change in the pictures (a unit) has marked them already.
-            const Rect lit =
-                before.unionWith(unit->frame().unionWith(value->frame())).insetBy(-reach, -reach);
-            if (mLedFrameView->window())
-                ui::LayerContext::current().markDirty(
-                    mLedFrameView->convertRectToView(lit.intersection(mLedFrameView->bounds()), nullptr));
+            // A change in the pictures (a unit) has marked them already.
+            repaintGlow(*mLedFrameView, before, unit->frame().unionWith(value->frame()), reach);
         }
     }
 }

@@ -203,7 +203,7 @@ TEST_F(ProtractorScreenTest, DraggedFramesShowWhatAFullRepaintShows) {
             for (double a = run.from; (a - run.to) * run.step < 0; a += run.step)
                 press(atAngle(a, radius), ui::TouchPhase::Moved);
             press(atAngle(run.to, radius), ui::TouchPhase::Ended);
-            const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+            const auto [shown, fresh] = testsupport::leftAndFresh(*window);
             // A partial repaint through a clip rounds a unit or so apart from a full one; nothing more.
             EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
         }
@@ -211,7 +211,7 @@ TEST_F(ProtractorScreenTest, DraggedFramesShowWhatAFullRepaintShows) {
         const std::string unit = view().unitLabel(1)->text();
         tapOn(*view().unitLabel(1));
         ASSERT_NE(view().unitLabel(1)->text(), unit);
-        const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+        const auto [shown, fresh] = testsupport::leftAndFresh(*window);
         EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
     }
 }

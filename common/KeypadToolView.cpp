@@ -7,6 +7,7 @@
 #include "platform/device/OrientationManager.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
 
 namespace {
 
@@ -120,6 +121,14 @@ void KeypadToolView::relayoutHelp() {
 
 graphics::Rect KeypadToolView::inLayout(const ui::View& view) const {
     return view.convertRectToView(view.bounds(), mLayoutView.get());
+}
+
+void KeypadToolView::repaintGlow(const ui::View& screen, const graphics::Rect& before,
+                                 const graphics::Rect& after, double reach) {
+    if (!screen.window())
+        return;
+    const graphics::Rect lit = before.unionWith(after).insetBy(-reach, -reach).intersection(screen.bounds());
+    ui::LayerContext::current().markDirty(screen.convertRectToView(lit, nullptr));
 }
 
 void KeypadToolView::playTick(float volume) {

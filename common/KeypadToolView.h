@@ -69,6 +69,12 @@ protected:
     void relayoutHelp();
     // The rect of a view in the layout view's coordinates.
     graphics::Rect inLayout(const ui::View& view) const;
+    // A glowing text lights beyond its label's bounds, which are all that a new text or frame repaints:
+    // repaints the part of a read-out's screen that glow reaching that far lit around `before` or
+    // lights around `after` (frames in the screen's coordinates). Marked in the window alone: the
+    // screen's pictures hold no value, and stay.
+    static void repaintGlow(const ui::View& screen, const graphics::Rect& before, const graphics::Rect& after,
+                            double reach);
     void playTick(float volume);
 
     std::shared_ptr<ui::Button> mLockButton;

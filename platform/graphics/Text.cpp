@@ -122,14 +122,114 @@ void setUp(PangoLayout* l, const LayoutKey& key) {
 // Shaping text is most of what measuring and drawing it costs, and the same labels are measured and
 // drawn frame after frame; a laid-out text is kept for its text, font and shape. Layouts are in points
 // and independent of the context they are drawn into, so one serves every scale.
+struct ScaledFontDeleter {
+    void operator()(cairo_scaled_font_t* font) const { cairo_scaled_font_destroy(font); }
+};
+
+// The glyphs of one run in one font, placed as Pango's Cairo renderer places them: a glyph's x is the
+// drawing's origin plus `baseX`, then plus `x` (two sums, in that order, for the very same doubles).
+struct GlyphRun {
+    std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> font;
+    double baseX = 0, baseY = 0;
+    std::vector<cairo_glyph_t> glyphs; // x and y from the run's base
+};
+
 struct Laid {
     LayoutPtr layout;
     // Pango works extents out again on every request; they are kept with the layout.
     Size logical;
     std::vector<double> lineWidths;
+    // Walking the layout through Pango's renderer costs more than drawing its glyphs: the runs are
+    // noted once, the first time the layout is drawn, and drawn directly after that. Empty with `plain`
+    // false where the layout needs Pango's own drawing (a missing glyph's box, a shape, a line).
+    bool recorded = false;
+    bool plain = false;
+    std::vector<GlyphRun> runs;
 };
 
-const Laid& layoutFor(LayoutKey key);
+// A renderer that draws nothing and notes each run's glyphs and where they go; anything other than
+// plain glyphs marks the layout as one for Pango to draw.
+struct RunRecorder {
+    PangoRenderer parent;
+    Laid* laid;
+};
+struct RunRecorderClass {
+    PangoRendererClass parent;
+};
+
+GType runRecorderType();
+
+RunRecorder* recorderOf(PangoRenderer* renderer) {
+    return G_TYPE_CHECK_INSTANCE_CAST(renderer, runRecorderType(), RunRecorder);
+}
+
+void recordGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* glyphs, int x, int y) {
+    Laid& laid = *recorderOf(renderer)->laid;
+    cairo_scaled_font_t* scaled =
+        PANGO_IS_CAIRO_FONT(font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+    if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        laid.plain = false;
+        return;
+    }
+    GlyphRun run;
+    run.font.reset(cairo_scaled_font_reference(scaled));
+    run.baseX = double(x) / PANGO_SCALE;
+    run.baseY = double(y) / PANGO_SCALE;
+    int position = 0;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& glyph = glyphs->glyphs[i];
+        if (glyph.glyph != PANGO_GLYPH_EMPTY) {
+            if (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+                laid.plain = false;
+                return;
+            }
+            run.glyphs.push_back({glyph.glyph, double(position + glyph.geometry.x_offset) / PANGO_SCALE,
+                                  double(glyph.geometry.y_offset) / PANGO_SCALE});
+        }
+        position += glyph.geometry.width;
+    }
+    laid.runs.push_back(std::move(run));
+}
+
+void recordOther(PangoRenderer* renderer) {
+    recorderOf(renderer)->laid->plain = false;
+}
+
+void runRecorderClassInit(void* klass, void*) {
+    auto* renderer = static_cast<PangoRendererClass*>(klass);
+    renderer->draw_glyphs = recordGlyphs;
+    renderer->draw_rectangle = [](PangoRenderer* r, PangoRenderPart, int, int, int, int) { recordOther(r); };
+    renderer->draw_error_underline = [](PangoRenderer* r, int, int, int, int) { recordOther(r); };
+    renderer->draw_shape = [](PangoRenderer* r, PangoAttrShape*, int, int) { recordOther(r); };
+    renderer->draw_trapezoid = [](PangoRenderer* r, PangoRenderPart, double, double, double, double, double,
+                                  double) { recordOther(r); };
+}
+
+GType runRecorderType() {
+    static const GType type =
+        g_type_register_static_simple(PANGO_TYPE_RENDERER, "MetrovaRunRecorder", sizeof(RunRecorderClass),
+                                      runRecorderClassInit, sizeof(RunRecorder), nullptr, GTypeFlags(0));
+    return type;
+}
+
+void recordRuns(Laid& laid) {
+    laid.recorded = true;
+    laid.plain = false;
+    // A context that turns its layouts is left to Pango, which places their glyphs through the turn.
+    if (pango_context_get_matrix(pango_layout_get_context(laid.layout.get())))
+        return;
+    static auto* recorder = static_cast<RunRecorder*>(g_object_new(runRecorderType(), nullptr));
+    laid.plain = true;
+    recorder->laid = &laid;
+    pango_renderer_draw_layout(&recorder->parent, laid.layout.get(), 0, 0);
+    recorder->laid = nullptr;
+    if (!laid.plain)
+        laid.runs.clear();
+}
+
+bool gGlyphRunsEnabled = true;
+
+Laid& layoutFor(LayoutKey key);
 
 // Printable ASCII runs left to right and breaks only where a line overflows.
 bool plainAscii(const std::string& text) {
@@ -140,20 +240,20 @@ bool plainAscii(const std::string& text) {
 // The one-line layout of a plain text that fits the width on one line: wrapped, truncated or aligned
 // left, it is laid out the same, so a read-out's new value is shaped once rather than once for each
 // way it is measured and drawn. Nothing when the shape could place the glyphs otherwise.
-const Laid* sameAsOneLine(const LayoutKey& key) {
+Laid* sameAsOneLine(const LayoutKey& key) {
     if (key.shape == Shape::Line || !plainAscii(key.text))
         return nullptr;
     if (key.shape == Shape::Box && key.alignment != TextAlignment::Left &&
         key.alignment != TextAlignment::Natural)
         return nullptr;
-    const Laid& line = layoutFor({key.text, key.font, Shape::Line});
+    Laid& line = layoutFor({key.text, key.font, Shape::Line});
     // Pango keeps a line whose width equals the layout's width unbroken.
     if (std::lround(line.logical.width * PANGO_SCALE) > toPango(key.width))
         return nullptr;
     return &line;
 }
 
-const Laid& layoutFor(LayoutKey key) {
+Laid& layoutFor(LayoutKey key) {
     static auto* cache = new std::unordered_map<LayoutKey, Laid, LayoutKeyHash>;
     static unsigned generation = 0;
     const unsigned current = detail::fontMapGeneration();
@@ -166,7 +266,7 @@ const Laid& layoutFor(LayoutKey key) {
     auto found = cache->find(key);
     if (found != cache->end())
         return found->second;
-    if (const Laid* line = sameAsOneLine(key))
+    if (Laid* line = sameAsOneLine(key))
         return *line;
     LayoutPtr layout(pango_layout_new(detail::measuringContext()));
     auto description = detail::describe(key.font);
@@ -174,7 +274,9 @@ const Laid& layoutFor(LayoutKey key) {
     pango_layout_set_text(layout.get(), key.text.data(), int(key.text.size()));
     setUp(layout.get(), key);
     const Size logical = logicalSize(layout.get());
-    Laid laid{std::move(layout), logical, {}};
+    Laid laid;
+    laid.layout = std::move(layout);
+    laid.logical = logical;
     for (int i = 0, n = pango_layout_get_line_count(laid.layout.get()); i < n; ++i) {
         PangoRectangle line;
         pango_layout_line_get_extents(pango_layout_get_line_readonly(laid.layout.get(), i), nullptr, &line);
@@ -185,15 +287,42 @@ const Laid& layoutFor(LayoutKey key) {
 
 // Draws the layout's glyphs with the context's fill at the layout's top left. Glyphs come from Cairo's
 // glyph cache, rasterised once per face, size and scale; outlines would be filled anew every frame.
-void showLayout(Context& context, PangoLayout* layout, Point at) {
+void showLayout(Context& context, Laid& laid, Point at) {
+    if (!laid.recorded && gGlyphRunsEnabled)
+        recordRuns(laid);
     context.fillUsing([&](cairo_t* cr) {
         cairo_new_path(cr);
         cairo_move_to(cr, at.x, at.y);
-        pango_cairo_show_layout(cr, layout);
+        if (!laid.plain || !gGlyphRunsEnabled) {
+            pango_cairo_show_layout(cr, laid.layout.get());
+            return;
+        }
+        // The origin as Pango reads it back, through the device's fixed point.
+        double x = 0, y = 0;
+        cairo_get_current_point(cr, &x, &y);
+        thread_local std::vector<cairo_glyph_t> placed;
+        for (const GlyphRun& run : laid.runs) {
+            const double baseX = x + run.baseX, baseY = y + run.baseY;
+            placed.resize(run.glyphs.size());
+            for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+                const cairo_glyph_t& glyph = run.glyphs[i];
+                placed[i] = {glyph.index, baseX + glyph.x, glyph.y == 0 ? baseY : baseY + glyph.y};
+            }
+            cairo_save(cr);
+            cairo_set_scaled_font(cr, run.font.get());
+            cairo_show_glyphs(cr, placed.data(), int(placed.size()));
+            cairo_restore(cr);
+        }
     });
 }
 
 } // namespace
+
+namespace detail {
+void setGlyphRunsEnabled(bool enabled) {
+    gGlyphRunsEnabled = enabled;
+}
+} // namespace detail
 
 Size measureText(std::string_view text, const Font& font) {
     if (text.empty())
@@ -219,8 +348,8 @@ Size measureWrappedText(std::string_view text, const Font& font, double width, L
 Size drawText(Context& context, std::string_view text, const Font& font, Point at) {
     if (text.empty() || !context.isValid())
         return {};
-    const Laid& laid = layoutFor({std::string(text), font, Shape::Line});
-    showLayout(context, laid.layout.get(), at);
+    Laid& laid = layoutFor({std::string(text), font, Shape::Line});
+    showLayout(context, laid, at);
     return laid.logical;
 }
 
@@ -230,7 +359,7 @@ Size drawText(Context& context, std::string_view text, const Font& font, const R
         return {};
     // Only a truncating layout depends on the height; leaving it out for the others lets them share.
     const bool truncates = ellipsizeMode(mode) != PANGO_ELLIPSIZE_NONE;
-    const Laid& laid = layoutFor(
+    Laid& laid = layoutFor(
         {std::string(text), font, Shape::Box, rect.width(), truncates ? rect.height() : -1, mode, alignment});
     // Whole lines only: the lines that fit the rectangle's height, at least the first.
     const double lineHeight = font.lineHeight();
@@ -245,7 +374,7 @@ Size drawText(Context& context, std::string_view text, const Font& font, const R
     }
     context.saveState();
     context.clipToRect({rect.x(), rect.y(), rect.width(), std::max(used, lineHeight)});
-    showLayout(context, laid.layout.get(), rect.origin);
+    showLayout(context, laid, rect.origin);
     context.restoreState();
     double width = 0;
     for (int i = 0; i < lines; ++i)

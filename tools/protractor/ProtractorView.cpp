@@ -20,7 +20,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayerContext.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "tools/protractor/ProtractorModel.h"
@@ -77,14 +76,18 @@ void ProtractorView::initSubviews() {
     mHandView->setCenter({W / 2, H});
     mLayoutView->addSubview(mHandView);
 
+    // The line shows only beyond the body, which hides the rest of it: it starts at the body's edge
+    // and lies over the scale, turning about the centre, so that a repaint as it turns copies the scale's
+    // picture instead of blending it over the line.
     const double L = std::sqrt((W / 2) * (W / 2) + H * H);
-    mLineView = ui::View::create<LineView>(Rect(W / 2 - 1.5, H - L, 3, L));
+    const double bodyEdge = geometry.bodyRadius;
+    mLineView = ui::View::create<LineView>(Rect(W / 2 - 1.5, H - L, 3, L - bodyEdge));
     mLineView->setLineColor(graphics::Color::rgb255(236, 92, 64));
-    mLineView->setAnchorPoint({0.5, 1});
+    mLineView->setAnchorPoint({0.5, L / (L - bodyEdge)});
     mLineView->setCenter({W / 2, H});
     mLineView->setUserInteractionEnabled(false);
     mLineView->setHidden(!settingValue(kProtractorShowHandLine));
-    mLayoutView->insertSubviewBelowSubview(mLineView, mProtractorView.get());
+    mLayoutView->insertSubviewBelowSubview(mLineView, mHandView.get());
     turnHand(mCurrentAngle, false);
 
     mLedFrameView = ui::View::create<LedScreenView>(
@@ -325,12 +328,8 @@ void ProtractorView::layoutLabels() {
         const std::array<std::string, 2> texts{unit->text(), value->text()};
         if (texts != mLaidTexts[r] || before != unit->frame().unionWith(value->frame())) {
             mLaidTexts[r] = texts;
-            // Marked in the window alone: a change in the pictures (a unit) has marked them already.
-            const Rect lit =
-                before.unionWith(unit->frame().unionWith(value->frame())).insetBy(-reach, -reach);
-            if (mLedFrameView->window())
-                ui::LayerContext::current().markDirty(
-                    mLedFrameView->convertRectToView(lit.intersection(mLedFrameView->bounds()), nullptr));
+            // A change in the pictures (a unit) has marked them already.
+            repaintGlow(*mLedFrameView, before, unit->frame().unionWith(value->frame()), reach);
         }
     }
 }

@@ -10,7 +10,6 @@
 #include "common/KeypadEntry.h"
 #include "common/LineView.h"
 #include "common/NotificationNames.h"
-#include "common/PositionAndSizeExtention.h"
 #include "common/SoundEffects.h"
 #include "common/TooltipView.h"
 #include "common/UIBorderView.h"
@@ -35,6 +34,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kPageTag = 1000;
 const graphics::Color kLedColor = graphics::Color::rgb255(109, 160, 226);
+const graphics::TextGlow kLedGlow{kLedColor, 5, 0.8};
 
 // layout-keys: RULER_LED_SCREEN_LEFT_MARGIN RULER_LED_VALUE_FONT_SIZE RULER_LED_UNIT_FONT_SIZE
 // bundle-images: button_swap.png button_rotate.png button_reset.png button_lock.png button_unlock.png
@@ -124,7 +124,7 @@ void RulerView::initSubviews() {
             label->setFont(k == 0 ? valueFont : unitFont);
             label->setTextColor(kLedColor);
             label->setBackgroundColor(std::nullopt);
-            label->setGlow(graphics::TextGlow{kLedColor, 5, 0.8});
+            label->setGlow(kLedGlow);
             label->setUserInteractionEnabled(true);
             if (k == 0) {
                 label->setTextAlignment(graphics::TextAlignment::Right);
@@ -292,10 +292,15 @@ void RulerView::layoutLabels() {
         const Rect unitFrame(right - unitSize.width, unit->frame().y(), unitSize.width, unitSize.height);
         if (unitFrame != unit->frame())
             unit->setFrame(unitFrame);
-        // Stretched first, so the whole row the value's glow may have lit is repainted.
-        PositionAndSizeExtention::setWidth(*value, 500);
-        value->sizeToFit();
-        PositionAndSizeExtention::setRight(*value, unit->frame().x() - 2);
+        // The value is set in place at once: a value that keeps its text keeps its frame.
+        const Rect before = value->frame();
+        const graphics::Size valueSize = value->sizeThatFits(value->bounds().size);
+        value->setFrame(
+            Rect(unit->frame().x() - 2 - valueSize.width, before.y(), valueSize.width, valueSize.height));
+        if (value->text() != mLaidValues[r] || value->frame() != before) {
+            mLaidValues[r] = value->text();
+            repaintGlow(*mLedFrameView[r], before, value->frame(), 2 * kLedGlow.radius);
+        }
     }
 }
 

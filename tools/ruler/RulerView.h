@@ -97,6 +97,8 @@ private:
     graphics::Point mCurrentPoint;
     std::array<std::shared_ptr<LedScreenView>, 2> mLedFrameView;
     std::array<std::array<std::shared_ptr<ui::Label>, 2>, 2> mLabelArray;
+    // The value each read-out was last laid out with.
+    std::array<std::string, 2> mLaidValues;
     bool mByPassScrollDidStop = false;
     double mLastPoint = 0;
     double mPointsPerInch = 163;

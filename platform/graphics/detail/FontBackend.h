@@ -27,5 +27,8 @@ GObjectPtr<PangoContext> newContext();
 // The shared context for measuring.
 PangoContext* measuringContext();
 FontDescriptionPtr describe(const Font& font);
+// Whether drawn text takes the glyphs noted from its layout (the default) or Pango's renderer each
+// time; both draw the same pixels. For tests.
+void setGlyphRunsEnabled(bool enabled);
 
 } // namespace graphics::detail

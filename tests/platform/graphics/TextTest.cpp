@@ -337,3 +337,46 @@ TEST(Text, GlyphsTakeAPatternFillAndTheGlobalAlpha) {
         EXPECT_NEAR(int(strongest), 128, 2);
     }
 }
+
+// Text is drawn from the glyphs noted in its layout, not through Pango's renderer each time: the pixels
+// must be Pango's own, at every scale, turned a quarter, at a fractional origin, aligned and wrapped,
+// and where a glyph is missing (Pango draws its box).
+TEST(Text, NotedGlyphsDrawWhatPangoDraws) {
+    struct Case {
+        const char* text;
+        Font font;
+        TextAlignment alignment;
+        double scale, turn;
+        Point origin;
+    } cases[] = {
+        {"3.74", Font("MyLed-Digital", 17), TextAlignment::Right, 2, 1.5707963267948966, {7.25, 3.5}},
+        {"10.00", Font("MyLed-Digital", 15), TextAlignment::Right, 1, 0, {0.5, 0.5}},
+        {"Hello, wide world of words", Font::systemFont(11), TextAlignment::Center, 3, 0, {1.3, 2.7}},
+        {"fi ff Ärger é\u0301 \u05e9\u05dc\u05d5\u05dd",
+         Font::boldSystemFont(13),
+         TextAlignment::Left,
+         2,
+         0.3,
+         {20, 4}},
+        {"a\u0378b \U0001F600", Font::systemFont(12), TextAlignment::Left, 2, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Image drawn[2];
+        for (int pango = 0; pango < 2; ++pango) {
+            detail::setGlyphRunsEnabled(pango == 0);
+            // Twice each way: the first drawing notes the glyphs, the second uses them.
+            for (int time = 0; time < 2; ++time) {
+                Context context = Context::bitmap({90, 90}, c.scale);
+                context.translate(c.origin.x + 40, c.origin.y + 10);
+                context.rotate(c.turn);
+                context.setFillColor(Color(0.2, 0.5, 0.9));
+                drawText(context, c.text, c.font, {-30, 0, 70, 60}, LineBreakMode::WordWrap, c.alignment);
+                drawn[pango] = context.makeImage();
+            }
+        }
+        detail::setGlyphRunsEnabled(true);
+        EXPECT_EQ(testsupport::neighbourhoodDifference(drawn[0], drawn[1]), 0);
+        EXPECT_GT(inkOf(drawn[0]).total, 5);
+    }
+}

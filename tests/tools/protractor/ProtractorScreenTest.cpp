@@ -19,6 +19,7 @@
 #include "tests/support/Pixels.h"
 #include "tests/tools/ToolScreenFixture.h"
 #include "tools/protractor/ProtractorModel.h"
+#include "tools/protractor/ProtractorScale.h"
 #include "tools/protractor/ProtractorViewController.h"
 
 namespace {
@@ -121,6 +122,42 @@ TEST_F(ProtractorScreenTest, LockedDragsChangeNothingButTapsStillWork) {
     EXPECT_FALSE((*gSettings)[kSettingProtractorShowHandLine].boolValue());
 }
 
+// The hand's line shows from the body's edge out past the screen's edge, turned with the hand, and
+// over the background there; inside the body it is no part of the picture.
+TEST_F(ProtractorScreenTest, TheHandsLineRunsFromTheBodysEdgeOut) {
+    for (const char* device : {"iphone", "ipad"}) {
+        SCOPED_TRACE(device);
+        gSettings->set(kProtractorLastAngle, foundation::Value(kHalfTurn / 2));
+        gSettings->set(kSettingProtractorShowHandLine, foundation::Value(true));
+        openScreen(device);
+        dragAround(90, 40, 200);
+        frame();
+        const double degrees = view().shownAngle() * 180 / kHalfTurn;
+        const double body = protractor::scaleGeometry(layout().bounds().size).bodyRadius;
+        const LineView& line = *view().lineView();
+        const Point nearEnd = line.convertPointToView({line.bounds().midX(), line.bounds().maxY()}, nullptr);
+        EXPECT_NEAR(nearEnd.x, atAngle(degrees, body).x, 1e-6);
+        EXPECT_NEAR(nearEnd.y, atAngle(degrees, body).y, 1e-6);
+        const Point farEnd = line.convertPointToView({line.bounds().midX(), 0}, nullptr);
+        EXPECT_FALSE(window->bounds().contains(farEnd));
+        EXPECT_NEAR(degrees, 40, 1);
+        // Dashes beyond the body: red along a good part of the line, none when it is hidden.
+        auto redPixels = [&] {
+            int red = 0;
+            for (double r = body + 3; r < body + 60; r += 0.5) {
+                const uint32_t p = pixelAt(atAngle(degrees, r));
+                red += ((p >> 16) & 0xff) > 180 && ((p >> 8) & 0xff) < 140;
+            }
+            return red;
+        };
+        EXPECT_GT(redPixels(), 30);
+        tap(atAngle(degrees, 100));
+        ASSERT_TRUE(view().lineView()->isHidden());
+        frame();
+        EXPECT_EQ(redPixels(), 0);
+    }
+}
+
 TEST_F(ProtractorScreenTest, TypingAnAngleTurnsTheHand) {
     openScreen();
     tapOn(*view().valueLabel(0));
@@ -203,7 +240,7 @@ TEST_F(ProtractorScreenTest, DraggedFramesShowWhatAFullRepaintShows) {
             for (double a = run.from; (a - run.to) * run.step < 0; a += run.step)
                 press(atAngle(a, radius), ui::TouchPhase::Moved);
             press(atAngle(run.to, radius), ui::TouchPhase::Ended);
-            const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+            const auto [shown, fresh] = testsupport::leftAndFresh(*window);
             // A partial repaint through a clip rounds a unit or so apart from a full one; nothing more.
             EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
         }
@@ -211,7 +248,7 @@ TEST_F(ProtractorScreenTest, DraggedFramesShowWhatAFullRepaintShows) {
         const std::string unit = view().unitLabel(1)->text();
         tapOn(*view().unitLabel(1));
         ASSERT_NE(view().unitLabel(1)->text(), unit);
-        const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+        const auto [shown, fresh] = testsupport::leftAndFresh(*window);
         EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
     }
 }

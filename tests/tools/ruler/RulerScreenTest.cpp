@@ -108,12 +108,41 @@ TEST_F(RulerScreenTest, EachFrameOfADragShowsWhatDrawingAfreshShows) {
         press(toWindow(layout, from), ui::TouchPhase::Began);
         const std::string before = primary();
         for (double dx : {-7.0, -120.0, -170.0, 35.5, 260.0}) {
+            // Drawn whole after the last comparison: the move's frame repaints only what it marks.
+            frame();
             press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Moved);
-            auto [shown, fresh] = testsupport::shownAndFresh(*window);
-            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "hand moved by " << dx;
+            auto [left, fresh] = testsupport::leftAndFresh(*window);
+            EXPECT_LE(testsupport::neighbourhoodDifference(left, fresh), 3) << "hand moved by " << dx;
         }
         EXPECT_NE(primary(), before);
         press(toWindow(layout, {from.x + 260, from.y}), ui::TouchPhase::Ended);
+    }
+}
+
+// A value that gains or loses a digit moves its left edge, and one whose first digit changes lights
+// its left side anew: the glow beyond the label's old and new bounds is repainted on both sides, and the
+// read-out left on screen is the one a fresh drawing shows.
+TEST_F(RulerScreenTest, AValuesGlowIsRepaintedOnBothSides) {
+    gSettings->set(kSettingRulerPrimaryUnit, foundation::Value(int(RulerUnitPica)));
+    for (const char* device : {"iphone", "ipad"}) {
+        SCOPED_TRACE(device);
+        openScreen(device);
+        const ui::View& layout = *view().handView()->superview();
+        const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
+        const double scale = window->screen().scale();
+        const Rect led = inWindow(*view().ledFrame(0));
+        const Rect pixels(led.x() * scale, led.y() * scale, led.width() * scale, led.height() * scale);
+        press(toWindow(layout, from), ui::TouchPhase::Began);
+        // About 8.8 picas, past 10, back, and to the next first digit.
+        for (double dx : {40.0, 0.0, -20.0}) {
+            // Drawn whole after the last comparison: the move's frame repaints only what it marks.
+            frame();
+            press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Moved);
+            auto [left, fresh] = testsupport::leftAndFresh(*window);
+            EXPECT_LE(testsupport::largestDifference(left, fresh, pixels), 1)
+                << primary() << " after the hand moved by " << dx;
+        }
+        press(toWindow(layout, {from.x - 20, from.y}), ui::TouchPhase::Ended);
     }
 }
 

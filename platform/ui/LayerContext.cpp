@@ -72,7 +72,24 @@ bool LayerContext::advanceAnimations(double now) {
             markDirty(part);
         view->invalidateRasterizedAncestors();
     }
-    return animating;
+    std::erase_if(mFrameSteps, [](const auto& step) { return step.expired(); });
+    // From a copy: a step may add one or drop its own.
+    const auto steps = mFrameSteps;
+    for (const auto& weak : steps)
+        if (auto step = weak.lock())
+            (*step)(now);
+    return animating || hasFrameSteps();
+}
+
+std::shared_ptr<LayerContext::FrameStep> LayerContext::addFrameStep(FrameStep step) {
+    auto kept = std::make_shared<FrameStep>(std::move(step));
+    mFrameSteps.push_back(kept);
+    return kept;
+}
+
+bool LayerContext::hasFrameSteps() const {
+    return std::any_of(mFrameSteps.begin(), mFrameSteps.end(),
+                       [](const auto& step) { return !step.expired(); });
 }
 
 void LayerContext::setSmallestShownMove(double points) {
@@ -80,7 +97,7 @@ void LayerContext::setSmallestShownMove(double points) {
 }
 
 bool LayerContext::hasAnimations() const {
-    return !mAnimations->isIdle();
+    return !mAnimations->isIdle() || hasFrameSteps();
 }
 
 void LayerContext::markDirty(const graphics::Rect& windowRect) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Touch.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,9 +39,16 @@ public:
     void setScreen(const Screen& screen) { mScreen = screen; }
 
     detail::AnimationEngine& animations() { return *mAnimations; }
-    // Advances every animation to now and runs the handlers that came due; true while animating.
+    // Advances every animation to now, runs the handlers that came due, then the frame steps; true
+    // while animating or while a frame step is kept (as hasAnimations).
     bool advanceAnimations(double now);
     bool hasAnimations() const;
+    // Work done at each animation step with the step's time, for what moves with time itself rather
+    // than by an animation (a trace that scrolls on between its samples). While one is kept the window
+    // draws at its frame rate, as it does while something animates; it runs until its handle is
+    // dropped, and may drop it while it runs.
+    using FrameStep = std::function<void(double now)>;
+    [[nodiscard]] std::shared_ptr<FrameStep> addFrameStep(FrameStep step);
     // Animation steps that move no point of a view as far as this (window points; one device pixel is
     // 1 / scale) are not drawn: the view stays where it was drawn until its moves add up to that much
     // or its animation ends, and a frame with nothing else to show is not drawn at all. 0, the
@@ -89,8 +97,11 @@ public:
     std::map<int, ActiveTouch>& activeTouches() { return mActiveTouches; }
 
 private:
+    bool hasFrameSteps() const;
+
     Screen mScreen;
     std::unique_ptr<detail::AnimationEngine> mAnimations;
+    std::vector<std::weak_ptr<FrameStep>> mFrameSteps;
     graphics::Rect mDirty;
     std::vector<graphics::Rect> mDirtyRects;
     std::uint64_t mContentChanges = 0;

@@ -150,15 +150,20 @@ void AlarmLineView::drawRect(graphics::Context& c, const Rect&) {
     c.strokeLine({middle + t, 0}, {middle + t, h});
     const graphics::Font font =
         graphics::Font::systemFont(dimensFloat("SEISMOMETER_ALARM_LINE_THRESHOLD_FONT_SIZE"));
-    const double top = dimensFloat("SEISMOMETER_ALARM_LINE_THRESHOLD_TOP_MARGIN");
+    const Rect labels = labelsRect();
     const std::string number = std::to_string(level + 1);
     const double numberWidth = graphics::measureText(number, font).width;
     c.saveState();
-    c.clipToRect(Rect(middle + t + 3, top, 40, 11 * (gIsIpad ? 2 : 1)));
-    graphics::drawText(c, number, font, graphics::Point{middle + t + 3, top});
+    c.clipToRect(Rect(middle + t + 3, labels.y(), 40, labels.height()));
+    graphics::drawText(c, number, font, graphics::Point{middle + t + 3, labels.y()});
     c.restoreState();
     c.saveState();
-    c.clipToRect(Rect(middle - t - 3 - 40, top, 40, 11 * (gIsIpad ? 2 : 1)));
-    graphics::drawText(c, number, font, graphics::Point{middle - t - 3 - numberWidth, top});
+    c.clipToRect(Rect(middle - t - 3 - 40, labels.y(), 40, labels.height()));
+    graphics::drawText(c, number, font, graphics::Point{middle - t - 3 - numberWidth, labels.y()});
     c.restoreState();
+}
+
+Rect AlarmLineView::labelsRect() const {
+    return Rect(0, dimensFloat("SEISMOMETER_ALARM_LINE_THRESHOLD_TOP_MARGIN"), bounds().width(),
+                11 * (gIsIpad ? 2 : 1));
 }

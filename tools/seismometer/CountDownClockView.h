@@ -57,4 +57,6 @@ class AlarmLineView : public ui::View {
 public:
     void initWithFrame(const graphics::Rect& frame) override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+    // The band at the lines' tops in which the numbers stand; below it the lines alone.
+    graphics::Rect labelsRect() const;
 };

@@ -9,6 +9,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Touch.h"
 #include "tools/seismometer/SeismometerNotifications.h"
 #include "tools/seismometer/SeismometerSettings.h"
@@ -19,6 +20,7 @@ using graphics::Point;
 namespace {
 
 constexpr float kRowFactor = 0.0067114094f;
+constexpr double kTraceWidth = 2;
 
 // Whether the first of a pair of axes leads: it points forwards and outweighs the other.
 bool leads(float a, float b) {
@@ -40,8 +42,12 @@ void SeismometerGraphView::initWithFrame(const graphics::Rect& frame) {
 
 void SeismometerGraphView::initInfo() {
     mBackgroundPassLength = float(bounds().height()) * kRowFactor;
+    const double scale = ui::LayerContext::current().screen().scale();
+    mPixelScale = scale > 0 ? scale : 1;
     mHistory.assign(kCapacity, AccelerationRecord{});
     mCurPointer = mCurDrawPointer = 0;
+    mSampleCount = 0;
+    mPaperPixels = 0;
 }
 
 void SeismometerGraphView::layoutSubviews() {
@@ -56,8 +62,83 @@ void SeismometerGraphView::updateHistoryInfo(const AccelerationRecord& record) {
     }
     mHistory[std::size_t(mCurPointer)] = record;
     ++mCurPointer;
+    ++mSampleCount;
     mCurDrawPointer = mCurPointer;
-    setNeedsDisplay();
+    // The trace ended at the record before: it gains a join there, reaching a stroke's half width
+    // round it, and the new piece beyond, shown only where the paper has already moved on. Marked
+    // beyond the bounds as well: a move of the drawn pixels later in this frame brings the mark along.
+    double top = rowY(mCurPointer - 1), bottom = top;
+    if (mCurPointer >= 2)
+        bottom = rowY(mCurPointer - 2);
+    if (window())
+        ui::LayerContext::current().markDirty(convertRectToView(
+            graphics::Rect(0, top - kTraceWidth, bounds().width(), bottom - top + 2 * kTraceWidth), nullptr));
+}
+
+graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) const {
+    const int newest = mCurDrawPointer - 1;
+    const int oldest = std::max(0, mCurDrawPointer - kCapacity + 1);
+    const int scaleType = settingValue(kSeismometerScaleType);
+    double left = 0, right = 0;
+    bool any = false;
+    const int first = std::min(newest, newestRowBeyond(top - kTraceWidth - 1) + 2);
+    const int last = std::max(oldest, newestRowBeyond(bottom + kTraceWidth) - 1);
+    for (int index = first; index >= last && index >= 0; --index) {
+        const AccelerationRecord& r = mHistory[std::size_t(index)];
+        if (r.monitor == 0)
+            continue;
+        const double x = bounds().width() * 0.5 + calculateValueFromAcceleration(r, scaleType, gIsIpad);
+        left = any ? std::min(left, x) : x;
+        right = any ? std::max(right, x) : x;
+        any = true;
+    }
+    if (!any)
+        return {};
+    return graphics::Rect(left - kTraceWidth, top, right - left + 2 * kTraceWidth, bottom - top);
+}
+
+double SeismometerGraphView::pixelScale() const {
+    return mPixelScale;
+}
+
+std::int64_t SeismometerGraphView::paperPixelsFor(double samples) const {
+    const double rowPixels = double(bounds().height() * double(kRowFactor)) * pixelScale();
+    return std::int64_t(std::floor(samples * rowPixels + 1e-6));
+}
+
+std::int64_t SeismometerGraphView::paperPixelsAt(double progress) const {
+    const std::int64_t shownEnd = mSampleCount - (mCurPointer - mCurDrawPointer);
+    return paperPixelsFor(double(shownEnd - 1) + std::clamp(progress, -1.0, 1.0));
+}
+
+void SeismometerGraphView::setPaperPixels(std::int64_t pixels, bool redraw) {
+    if (pixels == mPaperPixels)
+        return;
+    mPaperPixels = pixels;
+    if (redraw)
+        setNeedsDisplay();
+}
+
+int SeismometerGraphView::newestRowBeyond(double y) const {
+    const int newest = mCurDrawPointer - 1;
+    const double rowPixels = double(bounds().height() * double(kRowFactor)) * pixelScale();
+    if (newest < 0 || !(rowPixels > 0))
+        return -1;
+    // Rows lie a row's pixels apart: found by reckoning, then put right by a step or two.
+    const std::int64_t base = mSampleCount - mCurPointer;
+    const double reckoned =
+        std::floor((double(mPaperPixels) - y * pixelScale()) / rowPixels) - 1 - double(base);
+    int index = int(std::clamp(reckoned, -1.0, double(newest)));
+    while (index < newest && rowY(index + 1) > y)
+        ++index;
+    while (index >= 0 && rowY(index) <= y)
+        --index;
+    return index;
+}
+
+double SeismometerGraphView::rowY(int index) const {
+    const std::int64_t sample = mSampleCount - mCurPointer + index;
+    return double(mPaperPixels - paperPixelsFor(double(sample + 1))) / pixelScale();
 }
 
 void SeismometerGraphView::clearGraph() {
@@ -140,18 +221,24 @@ float SeismometerGraphView::calculateValueFromAcceleration(const AccelerationRec
     return calculateValueFromAcceleration(record, settingValue(kSeismometerScaleType), gIsIpad);
 }
 
-void SeismometerGraphView::drawRect(graphics::Context& context, const graphics::Rect&) {
-    drawHistoryInContext(context, bounds());
+void SeismometerGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
+    drawHistoryInContext(context, rect);
 }
 
-void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const graphics::Rect& bounds) const {
-    const double h = bounds.height() * double(kRowFactor);
-    const double width = bounds.width();
-    auto recordAt = [this](int row) -> const AccelerationRecord* {
-        const int index = mCurDrawPointer - 1 - row;
-        return index >= 0 && index < mCurPointer ? &mHistory[std::size_t(index)] : nullptr;
-    };
+void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const graphics::Rect& rect) const {
+    const double width = bounds().width();
+    const double height = bounds().height();
+    c.clipToRect(bounds());
     c.setShouldAntialias(true);
+    // The rows from the newest shown down past the bottom, newest first; each drawn only where it
+    // reaches the part asked for.
+    const int newest = mCurDrawPointer - 1;
+    const int oldest = std::max({0, mCurDrawPointer - kCapacity + 1, newestRowBeyond(height + kTraceWidth)});
+    // The rows whose pieces may reach from above to below: no row outside them takes part.
+    auto rowsReaching = [&](double top, double bottom) {
+        return std::pair{std::min(newest, newestRowBeyond(top - 1) + 2),
+                         std::max(oldest, newestRowBeyond(bottom) - 1)};
+    };
 
     if (settingValue(kSeismometerTimelineEnable)) {
         const Color colour(0.282, 0.467, 0.769, 0.5);
@@ -163,19 +250,27 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
         const double margin = dimensFloat("SEISMOMETER_GRAPH_TIMELINE_LINE_MARGIN");
         const double left = dimensFloat("SEISMOMETER_GRAPH_TIMELINE_LEFT_MARGIN");
         const double bottom = dimensFloat("SEISMOMETER_GRAPH_TIMELINE_BOTTOM_MARGIN");
-        for (int row = 0; row < kVisibleRows; ++row) {
-            const AccelerationRecord* r = recordAt(row);
-            if (!r || r->timestamp[0] == '\0')
+        const auto [first, last] =
+            rowsReaching(rect.minY() - kTraceWidth, rect.maxY() + bottom + kTraceWidth);
+        for (int index = first; index >= last && index >= 0; --index) {
+            const AccelerationRecord& r = mHistory[std::size_t(index)];
+            const double y = rowY(index);
+            // The time stands above its line.
+            if (r.timestamp[0] == '\0' || y < rect.minY() - kTraceWidth ||
+                y > rect.maxY() + bottom + kTraceWidth)
                 continue;
-            const double y = row * h;
             c.strokeLine({margin, y}, {width - margin, y});
-            graphics::drawText(c, std::string(r->timestamp, strnlen(r->timestamp, sizeof r->timestamp)), font,
+            graphics::drawText(c, std::string(r.timestamp, strnlen(r.timestamp, sizeof r.timestamp)), font,
                                Point{left, y - bottom});
         }
     }
 
+    // A part beside the trace (under the axis picture, at the paper's edges) has none of it to draw.
+    const graphics::Rect reached = traceExtent(rect.minY(), rect.maxY());
+    if (reached.maxX() <= rect.minX() || reached.minX() >= rect.maxX())
+        return;
     c.setStrokeColor(Color(84 / 255.0, 143 / 255.0, 239 / 255.0, 1));
-    c.setLineWidth(2);
+    c.setLineWidth(kTraceWidth);
     c.setLineJoin(graphics::LineJoin::Round);
     int points = 0;
     c.beginPath();
@@ -186,13 +281,20 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
         points = 0;
     };
     const int scaleType = settingValue(kSeismometerScaleType);
-    for (int row = 0; row < kVisibleRows; ++row) {
-        const AccelerationRecord* r = recordAt(row);
-        if (!r || r->monitor == 0) {
+    // A row takes part when the piece to its neighbour on either side may reach the part asked for;
+    // the ends of the path left out lie beyond a stroke's width from it, so what it draws there is
+    // what the whole trace draws.
+    const double reachTop = rect.minY() - kTraceWidth, reachBottom = rect.maxY() + kTraceWidth;
+    const auto [first, last] = rowsReaching(reachTop, reachBottom);
+    for (int index = first; index >= last && index >= 0; --index) {
+        const double above = index < newest ? rowY(index + 1) : rowY(index);
+        const double below = index > oldest && index > 0 ? rowY(index - 1) : rowY(index);
+        const AccelerationRecord& r = mHistory[std::size_t(index)];
+        if (r.monitor == 0 || below < reachTop || above > reachBottom) {
             strokeLine();
             continue;
         }
-        const Point p{width * 0.5 + calculateValueFromAcceleration(*r, scaleType, gIsIpad), row * h};
+        const Point p{width * 0.5 + calculateValueFromAcceleration(r, scaleType, gIsIpad), rowY(index)};
         if (points == 0)
             c.moveTo(p);
         else

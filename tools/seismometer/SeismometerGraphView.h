@@ -4,7 +4,14 @@
 // when they are on. While the tool is stopped a drag scrolls through the older history; a tap opens
 // the data menu. Its class operations turn a sample into the signed offset of the pen from the
 // middle, which the alarm and the laser lamp use as well.
+//
+// The trace is drawn where the paper stands (paperPixels): the device pixels of paper pulled under
+// the pen since the history began, a row of each sample rounded to whole pixels. The paper moves on
+// between samples, so that each comes out from under the pen over the interval after it; a step of
+// whole pixels leaves every row where a fresh drawing puts it, so the pixels already drawn can be
+// moved instead of drawn again. The drawing keeps to the view's bounds.
 
+#include <cstdint>
 #include <vector>
 
 #include "common/CommonFunctions.h"
@@ -24,9 +31,11 @@ public:
     void initInfo();
     void layoutSubviews() override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
-    void drawHistoryInContext(graphics::Context& context, const graphics::Rect& bounds) const;
+    // The trace and time lines that reach the part (bounds coordinates), kept to the bounds.
+    void drawHistoryInContext(graphics::Context& context, const graphics::Rect& rect) const;
 
-    // Appends a copy (the oldest goes at capacity) and follows the newest record.
+    // Appends a copy (the oldest goes at capacity) and follows the newest record. The paper stays
+    // where it stands: the record shows as it moves on.
     void updateHistoryInfo(const AccelerationRecord& record);
     // Follows the newest record again; the next sample redraws.
     void unlock() { mCurDrawPointer = mCurPointer; }
@@ -39,6 +48,18 @@ public:
     int curPointer() const { return mCurPointer; }
     int curDrawPointer() const { return mCurDrawPointer; }
     const AccelerationRecord& record(int index) const { return mHistory[std::size_t(index)]; }
+
+    // Where the paper stands with the history shown, some way through the interval after its newest
+    // sample: the newest still under the pen at 0 (a row further at -1), the whole of it out at 1.
+    std::int64_t paperPixelsAt(double progress) const;
+    std::int64_t paperPixels() const { return mPaperPixels; }
+    // Shows the paper there, drawn again unless the caller moved the pixels already drawn.
+    void setPaperPixels(std::int64_t pixels, bool redraw);
+    // Where a history record is drawn, points from the top: 0 on the pen's row, below it positive.
+    double rowY(int index) const;
+    // The columns the trace's strokes cover in the rows from top to bottom (bounds coordinates);
+    // empty where it draws nothing.
+    graphics::Rect traceExtent(double top, double bottom) const;
 
     // The pen's offset for a record, points, positive to the right: the axes of its mask combined,
     // limited to 1.5 g and 142 points, bent by the logarithmic scale when scaleType is 1, doubled on a
@@ -59,7 +80,18 @@ public:
     void touchEnded(const ui::Touch& touch) override;
 
 private:
+    // The pixels of paper pulled under the pen for the given number of samples.
+    std::int64_t paperPixelsFor(double samples) const;
+    double pixelScale() const;
+    // The newest record drawn below y (points), or -1.
+    int newestRowBeyond(double y) const;
+
     std::vector<AccelerationRecord> mHistory;
+    // Records appended since the history began (those the capacity dropped included).
+    std::int64_t mSampleCount = 0;
+    std::int64_t mPaperPixels = 0;
+    // Device pixels a point, of the screen the paper's pixels are counted on.
+    double mPixelScale = 1;
     int mCurPointer = 0;
     int mCurDrawPointer = 0;
     float mBackgroundPassLength = 0;

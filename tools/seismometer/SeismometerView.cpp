@@ -22,6 +22,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Renderer.h"
 #include "tools/seismometer/SeismometerAlarm.h"
 #include "tools/seismometer/SeismometerGraphView.h"
 #include "tools/seismometer/SeismometerNotifications.h"
@@ -34,32 +35,96 @@ using graphics::Size;
 namespace {
 
 constexpr const char* kAlarmSoundFolder = "seismometer/seismometer_alarm";
+// How far the paper runs behind the samples, in intervals: a sample that comes up to this much late
+// finds the paper still moving, and it never stops between samples that come on time.
+constexpr double kPaperLag = 0.75;
+// How much longer than an interval the paper may take over a sample while it falls behind to its lag.
+constexpr double kPaperCatchUp = 1.1;
 
-// A plain view filled with a repeated picture: the header bar's canvas and the squared paper.
+bool isOpaquePicture(const graphics::Image& picture) {
+    bool opaque = picture.pixelWidth() > 0 && picture.pixelHeight() > 0;
+    for (int y = 0; opaque && y < picture.pixelHeight(); ++y)
+        for (int x = 0; opaque && x < picture.pixelWidth(); ++x)
+            opaque = picture.pixel(x, y) >> 24 == 0xff;
+    return opaque;
+}
+
+// A plain view filled with a repeated picture: the header bar's canvas.
 class TiledView : public ui::View {
 public:
     void setPattern(const graphics::Image& pattern) {
         mPattern = pattern;
-        mOpaque = pattern.pixelWidth() > 0 && pattern.pixelHeight() > 0;
-        for (int y = 0; mOpaque && y < pattern.pixelHeight(); ++y)
-            for (int x = 0; mOpaque && x < pattern.pixelWidth(); ++x)
-                mOpaque = pattern.pixel(x, y) >> 24 == 0xff;
+        mOpaque = isOpaquePicture(pattern);
         setNeedsDisplay();
     }
-    void drawRect(graphics::Context& context, const Rect&) override {
-        if (mPattern.size().width <= 0)
+    void drawRect(graphics::Context& context, const Rect&) override { drawTiles(context, bounds()); }
+
+protected:
+    // Fills the rectangle with copies from its origin. An opaque tile hides whatever lies beneath:
+    // copied rather than blended, which leaves the same pixels at less work.
+    void drawTiles(graphics::Context& context, const Rect& rect) {
+        if (mPattern.size().width <= 0 || mPattern.size().height <= 0)
             return;
-        // An opaque tile hides whatever lies beneath: copied rather than blended (the paper moves with
-        // every sample over the whole screen), which leaves the same pixels at less work.
         if (mOpaque)
             context.setBlendMode(graphics::BlendMode::Copy);
-        context.drawTiledImage(mPattern, bounds());
+        context.drawTiledImage(mPattern, rect);
     }
+    double tileHeight() const { return mPattern.size().height; }
 
 private:
     graphics::Image mPattern;
     bool mOpaque = false;
 };
+
+// The squared paper under the trace. Its squares are fixed to the paper, which is pulled down by
+// moving the bounds' origin up: the view itself stays over the whole screen.
+class PaperView : public TiledView {
+public:
+    double pulled() const { return -bounds().y(); }
+    void setPulled(double points, bool redraw) {
+        const Point origin{0, -points};
+        if (origin == bounds().origin)
+            return;
+        if (redraw)
+            setBounds(Rect(origin, bounds().size));
+        else
+            setBoundsOriginUnmarked(origin);
+    }
+    void drawRect(graphics::Context& context, const Rect&) override {
+        const double tile = tileHeight();
+        if (tile <= 0)
+            return;
+        const Rect shown = bounds();
+        const double top = std::floor(shown.minY() / tile) * tile;
+        context.clipToRect(shown);
+        drawTiles(context, Rect(0, top, shown.width(), shown.maxY() - top));
+    }
+};
+
+// How far down from its top and up from its bottom a bezel hides everything beneath it across its
+// middle (points), from its marked nine-patch picture.
+std::pair<double, double> bezelOpaqueEnds(const std::string& name) {
+    const graphics::Image marked = CS_Extensions::loadImageWithName(name);
+    if (!marked)
+        return {0, 0};
+    const graphics::Image picture = CS_Extensions::imageByTrim1PixelBorder(marked);
+    const CS_Extensions::SizeList caps = CS_Extensions::getNinePatchCapSizes(marked);
+    const double scale = picture.scale() > 0 ? picture.scale() : 1;
+    const int left = int(std::ceil(caps[0] * scale)),
+              right = picture.pixelWidth() - int(std::ceil(caps[2] * scale));
+    auto opaqueRow = [&](int y) {
+        for (int x = left; x < right; ++x)
+            if (picture.pixel(x, y) >> 24 != 0xff)
+                return false;
+        return left < right;
+    };
+    int top = 0, bottom = 0;
+    while (top < picture.pixelHeight() && opaqueRow(top))
+        ++top;
+    while (bottom < picture.pixelHeight() - top && opaqueRow(picture.pixelHeight() - 1 - bottom))
+        ++bottom;
+    return {top / scale, bottom / scale};
+}
 
 std::string localized(const char* key) {
     return foundation::localizedString(key);
@@ -131,11 +196,8 @@ void SeismometerView::initNotifications() {
     mCloseUnitPickerObserver = on(kNotifyCloseUnitPicker, &SeismometerView::updateSettingsChanged);
     mSettingsChangedObserver = on(kNotifyUpdateSettingsChanged, &SeismometerView::updateSettingsChanged);
     mOpenActionViewObserver = on(kNotifyOpenActionView, &SeismometerView::openActionView);
-    mMoveGraphObserver = center.addObserver(kNotifyMoveGraph, [weakSelf](const foundation::Notification& n) {
-        auto view = weakSelf.lock();
-        if (view && n.object.isNumber())
-            view->moveGraph(n.object.doubleValue());
-    });
+    mMoveGraphObserver =
+        center.addObserver(kNotifyMoveGraph, weakCall(self(), &SeismometerView::followGraph));
 }
 
 void SeismometerView::initSubviews() {
@@ -191,11 +253,19 @@ void SeismometerView::initSubviews() {
 
     mHoleView = ui::View::create<HoleScreenView>();
     mFrameView->addSubview(mHoleView);
+    mBezelOpaque = bezelOpaqueEnds(mHoleView->frameView()->imageName());
 
     const graphics::Image paper = CS_Extensions::imageWithName("tile_caro.png");
-    mPaperStart = 0;
-    mPaperRepeatLength = int(10 * paper.size().height);
-    auto paperView = ui::View::create<TiledView>();
+    // The paper goes round after ten squares, or after as many more as make whole device pixels, so
+    // that it looks the same as it goes round.
+    const double scale = ui::LayerContext::current().screen().scale();
+    for (int squares = 10; squares <= 40; squares += 10) {
+        mPaperRepeatLength = squares * paper.size().height;
+        const double pixels = mPaperRepeatLength * scale;
+        if (std::abs(pixels - std::round(pixels)) < 1e-6)
+            break;
+    }
+    auto paperView = ui::View::create<PaperView>();
     paperView->setPattern(paper);
     mPaperView = paperView;
     mHoleView->addSubview(mPaperView);
@@ -257,10 +327,7 @@ void SeismometerView::layoutSubviews() {
     const auto holeInsets = mHoleView->getContentSizes();
     const double hl = holeInsets[0], hb = holeInsets[3];
 
-    const double pattern = mPaperRepeatLength / 10.0;
-    const double patterns = pattern > 0 ? std::ceil(H / pattern) + 10 : 0;
-    const double paperY = mPaperView->frame().height() > 0 ? mPaperView->frame().y() : -mPaperRepeatLength;
-    mPaperView->setFrame(Rect(hl, paperY, hole.width() - 2 * hl, pattern * patterns));
+    mPaperView->setFrame(Rect(hl, 0, hole.width() - 2 * hl, hole.height()));
 
     const double holeTop = headerBottom + hole.y();
     const double oxyz = dimensFloat("SEISMOMETER_OXYZ_VIEW_SIZE");
@@ -289,6 +356,8 @@ void SeismometerView::layoutSubviews() {
         mClock->setFrame(countDownArea());
     if (mStopButton)
         mStopButton->setFrame(countDownArea());
+    // A sample's row follows the graph's height.
+    placePaper();
 }
 
 void SeismometerView::relayoutSubviews() {
@@ -356,10 +425,30 @@ void SeismometerView::updateAcceleration(const AccelerationRecord& record) {
                                   settingValue(kSeismometerScaleType), gIsIpad))
         onAlarm();
     if (mMachineReady) {
+        // The beam hangs below the lamp's own box: drawn anew where all of it was and where it goes.
+        for (const Rect& part : mLaserLamp->drawnPartsInWindow())
+            markAcrossTrace(part);
         mLaserLamp->removeAllAnimations();
         mLaserLamp->setTransform(graphics::AffineTransform::translation(value, 0));
+        for (const Rect& part : mLaserLamp->drawnPartsInWindow())
+            markAcrossTrace(part);
     }
-    advancePaper();
+    // The paper keeps an even pace while samples come a little early or late: a sample is taken as
+    // due one interval after the one before, unless it came later than the paper waits for. After a
+    // start from rest the paper runs a little slower for a few samples, until it is as far behind
+    // them as it may be.
+    const double now = foundation::RunLoop::main().now();
+    const double interval = mMotionManager ? mMotionManager->updateInterval() : 0;
+    const double earliest = now - interval * kPaperLag;
+    mLastSampleTime =
+        mPaperStep ? std::clamp(mLastSampleTime + interval * kPaperCatchUp, earliest, now) : earliest;
+    if (!mPaperStep) {
+        std::weak_ptr<SeismometerView> weakSelf = self();
+        mPaperStep = ui::LayerContext::current().addFrameStep([weakSelf](double now) {
+            if (auto view = weakSelf.lock())
+                view->advancePaper(now);
+        });
+    }
 }
 
 // --- controls ------------------------------------------------------------------------------------------
@@ -378,6 +467,7 @@ void SeismometerView::onStartStop() {
         userStop();
     } else {
         mGraphView->unlock();
+        followGraph();
         userStart();
     }
     if (interfaceSoundsWanted() && isSeismometerWriting())
@@ -568,28 +658,179 @@ void SeismometerView::stopWriting() {
     ui::Animation::commit();
 }
 
-void SeismometerView::advancePaper() {
-    Rect frame = mPaperView->frame();
-    double y = frame.y() + mGraphView->getBackgroundPassLength();
-    if (y > mPaperStart)
-        y -= mPaperRepeatLength;
-    frame.origin.y = y;
-    mPaperView->setFrame(frame);
+double SeismometerView::paperPulled() const {
+    return std::static_pointer_cast<PaperView>(mPaperView)->pulled();
 }
 
-void SeismometerView::moveGraph(double distance) {
-    Rect frame = mPaperView->frame();
-    if (!std::isfinite(distance) || mPaperRepeatLength <= 0)
+void SeismometerView::followGraph() {
+    advancePaper(foundation::RunLoop::main().now());
+}
+
+double SeismometerView::paperProgress(double now) const {
+    const double interval = mMotionManager ? mMotionManager->updateInterval() : 0;
+    if (interval <= 0 || !mPaperStep)
+        return 1;
+    return std::clamp((now - interval * kPaperLag - mLastSampleTime) / interval, -1.0, 1.0);
+}
+
+void SeismometerView::placePaper() {
+    mGraphView->setPaperPixels(mGraphView->paperPixelsAt(paperProgress(foundation::RunLoop::main().now())),
+                               true);
+    const double scale = ui::LayerContext::current().screen().scale();
+    std::static_pointer_cast<PaperView>(mPaperView)
+        ->setPulled(paperPulledFor(mGraphView->paperPixels(), scale), true);
+}
+
+double SeismometerView::paperPulledFor(std::int64_t pixels, double scale) const {
+    const auto repeat = std::int64_t(std::llround(mPaperRepeatLength * scale));
+    const std::int64_t within = repeat > 0 ? ((pixels % repeat) + repeat) % repeat : 0;
+    return double(within) / scale;
+}
+
+void SeismometerView::advancePaper(double now) {
+    const double progress = paperProgress(now);
+    scrollPaperTo(mGraphView->paperPixelsAt(progress));
+    // What else changed this frame (the lamp, a fade of its beam, the count-down) is drawn anew
+    // across the trace as well, so that no stroke cut off at its side moves on down the paper.
+    const std::vector<Rect> marked = ui::LayerContext::current().dirtyRects();
+    for (const Rect& part : marked)
+        markAcrossTrace(part);
+    // All of the newest sample is out: nothing moves until the next.
+    if (progress >= 1)
+        mPaperStep.reset();
+}
+
+void SeismometerView::scrollPaperTo(std::int64_t pixels) {
+    const std::int64_t shown = mGraphView->paperPixels();
+    if (pixels == shown)
         return;
-    // However far one move goes, the paper stays within one repeat above its start, which looks the
-    // same.
-    double y = frame.y() + std::fmod(distance, double(mPaperRepeatLength));
-    if (y >= mPaperStart)
-        y -= mPaperRepeatLength;
-    if (y < mPaperStart - mPaperRepeatLength)
-        y += mPaperRepeatLength;
-    frame.origin.y = y;
-    mPaperView->setFrame(frame);
+    const double scale = ui::LayerContext::current().screen().scale();
+    const double dy = double(pixels - shown) / scale;
+    const Rect area = movablePaperArea();
+    const bool moved = !area.isEmpty() && ui::LayerContext::current().movePixels(area, 0, dy);
+    mGraphView->setPaperPixels(pixels, !moved);
+    std::static_pointer_cast<PaperView>(mPaperView)->setPulled(paperPulledFor(pixels, scale), !moved);
+    if (moved)
+        markOverMovedPaper(area, dy);
+}
+
+Rect SeismometerView::movablePaperArea() const {
+    // Drawing everything afresh (what moved pixels must equal) moves nothing.
+    if (!ui::Renderer::cachesEnabled() || ui::Animation::isOpen() || !mPaperView->window())
+        return {};
+    // Placed as drawn, by whole points: nothing on the way up turns, fades, masks or animates it.
+    for (const ui::View* v = mPaperView.get(); v && v->superview(); v = v->superview().get())
+        if (v->presentation() || v->isHidden() || v->alpha() < 1 || v->maskImage() ||
+            !v->transform().isIdentity())
+            return {};
+    // Where the bezel hides the paper it is drawn anew, moved with nothing.
+    const Rect paper = mPaperView->drawnRectInWindow();
+    const Rect hole = mHoleView->convertRectToView(mHoleView->bounds(), nullptr);
+    const double top = std::max(paper.minY(), hole.minY() + std::max(0.0, mBezelOpaque.first - 1));
+    const double bottom = std::min(paper.maxY(), bezelBottom() - std::max(0.0, mBezelOpaque.second - 1));
+    return bottom > top ? Rect(paper.x(), top, paper.width(), bottom - top) : Rect();
+}
+
+double SeismometerView::bezelBottom() const {
+    // The bezel is drawn on the whole points of its height.
+    const Rect hole = mHoleView->convertRectToView(mHoleView->bounds(), nullptr);
+    return hole.minY() + std::floor(hole.height());
+}
+
+void SeismometerView::markAcrossTrace(const Rect& part) const {
+    auto& layers = ui::LayerContext::current();
+    const Rect graph = mGraphView->convertRectToView(mGraphView->bounds(), nullptr);
+    const Rect rows = part.intersection(Rect(part.x(), graph.y(), part.width(), graph.height()));
+    Rect trace;
+    if (!rows.isEmpty()) {
+        const Rect inGraph = mGraphView->convertRectFromView(rows, nullptr);
+        trace =
+            mGraphView->convertRectToView(mGraphView->traceExtent(inGraph.minY(), inGraph.maxY()), nullptr);
+    }
+    // Beside the trace, or across all of it, a part cuts no stroke.
+    if (trace.isEmpty() || part.maxX() <= trace.minX() || part.minX() >= trace.maxX() ||
+        (part.minX() <= trace.minX() && part.maxX() >= trace.maxX())) {
+        layers.markDirty(part);
+        return;
+    }
+    const double left = std::min(trace.minX(), part.minX()), right = std::max(trace.maxX(), part.maxX());
+    layers.markDirty(Rect(left, rows.y(), right - left, rows.height()));
+    if (part.minY() < rows.minY())
+        layers.markDirty(Rect(part.x(), part.y(), part.width(), rows.minY() - part.minY()));
+    if (part.maxY() > rows.maxY())
+        layers.markDirty(Rect(part.x(), rows.maxY(), part.width(), part.maxY() - rows.maxY()));
+}
+
+void SeismometerView::markOverMovedPaper(const Rect& area, double dy) const {
+    auto& layers = ui::LayerContext::current();
+    const double pixel = 1 / ui::LayerContext::current().screen().scale();
+    // A part that stays where it is: drawn again there and where its copy went.
+    auto still = [&](const Rect& part) {
+        const Rect over = part.intersection(area);
+        if (over.isEmpty())
+            return;
+        markAcrossTrace(over.insetBy(0, -pixel).intersection(area));
+        markAcrossTrace(over.offsetBy(0, dy).insetBy(0, -pixel).intersection(area));
+    };
+    // A part alike all along the paper's way between its top and bottom edges: the copy is right
+    // except where it crossed an edge.
+    auto alike = [&](const Rect& part) {
+        const Rect over = part.intersection(area);
+        if (over.isEmpty())
+            return;
+        for (const double edge : {part.minY(), part.maxY()})
+            layers.markDirty(
+                Rect(over.x(), std::min(edge, edge + dy) - pixel, over.width(), std::abs(dy) + 2 * pixel)
+                    .intersection(area));
+    };
+    // Below the bezel's last whole point the paper shows, outside the part moved.
+    const Rect paper = mPaperView->drawnRectInWindow();
+    if (paper.maxY() > bezelBottom())
+        layers.markDirty(Rect(paper.x(), bezelBottom(), paper.width(), paper.maxY() - bezelBottom()));
+    const ui::View* bezel = mHoleView->frameView().get();
+    const ui::View* glass = mHoleView->lightEffectView().get();
+    std::shared_ptr<const ui::View> child = mPaperView;
+    for (auto parent = mPaperView->superview(); parent; child = parent, parent = parent->superview()) {
+        const auto& siblings = parent->subviews();
+        auto it = std::find(siblings.begin(), siblings.end(), child);
+        if (it == siblings.end())
+            break;
+        for (++it; it != siblings.end(); ++it) {
+            const ui::View& view = **it;
+            if (view.isHidden() || view.alpha() <= 0)
+                continue;
+            const Rect drawn = view.drawnRectInWindow();
+            if (&view == mGraphView.get()) {
+                // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
+                // paper (time lines and their times reach there) nothing moves under it: drawn anew.
+                alike(drawn);
+                const Rect trace = mGraphView->convertRectToView(
+                    mGraphView->traceExtent(0, mGraphView->bounds().height()), nullptr);
+                if (settingValue(kSeismometerTimelineEnable) || trace.minX() < area.minX() ||
+                    trace.maxX() > area.maxX()) {
+                    markAcrossTrace(Rect(drawn.x(), drawn.y(), area.minX() - drawn.minX(), drawn.height()));
+                    markAcrossTrace(Rect(area.maxX(), drawn.y(), drawn.maxX() - area.maxX(), drawn.height()));
+                }
+            } else if (&view == glass) {
+                alike(drawn);
+            } else if (&view == mAlarmLine.get()) {
+                alike(drawn);
+                still(mAlarmLine->convertRectToView(mAlarmLine->labelsRect(), nullptr));
+            } else if (&view == bezel) {
+                // Its middle is stretched along the paper's way; its ends are pictures of their own.
+                // (Its bottom end stands on the whole points of its height.)
+                const auto caps = mHoleView->getCapSizes();
+                const Rect box = view.convertRectToView(view.bounds(), nullptr);
+                const double top = caps[1] + 1, bottom = caps[3] + 2;
+                still(Rect(box.x(), box.y(), box.width(), top));
+                still(Rect(box.x(), box.maxY() - bottom, box.width(), bottom));
+                alike(Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
+            } else {
+                for (const Rect& part : view.drawnPartsInWindow())
+                    still(part);
+            }
+        }
+    }
 }
 
 // --- data menu -----------------------------------------------------------------------------------------
@@ -621,6 +862,7 @@ void SeismometerView::alertView(CustomAlertView& alert, int buttonIndex) {
 void SeismometerView::clearHistory() {
     mSampler.clearSampleCount();
     mGraphView->clearGraph();
+    placePaper();
     mDataLog.initDataFiles();
 }
 

@@ -11,7 +11,9 @@
 // lamp and the paper.
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/ActionView.h"
@@ -20,6 +22,7 @@
 #include "common/DataMenu.h"
 #include "common/ToolView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/LayerContext.h"
 #include "tools/seismometer/CountDownClockView.h"
 #include "tools/seismometer/SeismometerDataLog.h"
 #include "tools/seismometer/SeismometerSampler.h"
@@ -85,7 +88,12 @@ public:
     // --- laser and paper ------------------------------------------------------------------------------
     void startWriting();
     void stopWriting();
-    void moveGraph(double distance);
+    // The paper and the trace on it move on with the clock between samples, at every frame, the
+    // newest sample coming out from under the pen until the next is due; then they stand still until
+    // a sample comes. A step moves the pixels already drawn and paints only what it uncovers.
+    void advancePaper(double now);
+    // Shows the history where the graph now says (after a drag through it, or the user's start).
+    void followGraph();
 
     // --- data menu ------------------------------------------------------------------------------------
     void openActionView();
@@ -120,8 +128,11 @@ public:
     const std::shared_ptr<device::SensorManager<device::Acceleration>>& motionManager() const {
         return mMotionManager;
     }
-    int paperStart() const { return mPaperStart; }
-    int paperRepeatLength() const { return mPaperRepeatLength; }
+    // How far the squared paper is pulled down, points, within one repeat of its squares.
+    double paperPulled() const;
+    double paperRepeatLength() const { return mPaperRepeatLength; }
+    // Whether the paper moves on at every frame.
+    bool isPaperMoving() const { return mPaperStep != nullptr; }
     // The count-down's and Stop button's place in the layout view.
     graphics::Rect countDownArea() const;
 
@@ -135,7 +146,25 @@ private:
     std::shared_ptr<SeismometerView> self();
     void showStartStopPicture(bool stopped);
     void toggleAxis(const char* key);
-    void advancePaper();
+    // How far the paper has come through the interval after the newest sample, running a little
+    // behind the clock (below 0 while the sample is still further under the pen; 1 at rest).
+    double paperProgress(double now) const;
+    // Draws the trace and paper where the history and the clock say.
+    void placePaper();
+    // The paper's pull within a repeat of its squares, points, for the paper's way in device pixels.
+    double paperPulledFor(std::int64_t pixels, double scale) const;
+    // Shows the paper pulled this far (device pixels), by moving the pixels drawn where that can be.
+    void scrollPaperTo(std::int64_t pixels);
+    // The part of the window the paper shows, where its pixels can be moved; empty when they cannot
+    // (a running animation, a fade or a turn on the way up, drawing without pictures).
+    graphics::Rect movablePaperArea() const;
+    // Marks the part for drawing again, across the whole trace where it reaches the trace's rows: a
+    // stroke cut off at the side of a part comes out a shade apart from the same stroke drawn whole.
+    void markAcrossTrace(const graphics::Rect& part) const;
+    // Where the bezel's picture ends at the bottom, window points.
+    double bezelBottom() const;
+    // Marks for drawing again what lies over the paper and did not move with it.
+    void markOverMovedPaper(const graphics::Rect& area, double dy) const;
     // The message boxes' router and the export, which reach the screen through weak links.
     void initDialogs();
 
@@ -161,8 +190,11 @@ private:
     DataMenu mDataMenu;
     DataAlertRouter mAlertRouter;
     std::shared_ptr<CsvExportFlow> mExportFlow;
-    int mPaperStart = 0;
-    int mPaperRepeatLength = 0;
+    double mPaperRepeatLength = 0;
+    // The rows at the bezel's top and bottom that hide the paper (points).
+    std::pair<double, double> mBezelOpaque{0, 0};
+    double mLastSampleTime = 0;
+    std::shared_ptr<ui::LayerContext::FrameStep> mPaperStep;
     graphics::Size mStartStopSize, mAxisSize, mAlarmSize;
 
     foundation::ObserverToken mCloseUnitPickerObserver;

@@ -432,3 +432,29 @@ TEST_F(AnimationTest, ARoundFaceRepaintsItsDiscsBoxAndDrawsOnlyTheStepsItAsksFor
 }
 
 } // namespace
+
+// Work that moves with time itself runs at every step with the step's time while its handle is kept,
+// and the window keeps drawing frames meanwhile; a step may drop its own handle or add another.
+TEST(FrameStepTest, RunsAtEachStepWhileKeptAndMayDropItself) {
+    auto context = std::make_shared<ui::LayerContext>();
+    std::vector<double> seen;
+    std::shared_ptr<ui::LayerContext::FrameStep> added;
+    auto step = context->addFrameStep([&](double now) { seen.push_back(now); });
+    std::shared_ptr<ui::LayerContext::FrameStep> once;
+    once = context->addFrameStep([&](double now) {
+        added = context->addFrameStep([&](double later) { seen.push_back(-later); });
+        once.reset();
+        seen.push_back(100 + now);
+    });
+    EXPECT_TRUE(context->hasAnimations());
+    EXPECT_TRUE(context->advanceAnimations(1));
+    // The one added during the step runs from the next step on.
+    EXPECT_EQ(seen, (std::vector<double>{1, 101}));
+    context->advanceAnimations(2);
+    EXPECT_EQ(seen, (std::vector<double>{1, 101, 2, -2}));
+    step.reset();
+    added.reset();
+    EXPECT_FALSE(context->hasAnimations());
+    EXPECT_FALSE(context->advanceAnimations(3));
+    EXPECT_EQ(seen.size(), 4u);
+}

@@ -162,15 +162,24 @@ TEST_F(SeismometerScreenTest, TheCountDownStopsWithTheScreen) {
 
 TEST_F(SeismometerScreenTest, PaperStaysInItsRangeAndTheLampFollowsTheValue) {
     openScreen();
+    const double scale = window->screen().scale();
+    const double repeat = view().paperRepeatLength();
+    // The repeat is whole device pixels: the paper looks the same as it goes round.
+    EXPECT_NEAR(repeat * scale, std::round(repeat * scale), 1e-6);
+    bool wentRound = false;
+    double before = view().paperPulled();
     for (int i = 0; i < 40; ++i) {
         advance(0.25);
-        const double y = view().paperView()->frame().y();
-        EXPECT_LE(y, view().paperStart());
-        EXPECT_GE(y, view().paperStart() - view().paperRepeatLength());
+        const double pulled = view().paperPulled();
+        EXPECT_GE(pulled, 0);
+        EXPECT_LT(pulled, repeat);
+        // The squares move with the trace, a whole number of repeats apart.
+        const double trace = double(view().graphView()->paperPixels()) / scale;
+        EXPECT_NEAR(std::remainder(trace - pulled, repeat), 0, 1e-6);
+        wentRound = wentRound || pulled < before;
+        before = pulled;
     }
-    view().moveGraph(-1000.5);
-    EXPECT_LT(view().paperView()->frame().y(), view().paperStart());
-    EXPECT_GE(view().paperView()->frame().y(), view().paperStart() - view().paperRepeatLength());
+    EXPECT_TRUE(wentRound);
     motion->set(device::Acceleration{0, 0, -1});
     AccelerationRecord r;
     r.x = 1;
@@ -227,6 +236,100 @@ TEST_F(SeismometerScreenTest, KeptPicturesShowWhatDrawingAfreshShows) {
     const graphics::Image noX = window->snapshot();
     EXPECT_LE(testsupport::largestDifference(noX, screenNow(false), all), 2);
     EXPECT_GT(testsupport::largestDifference(allAxes, noX, axes), 64);
+}
+
+// Between two samples the trace and the paper move on at every frame by the share of a row that the
+// clock has come, in whole device pixels: the newest sample comes out from under the pen, half an
+// interval behind the clock. At rest (stopped) all of it is out, and nothing moves or is drawn.
+TEST_F(SeismometerScreenTest, TheTraceMovesOnAtEveryFrameBetweenSamples) {
+    for (const char* device : {"iphone", "ipad"}) {
+        openScreen(device);
+        advance(1);
+        const auto& graph = *view().graphView();
+        const double scale = window->screen().scale();
+        const double row = double(graph.bounds().height()) * 0.0067114094 * scale;
+        int arrivals = 0;
+        for (int frames = 0; frames < 12; ++frames) {
+            const int count = graph.curPointer();
+            const double newestBefore = graph.rowY(count - 1);
+            const std::int64_t paper = graph.paperPixels();
+            const double pulled = view().paperPulled();
+            advance(1.0 / 60);
+            const std::int64_t moved = graph.paperPixels() - paper;
+            // Half a row a frame at thirty samples a second, rounded to whole pixels; the squares and
+            // every row of the trace alike.
+            EXPECT_NEAR(double(moved), row / 2, 1.01) << device;
+            EXPECT_NEAR(std::remainder(view().paperPulled() - pulled - double(moved) / scale,
+                                       view().paperRepeatLength()),
+                        0, 1e-6)
+                << device;
+            EXPECT_NEAR(graph.rowY(count - 1) - newestBefore, double(moved) / scale, 1e-9) << device;
+            arrivals += graph.curPointer() - count;
+            // The newest sample is on its way out from under the pen, at most two rows back.
+            const double newest = graph.rowY(graph.curPointer() - 1) * scale;
+            EXPECT_LE(newest, 0) << device;
+            EXPECT_GE(newest, -2 * row - 1) << device;
+            EXPECT_TRUE(view().isPaperMoving()) << device;
+        }
+        // Six samples in the fifth of a second, give or take the one at its end.
+        EXPECT_GE(arrivals, 5) << device;
+        EXPECT_LE(arrivals, 6) << device;
+
+        tapOn(*view().startStopButton());
+        advance(0.1);
+        EXPECT_FALSE(view().isPaperMoving()) << device;
+        EXPECT_NEAR(graph.rowY(graph.curPointer() - 1), 0, 1e-9) << device;
+        const int drawn = window->frameCount();
+        advance(2);
+        EXPECT_EQ(window->frameCount(), drawn) << device;
+    }
+}
+
+// A frame moves the pixels already drawn and paints only what that leaves wrong: the strip the paper
+// uncovers, the trace coming out under the pen, what stands over the paper (lamp, axis picture, the
+// alarm's numbers, the bezel's ends, the edge of the glass); what it shows is what drawing everything
+// afresh shows, at every step between samples, with the time lines and the alarm's lines on, and
+// after a drag through the history while stopped.
+TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
+    gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(true));
+    gSettings->set(kSettingSeismometerAlarmEnable, foundation::Value(true));
+    // The low level, which the shaking stays under: the lines show and nothing rings.
+    gSettings->set(kSettingSeismometerAlarmLevel, foundation::Value(2));
+    for (const char* device : {"iphone", "iphone6", "iphone6plus", "ipad"}) {
+        openScreen(device);
+        const double s = window->screen().scale();
+        const graphics::Rect all(0, 0, window->bounds().width() * s, window->bounds().height() * s);
+        const graphics::Rect paper = inWindow(*view().paperView());
+        for (int i = 0; i < 240; ++i)
+            motion->push(device::Acceleration{0.25 * std::sin(i * 0.7), 0.2 * std::cos(i * 1.3), -1});
+        // Past the count-down, with more history than the screen shows.
+        advance(6);
+        ASSERT_FALSE(view().countDownClock()) << device;
+        ASSERT_FALSE(view().stopButton()) << device;
+        frame();
+        for (int step = 0; step < 3; ++step) {
+            advance(1.0 / 60);
+            EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device;
+            double repainted = 0;
+            for (const auto& part : window->lastRenderedRects())
+                repainted += part.intersection(paper).width() * part.intersection(paper).height();
+            EXPECT_LT(repainted, paper.width() * paper.height() * 0.25) << device;
+            const auto [left, fresh] = testsupport::leftAndFresh(*window);
+            EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " step " << step;
+            frame();
+        }
+        tapOn(*view().startStopButton());
+        advance(0.2);
+        const graphics::Rect graph = inWindow(*view().graphView());
+        ++mFinger;
+        press({graph.midX(), graph.midY()}, ui::TouchPhase::Began);
+        for (int i = 1; i <= 6; ++i)
+            press({graph.midX(), graph.midY() - 7 * i}, ui::TouchPhase::Moved);
+        EXPECT_LT(view().graphView()->curDrawPointer(), view().graphView()->curPointer()) << device;
+        const auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " dragged";
+        press({graph.midX(), graph.midY() - 42}, ui::TouchPhase::Cancelled);
+    }
 }
 
 TEST_F(SeismometerScreenTest, ScreenFitsEachDeviceClass) {

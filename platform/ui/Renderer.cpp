@@ -784,11 +784,12 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const std
 } // namespace
 
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
-    renderWindow(window, surface, scale, area.isEmpty() ? std::vector<Rect>{} : std::vector<Rect>{area});
+    renderWindow(window, surface, scale, area.isEmpty() ? std::vector<Rect>{} : std::vector<Rect>{area},
+                 true);
 }
 
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale,
-                            const std::vector<Rect>& areas) {
+                            const std::vector<Rect>& areas, bool together) {
     if (areas.empty()) {
         paintPass(window, surface, scale, {}, {});
         cairo_surface_flush(surface);
@@ -815,7 +816,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
                 all.box = all.pixels.size() == 1 ? pixels : all.box.unionWith(pixels);
                 all.area += pixels.width() * pixels.height();
             }
-        if (all.pixels.size() > 1 && all.box.width() * all.box.height() <= 2.5 * all.area) {
+        if (together && all.pixels.size() > 1 && all.box.width() * all.box.height() <= 2.5 * all.area) {
             all.covering = coveringInWindow(window, all.box, scale);
             if (all.covering.view) {
                 paintPass(window, surface, scale, all.pixels, all.covering);
@@ -833,7 +834,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         auto joined = std::find_if(passes.begin(), passes.end(), [&](const Pass& pass) {
             const Rect box = pass.box.unionWith(pixels);
             // Views between parts far apart would be walked and drawn for nothing.
-            return pass.covering.view == covering.view && pass.covering.live == covering.live &&
+            return together && pass.covering.view == covering.view && pass.covering.live == covering.live &&
                    box.width() * box.height() <= 2.5 * (pass.area + area);
         });
         if (joined == passes.end()) {

@@ -31,9 +31,12 @@ public:
     // repainted to the whole pixels it touches; an empty area repaints everything.
     static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
                              const graphics::Rect& area = {});
-    // Each part (window points) repainted as above; parts near one another are painted together.
+    // Each part (window points) repainted as above; with `together`, parts near one another are painted
+    // in one walk through a clip of all their pixels. Where the inner edges of such a clip cut a stroke,
+    // it comes out a few levels apart from the same stroke drawn whole: parts laid out to keep whole
+    // strokes apart (the strips of moved pixels) are painted each on its own.
     static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
-                             const std::vector<graphics::Rect>& areas);
+                             const std::vector<graphics::Rect>& areas, bool together);
 
     // Whether views draw from kept pictures (rasterizing views, and views that keep their own pixels
     // between frames); off, everything is drawn from scratch, which is what the pictures must equal.

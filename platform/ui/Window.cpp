@@ -351,7 +351,8 @@ void Window::render() {
             if (Rect clipped = part.intersection(bounds()); !clipped.isEmpty())
                 mLastRenderedRects.push_back(clipped);
         if (!mLastRenderedRects.empty())
-            Renderer::renderWindow(*this, mSurface, mScreen.scale(), mLastRenderedRects);
+            Renderer::renderWindow(*this, mSurface, mScreen.scale(), mLastRenderedRects,
+                                   mLastMovedRect.isEmpty());
     }
     mLastRenderedRect = {};
     for (const Rect& part : mLastRenderedRects)

@@ -1,12 +1,15 @@
 #pragma once
-// The meter screen in a window of a device class on a virtual clock, for the benchmarks that draw
-// its frames; the destructor puts the shared state back.
+// A tool's screen (the meter's, MeterWindow) in a window of a device class on a virtual clock, for the
+// benchmarks that draw its frames; the destructor puts the shared state back.
+
+#include <functional>
 
 #include "app/DeviceScreen.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/BeatOutput.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Window.h"
 #include "common/Dimens.h"
@@ -15,28 +18,32 @@
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelViewController.h"
 
-struct MeterWindow {
-    // scale 0: the device class's own.
-    explicit MeterWindow(const char* device, double scale = 0) {
+template <class Controller> struct ToolWindow {
+    // scale 0: the device class's own. prepare, when given, runs before the screen is made, the
+    // default settings in place (to change them, or to put a facility in place).
+    explicit ToolWindow(const char* device, double scale = 0, const std::function<void()>& prepare = {}) {
         device::DeviceProfile::setCurrent(device);
         gIsIpad = UIDeviceHardware::isIpad();
         loadDimens();
         foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>(clock));
         foundation::NotificationCenter::setDefault(std::make_shared<foundation::NotificationCenter>());
         gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
+        if (prepare)
+            prepare();
         const ui::Screen screen = deviceScreen(device::DeviceProfile::current(), scale);
         ui::Screen::setMain(screen);
         ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
         window = ui::Window::create(screen);
-        controller = ui::ViewController::create<DecibelViewController>();
+        controller = ui::ViewController::template create<Controller>();
         window->setRootViewController(controller);
         window->makeKeyAndVisible();
         window->runFrame(foundation::RunLoop::main());
     }
-    ~MeterWindow() {
+    ~ToolWindow() {
         controller.reset();
         window.reset();
         DecibelCore::destroyInstance();
+        media::BeatOutput::setShared(nullptr);
         gSettings.reset();
         ui::LayerContext::setCurrent(nullptr);
         foundation::RunLoop::setMain(nullptr);
@@ -49,5 +56,7 @@ struct MeterWindow {
 
     std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
     std::shared_ptr<ui::Window> window;
-    std::shared_ptr<DecibelViewController> controller;
+    std::shared_ptr<Controller> controller;
 };
+
+using MeterWindow = ToolWindow<DecibelViewController>;

@@ -15,8 +15,7 @@ std::string SimulatedTorchBackend::describe(int step) {
 bool SimulatedTorchBackend::setStep(int step) {
     if (step < 0 || step > kSteps)
         return false;
-    const bool changed = step != mStep;
-    mStep = step;
+    const bool changed = mStep.exchange(step) != step;
     const std::string state = describe(step);
     // Each change with the run loop's time, so that a light's timing can be read from the log.
     if (changed && foundation::debugLoggingEnabled()) {
@@ -24,7 +23,16 @@ bool SimulatedTorchBackend::setStep(int step) {
         std::snprintf(at, sizeof at, " at %.6f s", foundation::RunLoop::main().clock().now());
         foundation::logDebug("simulated " + state + at);
     }
-    foundation::NotificationCenter::defaultCenter().post(kSimulatedTorchDidChangeNotification, state);
+    const std::uint64_t change = ++*mChanges;
+    if (std::this_thread::get_id() == mOwner) {
+        foundation::NotificationCenter::defaultCenter().post(kSimulatedTorchDidChangeNotification, state);
+        return true;
+    }
+    // Observers live on the main thread; one that has heard of a later change keeps it.
+    foundation::RunLoop::main().post([changes = mChanges, change, state] {
+        if (changes->load() == change)
+            foundation::NotificationCenter::defaultCenter().post(kSimulatedTorchDidChangeNotification, state);
+    });
     return true;
 }
 

@@ -48,7 +48,6 @@ void TorchManager::setShared(std::shared_ptr<TorchManager> manager) {
     gSharedTorch.set(std::move(manager));
 }
 
-
 std::unique_ptr<TorchBackend> TorchManager::machineTorch(const std::string& root,
                                                          std::shared_ptr<V4l2FlashControls> controls) {
     if (auto led = LedTorchBackend::find(root))
@@ -59,6 +58,7 @@ std::unique_ptr<TorchBackend> TorchManager::machineTorch(const std::string& root
 TorchManager::TorchManager(std::shared_ptr<TorchBackend> backend) : mBackend(std::move(backend)) {}
 
 TorchManager::~TorchManager() {
+    std::lock_guard lock(mMutex);
     if (mLit && mBackend && mBackend->step() > 0)
         mBackend->setStep(0);
 }
@@ -68,14 +68,17 @@ bool TorchManager::isTorchModeSupported(TorchMode mode) const {
 }
 
 bool TorchManager::isTorchAvailable() const {
+    std::lock_guard lock(mMutex);
     return mBackend && mBackend->isAvailable();
 }
 
 TorchMode TorchManager::torchMode() const {
+    std::lock_guard lock(mMutex);
     return mBackend && mBackend->step() > 0 ? TorchMode::On : TorchMode::Off;
 }
 
 bool TorchManager::setStep(int step) {
+    std::lock_guard lock(mMutex);
     if (!mBackend || !mBackend->setStep(step))
         return false;
     mLit = mLit || step > 0;
@@ -83,17 +86,20 @@ bool TorchManager::setStep(int step) {
 }
 
 bool TorchManager::setTorchMode(TorchMode mode) {
+    std::lock_guard lock(mMutex);
     return mBackend && setStep(mode == TorchMode::On ? mBackend->stepCount() : 0);
 }
 
 bool TorchManager::setTorchModeOnWithLevel(float level) {
     if (!mBackend || !(level > 0) || level > maxAvailableTorchLevel())
         return false;
+    std::lock_guard lock(mMutex);
     const int steps = mBackend->stepCount();
     return setStep(std::clamp(int(std::lround(double(level) * steps)), 1, steps));
 }
 
 float TorchManager::torchLevel() const {
+    std::lock_guard lock(mMutex);
     if (!mBackend)
         return 0;
     const int steps = mBackend->stepCount();
@@ -101,6 +107,7 @@ float TorchManager::torchLevel() const {
 }
 
 std::vector<float> TorchManager::supportedLevels() const {
+    std::lock_guard lock(mMutex);
     std::vector<float> levels;
     const int steps = mBackend ? mBackend->stepCount() : 0;
     for (int step = 1; step <= steps; ++step)

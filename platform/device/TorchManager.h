@@ -3,10 +3,13 @@
 // off, and its level as a fraction of its brightest. Under it is the machine's own light (an LED
 // class torch under /sys/class/leds, else a camera's V4L2 flash control), the simulated torch of
 // `--torch sim`, or a test's fake. A machine with none has a manager without a torch: the tools take
-// their own way for a device without a light. Main thread only.
+// their own way for a device without a light. The manager is made and shared on the main thread; its
+// switching and reading may be called from any thread (a light that keeps its own time switches it
+// from a thread of its own), one call at a time reaching the backend.
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,8 +29,8 @@ foundation::Facility<TorchBackend>& torchFacility();
 class TorchManager {
 public:
     // The torch every tool uses, made on first use from the backend in force (torchFacility()),
-    // the machine's own unless one was chosen; it says once on standard error when that is not the machine's light.
-    // Released with the other shared instances.
+    // the machine's own unless one was chosen; it says once on standard error when that is not the machine's
+    // light. Released with the other shared instances.
     static std::shared_ptr<TorchManager> shared();
     // Tests put a manager on a fake in place; null lets the next use make one.
     static void setShared(std::shared_ptr<TorchManager> manager);
@@ -67,7 +70,10 @@ public:
 private:
     bool setStep(int step);
 
-    std::shared_ptr<TorchBackend> mBackend;
+    const std::shared_ptr<TorchBackend> mBackend;
+    // Held around every use of the backend; recursive, since a change is told to observers that may
+    // ask for the state again.
+    mutable std::recursive_mutex mMutex;
     bool mLit = false;
 };
 

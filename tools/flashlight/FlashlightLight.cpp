@@ -1,8 +1,10 @@
 #include "tools/flashlight/FlashlightLight.h"
 
 #include "platform/device/TorchManager.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "tools/flashlight/FlashlightSettings.h"
+#include "tools/flashlight/StrobeFlipper.h"
 #include "tools/flashlight/StrobeStrip.h"
 
 using device::TorchMode;
@@ -18,7 +20,8 @@ std::shared_ptr<FlashlightLight> FlashlightLight::create(std::shared_ptr<device:
     return light;
 }
 
-FlashlightLight::FlashlightLight(std::shared_ptr<device::TorchManager> torch, std::shared_ptr<MorseCode> morse)
+FlashlightLight::FlashlightLight(std::shared_ptr<device::TorchManager> torch,
+                                 std::shared_ptr<MorseCode> morse)
     : mTorch(std::move(torch)), mMorse(std::move(morse)) {
     mTorchSupported = checkTorchSupported();
 }
@@ -67,6 +70,8 @@ void FlashlightLight::stopTimers() {
     if (mTimer)
         mTimer->invalidate();
     mTimer.reset();
+    mFlipper.reset();
+    ++mStrobeRun;
     if (mTryToTurnTorchOnTimer)
         mTryToTurnTorchOnTimer->invalidate();
     mTryToTurnTorchOnTimer.reset();
@@ -111,18 +116,46 @@ void FlashlightLight::toggleSwitch(bool on) {
         setTorchToLevel(settingValue(kFlashlightBrightness));
     } else {
         if (on) {
+            // The schedule starts as the torch goes on, before the change is told anywhere.
+            const auto start = StrobeFlipper::Clock::now();
             toggleTorch(true);
-            std::weak_ptr<FlashlightLight> weak = weak_from_this();
-            mTimer = foundation::Timer::scheduled(1.0 / mStrobe, true, [weak] {
-                if (auto self = weak.lock())
-                    self->onBlink();
-            });
+            startStrobe(start);
         } else {
             toggleTorch(false);
         }
     }
     if (delegate)
         delegate->updateSwitchButtonState();
+}
+
+void FlashlightLight::startStrobe(StrobeFlipper::Clock::time_point start) {
+    const double period = 1.0 / mStrobe;
+    std::weak_ptr<FlashlightLight> weak = weak_from_this();
+    auto loop = foundation::RunLoop::mainShared();
+    if (loop->clock().isVirtual()) {
+        mTimer = foundation::Timer::scheduled(period, true, [weak] {
+            if (auto self = weak.lock())
+                self->onBlink();
+        });
+        return;
+    }
+    // Flip n is due n periods after the torch went on, and lights it when n is even.
+    const std::uint64_t run = mStrobeRun;
+    std::shared_ptr<device::TorchManager> torch = mTorch && mTorch->hasTorch() ? mTorch : nullptr;
+    mFlipper = std::make_unique<StrobeFlipper>(start, period, [torch, loop, weak, run](std::uint64_t n) {
+        bool lit = n % 2 == 0;
+        if (torch) {
+            torch->setTorchMode(lit ? TorchMode::On : TorchMode::Off);
+            lit = torch->isTorchOn();
+        }
+        loop->post([weak, run, lit] {
+            auto self = weak.lock();
+            if (!self || self->mStrobeRun != run)
+                return;
+            if (auto delegate = self->mDelegate.lock())
+                delegate->updateStatusLed(lit);
+        });
+    });
 }
 
 void FlashlightLight::onBlink() {

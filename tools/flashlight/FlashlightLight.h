@@ -2,13 +2,17 @@
 // The flashlight's light: the on state the user switches and the kind of light (steady at the stored
 // brightness, strobe at 1 to 8 flips a second, SOS, a Morse message), applied to the torch. Only one
 // source drives the torch at a time: every change goes through toggleSwitch, which first stops the
-// strobe timer, the re-lighting timer and the transmitter. The screen shows the state through the
-// delegate and owns this object.
+// strobe, the re-lighting timer and the transmitter. The strobe flips the torch from a thread of its own
+// (StrobeFlipper) so that its light keeps time whatever the run loop is doing; its LED follows on the
+// main thread. Under a virtual clock the flips are timers of the run loop instead, so that a run
+// stays reproducible. The screen shows the state through the delegate and owns this object.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "tools/flashlight/MorseCode.h"
+#include "tools/flashlight/StrobeFlipper.h"
 
 namespace device {
 class TorchManager;
@@ -69,7 +73,7 @@ public:
     bool torchOn() const { return mTorchOn; }
     bool torchSupported() const { return mTorchSupported; }
     int strobe() const { return mStrobe; }
-    bool isStrobing() const { return mTimer != nullptr; }
+    bool isStrobing() const { return mTimer != nullptr || mFlipper != nullptr; }
     bool isRelighting() const { return mTryToTurnTorchOnTimer != nullptr; }
     const std::shared_ptr<MorseCode>& morse() const { return mMorse; }
     const std::shared_ptr<device::TorchManager>& torch() const { return mTorch; }
@@ -90,6 +94,7 @@ public:
 private:
     void stopTimers();
     void stopMorse();
+    void startStrobe(StrobeFlipper::Clock::time_point start);
 
     std::shared_ptr<device::TorchManager> mTorch;
     std::shared_ptr<MorseCode> mMorse;
@@ -98,6 +103,9 @@ private:
     bool mTorchSupported = false;
     int mStrobe = 0;
     std::shared_ptr<foundation::Timer> mTimer;
+    std::unique_ptr<StrobeFlipper> mFlipper;
+    // Counts strobes started, so that an LED change posted by one that has stopped is dropped.
+    std::uint64_t mStrobeRun = 0;
     std::shared_ptr<foundation::Timer> mTryToTurnTorchOnTimer;
     int mTorchRetryCount = 0;
 };

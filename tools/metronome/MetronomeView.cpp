@@ -251,12 +251,23 @@ void MetronomeView::initSubviews() {
 void MetronomeView::keepStillArtwork() {
     keepStillPartsAsPictures({mWheelView, mTapButton, mStartStopButton, mVolumeControl},
                              {mMainLedScreen, mLedFrameView});
+    showLampsLive();
+}
+
+// Only the lamps in use are live: each live view splits the screen's picture into one more layer that
+// every frame composes, and a hidden lamp draws nothing (a lamp shown or hidden redraws the picture).
+void MetronomeView::showLampsLive() {
+    auto live = [](ui::View& view) {
+        if (view.drawsLiveInRasterizedAncestor() == !view.isHidden())
+            return;
+        view.setDrawsLiveInRasterizedAncestor(!view.isHidden());
+    };
     for (const auto& lamp : mNodeBlue)
-        lamp->setDrawsLiveInRasterizedAncestor(true);
+        live(*lamp);
     for (const auto& lamp : mNodeOrange)
-        lamp->setDrawsLiveInRasterizedAncestor(true);
+        live(*lamp);
     for (const auto& blink : mBlinkNodeView)
-        blink->setDrawsLiveInRasterizedAncestor(true);
+        live(*blink);
 }
 
 void MetronomeView::layoutSubviews() {
@@ -387,6 +398,8 @@ void MetronomeView::layoutMeterNodes() {
     }
     mBlinkNodeView[1]->setFrame(mNodeOrange[0]->frame());
     mBlinkNodeView[1]->setHidden(subdivision != 1);
+    if (mMainLedScreen->shouldRasterize())
+        showLampsLive();
 }
 
 // --- the beat -------------------------------------------------------------------------------------------
@@ -434,6 +447,10 @@ void MetronomeView::resume() {
 }
 
 void MetronomeView::setLamp(ui::ImageView& lamp, bool beatRow, int index, bool lit) {
+    // A lamp that stays as it is costs no repaint.
+    const bool was = beatRow ? mBeatLit[std::size_t(index)] : mSubBeatLit[std::size_t(index)];
+    if (was == lit)
+        return;
     if (beatRow) {
         mBeatLit[std::size_t(index)] = lit;
         if (index == 0)

@@ -127,6 +127,7 @@ private:
     std::shared_ptr<MetronomeView> self();
     std::shared_ptr<ui::Button> imageButton(const std::string& picture, void (MetronomeView::*operation)());
     void setLamp(ui::ImageView& lamp, bool beatRow, int index, bool lit);
+    void showLampsLive();
     void blink(ui::ImageView& lamp, double seconds);
     void flash(const MetronomeFlash& flash);
     void openPopup(std::shared_ptr<ui::View> popup);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "platform/device/LedTorchBackend.h"
 #include "platform/device/SimulatedTorchBackend.h"
@@ -225,6 +226,27 @@ TEST_F(SharedTorchTest, TheFrontEndsChoiceServesUntilTheResetAndTheSimulatedTorc
     auto fake = testing_support::installFakeTorch();
     TorchManager::shared()->setTorchMode(TorchMode::On);
     EXPECT_EQ(fake->asked, std::vector<int>{10});
+}
+
+TEST_F(SharedTorchTest, AChangeFromAnotherThreadIsToldOnTheMainLoopUnlessALaterOneWasTold) {
+    std::vector<std::string> told;
+    auto observation = foundation::NotificationCenter::defaultCenter().addObserver(
+        device::kSimulatedTorchDidChangeNotification,
+        [&](const foundation::Notification& n) { told.push_back(n.object.stringValue()); });
+    TorchManager torch(std::make_shared<device::SimulatedTorchBackend>());
+    auto fromThread = [&](TorchMode mode) { std::thread([&] { torch.setTorchMode(mode); }).join(); };
+
+    fromThread(TorchMode::On);
+    EXPECT_TRUE(torch.isTorchOn());
+    EXPECT_TRUE(told.empty());
+    loop().runOnce();
+    EXPECT_EQ(told, std::vector<std::string>{"torch on 100%"});
+
+    // The main thread's own change is told at once; the other thread's earlier one never after it.
+    fromThread(TorchMode::Off);
+    torch.setTorchModeOnWithLevel(0.5f);
+    loop().runOnce();
+    EXPECT_EQ(told, (std::vector<std::string>{"torch on 100%", "torch on 50%"}));
 }
 
 } // namespace

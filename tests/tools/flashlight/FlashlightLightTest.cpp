@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/device/TorchBackend.h"
 #include "platform/device/TorchManager.h"
 #include "platform/media/ClockedBeatOutput.h"
@@ -48,11 +50,13 @@ private:
 
 class Screen : public FlashlightLightDelegate {
 public:
+    void updateStatusLed(bool on) override { leds.push_back(on); }
     void updateSwitchButtonState() override { ++switchUpdates; }
     void showAlert() override { ++noTorchAlerts; }
     void showUnavailableAlert() override { ++unavailableAlerts; }
     std::string morseText() override { return text; }
     std::string text = "e";
+    std::vector<bool> leds;
     int switchUpdates = 0, noTorchAlerts = 0, unavailableAlerts = 0;
 };
 
@@ -147,6 +151,49 @@ TEST_F(FlashlightLightTest, StrobeFlipsOnItsScheduleAcrossPauseAndResume) {
     mLight->resume();
     EXPECT_TRUE(mLight->isStrobing());
     EXPECT_NE(mLog->step, 0);
+}
+
+TEST_F(FlashlightLightTest, OnTheRealClockTheStrobeFlipsFromItsOwnThreadAndTheLedFollowsOnTheMainLoop) {
+    foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>());
+    auto ledsAtLeast = [&](std::size_t n) {
+        return loop().runUntil([&] { return mScreen->leds.size() >= n; }, 60);
+    };
+    // Fast rates and changes of rate in the middle of a schedule, each restarting the flips.
+    for (int rate : {8, 3, 8}) {
+        mLight->setMode(rate);
+        mLight->setTorchOn(true);
+        mLight->toggleSwitch(true);
+        EXPECT_TRUE(mLight->isStrobing());
+        mScreen->leds.clear();
+        ASSERT_TRUE(ledsAtLeast(3)) << rate;
+        // The LED shows what the torch showed, dark and lit.
+        const auto& seen = mScreen->leds;
+        EXPECT_NE(std::find(seen.begin(), seen.end(), true), seen.end()) << rate;
+        EXPECT_NE(std::find(seen.begin(), seen.end(), false), seen.end()) << rate;
+    }
+    // Off: the torch goes dark, no flip and no LED change follow (one posted before the stop is dropped).
+    mLight->toggleSwitch(false);
+    EXPECT_FALSE(mLight->isStrobing());
+    EXPECT_EQ(mLog->step, 0);
+    const auto changes = mLog->changes.size();
+    const auto leds = mScreen->leds.size();
+    loop().runFor(0.4);
+    EXPECT_EQ(mLog->changes.size(), changes);
+    EXPECT_EQ(mScreen->leds.size(), leds);
+    for (std::size_t i = 0; i < mLog->changes.size(); ++i)
+        EXPECT_EQ(mLog->changes[i].step != 0, i % 2 == 0) << i;
+
+    // Paused while flipping, and let go of while flipping: the thread ends with the light, dark.
+    mLight->setTorchOn(true);
+    mLight->toggleSwitch(true);
+    ASSERT_TRUE(ledsAtLeast(leds + 1));
+    mLight->pause();
+    EXPECT_FALSE(mLight->isStrobing());
+    EXPECT_EQ(mLog->step, 0);
+    mLight->resume();
+    EXPECT_TRUE(mLight->isStrobing());
+    mLight.reset();
+    EXPECT_EQ(mLog->step, 0);
 }
 
 TEST_F(FlashlightLightTest, SOSKeyAndMorseMessages) {

@@ -161,14 +161,25 @@ TEST_P(MetronomeScreenTest, KeptPicturesShowWhatDrawingAfreshShowsWhilePlaying) 
     ASSERT_TRUE(v.popup());
     advance(0.3);
     same("the time-signature list");
-    auto list = std::dynamic_pointer_cast<MetronomeListView>(v.popup());
-    ASSERT_TRUE(list);
-    list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, 0});
-    EXPECT_EQ(v.meterText(), "1/2");
-    advance(0.15);
-    same("one beat a bar, blinking");
-    advance(0.6);
-    same("the blink again");
+    // Beats a bar chosen in the open list; the blink, or lamps shown again, take their part in the
+    // pictures as they light.
+    struct Choice {
+        int row;
+        const char* meter;
+        double firstWait, secondWait;
+    };
+    for (const Choice& c : {Choice{0, "1/2", 0.15, 0.6}, Choice{6, "7/2", 0.3, 1.2}}) {
+        if (!v.popup())
+            tapOn(*v.mainLedScreen());
+        auto list = std::dynamic_pointer_cast<MetronomeListView>(v.popup());
+        ASSERT_TRUE(list);
+        list->tableViewDidSelectRowAtIndexPath(*list->tableView(), {0, c.row});
+        EXPECT_EQ(v.meterText(), c.meter);
+        advance(c.firstWait);
+        same(c.meter);
+        advance(c.secondWait);
+        same(c.meter);
+    }
 
     tapOn(*v.ledFrameView());
     ASSERT_TRUE(v.numpad());

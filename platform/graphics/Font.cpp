@@ -129,12 +129,8 @@ Metrics loadMetrics(const Font& font) {
 Metrics metricsOf(const Font& font) {
     static auto* cache = new std::map<std::pair<std::string, double>, Metrics>;
     static unsigned generation = 0;
-    const unsigned current = detail::fontMapGeneration();
     // Label fitting walks through sizes; a bound keeps that from growing the cache without end.
-    if (generation != current || cache->size() > 512) {
-        cache->clear();
-        generation = current;
-    }
+    detail::dropWhenStale(*cache, generation, 513);
     auto key = std::make_pair(font.name(), font.pointSize());
     auto found = cache->find(key);
     if (found == cache->end())

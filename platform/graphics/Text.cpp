@@ -256,13 +256,7 @@ Laid* sameAsOneLine(const LayoutKey& key) {
 Laid& layoutFor(LayoutKey key) {
     static auto* cache = new std::unordered_map<LayoutKey, Laid, LayoutKeyHash>;
     static unsigned generation = 0;
-    const unsigned current = detail::fontMapGeneration();
-    // Changing texts (read-outs, clocks) pass through; dropping everything now and then bounds the cache
-    // at little cost, as what is on screen is laid out again once.
-    if (generation != current || cache->size() >= 512) {
-        cache->clear();
-        generation = current;
-    }
+    detail::dropWhenStale(*cache, generation, 512);
     auto found = cache->find(key);
     if (found != cache->end())
         return found->second;

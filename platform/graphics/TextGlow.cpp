@@ -265,12 +265,8 @@ cairo_surface_t* glowMask(std::string_view text, const Font& font, const Rect& r
                           TextAlignment alignment, double radius, double scale) {
     static auto* cache = new std::unordered_map<GlowKey, SurfacePtr, GlowKeyHash>;
     static unsigned generation = 0;
-    const unsigned current = detail::fontMapGeneration();
     // About 20 KB a mask: a few megabytes at most.
-    if (generation != current || cache->size() >= 256) {
-        cache->clear();
-        generation = current;
-    }
+    detail::dropWhenStale(*cache, generation, 256);
     GlowKey key{std::string(text), font.name(),   font.pointSize(),
                 rect.width(),      rect.height(), mode,
                 alignment,         radius,        scale};

@@ -797,54 +797,56 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     }
     // Parts near one another whose drawing starts at the same place (the pieces along a turned needle)
     // are painted in one walk of the tree, through a clip of all their pixels: a walk costs far more
-    // than the pixels of a small part.
+    // than the pixels of a small part. Far apart, the views between them would be walked and drawn
+    // for nothing.
     struct Pass {
         Covering covering;
         std::vector<Rect> pixels;
         Rect box;
         double area = 0;
+        void add(const Rect& part) {
+            box = pixels.empty() ? part : box.unionWith(part);
+            pixels.push_back(part);
+            area += part.width() * part.height();
+        }
+        // Their box is not much larger than the parts.
+        static bool close(const Rect& box, double area) { return box.width() * box.height() <= 2.5 * area; }
+        bool close() const { return close(box, area); }
+        bool closeTo(const Rect& part) const {
+            return close(box.unionWith(part), area + part.width() * part.height());
+        }
     };
+    std::vector<Rect> parts;
+    for (const Rect& area : areas)
+        if (!area.isEmpty())
+            parts.push_back(wholePixels(area, scale));
     std::vector<Pass> passes;
-    // Parts that lie close together as a whole (the usual case: pieces of one moving view) are one pass
-    // where one place to start covers them all, found with one look through the tree.
-    {
+    // Parts close together as a whole (the usual case: the pieces of one moving view), where one place
+    // to start covers them all, found with one look through the tree.
+    if (together && parts.size() > 1) {
         Pass all;
-        for (const Rect& part : areas)
-            if (!part.isEmpty()) {
-                const Rect pixels = wholePixels(part, scale);
-                all.pixels.push_back(pixels);
-                all.box = all.pixels.size() == 1 ? pixels : all.box.unionWith(pixels);
-                all.area += pixels.width() * pixels.height();
-            }
-        if (together && all.pixels.size() > 1 && all.box.width() * all.box.height() <= 2.5 * all.area) {
+        for (const Rect& part : parts)
+            all.add(part);
+        if (all.close()) {
             all.covering = coveringInWindow(window, all.box, scale);
-            if (all.covering.view) {
-                paintPass(window, surface, scale, all.pixels, all.covering);
-                cairo_surface_flush(surface);
-                return;
+            if (all.covering.view)
+                passes.push_back(std::move(all));
+        }
+    }
+    if (passes.empty())
+        for (const Rect& part : parts) {
+            const Covering covering = coveringInWindow(window, part, scale);
+            auto joined = std::find_if(passes.begin(), passes.end(), [&](const Pass& pass) {
+                return together && pass.covering.view == covering.view && pass.covering.live == covering.live &&
+                       pass.closeTo(part);
+            });
+            if (joined == passes.end()) {
+                passes.emplace_back();
+                passes.back().covering = covering;
+                joined = passes.end() - 1;
             }
+            joined->add(part);
         }
-    }
-    for (const Rect& part : areas) {
-        if (part.isEmpty())
-            continue;
-        const Rect pixels = wholePixels(part, scale);
-        const Covering covering = coveringInWindow(window, pixels, scale);
-        const double area = pixels.width() * pixels.height();
-        auto joined = std::find_if(passes.begin(), passes.end(), [&](const Pass& pass) {
-            const Rect box = pass.box.unionWith(pixels);
-            // Views between parts far apart would be walked and drawn for nothing.
-            return together && pass.covering.view == covering.view && pass.covering.live == covering.live &&
-                   box.width() * box.height() <= 2.5 * (pass.area + area);
-        });
-        if (joined == passes.end()) {
-            passes.push_back({covering, {pixels}, pixels, area});
-        } else {
-            joined->pixels.push_back(pixels);
-            joined->box = joined->box.unionWith(pixels);
-            joined->area += area;
-        }
-    }
     for (const Pass& pass : passes)
         paintPass(window, surface, scale, pass.pixels, pass.covering);
     cairo_surface_flush(surface);

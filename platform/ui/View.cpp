@@ -526,6 +526,8 @@ void View::setShouldRasterize(bool rasterize) {
 }
 
 void View::setDrawsLiveInRasterizedAncestor(bool live) {
+    if (live == mDrawsLive)
+        return;
     mDrawsLive = live;
     invalidateRasterizedAncestors();
     invalidateOnScreen();

@@ -63,7 +63,7 @@ void StrobeFlipper::run() {
         }
         mFlip(n);
         // Flips whose time has passed meanwhile are not shown one after the other: the next is the
-        // first still to come, so the light stays on the schedule's phase.
+        // latest one due, so the light stays on the schedule's phase.
         const double elapsed = std::chrono::duration<double>(Clock::now() - mStart).count();
         const auto passed = std::uint64_t(std::max(0.0, std::floor(elapsed / mPeriod)));
         n = std::max(n + 1, passed);

@@ -257,11 +257,7 @@ void MetronomeView::keepStillArtwork() {
 // Only the lamps in use are live: each live view splits the screen's picture into one more layer that
 // every frame composes, and a hidden lamp draws nothing (a lamp shown or hidden redraws the picture).
 void MetronomeView::showLampsLive() {
-    auto live = [](ui::View& view) {
-        if (view.drawsLiveInRasterizedAncestor() == !view.isHidden())
-            return;
-        view.setDrawsLiveInRasterizedAncestor(!view.isHidden());
-    };
+    auto live = [](ui::View& view) { view.setDrawsLiveInRasterizedAncestor(!view.isHidden()); };
     for (const auto& lamp : mNodeBlue)
         live(*lamp);
     for (const auto& lamp : mNodeOrange)

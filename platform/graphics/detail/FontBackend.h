@@ -4,6 +4,7 @@
 
 #include "platform/graphics/Font.h"
 
+#include <cstddef>
 #include <memory>
 #include <pango/pango.h>
 
@@ -22,6 +23,17 @@ template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 PangoFontMap* fontMap();
 // Counts the font maps installed so far, so that caches built on an earlier one can tell they are stale.
 unsigned fontMapGeneration();
+// Empties a cache of what the fonts give (`generation` is the font map it was built on) when the font
+// map has changed since, or when it holds `most` entries: changing texts pass through such a cache,
+// and dropping everything now and then bounds it at little cost, as what is on screen is made again
+// once.
+template <class Cache> void dropWhenStale(Cache& cache, unsigned& generation, std::size_t most) {
+    const unsigned current = fontMapGeneration();
+    if (generation != current || cache.size() >= most) {
+        cache.clear();
+        generation = current;
+    }
+}
 // A context for layouts in points: 72 dots an inch, no hinting, so sizes are the same at any scale.
 GObjectPtr<PangoContext> newContext();
 // The shared context for measuring.

@@ -23,6 +23,7 @@
 
 // Last: it brings Xlib, whose macros (None, Bool, Status) clash with names in the headers above.
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 
 namespace {
 // Points one notch of a mouse wheel scrolls: about three rows of a list.
@@ -451,8 +452,7 @@ void WindowFrontEnd::pump(double seconds) {
         // On X11 the wait is one poll of the server's connection: SDL's own wait would ask the
         // connection for events several times on every frame, each time for nothing. It ends when the
         // next timer is due, not at the next whole millisecond: a strobe's flips keep to their times.
-        if (XEventsQueued(mXDisplay, QueuedAfterFlush) == 0 &&
-            SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+        if (quiet() && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
             pollfd connection{ConnectionNumber(mXDisplay), POLLIN, 0};
             const auto nanoseconds = long(wait * 1e9);
             const timespec timeout{nanoseconds / 1000000000L, nanoseconds % 1000000000L};
@@ -470,6 +470,25 @@ void WindowFrontEnd::pump(double seconds) {
     handle(event);
     while (SDL_PollEvent(&event))
         handle(event);
+}
+
+bool WindowFrontEnd::quiet() {
+    // Asking Xlib reads the socket twice, for nothing on most frames. Input can be waiting without the
+    // socket showing it only where something read the socket since it was last found quiet (the
+    // libraries keep what they read), or where Xlib may hold requests not sent yet (it sends them when
+    // asked): then Xlib is asked, which sends, reads and queues, and says whether any input came. A
+    // frame's copy, the last request made, was sent with all made before it.
+    xcb_connection_t* connection = XGetXCBConnection(mXDisplay);
+    const unsigned long next = XNextRequest(mXDisplay);
+    const bool allSent =
+        next == mQuietRequest || (mSharedImage && std::uint32_t(next - 1) == mSharedImage->lastRequest());
+    if (XQLength(mXDisplay) == 0 && xcb_total_read(connection) == mQuietRead && allSent)
+        return true;
+    if (XEventsQueued(mXDisplay, QueuedAfterFlush) != 0)
+        return false;
+    mQuietRead = xcb_total_read(connection);
+    mQuietRequest = XNextRequest(mXDisplay);
+    return true;
 }
 
 graphics::Point WindowFrontEnd::toPoints(int x, int y) const {

@@ -9,6 +9,7 @@
 // does, through the termination path, so that what the user did is saved; nothing more is asked of the
 // server then.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ private:
     bool failed() const { return !failure().empty(); }
     // Turns the system's text input (keyboard layouts, compose keys, input methods) on or off.
     void setTextInput(bool wanted, const graphics::Rect& caret);
+    // Whether no input from the X server waits to be handled (the socket aside, which the wait polls).
+    bool quiet();
     graphics::Point toPoints(int x, int y) const;
     void showTitle();
 
@@ -81,6 +84,10 @@ private:
     // The X server's connection when the window is on X11, else null.
     Display* mXDisplay = nullptr;
     unsigned long mXWindow = 0;
+    // How much had been read from the X server's connection, and the number Xlib would give its next
+    // request, when it was last found to hold no input.
+    std::uint64_t mQuietRead = ~std::uint64_t(0);
+    unsigned long mQuietRequest = 0;
     // On X11 the application draws into memory shared with the server, shown without a copy.
     std::unique_ptr<X11SharedImage> mSharedImage;
     int mBadge = 0;

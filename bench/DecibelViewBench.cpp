@@ -53,6 +53,38 @@ void BM_MeterFrameWindowScale1Fresh(benchmark::State& s) {
 void BM_MeterFrameScale2Fresh(benchmark::State& s) {
     meterFrame(s, "iphone6", false, 0, false);
 }
+// The running meter as a window shows it: 60 frames a second, a new level every sixth, the level
+// stepping by 18 dB every quarter second as the comparison with other meters plays it. "tick" 1 times
+// only the frames that bring a level, 0 only those in between.
+void liveMeterFrame(benchmark::State& state, bool ticks) {
+    MeterWindow meter("iphone6", 1);
+    auto view = meter.controller->decibelView();
+    double t = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        const bool tick = frame++ % 6 == 0;
+        if (tick != ticks)
+            state.PauseTiming();
+        if (tick) {
+            const float level = float((int(t * 4) % 2 ? 62 : 44) + 3 * std::sin(t * 7));
+            view->updateWithCurrentValue(level, level, level + 3, 99);
+        }
+        t += 1.0 / 60;
+        meter.frameAt(t);
+        benchmark::DoNotOptimize(meter.window->surface());
+        if (tick != ticks)
+            state.ResumeTiming();
+    }
+}
+
+void BM_LiveMeterTickFrame(benchmark::State& s) {
+    liveMeterFrame(s, true);
+}
+void BM_LiveMeterNeedleFrame(benchmark::State& s) {
+    liveMeterFrame(s, false);
+}
+BENCHMARK(BM_LiveMeterTickFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveMeterNeedleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeterFrameWindowScale1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameWindowScale1Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameScale2Fresh)->Unit(benchmark::kMillisecond);

@@ -654,21 +654,25 @@ std::vector<Rect> View::drawnPartsInWindow() const {
         return {};
     if (!superview())
         return {drawnRectInWindow()};
-    // To the window, and what the clipping ancestors leave of it there.
+    // To the window, and what the clipping ancestors leave of it there. The one box (as
+    // drawnRectInWindow finds it) is taken up the same walk.
     AffineTransform m = presentedPlacement(*this);
     Rect clip = Rect(-1e9, -1e9, 2e9, 2e9);
+    Rect box = drawnArea(*this, m);
     for (auto parent = superview(); parent && parent->superview(); parent = parent->superview()) {
         const AffineTransform up = presentedPlacement(*parent);
-        if (parent->clipsToBounds())
+        const bool clips = parent->clipsToBounds();
+        if (clips)
             clip = clip.intersection(parent->presentationBounds());
         clip = up.applyToRect(clip);
+        if (!box.isEmpty())
+            box = up.applyToRect(clips ? box.intersection(parent->presentationBounds()) : box);
         m = m.concat(up);
     }
     std::vector<Rect> parts;
     addDrawnParts(*this, m, clip, parts);
     // Where the pieces would not save much (they cover more than half of it), the one box: what a view
     // draws past its bounds (a glow, a shadow) stays inside it as before.
-    const Rect box = drawnRectInWindow();
     double pieces = 0;
     for (const Rect& part : parts)
         pieces += part.width() * part.height();

@@ -86,11 +86,13 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
 }
 
 bool RunLoop::runPosted() {
+    // A deque takes memory as soon as it is made: none is made on the many turns that find nothing.
+    std::unique_lock lock(mMutex);
+    if (mPosted.empty())
+        return false;
     std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard lock(mMutex);
-        batch.swap(mPosted);
-    }
+    batch.swap(mPosted);
+    lock.unlock();
     for (auto& fn : batch)
         fn();
     return !batch.empty();

@@ -476,18 +476,17 @@ bool WindowFrontEnd::quiet() {
     // Asking Xlib reads the socket twice, for nothing on most frames. Input can be waiting without the
     // socket showing it only where something read the socket since it was last found quiet (the
     // libraries keep what they read), or where Xlib may hold requests not sent yet (it sends them when
-    // asked): then Xlib is asked, which sends, reads and queues, and says whether any input came. A
-    // frame's copy, the last request made, was sent with all made before it.
+    // asked): then Xlib is asked, which sends, reads and queues, and says whether any input came. Xlib's
+    // count of its requests, read as it stands, moves with every request it makes (a frame's copies go
+    // past it).
     xcb_connection_t* connection = XGetXCBConnection(mXDisplay);
-    const unsigned long next = XNextRequest(mXDisplay);
-    const bool allSent =
-        next == mQuietRequest || (mSharedImage && std::uint32_t(next - 1) == mSharedImage->lastRequest());
-    if (XQLength(mXDisplay) == 0 && xcb_total_read(connection) == mQuietRead && allSent)
+    if (QLength(mXDisplay) == 0 && xcb_total_read(connection) == mQuietRead &&
+        NextRequest(mXDisplay) == mQuietRequest)
         return true;
     if (XEventsQueued(mXDisplay, QueuedAfterFlush) != 0)
         return false;
     mQuietRead = xcb_total_read(connection);
-    mQuietRequest = XNextRequest(mXDisplay);
+    mQuietRequest = NextRequest(mXDisplay);
     return true;
 }
 

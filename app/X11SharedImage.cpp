@@ -18,7 +18,6 @@ struct X11SharedImage::State {
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
     bool attached = false;
-    unsigned int lastRequest = 0;
     bool serverGone = false;
 
     ~State() {
@@ -122,17 +121,11 @@ int X11SharedImage::height() const {
 void X11SharedImage::put(int x, int y, int width, int height) {
     // Sent on the connection beneath Xlib and flushed there (see flush).
     const XImage& image = *mState->image;
-    mState->lastRequest =
-        xcb_shm_put_image(mState->connection, xcb_drawable_t(mState->window),
-                          xcb_gcontext_t(XGContextFromGC(mState->gc)), std::uint16_t(image.width),
-                          std::uint16_t(image.height), std::int16_t(x), std::int16_t(y), std::uint16_t(width),
-                          std::uint16_t(height), std::int16_t(x), std::int16_t(y), std::uint8_t(image.depth),
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xcb_shm_seg_t(mState->segment.shmseg), 0)
-            .sequence;
-}
-
-unsigned int X11SharedImage::lastRequest() const {
-    return mState->lastRequest;
+    xcb_shm_put_image(mState->connection, xcb_drawable_t(mState->window),
+                      xcb_gcontext_t(XGContextFromGC(mState->gc)), std::uint16_t(image.width),
+                      std::uint16_t(image.height), std::int16_t(x), std::int16_t(y), std::uint16_t(width),
+                      std::uint16_t(height), std::int16_t(x), std::int16_t(y), std::uint8_t(image.depth),
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xcb_shm_seg_t(mState->segment.shmseg), 0);
 }
 
 void X11SharedImage::flush() {

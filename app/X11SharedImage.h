@@ -24,8 +24,6 @@ public:
     int height() const;
     // Asks the server to copy the part (in pixels) to the window.
     void put(int x, int y, int width, int height);
-    // The number of the last copy asked for on the connection (the low 32 bits), 0 before the first.
-    unsigned int lastRequest() const;
     // Sends what was asked; the server's copies are done long before the next frame draws again.
     void flush();
     // Makes the pixels as they are now the window's background: the server paints them wherever the

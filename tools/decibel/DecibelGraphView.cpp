@@ -116,7 +116,56 @@ struct DecibelGraphView::TraceBuffer {
     double lag = 0;
     // The history as drawn, to tell one more tick from any other change.
     std::vector<double> values, positions;
+    // Boxes (in pixels, right and bottom edges outside) outside which every pixel is black: a tick
+    // moves only the rows that the trace passes through.
+    struct Ink {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Ink> ink;
+    // Moves every pixel left by shift (a whole number of pixels, under the width); the last shift
+    // columns keep what they held.
+    void moveLeft(int shift);
+    // Notes that the columns from x on were painted black, then drawn on between rows y0 and y1.
+    void repainted(int x, double y0, double y1);
 };
+
+void DecibelGraphView::TraceBuffer::moveLeft(int shift) {
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    int top = h, bottom = 0;
+    for (const Ink& box : ink) {
+        top = std::min(top, box.y0);
+        bottom = std::max(bottom, box.y1);
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = top; y < bottom; ++y)
+        std::memmove(data + y * stride, data + y * stride + shift * 4, std::size_t(w - shift) * 4);
+    cairo_surface_mark_dirty(surface);
+    for (Ink& box : ink) {
+        box.x0 = std::max(0, box.x0 - shift);
+        box.x1 -= shift;
+    }
+    std::erase_if(ink, [](const Ink& box) { return box.x1 <= box.x0; });
+}
+
+void DecibelGraphView::TraceBuffer::repainted(int x, double y0, double y1) {
+    for (Ink& box : ink)
+        box.x1 = std::min(box.x1, x);
+    std::erase_if(ink, [](const Ink& box) { return box.x1 <= box.x0; });
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    // Heights that are no numbers may have drawn anywhere.
+    if (std::isnan(y0) || std::isnan(y1)) {
+        y0 = 0;
+        y1 = h;
+    }
+    if (x >= w || !(y0 < y1))
+        return;
+    const int top = int(std::floor(std::clamp(y0, 0.0, double(h))));
+    const int bottom = int(std::ceil(std::clamp(y1, 0.0, double(h))));
+    if (top < bottom)
+        ink.push_back({x, top, w, bottom});
+}
 
 namespace {
 
@@ -151,22 +200,28 @@ Ticks ticksSince(const DecibelGraphHistory& history, const std::vector<double>& 
 
 } // namespace
 
-void DecibelGraphView::drawTrace(graphics::Context& context, double h, double fromX) const {
+std::pair<double, double> DecibelGraphView::drawTrace(graphics::Context& context, double h,
+                                                      double fromX) const {
     if (mHistory.count() <= 0)
-        return;
+        return {INFINITY, -INFINITY};
     // Levels further left than a line's width from where drawing starts show nothing but the segment
     // that leads in from the first of them.
     fromX -= 10 * lineWidth();
     context.setLineWidth(lineWidth());
     context.setStrokeColor(graphics::Color(1, 1, 1, 0.9));
     context.beginPath();
-    context.moveTo({mHistory.position(0), pointY(h, mHistory.value(0))});
+    double top = pointY(h, mHistory.value(0)), bottom = top;
+    context.moveTo({mHistory.position(0), top});
     for (int i = 1; i < mHistory.count(); ++i) {
-        context.lineTo({mHistory.position(i), pointY(h, mHistory.value(i))});
+        const double y = pointY(h, mHistory.value(i));
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        context.lineTo({mHistory.position(i), y});
         if (mHistory.position(i) < fromX)
             break;
     }
     context.strokePath();
+    return {top, bottom};
 }
 
 bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double phaseY) {
@@ -186,7 +241,9 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     const Ticks ticks = fresh ? Ticks{} : ticksSince(mHistory, t->values, t->positions);
     if (fresh) {
         t = std::make_shared<TraceBuffer>();
-        t->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        // Opaque pixels (black with the trace over it): shown by a copy, not blended over what lies
+        // beneath.
+        t->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         if (cairo_surface_status(t->surface) != CAIRO_STATUS_SUCCESS)
             return false;
         t->scale = scale;
@@ -201,16 +258,8 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
         const double step = ticks.distance;
         const int shift = int(std::lround(step * scale - t->lag));
         t->lag += shift - step * scale;
-        if (shift > 0) {
-            cairo_surface_flush(t->surface);
-            unsigned char* data = cairo_image_surface_get_data(t->surface);
-            const int stride = cairo_image_surface_get_stride(t->surface);
-            if (shift < w)
-                for (int y = 0; y < h; ++y)
-                    std::memmove(data + y * stride, data + y * stride + shift * 4,
-                                 std::size_t(w - shift) * 4);
-            cairo_surface_mark_dirty(t->surface);
-        }
+        if (shift > 0 && shift < w)
+            t->moveLeft(shift);
         // From a little before the level that was newest: its end is now a join with the new segments.
         const double joinX = (mHistory.position(ticks.count) - 3 * lineWidth()) * scale + phaseX - t->lag;
         left = std::max(0.0, std::floor(std::min(joinX, double(w - shift))));
@@ -224,11 +273,16 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     cairo_paint(cr);
     cairo_translate(cr, phaseX - t->lag, phaseY);
     cairo_scale(cr, scale, scale);
+    std::pair<double, double> drawn;
     {
         graphics::Context context(cr, scale);
-        drawTrace(context, size.height, fromX);
+        drawn = drawTrace(context, size.height, fromX);
     }
     cairo_destroy(cr);
+    // The stroke reaches past its levels by half its width, its joins' points by up to the miter
+    // limit (ten widths) over two, its smoothed edge by a pixel.
+    const double reach = (6 * lineWidth()) * scale + 2;
+    t->repainted(int(left), drawn.first * scale + phaseY - reach, drawn.second * scale + phaseY + reach);
     t->values.assign(mHistory.values(), mHistory.values() + count);
     t->positions.assign(mHistory.positions(), mHistory.positions() + count);
     return true;

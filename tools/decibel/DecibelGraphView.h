@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -36,8 +37,9 @@ public:
     static double stepForInterval(double w, double t) { return t * 2 * (w / 30); }
 
     // Draws the trace into the context (the graph's coordinates) from fromX to the right edge, as the
-    // first tick after a change of size or a cleared history does from the left edge.
-    void drawTrace(graphics::Context& context, double height, double fromX = 0) const;
+    // first tick after a change of size or a cleared history does from the left edge. Gives the
+    // heights that the levels drawn span (top above bottom when none is drawn).
+    std::pair<double, double> drawTrace(graphics::Context& context, double height, double fromX = 0) const;
 
     // Where the trace of `after` differs from the trace of `before` in a graph of the given size: for
     // each of `bands` equal columns, the height that either trace passes through there (with `margin`

@@ -359,7 +359,8 @@ TEST_F(DecibelViewTest, ClearGraphConfirmationEmptiesHistoryAndLog) {
 // from its scrolled pixels, against the same screen drawn from scratch.
 TEST_F(DecibelViewTest, KeptPicturesAndTheScrolledGraphShowWhatDrawingAfreshShows) {
     // A change of the update rate midway changes the step of the scrolling; two levels may come
-    // between two frames; clearing starts it anew.
+    // between two frames; a lone peak and a lone dip at the panel's edges scroll on with the rest;
+    // clearing starts it anew.
     const std::pair<std::function<void()>, double> phases[] = {
         {[] {}, 35}, // past 300 levels: the oldest drop off
         {[] {
@@ -372,6 +373,8 @@ TEST_F(DecibelViewTest, KeptPicturesAndTheScrolledGraphShowWhatDrawingAfreshShow
              view().updateWithCurrentValue(20, 20, 80, 99);
          },
          0},
+        {[this] { view().updateWithCurrentValue(110, 110, 110, 110); }, 2},
+        {[this] { view().updateWithCurrentValue(0, 0, 110, 110); }, 3},
         {[this] { view().graphView()->clearHistory(); }, 4},
     };
     for (std::size_t i = 0; i < std::size(phases); ++i) {

@@ -70,11 +70,9 @@ struct DenseCopy {
 };
 const cairo_user_data_key_t kDenseCopyKey{};
 
-Image atDeviceDensity(cairo_t* cr, const Image& image, const Rect& rect, bool tiled) {
-    if (!cr || !image || image.orientation() != ImageOrientation::Up || image.format() != PixelFormat::ARGB32)
+Image atDeviceDensity(const cairo_matrix_t& m, const Image& image, const Rect& rect, bool tiled) {
+    if (!image || image.orientation() != ImageOrientation::Up || image.format() != PixelFormat::ARGB32)
         return image;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
     // Pixels of the surface per point of the image as drawn: stretching into a larger rectangle
     // spreads the image's pixels further.
     const Size size = image.size();
@@ -119,9 +117,9 @@ Image atDeviceDensity(cairo_t* cr, const Image& image, const Rect& rect, bool ti
 
 // A pattern that maps the image's displayed points onto the rectangle, from the copy of the image
 // that suits the surface's density.
-cairo_pattern_t* imagePattern(cairo_t* cr, const Image& original, const Rect& rect, bool tiled) {
-    const Image image = atDeviceDensity(cr, original, rect, tiled);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
+Image placedImage(const cairo_matrix_t& ctm, const Image& original, const Rect& rect, bool tiled,
+                  cairo_matrix_t& patternMatrix) {
+    Image image = atDeviceDensity(ctm, original, rect, tiled);
     const Size size = image.size();
     // pixels -> displayed pixels -> points -> rectangle
     AffineTransform t =
@@ -129,7 +127,15 @@ cairo_pattern_t* imagePattern(cairo_t* cr, const Image& original, const Rect& re
             .concat(AffineTransform::scaling(1 / image.scale(), 1 / image.scale()))
             .concat(AffineTransform::scaling(rect.width() / size.width, rect.height() / size.height))
             .concat(AffineTransform::translation(rect.x(), rect.y()));
-    cairo_matrix_t m = toCairo(t.inverted());
+    patternMatrix = toCairo(t.inverted());
+    return image;
+}
+
+cairo_pattern_t* imagePattern(cairo_t* cr, const Image& original, const Rect& rect, bool tiled) {
+    cairo_matrix_t ctm, m;
+    cairo_get_matrix(cr, &ctm);
+    const Image image = placedImage(ctm, original, rect, tiled, m);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
     cairo_pattern_set_matrix(pattern, &m);
     return pattern;
 }
@@ -141,6 +147,11 @@ void addStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops, 
 }
 
 } // namespace
+
+Image detail::imageAsDrawn(const cairo_matrix_t& ctm, const Image& image, const Rect& rect,
+                           cairo_matrix_t& patternMatrix) {
+    return placedImage(ctm, image, rect, false, patternMatrix);
+}
 
 Context::Context(cairo_t* cr, double scale) : mCairo(cr ? cairo_reference(cr) : nullptr), mScale(scale) {
     // Room for the states of a walk down a deep tree at once, rather than growing step by step in every

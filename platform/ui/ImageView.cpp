@@ -106,35 +106,53 @@ Size ImageView::sizeThatFits(Size) const {
     return mImage.size();
 }
 
-void ImageView::drawRect(graphics::Context& context, const Rect&) {
+bool ImageView::drawsOneImage(graphics::Image& image, Rect& rect) const {
     const ResizableImage& shown = mHighlighted && mHighlightedImage ? mHighlightedImage : mImage;
+    image = {};
     if (!shown)
-        return;
+        return true;
     Rect b = bounds();
     Size s = shown.size();
+    image = shown.image;
     switch (mContentMode) {
     case ContentMode::ScaleToFill:
-        shown.draw(context, b);
-        return;
+        // With caps, only at the image's own size is it drawn whole.
+        rect = b;
+        return shown.capInsets == graphics::EdgeInsets{} ||
+               (std::abs(b.width() - s.width) < 1e-6 && std::abs(b.height() - s.height) < 1e-6);
     case ContentMode::ScaleAspectFit:
     case ContentMode::ScaleAspectFill: {
-        if (s.width <= 0 || s.height <= 0)
-            return;
+        if (s.width <= 0 || s.height <= 0) {
+            image = {};
+            return true;
+        }
         double fx = b.width() / s.width, fy = b.height() / s.height;
         double f = mContentMode == ContentMode::ScaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
         Size d{s.width * f, s.height * f};
-        context.drawImage(shown.image,
-                          Rect(b.midX() - d.width / 2, b.midY() - d.height / 2, d.width, d.height));
-        return;
+        rect = Rect(b.midX() - d.width / 2, b.midY() - d.height / 2, d.width, d.height);
+        return true;
     }
     case ContentMode::Center:
-        context.drawImage(shown.image,
-                          Rect(b.midX() - s.width / 2, b.midY() - s.height / 2, s.width, s.height));
-        return;
+        rect = Rect(b.midX() - s.width / 2, b.midY() - s.height / 2, s.width, s.height);
+        return true;
     case ContentMode::TopLeft:
-        context.drawImage(shown.image, Rect(b.origin, s));
+        rect = Rect(b.origin, s);
+        return true;
+    }
+    return false;
+}
+
+void ImageView::drawRect(graphics::Context& context, const Rect&) {
+    graphics::Image image;
+    Rect rect;
+    if (drawsOneImage(image, rect)) {
+        if (image)
+            context.drawImage(image, rect);
         return;
     }
+    const ResizableImage& shown = mHighlighted && mHighlightedImage ? mHighlightedImage : mImage;
+    if (shown && mContentMode == ContentMode::ScaleToFill)
+        shown.draw(context, bounds());
 }
 
 } // namespace ui

@@ -58,6 +58,9 @@ public:
 
     graphics::Size sizeThatFits(graphics::Size size) const override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+    // The image that drawRect draws whole into one rectangle (bounds coordinates), and that rectangle
+    // (an empty image when it draws nothing); false when it draws a stretched image in pieces.
+    bool drawsOneImage(graphics::Image& image, graphics::Rect& rect) const;
 
 private:
     ResizableImage mImage;

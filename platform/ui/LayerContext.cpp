@@ -59,9 +59,9 @@ bool LayerContext::advanceAnimations(double now) {
         const bool flipStep = views[i]->presentation() && views[i]->presentation()->flip;
         const std::uint64_t changes = mContentChanges;
         for (const auto& part : drawn[i])
-            markDirty(part);
+            markDirty(part, views[i].get());
         for (const auto& part : views[i]->drawnPartsInWindow())
-            markDirty(part);
+            markDirty(part, views[i].get());
         if (flipStep)
             mContentChanges = changes;
         views[i]->invalidateRasterizedAncestors();
@@ -69,7 +69,7 @@ bool LayerContext::advanceAnimations(double now) {
     // Started by a handler after the step: drawn where its animation begins.
     for (const auto& view : changed) {
         for (const auto& part : view->drawnPartsInWindow())
-            markDirty(part);
+            markDirty(part, view.get());
         view->invalidateRasterizedAncestors();
     }
     std::erase_if(mFrameSteps, [](const auto& step) { return step.expired(); });
@@ -100,10 +100,16 @@ bool LayerContext::hasAnimations() const {
     return !mAnimations->isIdle() || hasFrameSteps();
 }
 
-void LayerContext::markDirty(const graphics::Rect& windowRect) {
+void LayerContext::markDirty(const graphics::Rect& windowRect, const View* by) {
     if (windowRect.isEmpty())
         return;
     ++mContentChanges;
+    if (!by || (mMarker && mMarker != by)) {
+        mMarkedByOthers = true;
+    } else if (!mMarker) {
+        mMarker = by;
+        mMarkedBy = by->weak_from_this();
+    }
     mDirty = mDirty.unionWith(windowRect.standardized());
     // Overlapping or touching parts become one where their box is hardly larger than the two (a part
     // marked where a view was and again where it is now); pieces along a slanted line stay apart. Past
@@ -149,6 +155,9 @@ void LayerContext::clearDirty() {
     mDirtyRects.clear();
     mAllDirty = false;
     mPixelMove.reset();
+    mMarker = nullptr;
+    mMarkedBy.reset();
+    mMarkedByOthers = false;
 }
 
 bool LayerContext::movePixels(const graphics::Rect& area, double dx, double dy) {

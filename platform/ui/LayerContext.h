@@ -60,9 +60,15 @@ public:
     void requestLayout() { mLayoutRequested = true; }
     bool takeLayoutRequest() { return std::exchange(mLayoutRequested, false); }
 
-    // Repainting, in window points.
-    void markDirty(const graphics::Rect& windowRect);
+    // Repainting, in window points. `by`, when given, is the view whose change the mark shows.
+    void markDirty(const graphics::Rect& windowRect, const View* by = nullptr);
     void markAllDirty() { mAllDirty = true; }
+    // The one view whose changes made every mark since the last clearDirty: null when nothing is
+    // marked, or marks came from several views or from none named (a part marked by hand, a move of
+    // pixels, the whole window).
+    std::shared_ptr<const View> onlyMarkedBy() const {
+        return mAllDirty || mMarkedByOthers ? nullptr : mMarkedBy.lock();
+    }
     bool isDirty() const { return mAllDirty || !mDirty.isEmpty(); }
     bool isAllDirty() const { return mAllDirty; }
     const graphics::Rect& dirtyRect() const { return mDirty; }
@@ -105,6 +111,9 @@ private:
     graphics::Rect mDirty;
     std::vector<graphics::Rect> mDirtyRects;
     std::uint64_t mContentChanges = 0;
+    const View* mMarker = nullptr;
+    std::weak_ptr<const View> mMarkedBy;
+    bool mMarkedByOthers = false;
     bool mAllDirty = true;
     bool mLayoutRequested = true;
     std::optional<PixelMove> mPixelMove;

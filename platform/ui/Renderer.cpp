@@ -1,6 +1,8 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/TurnedImage.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -11,7 +13,10 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 namespace ui {
@@ -188,22 +193,37 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    // Each row's run from its first pixel that holds something to its last.
+    std::vector<detail::RasterCache::Run> runs(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x)
-            if (row[x]) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x + 1);
-                y0 = std::min(y0, y);
-                y1 = y + 1;
-            }
+        int first = 0;
+        while (first < w && !row[first])
+            ++first;
+        if (first == w)
+            continue;
+        int last = w;
+        while (!row[last - 1])
+            --last;
+        runs[std::size_t(y)] = {first, last};
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
     }
     if (x1 <= x0 || y1 <= y0) {
         cairo_surface_destroy(surface);
         return {};
     }
+    runs.erase(runs.begin() + y1, runs.end());
+    runs.erase(runs.begin(), runs.begin() + y0);
+    for (auto& run : runs)
+        if (run.x1 > run.x0) {
+            run.x0 -= x0;
+            run.x1 -= x0;
+        }
     if (x0 == 0 && y0 == 0 && x1 == w && y1 == h)
-        return {surface, 0, 0};
+        return {surface, 0, 0, std::move(runs)};
     cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
     cairo_t* cr = cairo_create(part);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -211,7 +231,7 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    return {part, x0, y0};
+    return {part, x0, y0, std::move(runs)};
 }
 
 // How many quarter turns (0 to 3) a drawing matrix that stretches evenly turns by; -1 for any other.
@@ -285,9 +305,9 @@ PixelBox opaqueBox(cairo_surface_t* surface) {
 }
 
 void findOpaqueRect(detail::RasterCache& cache) {
-    const auto& first = cache.pictures.empty() ? detail::RasterCache::Picture{} : cache.pictures[0];
-    if (!first.surface)
+    if (cache.pictures.empty() || !cache.pictures[0].surface)
         return;
+    const auto& first = cache.pictures[0];
     const PixelBox box = opaqueBox(first.surface);
     if (box.x1 <= box.x0)
         return;
@@ -781,45 +801,30 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const std
     cairo_destroy(cr);
 }
 
-} // namespace
-
-void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
-    renderWindow(window, surface, scale, area.isEmpty() ? std::vector<Rect>{} : std::vector<Rect>{area},
-                 true);
-}
-
-void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale,
-                            const std::vector<Rect>& areas, bool together) {
-    if (areas.empty()) {
-        paintPass(window, surface, scale, {}, {});
-        cairo_surface_flush(surface);
-        return;
+// Parts near one another whose drawing starts at the same place (the pieces along a turned needle)
+// are painted in one walk of the tree, through a clip of all their pixels: a walk costs far more than
+// the pixels of a small part. Far apart, the views between them would be walked and drawn for nothing.
+struct Pass {
+    Covering covering;
+    std::vector<Rect> pixels;
+    Rect box;
+    double area = 0;
+    void add(const Rect& part) {
+        box = pixels.empty() ? part : box.unionWith(part);
+        pixels.push_back(part);
+        area += part.width() * part.height();
     }
-    // Parts near one another whose drawing starts at the same place (the pieces along a turned needle)
-    // are painted in one walk of the tree, through a clip of all their pixels: a walk costs far more
-    // than the pixels of a small part. Far apart, the views between them would be walked and drawn
-    // for nothing.
-    struct Pass {
-        Covering covering;
-        std::vector<Rect> pixels;
-        Rect box;
-        double area = 0;
-        void add(const Rect& part) {
-            box = pixels.empty() ? part : box.unionWith(part);
-            pixels.push_back(part);
-            area += part.width() * part.height();
-        }
-        // Their box is not much larger than the parts.
-        static bool close(const Rect& box, double area) { return box.width() * box.height() <= 2.5 * area; }
-        bool close() const { return close(box, area); }
-        bool closeTo(const Rect& part) const {
-            return close(box.unionWith(part), area + part.width() * part.height());
-        }
-    };
-    std::vector<Rect> parts;
-    for (const Rect& area : areas)
-        if (!area.isEmpty())
-            parts.push_back(wholePixels(area, scale));
+    // Their box is not much larger than the parts.
+    static bool close(const Rect& box, double area) { return box.width() * box.height() <= 2.5 * area; }
+    bool close() const { return close(box, area); }
+    bool closeTo(const Rect& part) const {
+        return close(box.unionWith(part), area + part.width() * part.height());
+    }
+};
+
+// The parts (whole pixels) in passes, each starting where coveringOf (a box of pixels) says.
+std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
+                               const std::function<Covering(const Rect&)>& coveringOf) {
     std::vector<Pass> passes;
     // Parts close together as a whole (the usual case: the pieces of one moving view), where one place
     // to start covers them all, found with one look through the tree.
@@ -828,14 +833,14 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         for (const Rect& part : parts)
             all.add(part);
         if (all.close()) {
-            all.covering = coveringInWindow(window, all.box, scale);
+            all.covering = coveringOf(all.box);
             if (all.covering.view)
                 passes.push_back(std::move(all));
         }
     }
     if (passes.empty())
         for (const Rect& part : parts) {
-            const Covering covering = coveringInWindow(window, part, scale);
+            const Covering covering = coveringOf(part);
             auto joined = std::find_if(passes.begin(), passes.end(), [&](const Pass& pass) {
                 return together && pass.covering.view == covering.view && pass.covering.live == covering.live &&
                        pass.closeTo(part);
@@ -847,6 +852,407 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
             }
             joined->add(part);
         }
+    return passes;
+}
+
+} // namespace
+
+// --- a frame in which only a live image has changed ----------------------------------------------------
+//
+// Most frames of a tool with a needle turn the needle and nothing else: a live image view inside a
+// rasterizing view whose copy of what lies beneath it is opaque. Such a frame is painted here from that
+// copy, the image turned over it and the pictures above it, pixel for pixel as the walk through the
+// tree paints it, without the walk or any cairo state. What it needs is found once, with the help of the
+// tree, and kept while every change that is marked is a change of that view alone (its own changes
+// cannot move anything else); any other mark, or a whole repaint, drops it.
+
+namespace {
+
+// A matrix followed by a view's placement, with cairo's own arithmetic: the bits come out as those of
+// the walk's matrix, which the turned image's samples depend on.
+cairo_matrix_t followedBy(const cairo_matrix_t& ctm, const AffineTransform& t) {
+    const cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+    cairo_matrix_t result;
+    cairo_matrix_multiply(&result, &m, &ctm);
+    return result;
+}
+
+AffineTransform fromCairo(const cairo_matrix_t& m) {
+    return AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+bool onWholePixel(double v) {
+    return std::abs(v - std::round(v)) < 1e-6;
+}
+
+graphics::PixelRect pixelRect(const Rect& r) {
+    const int x = int(std::lround(r.x())), y = int(std::lround(r.y()));
+    return {x, y, int(std::lround(r.maxX())) - x, int(std::lround(r.maxY())) - y};
+}
+
+graphics::PixelRect intersected(const graphics::PixelRect& a, const graphics::PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool isEmpty(const graphics::PixelRect& r) {
+    return r.width <= 0 || r.height <= 0;
+}
+
+bool contains(const graphics::PixelRect& outer, const graphics::PixelRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// The pixels a view and its descendants may touch (window points to pixels), with a margin for the
+// smoothing of edges and the reach of filters.
+graphics::PixelRect reachInPixels(const Rect& drawn, double scale) {
+    const int x0 = int(std::floor(drawn.minX() * scale)) - 2, y0 = int(std::floor(drawn.minY() * scale)) - 2;
+    return {x0, y0, int(std::ceil(drawn.maxX() * scale)) + 2 - x0,
+            int(std::ceil(drawn.maxY() * scale)) + 2 - y0};
+}
+
+} // namespace
+
+struct Renderer::LiveImageFrame {
+    const Window* window = nullptr;
+    cairo_surface_t* surface = nullptr;
+    double scale = 0;
+    std::weak_ptr<View> live;
+    // The views that show pictures on the live view's way down (outermost first) with the pictures
+    // they held: the frame serves only while they hold the same.
+    std::vector<std::pair<std::weak_ptr<View>, std::shared_ptr<detail::RasterCache>>> rasters;
+    // The walk's matrix for the live view's superview; and, as the rasterizing view tests whether the
+    // live view reaches a repaint, its matrix and the placements of the views between.
+    cairo_matrix_t toSuperview{};
+    AffineTransform toRaster, between;
+    // What lies beneath the live view, its pixel (0, 0) at (underX, underY) in the window.
+    cairo_surface_t* under = nullptr;
+    int underX = 0, underY = 0;
+    // Where a repaint starts from that copy (it is opaque there and nothing before the live view
+    // reaches in); the clip of the views on the live view's way down; what must not be repainted here,
+    // as something drawn after the live view, other than the pictures below, may reach in.
+    graphics::PixelRect fromUnder, liveClip;
+    std::vector<graphics::PixelRect> blocked;
+    // The pictures drawn after the live view, in drawing order, with their places in the window.
+    struct Layer {
+        const detail::RasterCache::Picture* picture;
+        int x, y;
+    };
+    std::vector<Layer> layers;
+};
+
+std::unique_ptr<Renderer::LiveImageFrame> Renderer::sLiveImageFrame;
+
+namespace {
+std::uint64_t gLiveImageFramesPainted = 0;
+} // namespace
+
+std::uint64_t Renderer::liveImageFramesPainted() {
+    return gLiveImageFramesPainted;
+}
+
+std::unique_ptr<Renderer::LiveImageFrame>
+Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double scale, View& live) {
+    if (typeid(live) != typeid(ImageView) || !live.drawsLiveInRasterizedAncestor() ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return {};
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+    if (offsetX != 0 || offsetY != 0)
+        return {};
+    // The way down from the window, as the walk takes it.
+    std::vector<std::shared_ptr<View>> way;
+    for (auto v = live.superview(); v; v = v->superview())
+        way.push_back(v);
+    if (way.empty() || way.back().get() != &window)
+        return {};
+    std::reverse(way.begin(), way.end());
+    struct Step {
+        View* view;
+        cairo_matrix_t ctm;
+        Rect clip; // of the views above it, in pixels
+        bool pictures;
+    };
+    std::vector<Step> steps;
+    cairo_matrix_t ctm;
+    cairo_matrix_init_scale(&ctm, scale, scale);
+    const Rect everything(-1e9, -1e9, 2e9, 2e9);
+    Rect clip = everything;
+    bool inPicture = false;
+    for (std::size_t i = 1; i < way.size(); ++i) {
+        View& view = *way[i];
+        const auto* p = view.presentation();
+        // Anything seen through a group, a mask or a turning card is left to the walk.
+        if (view.isHidden() || view.presentationAlpha() != 1 || view.maskImage() || (p && p->flip))
+            return {};
+        const AffineTransform m = placement(view, view.presentationBounds());
+        if (m.determinant() == 0)
+            return {};
+        ctm = followedBy(ctm, m);
+        if (view.drawsLiveInRasterizedAncestor())
+            inPicture = false;
+        const bool pictures = view.shouldRasterize() && !inPicture;
+        inPicture = inPicture || pictures;
+        steps.push_back({&view, ctm, clip, pictures});
+        if (view.clipsToBounds()) {
+            // Only clips on whole pixels keep the repaint's pixels as the walk's.
+            if (quarterTurnsOf(ctm) < 0)
+                return {};
+            const Rect box = deviceBox(snappedToQuarterTurn(ctm), view.presentationBounds());
+            if (!onWholePixel(box.minX()) || !onWholePixel(box.minY()) || !onWholePixel(box.maxX()) ||
+                !onWholePixel(box.maxY()))
+                return {};
+            clip = clip.intersection(box);
+            if (clip.isEmpty())
+                return {};
+        }
+    }
+    if (!inPicture)
+        return {};
+    auto frame = std::make_unique<LiveImageFrame>();
+    frame->window = &window;
+    frame->surface = surface;
+    frame->scale = scale;
+    frame->live = live.weak_from_this();
+    frame->toSuperview = ctm;
+    frame->liveClip =
+        clip == everything ? graphics::PixelRect{-(1 << 29), -(1 << 29), 1 << 30, 1 << 30} : pixelRect(clip);
+    // The views that show pictures, innermost first: each draws the next one in (or the live view) as
+    // one of its live views.
+    View* next = &live;
+    std::vector<std::vector<LiveImageFrame::Layer>> layers;
+    bool innermost = true;
+    std::size_t outermost = steps.size();
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        const Step& step = steps[i];
+        if (!step.pictures)
+            continue;
+        View& raster = *step.view;
+        const std::shared_ptr<detail::RasterCache> cache = raster.mRasterCache;
+        const int turns = quarterTurnsOf(step.ctm);
+        if (!cache || turns < 0)
+            return {};
+        const Rect bounds = raster.presentationBounds();
+        const Rect box = deviceBox(snappedToQuarterTurn(step.ctm), bounds);
+        const double px = std::floor(box.x()), py = std::floor(box.y());
+        if (!cache->fits(std::hypot(step.ctm.xx, step.ctm.yx), turns, bounds, box.x() - px, box.y() - py))
+            return {};
+        std::size_t k = 0;
+        while (k < cache->live.size() && cache->live[k].view.lock().get() != next)
+            ++k;
+        if (k >= cache->live.size())
+            return {};
+        // Live views drawn after it, and, beneath the live view, those drawn before it: a repaint they
+        // reach is left to the walk.
+        for (std::size_t j = 0; j < cache->live.size(); ++j)
+            if (j > k || (innermost && j < k))
+                if (auto other = cache->live[j].view.lock())
+                    if (const Rect drawn = other->drawnRectInWindow(); !drawn.isEmpty())
+                        frame->blocked.push_back(reachInPixels(drawn, scale));
+        layers.emplace_back();
+        for (std::size_t j = k + 1; j < cache->pictures.size(); ++j)
+            if (cache->pictures[j].surface)
+                layers.back().push_back(
+                    {&cache->pictures[j], int(px) + cache->pictures[j].x, int(py) + cache->pictures[j].y});
+        if (innermost) {
+            if (k >= cache->under.size() || !cache->under[k].surface)
+                return {};
+            const auto& under = cache->under[k];
+            frame->under = under.surface;
+            frame->underX = int(px) + under.x;
+            frame->underY = int(py) + under.y;
+            Rect opaque(px + under.opaqueX0, py + under.opaqueY0, under.opaqueX1 - under.opaqueX0,
+                        under.opaqueY1 - under.opaqueY0);
+            // Inside the clips above it and its own, as where the walk starts is found.
+            opaque = opaque.intersection(step.clip);
+            if (raster.clipsToBounds())
+                opaque = opaque.intersection(box);
+            if (opaque.isEmpty())
+                return {};
+            frame->fromUnder = pixelRect(opaque);
+            frame->toRaster = fromCairo(step.ctm);
+            for (const auto& weak : cache->live[k].path) {
+                auto view = weak.lock();
+                if (!view)
+                    return {};
+                frame->between = placement(*view, view->presentationBounds()).concat(frame->between);
+            }
+        }
+        frame->rasters.insert(frame->rasters.begin(), {raster.weak_from_this(), cache});
+        innermost = false;
+        next = &raster;
+        outermost = i;
+        // One that is not itself live in another is drawn in the walk as usual.
+        if (!raster.drawsLiveInRasterizedAncestor())
+            break;
+    }
+    for (const auto& group : layers)
+        frame->layers.insert(frame->layers.end(), group.begin(), group.end());
+    // Everything the walk draws after the outermost of them (steps[i] is way[i + 1]).
+    for (std::size_t i = outermost + 1; i >= 1; --i) {
+        const View& above = *way[i - 1];
+        const View* child = way[i].get();
+        bool after = false;
+        for (const auto& sub : above.subviews()) {
+            if (after)
+                if (const Rect drawn = sub->drawnRectInWindow(); !drawn.isEmpty())
+                    frame->blocked.push_back(reachInPixels(drawn, scale));
+            after = after || sub.get() == child;
+        }
+    }
+    return frame;
+}
+
+bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, double scale,
+                                   const std::vector<Rect>& parts, bool together) {
+    const std::shared_ptr<const View> marker =
+        gCachesEnabled && together && !parts.empty() ? LayerContext::current().onlyMarkedBy() : nullptr;
+    auto& frame = sLiveImageFrame;
+    if (frame && (!marker || frame->window != &window || frame->surface != surface || frame->scale != scale ||
+                  frame->live.lock() != marker))
+        frame.reset();
+    if (!marker)
+        return false;
+    const std::shared_ptr<View> live = std::const_pointer_cast<View>(marker);
+    if (!frame)
+        frame = findLiveImageFrame(window, surface, scale, *live);
+    if (!frame)
+        return false;
+    for (const auto& [weak, cache] : frame->rasters)
+        if (auto raster = weak.lock(); !raster || raster->mRasterCache != cache) {
+            frame.reset();
+            return false;
+        }
+    for (const Rect& part : parts) {
+        const graphics::PixelRect r = pixelRect(part);
+        if (!contains(frame->fromUnder, r))
+            return false;
+        for (const auto& blocked : frame->blocked)
+            if (!isEmpty(intersected(blocked, r)))
+                return false;
+    }
+    // The live view as it is drawn now: nothing, or its one image turned by a matrix.
+    const auto& image = static_cast<const ImageView&>(*live);
+    const auto* p = live->presentation();
+    const double alpha = live->presentationAlpha();
+    bool shown = !live->isHidden() && alpha > 0;
+    if (shown &&
+        (alpha < 1 || live->maskImage() || live->backgroundColor() || (p && (p->background || p->flip)) ||
+         !live->subviews().empty() || live->clipsToBounds() || live->shouldRasterize()))
+        return false;
+    const Rect bounds = live->presentationBounds();
+    const AffineTransform m = placement(*live, bounds);
+    shown = shown && m.determinant() != 0;
+    graphics::Image drawn;
+    Rect rect;
+    if (shown && !image.drawsOneImage(drawn, rect))
+        return false;
+    shown = shown && drawn && !rect.isEmpty() && drawn.size().width > 0 && drawn.size().height > 0;
+    cairo_matrix_t ctm{}, toImage{};
+    graphics::Image placed;
+    Rect reach;
+    if (shown) {
+        ctm = followedBy(frame->toSuperview, m);
+        // Upright, it is painted as an image in a rectangle, not as a turned one.
+        if (ctm.xy == 0 && ctm.yx == 0)
+            return false;
+        cairo_matrix_t patternMatrix;
+        placed = graphics::detail::imageAsDrawn(ctm, drawn, rect, patternMatrix);
+        if (!graphics::detail::turnedImageMatrix(ctm, patternMatrix, toImage) ||
+            !graphics::detail::turnedImageFits(placed.surface(), CAIRO_FILTER_GOOD, toImage))
+            return false;
+        reach = live->drawnRect(m.concat(frame->between).concat(frame->toRaster));
+    }
+    cairo_matrix_t toUser = ctm;
+    if (shown && cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS)
+        return false;
+
+    cairo_surface_flush(surface);
+    if (shown)
+        cairo_surface_flush(placed.surface());
+    const graphics::detail::TargetPixels target{
+        cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+        cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
+    const auto* underData = cairo_image_surface_get_data(frame->under);
+    const int underStride = cairo_image_surface_get_stride(frame->under);
+    const graphics::PixelRect whole{0, 0, target.width, target.height};
+    // The same passes as the walk's: whether the live view is drawn in one depends on its box.
+    const Covering start{&window, 0};
+    for (const Pass& pass : groupedParts(parts, together, [&](const Rect&) { return start; })) {
+        bool drawLive = shown && reach.insetBy(-1, -1).intersects(pass.box);
+        if (drawLive) {
+            // As the walk draws the view only where the clip's box in its own coordinates meets its bounds.
+            const graphics::PixelRect clipBox = intersected(pixelRect(pass.box), frame->liveClip);
+            const Rect seen =
+                fromCairo(toUser).applyToRect(Rect(clipBox.x, clipBox.y, clipBox.width, clipBox.height));
+            drawLive = !isEmpty(clipBox) && !bounds.intersection(seen).isEmpty();
+        }
+        for (const Rect& part : pass.pixels) {
+            const graphics::PixelRect r = intersected(pixelRect(part), whole);
+            if (isEmpty(r))
+                continue;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                std::memcpy(target.data + std::ptrdiff_t(y) * target.stride + std::ptrdiff_t(r.x) * 4,
+                            underData + std::ptrdiff_t(y - frame->underY) * underStride +
+                                std::ptrdiff_t(r.x - frame->underX) * 4,
+                            std::size_t(r.width) * 4);
+            if (const graphics::PixelRect clipped = intersected(r, frame->liveClip);
+                drawLive && !isEmpty(clipped))
+                graphics::detail::compositeTurnedImage(placed.surface(), toImage, target, &clipped, 1);
+            for (const auto& layer : frame->layers) {
+                const auto* picture = layer.picture;
+                const int stride = cairo_image_surface_get_stride(picture->surface);
+                const auto* data = cairo_image_surface_get_data(picture->surface);
+                const int y0 = std::max(r.y, layer.y);
+                const int y1 = std::min(r.y + r.height, layer.y + int(picture->runs.size()));
+                for (int y = y0; y < y1; ++y) {
+                    const auto& run = picture->runs[std::size_t(y - layer.y)];
+                    const int x0 = std::max(r.x, layer.x + run.x0),
+                              x1 = std::min(r.x + r.width, layer.x + run.x1);
+                    if (x1 <= x0)
+                        continue;
+                    graphics::detail::compositeOver(
+                        reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y - layer.y) * stride) +
+                            (x0 - layer.x),
+                        reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(y) * target.stride) +
+                            x0,
+                        x1 - x0);
+                }
+            }
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    live->mNeedsDisplay = false;
+    ++gLiveImageFramesPainted;
+    return true;
+}
+
+void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
+    renderWindow(window, surface, scale, area.isEmpty() ? std::vector<Rect>{} : std::vector<Rect>{area},
+                 true);
+}
+
+void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale,
+                            const std::vector<Rect>& areas, bool together) {
+    if (areas.empty()) {
+        sLiveImageFrame.reset();
+        paintPass(window, surface, scale, {}, {});
+        cairo_surface_flush(surface);
+        return;
+    }
+    std::vector<Rect> parts;
+    for (const Rect& area : areas)
+        if (!area.isEmpty())
+            parts.push_back(wholePixels(area, scale));
+    if (paintLiveImageFrame(window, surface, scale, parts, together)) {
+        cairo_surface_flush(surface);
+        return;
+    }
+    const std::vector<Pass> passes =
+        groupedParts(parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); });
     for (const Pass& pass : passes)
         paintPass(window, surface, scale, pass.pixels, pass.covering);
     cairo_surface_flush(surface);

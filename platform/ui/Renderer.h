@@ -8,6 +8,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Forward.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -42,11 +44,26 @@ public:
     // between frames); off, everything is drawn from scratch, which is what the pictures must equal.
     static bool cachesEnabled();
     static void setCachesEnabled(bool enabled);
+    // How many frames so far were painted without the walk, from what lies beneath a live image view
+    // that alone had changed (a needle turning over its dial), and the pictures above it.
+    static std::uint64_t liveImageFramesPainted();
 
 private:
     // Shows a rasterizing view from its pictures (drawing them first when missing or stale) with its
     // live descendants between them; false when it must be drawn as usual.
     static bool drawRasterized(graphics::Context& context, View& view);
+
+    // A frame in which only a live image view has changed (a needle turning over its dial): what lies
+    // beneath it and above it, found once and kept while nothing else changes (see Renderer.cpp).
+    struct LiveImageFrame;
+    static std::unique_ptr<LiveImageFrame> sLiveImageFrame;
+    static std::unique_ptr<LiveImageFrame> findLiveImageFrame(Window& window, cairo_surface_t* surface,
+                                                              double scale, View& live);
+    // Paints the parts (whole pixels) from what the kept frame holds when only its live view has
+    // changed since the last frame, as the walk through the tree would paint them; false, having
+    // painted nothing, when the walk must paint them.
+    static bool paintLiveImageFrame(Window& window, cairo_surface_t* surface, double scale,
+                                    const std::vector<graphics::Rect>& parts, bool together);
 };
 
 } // namespace ui

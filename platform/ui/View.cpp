@@ -93,7 +93,7 @@ void markDirtyInWindow(const View& view, const Rect& rect) {
         if (a->clipsToBounds())
             dirty = dirty.intersection(a->convertRectToView(a->bounds(), nullptr));
     if (!dirty.isEmpty())
-        LayerContext::current().markDirty(dirty);
+        LayerContext::current().markDirty(dirty, &view);
 }
 
 } // namespace

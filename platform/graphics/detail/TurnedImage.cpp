@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,8 +39,8 @@ std::uint64_t lanes(std::uint32_t pixel) {
 #endif
 
 // Bilinear interpolation with 7-bit weights, as pixman does it for a filtered pattern.
-std::uint32_t bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, int distx,
-                       int disty) {
+[[gnu::always_inline]] inline std::uint32_t bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl,
+                                                     std::uint32_t br, int distx, int disty) {
 #if defined(__SSE2__)
     // The four channels at once, in 16-bit lanes: down the two columns first, then across. The sums
     // are those of the weighing of each pixel by both weights, to the same bits.
@@ -73,13 +74,13 @@ std::uint32_t bilinear(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std
 }
 
 // x * a / 255 for the two channels of each 0x00ff00ff half, rounded as pixman rounds.
-std::uint32_t scaleHalves(std::uint32_t x, std::uint32_t a) {
+[[gnu::always_inline]] inline std::uint32_t scaleHalves(std::uint32_t x, std::uint32_t a) {
     std::uint32_t t = x * a + 0x00800080u;
     return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
 }
 
 // src OVER dst, both premultiplied.
-std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+[[gnu::always_inline]] inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
     const std::uint32_t inverse = 255 - (src >> 24);
     std::uint32_t rb = scaleHalves(dst & 0x00ff00ffu, inverse) + (src & 0x00ff00ffu);
     std::uint32_t ag = scaleHalves((dst >> 8) & 0x00ff00ffu, inverse) + ((src >> 8) & 0x00ff00ffu);
@@ -91,49 +92,14 @@ std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
 
 } // namespace
 
-bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
-    cairo_surface_t* image = nullptr;
-    if (cairo_pattern_get_type(pattern) != CAIRO_PATTERN_TYPE_SURFACE ||
-        cairo_pattern_get_surface(pattern, &image) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32 ||
-        cairo_pattern_get_extend(pattern) != CAIRO_EXTEND_NONE)
-        return false;
-    const cairo_filter_t filter = cairo_pattern_get_filter(pattern);
-    if (filter != CAIRO_FILTER_GOOD && filter != CAIRO_FILTER_BILINEAR)
-        return false;
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
-    const cairo_format_t format = cairo_image_surface_get_format(target);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
-        return false;
+namespace {
 
-    // Surface pixels to the image's pixels: pixel = device + offset; device -> user -> image.
-    double offsetX = 0, offsetY = 0;
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    cairo_matrix_t toImage;
-    cairo_get_matrix(cr, &toImage);
-    if (cairo_matrix_invert(&toImage) != CAIRO_STATUS_SUCCESS)
-        return false;
-    cairo_matrix_t userToImage;
-    cairo_pattern_get_matrix(pattern, &userToImage);
-    cairo_matrix_multiply(&toImage, &toImage, &userToImage);
-    cairo_matrix_t toTarget = toImage;
-    if (cairo_matrix_invert(&toTarget) != CAIRO_STATUS_SUCCESS)
-        return false;
-
-    // An image drawn smaller than 3/4 of its pixels is filtered by cairo over more than four pixels.
-    const double shrinkX = std::hypot(toImage.xx, toImage.yx), shrinkY = std::hypot(toImage.xy, toImage.yy);
-    if (filter == CAIRO_FILTER_GOOD && (shrinkX >= 4.0 / 3 || shrinkY >= 4.0 / 3))
-        return false;
-
-    // The image's box on the target.
-    const double imageWidth = cairo_image_surface_get_width(image),
-                 imageHeight = cairo_image_surface_get_height(image);
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{imageWidth, 0.0}, std::pair{0.0, imageHeight},
-                               std::pair{imageWidth, imageHeight}}) {
+// The image's box on the target (device coordinates), through the matrix from image pixels to them.
+void imageBox(const cairo_matrix_t& toTarget, double w, double h, double& x0, double& y0, double& x1,
+              double& y1) {
+    x0 = y0 = 1e300;
+    x1 = y1 = -1e300;
+    for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}}) {
         double x = u, y = v;
         cairo_matrix_transform_point(&toTarget, &x, &y);
         x0 = std::min(x0, x);
@@ -141,38 +107,31 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
         x1 = std::max(x1, x);
         y1 = std::max(y1, y);
     }
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    double clipX0, clipY0, clipX1, clipY1;
-    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
-    // Nothing of it in the clip: drawn, as cairo would, by leaving the pixels as they are.
-    if (x1 + 2 <= clipX0 || x0 - 2 >= clipX1 || y1 + 2 <= clipY0 || y0 - 2 >= clipY1) {
-        cairo_restore(cr);
-        return true;
-    }
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    cairo_restore(cr);
-    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = clip->rectangles[i];
-        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
-                r.height == std::floor(r.height);
-    }
-    if (!whole) {
-        cairo_rectangle_list_destroy(clip);
-        return false;
-    }
+}
 
-    cairo_surface_flush(image);
-    cairo_surface_flush(target);
+} // namespace
+
+bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage) {
+    if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32)
+        return false;
+    if (filter != CAIRO_FILTER_GOOD && filter != CAIRO_FILTER_BILINEAR)
+        return false;
+    // An image drawn smaller than 3/4 of its pixels is filtered by cairo over more than four pixels.
+    const double shrinkX = std::hypot(toImage.xx, toImage.yx), shrinkY = std::hypot(toImage.xy, toImage.yy);
+    return filter != CAIRO_FILTER_GOOD || (shrinkX < 4.0 / 3 && shrinkY < 4.0 / 3);
+}
+
+void compositeTurnedImage(cairo_surface_t* image, const cairo_matrix_t& toImage, const TargetPixels& target,
+                          const PixelRect* rects, int count) {
+    cairo_matrix_t toTarget = toImage;
+    if (cairo_matrix_invert(&toTarget) != CAIRO_STATUS_SUCCESS)
+        return;
     const Source source{cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
                         cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image)};
-    auto* pixels = cairo_image_surface_get_data(target);
-    const int targetWidth = cairo_image_surface_get_width(target),
-              targetHeight = cairo_image_surface_get_height(target);
-    const int targetStride = cairo_image_surface_get_stride(target);
-    const bool opaqueTarget = format == CAIRO_FORMAT_RGB24;
-
+    double x0, y0, x1, y1;
+    imageBox(toTarget, source.width, source.height, x0, y0, x1, y1);
+    const double offsetX = target.offsetX, offsetY = target.offsetY;
     // A pixel wider each way for the filter.
     const int boxX0 = int(std::floor(x0 + offsetX)) - 1, boxY0 = int(std::floor(y0 + offsetY)) - 1;
     const int boxX1 = int(std::ceil(x1 + offsetX)) + 1, boxY1 = int(std::ceil(y1 + offsetY)) + 1;
@@ -181,21 +140,25 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
     // pixels around (u - 1/2, v - 1/2); something shows while that point lies within (-1, w) x (-1, h).
     const double du = toImage.xx, dv = toImage.yx;
     const double w = source.width, h = source.height;
-    for (int i = 0; i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = clip->rectangles[i];
-        const int cx0 = std::max({boxX0, int(r.x + offsetX), 0});
-        const int cy0 = std::max({boxY0, int(r.y + offsetY), 0});
-        const int cx1 = std::min({boxX1, int(r.x + r.width + offsetX), targetWidth});
-        const int cy1 = std::min({boxY1, int(r.y + r.height + offsetY), targetHeight});
+    const std::int64_t stepU = std::llround(du * 65536), stepV = std::llround(dv * 65536);
+    const std::int64_t limitU = std::int64_t(source.width) << 16, limitV = std::int64_t(source.height) << 16;
+    for (int i = 0; i < count; ++i) {
+        const PixelRect& r = rects[i];
+        const int cx0 = std::max({boxX0, r.x, 0});
+        const int cy0 = std::max({boxY0, r.y, 0});
+        const int cx1 = std::min({boxX1, r.x + r.width, target.width});
+        const int cy1 = std::min({boxY1, r.y + r.height, target.height});
         for (int py = cy0; py < cy1; ++py) {
-            // The sample point at the centre of pixel (cx0, py), less half an image pixel.
-            double u = cx0 - offsetX + 0.5, v = py - offsetY + 0.5;
+            // The sample point at the centre of the row's pixel at the left of the image's box, less half
+            // an image pixel: every pixel's sample is stepped from there, so that it comes out the same
+            // however the repainted part is cut into rectangles.
+            double u = boxX0 - offsetX + 0.5, v = py - offsetY + 0.5;
             cairo_matrix_transform_point(&toImage, &u, &v);
             u -= 0.5;
             v -= 0.5;
             // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
             // in it is checked again below.
-            double from = 0, to = cx1 - cx0;
+            double from = cx0 - boxX0, to = cx1 - boxX0;
             auto keep = [&](double start, double step, double limit) {
                 if (std::abs(step) < 1e-12) {
                     if (!(start > -1 && start < limit))
@@ -212,14 +175,12 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
             keep(v, dv, h);
             if (to <= from)
                 continue;
-            auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(py) * targetStride);
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) + boxX0;
             // Sample points in 16.16 fixed point, stepped along the run.
             const int first = int(from);
-            std::int64_t fu = std::llround((u + first * du) * 65536),
-                         fv = std::llround((v + first * dv) * 65536);
-            const std::int64_t stepU = std::llround(du * 65536), stepV = std::llround(dv * 65536);
-            const std::int64_t limitU = std::int64_t(source.width) << 16, limitV = std::int64_t(source.height)
-                                                                                   << 16;
+            std::int64_t fu = std::llround(u * 65536) + first * stepU,
+                         fv = std::llround(v * 65536) + first * stepV;
             // Turned by a whole quarter at the image's own density and on whole pixels (a scale or a
             // dial held sideways): every sample falls on an image pixel, whose weight is all of it.
             // Copied as the filter would give it, without weighing four pixels for each.
@@ -232,8 +193,8 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
                     const std::uint32_t s = source.row(iy)[ix];
                     if (s == 0)
                         continue;
-                    std::uint32_t& d = row[cx0 + n];
-                    d = s >> 24 == 0xff ? s : over(s, opaqueTarget ? d | 0xff000000u : d);
+                    std::uint32_t& d = row[n];
+                    d = s >> 24 == 0xff ? s : over(s, target.opaque ? d | 0xff000000u : d);
                 }
                 continue;
             }
@@ -261,14 +222,133 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
                     bilinear(tl, tr, bl, br, int((fu >> 9) & 0x7f), int((fv >> 9) & 0x7f));
                 if (s == 0)
                     continue;
-                std::uint32_t& d = row[cx0 + n];
-                d = s >> 24 == 0xff ? s : over(s, opaqueTarget ? d | 0xff000000u : d);
+                std::uint32_t& d = row[n];
+                d = s >> 24 == 0xff ? s : over(s, target.opaque ? d | 0xff000000u : d);
             }
         }
     }
+}
+
+void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: target * (255 - alpha) / 255, rounded as above, plus the source, saturated.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),
+                  full = _mm_set1_epi16(0xff);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        // All four transparent: nothing changes; all four opaque: the source replaces the target.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff)
+            continue;
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(0xff))) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        // Each pixel's inverse alpha in the four 16-bit lanes of its channels.
+        __m128i inverse = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        inverse = _mm_sub_epi16(full, inverse);
+        const __m128i inverseLo = _mm_unpacklo_epi32(inverse, inverse);
+        const __m128i inverseHi = _mm_unpackhi_epi32(inverse, inverse);
+        auto scale = [&](__m128i channels, __m128i factor) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, factor), half);
+            return _mm_mulhi_epu16(t, divide);
+        };
+        const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), inverseLo);
+        const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), inverseHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_adds_epu8(_mm_packus_epi16(lo, hi), s));
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t s = source[i];
+        if (s == 0)
+            continue;
+        target[i] = s >> 24 == 0xff ? s : over(s, target[i]);
+    }
+}
+
+bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_surface_t* image = nullptr;
+    if (cairo_pattern_get_type(pattern) != CAIRO_PATTERN_TYPE_SURFACE ||
+        cairo_pattern_get_surface(pattern, &image) != CAIRO_STATUS_SUCCESS ||
+        cairo_pattern_get_extend(pattern) != CAIRO_EXTEND_NONE)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return false;
+
+    // Surface pixels to the image's pixels: pixel = device + offset; device -> user -> image.
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    cairo_matrix_t patternMatrix;
+    cairo_pattern_get_matrix(pattern, &patternMatrix);
+    cairo_matrix_t toImage;
+    if (!turnedImageMatrix(ctm, patternMatrix, toImage) ||
+        !turnedImageFits(image, cairo_pattern_get_filter(pattern), toImage))
+        return false;
+    cairo_matrix_t toTarget = toImage;
+    cairo_matrix_invert(&toTarget);
+    double x0, y0, x1, y1;
+    imageBox(toTarget, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), x0, y0,
+             x1, y1);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double clipX0, clipY0, clipX1, clipY1;
+    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+    // Nothing of it in the clip: drawn, as cairo would, by leaving the pixels as they are.
+    if (x1 + 2 <= clipX0 || x0 - 2 >= clipX1 || y1 + 2 <= clipY0 || y0 - 2 >= clipY1) {
+        cairo_restore(cr);
+        return true;
+    }
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                r.height == std::floor(r.height);
+    }
+    if (!whole) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+    std::vector<PixelRect> rects;
+    rects.reserve(std::size_t(clip->num_rectangles));
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        const int x = int(r.x + offsetX), y = int(r.y + offsetY);
+        rects.push_back({x, y, int(r.x + r.width + offsetX) - x, int(r.y + r.height + offsetY) - y});
+    }
     cairo_rectangle_list_destroy(clip);
+
+    cairo_surface_flush(image);
+    cairo_surface_flush(target);
+    const TargetPixels pixels{cairo_image_surface_get_data(target),
+                              cairo_image_surface_get_width(target),
+                              cairo_image_surface_get_height(target),
+                              cairo_image_surface_get_stride(target),
+                              format == CAIRO_FORMAT_RGB24,
+                              offsetX,
+                              offsetY};
+    compositeTurnedImage(image, toImage, pixels, rects.data(), int(rects.size()));
     cairo_surface_mark_dirty(target);
     return true;
+}
+
+bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternMatrix,
+                       cairo_matrix_t& toImage) {
+    toImage = ctm;
+    if (cairo_matrix_invert(&toImage) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_matrix_multiply(&toImage, &toImage, &patternMatrix);
+    cairo_matrix_t toTarget = toImage;
+    return cairo_matrix_invert(&toTarget) == CAIRO_STATUS_SUCCESS;
 }
 
 void clipToTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
@@ -499,6 +500,132 @@ TEST_F(RasterCacheTest, AMovedViewKeepsItsPictureWhileItsPlaceInThePixelStays) {
             auto [shown, fresh] = shownAndFresh();
             EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
         }
+    }
+}
+
+// A needle image turned over a dial inside a clipping gauge, under glass, in a screen that keeps its
+// still parts as pictures: as a tool shows one. A frame in which only the needle turns is painted from
+// what lies beneath it, without the walk through the tree; it must leave the very pixels the walk leaves.
+class LiveImageTest : public uitest::UiTest {
+protected:
+    void build(double scale, int quarterTurns) {
+        useScreen(ui::Screen({40, 30}, scale));
+        screen = View::create({3, 2, 30, 24});
+        screen->setBackgroundColor(Color(0.1, 0.1, 0.4));
+        screen->setClipsToBounds(true);
+        auto gauge = View::create({4, 3, 16, 18});
+        gauge->setClipsToBounds(true);
+        screen->addSubview(gauge);
+        auto dial = View::create<Dial>({0, 0, 16, 18});
+        gauge->addSubview(dial);
+        auto context = graphics::Context::bitmap({3, 16}, 2);
+        context.setFillColor(Color(0.9, 0.2, 0.1, 0.85));
+        context.beginPath();
+        context.moveTo({1.5, 0});
+        context.lineTo({2.8, 16});
+        context.lineTo({0.2, 16});
+        context.closePath();
+        context.fillPath();
+        needle = ui::ImageView::createWithImage(context.takeImage());
+        needle->setFrame({6.5, 1, 3, 16});
+        needle->setAnchorPoint({0.5, 1});
+        needle->setTransform(graphics::AffineTransform::rotation(-0.6));
+        gauge->addSubview(needle);
+        glass = View::create({0, 0, 30, 12});
+        glass->setBackgroundColor(Color(1, 1, 1, 0.25));
+        screen->addSubview(glass);
+        window->addSubview(screen);
+        screen->keepStillPartsAsPictures({needle});
+        // Held sideways, its box still on whole points.
+        screen->setTransform(graphics::AffineTransform::rotation(quarterTurns * M_PI / 2));
+        far = View::create<RenderProbe>({36, 0, 4, 3});
+        window->addSubview(far);
+        window->render();
+    }
+    void TearDown() override {
+        ui::Renderer::setCachesEnabled(true);
+        UiTest::TearDown();
+    }
+    std::shared_ptr<View> screen, glass;
+    std::shared_ptr<ui::ImageView> needle;
+    std::shared_ptr<RenderProbe> far;
+};
+
+TEST_F(LiveImageTest, ANeedleTurningAloneLeavesThePixelsTheWalkLeavesAtEveryScaleAndTurn) {
+    struct Case {
+        double scale;
+        int quarterTurns;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " quarter turns " << c.quarterTurns);
+        // The same frames twice: the needle alone, then with a change far away in each, which has the
+        // walk paint them.
+        std::vector<graphics::Image> frames[2];
+        for (int walked = 0; walked < 2; ++walked) {
+            build(c.scale, c.quarterTurns);
+            const auto before = ui::Renderer::liveImageFramesPainted();
+            for (int i = 1; i <= 12; ++i) {
+                needle->setTransform(graphics::AffineTransform::rotation(-0.6 + 0.11 * i));
+                if (walked)
+                    far->setNeedsDisplay();
+                window->render();
+                frames[walked].push_back(window->snapshot());
+            }
+            EXPECT_EQ(ui::Renderer::liveImageFramesPainted() - before, walked ? 0u : 12u);
+            auto [shown, fresh] = testsupport::shownAndFresh(*window);
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+            screen->removeFromSuperview();
+            far->removeFromSuperview();
+        }
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            EXPECT_EQ(testsupport::largestDifference(frames[0][i], frames[1][i],
+                                                     {0, 0, 40 * c.scale, 30 * c.scale}),
+                      0)
+                << "frame " << i;
+    }
+}
+
+// Whatever else changes in a frame, or lies over the needle, has the walk paint it, and the window
+// shows what drawing afresh shows.
+TEST_F(LiveImageTest, AnyOtherChangeOrAViewOverTheNeedleIsLeftToTheWalk) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool alone; // the needle's own change, which it still paints
+    };
+    const Case cases[] = {
+        {"glass recoloured", [this] { glass->setBackgroundColor(Color(1, 0.8, 0.8, 0.4)); }, false},
+        {"a view put over the needle",
+         [this] {
+             auto over = View::create({8, 4, 10, 10});
+             over->setBackgroundColor(Color(0, 1, 0, 0.5));
+             window->addSubview(over);
+         },
+         false},
+        {"the screen moved",
+         [this] {
+             screen->setCenter({screen->center().x + 1, 14});
+         },
+         false},
+        {"the needle hidden", [this] { needle->setHidden(true); }, true},
+        {"the needle faded", [this] { needle->setAlpha(0.5); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(1, 0);
+        needle->setTransform(graphics::AffineTransform::rotation(0.1));
+        window->render();
+        auto before = ui::Renderer::liveImageFramesPainted();
+        c.change();
+        needle->setTransform(graphics::AffineTransform::rotation(0.3));
+        window->render();
+        EXPECT_EQ(ui::Renderer::liveImageFramesPainted() - before, c.alone ? 1u : 0u);
+        // The needle turning on, with what the change left.
+        needle->setTransform(graphics::AffineTransform::rotation(0.5));
+        auto [shown, fresh] = testsupport::shownAndFresh(*window);
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+        for (auto view : std::vector<std::shared_ptr<View>>(window->subviews()))
+            view->removeFromSuperview();
     }
 }
 

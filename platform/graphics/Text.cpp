@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <pango/pangocairo.h>
 #include <string>
 #include <unordered_map>
@@ -253,6 +254,55 @@ Laid* sameAsOneLine(const LayoutKey& key) {
     return &line;
 }
 
+LayoutPtr setUpLayout(const LayoutKey& key) {
+    LayoutPtr layout(pango_layout_new(detail::measuringContext()));
+    auto description = detail::describe(key.font);
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_text(layout.get(), key.text.data(), int(key.text.size()));
+    setUp(layout.get(), key);
+    return layout;
+}
+
+// A plain text that fits its box on one line, aligned right or centred (a read-out's value): Pango
+// moves the one-line layout's glyphs along by the room the line leaves, in its own units and rounding,
+// so the box's layout is made from the line's noted glyphs without shaping the text again. Its Pango
+// layout is set up but not laid out: Pango lays it out only if asked to draw it itself.
+std::optional<Laid> alignedOneLine(const LayoutKey& key) {
+    if (key.shape != Shape::Box || !gGlyphRunsEnabled || !plainAscii(key.text) ||
+        (key.alignment != TextAlignment::Right && key.alignment != TextAlignment::Center))
+        return std::nullopt;
+    Laid& line = layoutFor({key.text, key.font, Shape::Line});
+    const int lineWidth = int(std::lround(line.logical.width * PANGO_SCALE));
+    const int width = toPango(key.width);
+    if (lineWidth > width)
+        return std::nullopt;
+    if (!line.recorded)
+        recordRuns(line);
+    if (!line.plain)
+        return std::nullopt;
+    int offset = width - lineWidth;
+    if (key.alignment == TextAlignment::Center) {
+        offset /= 2;
+        if (((width | lineWidth) & (PANGO_SCALE - 1)) == 0)
+            offset = PANGO_UNITS_ROUND(offset);
+    }
+    Laid laid;
+    laid.layout = setUpLayout(key);
+    laid.logical = line.logical;
+    laid.lineWidths = line.lineWidths;
+    laid.recorded = true;
+    laid.plain = true;
+    for (const GlyphRun& run : line.runs) {
+        GlyphRun moved;
+        moved.font.reset(cairo_scaled_font_reference(run.font.get()));
+        moved.baseX = double(std::lround(run.baseX * PANGO_SCALE) + offset) / PANGO_SCALE;
+        moved.baseY = run.baseY;
+        moved.glyphs = run.glyphs;
+        laid.runs.push_back(std::move(moved));
+    }
+    return laid;
+}
+
 Laid& layoutFor(LayoutKey key) {
     static auto* cache = new std::unordered_map<LayoutKey, Laid, LayoutKeyHash>;
     static unsigned generation = 0;
@@ -262,11 +312,9 @@ Laid& layoutFor(LayoutKey key) {
         return found->second;
     if (Laid* line = sameAsOneLine(key))
         return *line;
-    LayoutPtr layout(pango_layout_new(detail::measuringContext()));
-    auto description = detail::describe(key.font);
-    pango_layout_set_font_description(layout.get(), description.get());
-    pango_layout_set_text(layout.get(), key.text.data(), int(key.text.size()));
-    setUp(layout.get(), key);
+    if (std::optional<Laid> aligned = alignedOneLine(key))
+        return cache->emplace(std::move(key), std::move(*aligned)).first->second;
+    LayoutPtr layout = setUpLayout(key);
     const Size logical = logicalSize(layout.get());
     Laid laid;
     laid.layout = std::move(layout);

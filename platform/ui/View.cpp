@@ -142,6 +142,19 @@ void View::setBounds(const Rect& bounds) {
     invalidateOnScreen();
 }
 
+void View::setTransformMarkingParts(const AffineTransform& transform) {
+    if (transform == mTransform)
+        return;
+    std::vector<Rect> parts = drawnPartsInWindow();
+    mUnmarked = true;
+    setTransform(transform);
+    mUnmarked = false;
+    for (const Rect& part : drawnPartsInWindow())
+        parts.push_back(part);
+    for (const Rect& part : parts)
+        LayerContext::current().markDirty(part);
+}
+
 void View::setBoundsOriginUnmarked(Point origin) {
     mUnmarked = true;
     setBounds(Rect(origin, mBounds.size));

@@ -235,6 +235,10 @@ public:
     // background draws nothing of its own), and a long turned view in pieces along its length, so that
     // a swinging string repaints a thin band rather than the wide box around it.
     std::vector<graphics::Rect> drawnPartsInWindow() const;
+    // Turns the view at once (setTransform), marking for repainting the parts it was and is drawn in
+    // (drawnPartsInWindow) instead of the boxes around its bounds: a long view turned aslant by a drag
+    // repaints a band along itself, as its animated turn does.
+    void setTransformMarkingParts(const graphics::AffineTransform& transform);
     // The box that this view and its visible descendants cover as drawn now, where toTarget places the
     // view's bounds coordinates.
     graphics::Rect drawnRect(const graphics::AffineTransform& toTarget) const;

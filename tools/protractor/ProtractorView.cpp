@@ -156,14 +156,20 @@ double ProtractorView::calculateAngleFromPoint(Point point) const {
 void ProtractorView::turnHand(double angle, bool animated) {
     mShownAngle = angle;
     const graphics::AffineTransform turn = graphics::AffineTransform::rotation(angle - kPi / 2);
-    auto apply = [this, turn] {
-        mHandView->setTransform(turn);
-        mLineView->setTransform(turn);
-    };
-    if (animated)
-        ui::Animation::animate(0.5, apply, {}, ui::AnimationCurve::EaseInOut, true);
-    else
-        apply();
+    if (animated) {
+        ui::Animation::animate(
+            0.5,
+            [this, turn] {
+                mHandView->setTransform(turn);
+                mLineView->setTransform(turn);
+            },
+            {}, ui::AnimationCurve::EaseInOut, true);
+        return;
+    }
+    // Turned aslant, the hand and its line cover a small part of the box around them: a drag repaints
+    // bands along them, where they were and where they are.
+    mHandView->setTransformMarkingParts(turn);
+    mLineView->setTransformMarkingParts(turn);
 }
 
 void ProtractorView::touchBegan(const ui::Touch& touch) {

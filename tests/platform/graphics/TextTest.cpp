@@ -159,7 +159,11 @@ TEST(Text, EveryShapeOfAPlainLineIsWhatPangoLaysOut) {
                           Case{"Peak 94 dB", system, 12, LineBreakMode::Clip, TextAlignment::Left},
                           Case{"Peak 94 dB", system, -0.2, LineBreakMode::WordWrap, TextAlignment::Left},
                           Case{"Peak 94 dB", system, -0.2, LineBreakMode::TruncateTail, TextAlignment::Left},
-                          Case{"Peak 94 dB", system, 12, LineBreakMode::WordWrap, TextAlignment::Right}}) {
+                          Case{"Peak 94 dB", system, 12, LineBreakMode::WordWrap, TextAlignment::Right},
+                          Case{"Peak 94 dB", system, 7.3, LineBreakMode::Clip, TextAlignment::Center},
+                          Case{"3.74", led, 0.6, LineBreakMode::Clip, TextAlignment::Right},
+                          Case{"-83.7", led, 5.1, LineBreakMode::TruncateTail, TextAlignment::Center},
+                          Case{"120.55", led, -0.4, LineBreakMode::Clip, TextAlignment::Right}}) {
         const double width = measureText(c.text, c.font).width + c.extra;
         SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(width));
         graphics::detail::GObjectPtr<PangoLayout> layout(
@@ -181,8 +185,9 @@ TEST(Text, EveryShapeOfAPlainLineIsWhatPangoLaysOut) {
             pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
             pango_layout_set_height(layout.get(), int(std::lround(height * PANGO_SCALE)));
         }
-        pango_layout_set_alignment(layout.get(), c.alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
-                                                                                     : PANGO_ALIGN_LEFT);
+        pango_layout_set_alignment(layout.get(), c.alignment == TextAlignment::Right    ? PANGO_ALIGN_RIGHT
+                                                 : c.alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
+                                                                                        : PANGO_ALIGN_LEFT);
         pango_layout_get_extents(layout.get(), nullptr, &logical);
         // Drawn at a fraction of a pixel, as a label inside a moved view is.
         const Rect box{3.25, 2.5, width, height};

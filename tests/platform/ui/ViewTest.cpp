@@ -1,6 +1,8 @@
 #include "UiTestSupport.h"
 
 #include "platform/ui/View.h"
+#include "tests/support/FreshRepaint.h"
+#include "tests/support/Pixels.h"
 
 #include <cmath>
 
@@ -200,6 +202,36 @@ TEST_F(ViewTest, DirtyRectIsTheUnionOfChangesInWindowPoints) {
     EXPECT_EQ(window->dirtyRect(), Rect(2, 2, 20, 20)); // old place and new place
     EXPECT_TRUE(window->renderIfNeeded());
     EXPECT_TRUE(window->dirtyRect().isEmpty());
+}
+
+// A long bar turned aslant at once, as a dragged hand is: only bands along where it was and where it
+// is are repainted, much less than the box around it, and the frames leave what a fresh drawing shows.
+TEST_F(ViewTest, ATurnMarkingPartsRepaintsBandsAlongTheView) {
+    useScreen(ui::Screen({120, 120}, 2));
+    window->setBackgroundColor(graphics::Color(1, 1, 1));
+    auto bar = View::create({58, 10, 4, 100});
+    bar->setBackgroundColor(graphics::Color(0.8, 0.1, 0.1));
+    bar->setAnchorPoint({0.5, 1});
+    bar->setCenter({60, 110});
+    window->addSubview(bar);
+    for (double angle : {0.7, 0.75, -0.6, -0.6, 1.3, 0.0}) {
+        SCOPED_TRACE(angle);
+        // Drawn whole after the last comparison: the turn's frame repaints only what it marks.
+        window->render();
+        const Rect before = bar->drawnRectInWindow();
+        bar->setTransformMarkingParts(AffineTransform::rotation(angle));
+        const Rect box = before.unionWith(bar->drawnRectInWindow());
+        double marked = 0;
+        for (const Rect& part : ui::LayerContext::current().dirtyRects())
+            marked += part.width() * part.height();
+        if (std::abs(angle - 0.75) < 1e-9)
+            EXPECT_LT(marked, 0.6 * box.width() * box.height());
+        window->renderIfNeeded();
+        const auto [left, fresh] = testsupport::leftAndFresh(*window);
+        // A slanted edge filled through the clip of several parts rounds a few units apart from one
+        // filled whole; a pixel left as it was would differ by the bar's whole colour.
+        EXPECT_LE(testsupport::neighbourhoodDifference(left, fresh), 4);
+    }
 }
 
 } // namespace

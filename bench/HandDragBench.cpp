@@ -1,0 +1,76 @@
+// One frame of the ruler and of the protractor while the hand is dragged without pause, as the
+// side-by-side comparison with the meter drags it: the finger moves a step a frame along the same
+// paths (window points of the iPhone 6 class, at one pixel a point, as a window shows it), to and fro,
+// and the frame draws what moved.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bench/MeterWindow.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Touch.h"
+#include "tools/protractor/ProtractorViewController.h"
+#include "tools/ruler/RulerView.h"
+#include "tools/ruler/RulerViewController.h"
+
+namespace {
+
+using graphics::Point;
+
+// N + 1 points on a line, or on an arc about (cx, cy) from angle a1 to a2 in degrees.
+void addLine(std::vector<Point>& path, Point from, Point to, int n) {
+    for (int i = 0; i <= n; ++i)
+        path.push_back({from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n});
+}
+void addArc(std::vector<Point>& path, Point c, double r, double a1, double a2, int n) {
+    for (int i = 0; i <= n; ++i) {
+        const double a = (a1 + (a2 - a1) * i / n) * std::acos(-1.0) / 180;
+        path.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+}
+
+// The path is laid once the screen is up: it may start where the hand is.
+template <class Controller, class Path> void dragFrames(benchmark::State& state, const Path& lay) {
+    ToolWindow<Controller> tool("iphone6", 1);
+    std::vector<Point> path = lay(*tool.controller->toolView());
+    // To and fro.
+    for (std::size_t i = path.size(); i-- > 0;)
+        path.push_back(path[i]);
+    double t = 0;
+    tool.window->sendTouch({1, ui::TouchPhase::Began, path.front(), t});
+    std::size_t step = 0;
+    for (auto _ : state) {
+        t += 1.0 / 60;
+        tool.window->sendTouch({1, ui::TouchPhase::Moved, path[step], t});
+        step = (step + 1) % path.size();
+        tool.frameAt(t);
+        benchmark::DoNotOptimize(tool.window->surface());
+    }
+    tool.window->sendTouch({1, ui::TouchPhase::Ended, path[step], t});
+}
+
+// From the hand down the window and up again past where it started.
+void BM_RulerHandDragFrame(benchmark::State& state) {
+    dragFrames<RulerViewController>(state, [](const ui::View& screen) {
+        const auto& hand = *static_cast<const RulerView&>(screen).handView();
+        const Point start = hand.convertPointToView({hand.bounds().midX(), hand.bounds().midY()}, nullptr);
+        std::vector<Point> path;
+        addLine(path, start, {start.x, 560}, 40);
+        addLine(path, {start.x, 560}, {start.x, 120}, 60);
+        return path;
+    });
+}
+// About the scale's centre, the middle of the window's left edge.
+void BM_ProtractorHandDragFrame(benchmark::State& state) {
+    dragFrames<ProtractorViewController>(state, [](const ui::View&) {
+        std::vector<Point> path;
+        addArc(path, {17, 333}, 260, 0, 75, 30);
+        addArc(path, {17, 333}, 260, 75, -75, 60);
+        return path;
+    });
+}
+BENCHMARK(BM_RulerHandDragFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProtractorHandDragFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

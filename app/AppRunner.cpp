@@ -194,7 +194,8 @@ double AppRunner::idleTime(double limit) const {
     if (mLoop->hasPosted())
         return 0;
     auto& layers = ui::LayerContext::current();
-    const auto due = mLoop->nextTimerDue();
+    // A timer with a tolerance waits for the next frame rather than waking the loop on its own.
+    const auto due = mLoop->nextTimerDeadline();
     if (layers.hasAnimations() || layers.isDirty()) {
         // A frame that would come shortly before a timer waits for it: one wakeup does both, and with
         // the meter's ticks at a multiple of the frame interval the frames then keep step with them.

@@ -156,6 +156,17 @@ std::optional<double> RunLoop::nextTimerDue() const {
     return mTimers.front().due;
 }
 
+std::optional<double> RunLoop::nextTimerDeadline() const {
+    if (mClock->isVirtual())
+        return nextTimerDue();
+    std::lock_guard lock(mMutex);
+    std::optional<double> deadline;
+    for (const auto& e : mTimers)
+        if (e.timer->isValid() && (!deadline || e.due + e.timer->tolerance() < *deadline))
+            deadline = e.due + e.timer->tolerance();
+    return deadline;
+}
+
 bool RunLoop::hasPosted() const {
     std::lock_guard lock(mMutex);
     return !mPosted.empty();
@@ -179,7 +190,7 @@ bool RunLoop::runOnce(double maxWait) {
 
     double now = mClock->now();
     double until = now + maxWait;
-    if (auto due = nextTimerDue())
+    if (auto due = nextTimerDeadline())
         until = std::min(until, *due);
     if (mClock->isVirtual()) {
         if (!hasPosted())

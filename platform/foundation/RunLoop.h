@@ -54,6 +54,9 @@ public:
 
     // When the earliest valid timer is due, if any.
     std::optional<double> nextTimerDue() const;
+    // How long the loop may wait before a timer would fire later than its tolerance lets it: the
+    // earliest fire time plus tolerance of the valid timers (their fire time on a virtual clock).
+    std::optional<double> nextTimerDeadline() const;
     bool hasPosted() const;
     std::size_t timerCount() const;
 

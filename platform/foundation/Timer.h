@@ -25,6 +25,11 @@ public:
     double interval() const { return mInterval; }
     bool repeats() const { return mRepeats; }
     double fireTime() const { return mFireTime; }
+    // How much later than its fire time the timer may fire, so that a wakeup for other work (the
+    // window's next frame) takes it along instead of one of its own; 0, the default, fires it on time,
+    // and so does every timer on a virtual clock. A repeating timer keeps its pace all the same.
+    void setTolerance(double seconds) { mTolerance = seconds > 0 ? seconds : 0; }
+    double tolerance() const { return mTolerance; }
     // Fires now, out of schedule; a one-shot timer is then done.
     void fire();
 
@@ -37,6 +42,7 @@ private:
     Callback mCallback;
     bool mValid = true;
     double mFireTime = 0;
+    double mTolerance = 0;
     std::uint64_t mSequence = 0;
     RunLoop* mLoop = nullptr;
 };

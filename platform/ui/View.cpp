@@ -202,7 +202,22 @@ void View::setCenter(Point center) {
     // A move changes nothing the view draws: its own pictures stay, and serve again wherever the move
     // keeps its place within the pixel.
     std::shared_ptr<detail::RasterCache> own = std::move(mRasterCache);
+    // An animated move that sets off from where the view is drawn changes nothing on screen until its
+    // first step, which repaints where the view was and where it goes (a bubble that follows each
+    // sample of a sensor starts afresh twenty times a second).
+    if (animationEngine().changeStartsFromDrawnValue(*this, AnimatedProperty::Center)) {
+        animationEngine().propertyChanging(*this, AnimatedProperty::Center, mCenter, center);
+        mCenter = center;
+        invalidateRasterizedAncestors();
+        mRasterCache = std::move(own);
+        return;
+    }
     invalidateOnScreen();
+    // A move made at once over a running animation of the view: where the animation draws it is
+    // repainted too (the model's place is not where it was drawn).
+    if (mPresentation && mPresentation->center && !mHidden && !mUnmarked)
+        for (const Rect& part : drawnPartsInWindow())
+            LayerContext::current().markDirty(part);
     animationEngine().propertyChanging(*this, AnimatedProperty::Center, mCenter, center);
     mCenter = center;
     invalidateOnScreen();

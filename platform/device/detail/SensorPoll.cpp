@@ -35,6 +35,9 @@ void SensorPoll::schedule() {
         if (tick)
             tick();
     });
+    // What a reading changes is shown with the window's next frame: taken with that frame's wakeup,
+    // it shows the same and costs no wakeup of its own.
+    mTimer->setTolerance(mInterval / 2);
 }
 
 } // namespace device::detail

@@ -182,6 +182,13 @@ std::optional<AnimatedValue> presented(const View& view, AnimatedProperty proper
 }
 } // namespace
 
+bool AnimationEngine::changeStartsFromDrawnValue(const View& view, AnimatedProperty property) const {
+    const Transaction* open = mDisabled > 0 || mOpen.empty() ? nullptr : mOpen.back().get();
+    if (!open || (open->duration <= 0 && open->delay <= 0))
+        return false;
+    return open->fromCurrentState || !presented(view, property);
+}
+
 bool AnimationEngine::propertyChanging(View& view, AnimatedProperty property, const AnimatedValue& oldModel,
                                        const AnimatedValue& newModel) {
     Transaction* open = mDisabled > 0 ? nullptr : this->open();

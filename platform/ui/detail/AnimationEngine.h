@@ -54,6 +54,8 @@ public:
     // the change from the value drawn now, so that nothing on screen changes before its first step.
     bool propertyChanging(View& view, AnimatedProperty property, const AnimatedValue& oldModel,
                           const AnimatedValue& newModel);
+    // What propertyChanging would return for a change made now, without making it.
+    bool changeStartsFromDrawnValue(const View& view, AnimatedProperty property) const;
 
     void addKeyframes(View& view, const std::string& key, KeyframeAnimation animation);
     void removeKeyframes(View& view, const std::string& key);

@@ -88,6 +88,52 @@ TEST_F(VirtualLoop, InvalidatedTimerNeverFires) {
     EXPECT_FALSE(fired);
 }
 
+// A clock that moves only when told, and is not virtual: the loop treats it as the machine's.
+struct SetClock : Clock {
+    double t = 0;
+    double now() const override { return t; }
+    double wallTime() const override { return t; }
+};
+
+// A sensor's readings every 50 ms may each come up to 25 ms late: the loop need not wake before the
+// reading's deadline, a wakeup for anything else from the fire time on (a frame) takes it along, and
+// the readings keep their pace. A timer without tolerance is due at its fire time as before; on a
+// virtual clock every timer is.
+TEST(TimerTolerance, ALateFireWaitsForAnotherWakeupWithinItsToleranceAndKeepsThePace) {
+    auto clock = std::make_shared<SetClock>();
+    RunLoop loop{clock};
+    std::vector<double> fired;
+    auto reading = Timer::scheduled(
+        0.05, true, [&] { fired.push_back(clock->t); }, &loop);
+    reading->setTolerance(0.025);
+    EXPECT_DOUBLE_EQ(*loop.nextTimerDue(), 0.05);
+    EXPECT_DOUBLE_EQ(*loop.nextTimerDeadline(), 0.075);
+    // Wakeups for frames 1/60 s apart.
+    for (int frame = 1; frame <= 13; ++frame) {
+        clock->t = frame / 60.0;
+        loop.runOnce(0);
+    }
+    // Each at the first frame from its fire time.
+    ASSERT_EQ(fired.size(), 4u);
+    for (std::size_t i = 0; i < fired.size(); ++i) {
+        EXPECT_GE(fired[i], 0.05 * double(i + 1) - 1e-9) << i;
+        EXPECT_LT(fired[i], 0.05 * double(i + 1) + 1 / 60.0) << i;
+    }
+    auto strict = Timer::scheduled(
+        0.01, false, [] {}, &loop);
+    EXPECT_NEAR(*loop.nextTimerDeadline(), clock->t + 0.01, 1e-9);
+    strict->invalidate();
+    reading->invalidate();
+
+    auto virtualClock = std::make_shared<VirtualClock>();
+    RunLoop virtualLoop{virtualClock};
+    auto onTime = Timer::scheduled(
+        0.05, true, [] {}, &virtualLoop);
+    onTime->setTolerance(0.025);
+    EXPECT_DOUBLE_EQ(*virtualLoop.nextTimerDeadline(), 0.05);
+    onTime->invalidate();
+}
+
 TEST(RealLoop, PostFromAnotherThreadWakesTheLoop) {
     RunLoop loop;
     std::atomic<bool> done{false};

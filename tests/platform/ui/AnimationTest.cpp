@@ -1,4 +1,6 @@
 #include "UiTestSupport.h"
+#include "tests/support/FreshRepaint.h"
+#include "tests/support/Pixels.h"
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
@@ -429,6 +431,58 @@ TEST_F(AnimationTest, ARoundFaceRepaintsItsDiscsBoxAndDrawsOnlyTheStepsItAsksFor
         EXPECT_NEAR(std::atan2(t.b, t.a), angle, 1e-9); // the last step always lands
     }
     ui::LayerContext::current().setSmallestShownMove(0);
+}
+
+// A bubble following a sensor: every twentieth of a second a new eased move sets off from where the
+// bubble is drawn. Starting one repaints nothing (the bubble is where it was) until its steps move the
+// bubble; a move made at once over a running one repaints where the bubble was drawn. The frames leave
+// what a fresh drawing shows.
+TEST_F(AnimationTest, AMoveFromWhereTheViewIsDrawnMarksNothingUntilItsSteps) {
+    useScreen(ui::Screen({40, 30}, 2));
+    window->setBackgroundColor(graphics::Color::rgb255(20, 40, 60));
+    auto bubble = View::create({5, 10, 8, 8});
+    bubble->setBackgroundColor(graphics::Color::rgb255(250, 200, 40));
+    window->addSubview(bubble);
+    window->render();
+    double x = 9;
+    for (int sample = 0; sample < 6; ++sample) {
+        x += 2.5;
+        Animation::animate(
+            0.1,
+            [&] {
+                bubble->setCenter({x, 14});
+            },
+            {}, AnimationCurve::EaseInOut, true);
+        EXPECT_TRUE(window->dirtyRect().isEmpty()) << sample;
+        for (int f = 1; f <= 3; ++f) {
+            stepTo(now + 1.0 / 60);
+            window->renderIfNeeded();
+        }
+    }
+    auto [left, fresh] = testsupport::leftAndFresh(*window);
+    EXPECT_EQ(testsupport::neighbourhoodDifference(left, fresh), 0);
+    // Mid-way through a move, a jump back without animation.
+    Animation::animate(
+        0.1,
+        [&] {
+            bubble->setCenter({30, 14});
+        },
+        {}, AnimationCurve::EaseInOut, true);
+    stepTo(now + 1.0 / 60);
+    stepTo(now + 1.0 / 60);
+    window->renderIfNeeded();
+    const double drawnAt = bubble->presentationCenter().x;
+    EXPECT_GT(drawnAt, 12);
+    EXPECT_LT(drawnAt, 26);
+    bubble->setCenter({9, 14});
+    const auto& marked = ui::LayerContext::current().dirtyRects();
+    EXPECT_TRUE(std::any_of(marked.begin(), marked.end(), [&](const Rect& r) {
+        return r.contains({drawnAt, 14});
+    }));
+    window->renderIfNeeded();
+
+    std::tie(left, fresh) = testsupport::leftAndFresh(*window);
+    EXPECT_EQ(testsupport::neighbourhoodDifference(left, fresh), 0);
 }
 
 } // namespace

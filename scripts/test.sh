@@ -5,4 +5,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+# TEST_JOBS tests at a time (default one a core).
+ctest --output-on-failure -j "${TEST_JOBS:-$(nproc)}" --timeout 300

@@ -22,7 +22,7 @@ namespace {
 // The sizes that desktops look up in the hicolor theme.
 constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 // The drawing's own units: the 512-pixel picture.
-constexpr double kSide = 512;
+constexpr double kIconSide = 512;
 // The scale runs over 220 degrees, as the meter's gauge does, and the needle stands at two thirds.
 constexpr double kSweep = 220 * M_PI / 180;
 constexpr double kNeedleAt = 0.66;
@@ -50,7 +50,7 @@ void drawIcon(Context& c, int pixels) {
     const double bold = small ? 1.7 : pixels <= 32 ? 1.35 : 1;
 
     // The tile, inside the margin that icon themes leave round their pictures.
-    const Rect tile{32, 32, kSide - 64, kSide - 64};
+    const Rect tile{32, 32, kIconSide - 64, kIconSide - 64};
     c.saveState();
     c.beginPath();
     c.addRoundedRect(tile, 96);
@@ -126,7 +126,7 @@ bool renderIcons(const bundle::Paths& paths) {
     }
     for (int pixels : kSizes) {
         Context c = Context::bitmap({double(pixels), double(pixels)}, 1);
-        c.scaleBy(pixels / kSide, pixels / kSide);
+        c.scaleBy(pixels / kIconSide, pixels / kIconSide);
         drawIcon(c, pixels);
         const std::string file = folder + "/metrova_" + std::to_string(pixels) + ".png";
         if (!c.makeImage().writePNG(file)) {
@@ -137,6 +137,6 @@ bool renderIcons(const bundle::Paths& paths) {
     return true;
 }
 
-bundle::StepRegistration sIcons("application icon", 25, renderIcons);
+bundle::StepRegistration sApplicationIcons("application icon", 25, renderIcons);
 
 } // namespace

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <numbers>
 
 #include "platform/graphics/Context.h"
 
 namespace artwork {
+
+inline constexpr double kPi = std::numbers::pi;
 
 // The whole picture.
 inline graphics::Rect bounds(graphics::Size s) {

@@ -20,9 +20,9 @@ using graphics::Rect;
 using graphics::Size;
 using artwork::bounds;
 
-namespace {
+using artwork::kPi;
 
-constexpr double kPi = std::numbers::pi;
+namespace {
 
 // The wheel's geometry, in points from its centre.
 constexpr double kFrameSide = 310; // the frame round the window, and the wheel control's size

@@ -21,9 +21,9 @@ using graphics::Rect;
 using graphics::Size;
 using artwork::bounds;
 
-namespace {
+using artwork::kPi;
 
-constexpr double kPi = std::numbers::pi;
+namespace {
 
 // The page backdrop under the rows, and the fills of a row at rest and touched.
 const Color kBackdrop = Color::fromHex("17181b");

@@ -1,6 +1,7 @@
 // The icons of the settings root list, in one strip of seventeen equal squares: General, the fifteen
 // tools in the order of their tool index, then About. Each is a rounded coloured tile with a white
 // sign, so that they read on the dark rows.
+#include "resources/artwork/ArtworkKit.h"
 #include "resources/generator/Artwork.h"
 
 #include <array>
@@ -15,9 +16,10 @@ using graphics::Point;
 using graphics::Rect;
 using graphics::Size;
 
+using artwork::kPi;
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kIcon = 29;
 constexpr double kMid = kIcon / 2;
 

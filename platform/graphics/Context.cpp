@@ -381,6 +381,20 @@ bool Context::isPathEmpty() const {
 
 namespace {
 
+// The period of a tile last filtered, kept on the tile's surface and released with it.
+struct KeptPeriod {
+    cairo_surface_t* period = nullptr;
+    double shiftX = 0, shiftY = 0;
+    cairo_filter_t filter = CAIRO_FILTER_GOOD;
+    static void release(void* data) {
+        auto* kept = static_cast<KeptPeriod*>(data);
+        if (kept->period)
+            cairo_surface_destroy(kept->period);
+        delete kept;
+    }
+};
+const cairo_user_data_key_t kKeptPeriodKey{};
+
 // A repeating tile that the drawing only shifts, by part of a pixel: one period of it filtered at that
 // shift, to be repeated pixel for pixel. Null where that does not hold.
 cairo_pattern_t* resampledPeriod(cairo_t* cr, cairo_pattern_t* tile) {
@@ -410,6 +424,17 @@ cairo_pattern_t* resampledPeriod(cairo_t* cr, cairo_pattern_t* tile) {
     // the filter's weights as they are.
     const double sx = deviceToTile.x0 - w * std::floor(deviceToTile.x0 / w);
     const double sy = deviceToTile.y0 - h * std::floor(deviceToTile.y0 / h);
+    const cairo_filter_t filter = cairo_pattern_get_filter(tile);
+    // The last period filtered stays with the tile: the parts of one frame (and the frames of paper
+    // standing still) filter it at the same shift.
+    auto* kept = static_cast<KeptPeriod*>(cairo_surface_get_user_data(surface, &kKeptPeriodKey));
+    if (kept && kept->shiftX == sx && kept->shiftY == sy && kept->filter == filter) {
+        cairo_pattern_t* period = cairo_pattern_create_for_surface(kept->period);
+        cairo_pattern_set_matrix(period, &ctm);
+        cairo_pattern_set_extend(period, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(period, CAIRO_FILTER_NEAREST);
+        return period;
+    }
     cairo_surface_t* once = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* c = cairo_create(once);
     cairo_pattern_t* shifted = cairo_pattern_create_for_surface(surface);
@@ -426,6 +451,22 @@ cairo_pattern_t* resampledPeriod(cairo_t* cr, cairo_pattern_t* tile) {
     cairo_surface_flush(once);
     // Device pixel (x, y) shows the filtered pixel (x mod w, y mod h).
     cairo_pattern_t* period = cairo_pattern_create_for_surface(once);
+    if (!kept) {
+        kept = new KeptPeriod;
+        if (cairo_surface_set_user_data(surface, &kKeptPeriodKey, kept, &KeptPeriod::release) !=
+            CAIRO_STATUS_SUCCESS) {
+            delete kept;
+            kept = nullptr;
+        }
+    }
+    if (kept) {
+        if (kept->period)
+            cairo_surface_destroy(kept->period);
+        kept->period = cairo_surface_reference(once);
+        kept->shiftX = sx;
+        kept->shiftY = sy;
+        kept->filter = filter;
+    }
     cairo_surface_destroy(once);
     cairo_pattern_set_matrix(period, &ctm);
     cairo_pattern_set_extend(period, CAIRO_EXTEND_REPEAT);

@@ -145,7 +145,10 @@ TEST(Context, TilesShiftedByPartOfAPixelLeaveWhatFilteringTheWholeRectangleLeave
                                                      {kBlue, kRed, kClear, kGreen, kRed}};
     for (double scale : {1.0, 2.0}) {
         const Image tile = imageFromPixels(rows, scale);
-        for (Point shift : {Point{0.3, 0.7}, Point{1.25, 0}, Point{-2.6, 3.45}, Point{0, -0.125}}) {
+        // The second shift is the first moved on by whole pixels: the same period, repeated from
+        // another place.
+        for (Point shift :
+             {Point{0.25, 0.75}, Point{2.25, 1.75}, Point{1.25, 0}, Point{-2.6, 3.45}, Point{0, -0.125}}) {
             const Rect area{shift.x + 1, shift.y + 2, 13.5, 9};
             const Color background(0.2, 0.4, 0.6, 1);
             auto expected = [&](bool fill) {

@@ -392,6 +392,30 @@ bool Context::isPathEmpty() const {
 
 namespace {
 
+// The period of a tile last filtered, kept on the tile's surface and released with it.
+struct KeptPeriod {
+    cairo_surface_t* period = nullptr;
+    double shiftX = 0, shiftY = 0;
+    cairo_filter_t filter = CAIRO_FILTER_GOOD;
+    static void release(void* data) {
+        auto* kept = static_cast<KeptPeriod*>(data);
+        if (kept->period)
+            cairo_surface_destroy(kept->period);
+        delete kept;
+    }
+};
+const cairo_user_data_key_t kKeptPeriodKey{};
+
+// Device pixel (x, y) shows the filtered pixel ((x + wholeX) mod w, (y + wholeY) mod h).
+void placePeriod(cairo_pattern_t* period, const cairo_matrix_t& ctm, double wholeX, double wholeY) {
+    cairo_matrix_t start, toPeriod;
+    cairo_matrix_init_translate(&start, wholeX, wholeY);
+    cairo_matrix_multiply(&toPeriod, &ctm, &start);
+    cairo_pattern_set_matrix(period, &toPeriod);
+    cairo_pattern_set_extend(period, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(period, CAIRO_FILTER_NEAREST);
+}
+
 // A repeating tile that the drawing only shifts, by part of a pixel: one period of it filtered at that
 // shift, to be repeated pixel for pixel. Null where that does not hold.
 cairo_pattern_t* resampledPeriod(cairo_t* cr, cairo_pattern_t* tile) {
@@ -418,29 +442,51 @@ cairo_pattern_t* resampledPeriod(cairo_t* cr, cairo_pattern_t* tile) {
         (deviceToTile.x0 == std::floor(deviceToTile.x0) && deviceToTile.y0 == std::floor(deviceToTile.y0)))
         return nullptr;
     // The shift less whole periods, which move each pixel's place in the tile by whole tiles and leave
-    // the filter's weights as they are.
+    // the filter's weights as they are; the whole pixels left of it only choose where in the period
+    // the repeat starts. The period is filtered at the part of a pixel alone.
     const double sx = deviceToTile.x0 - w * std::floor(deviceToTile.x0 / w);
     const double sy = deviceToTile.y0 - h * std::floor(deviceToTile.y0 / h);
-    cairo_surface_t* once = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* c = cairo_create(once);
-    cairo_pattern_t* shifted = cairo_pattern_create_for_surface(surface);
-    cairo_matrix_t shift;
-    cairo_matrix_init_translate(&shift, sx, sy);
-    cairo_pattern_set_matrix(shifted, &shift);
-    cairo_pattern_set_extend(shifted, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(shifted, cairo_pattern_get_filter(tile));
-    cairo_set_source(c, shifted);
-    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(c);
-    cairo_pattern_destroy(shifted);
-    cairo_destroy(c);
-    cairo_surface_flush(once);
-    // Device pixel (x, y) shows the filtered pixel (x mod w, y mod h).
-    cairo_pattern_t* period = cairo_pattern_create_for_surface(once);
-    cairo_surface_destroy(once);
-    cairo_pattern_set_matrix(period, &ctm);
-    cairo_pattern_set_extend(period, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(period, CAIRO_FILTER_NEAREST);
+    const double wholeX = std::floor(sx), wholeY = std::floor(sy);
+    const double fx = sx - wholeX, fy = sy - wholeY;
+    const cairo_filter_t filter = cairo_pattern_get_filter(tile);
+    // The last period filtered stays with the tile: the parts of a frame, and the frames of paper
+    // moved on by whole pixels, filter it at the same part of a pixel.
+    auto* kept = static_cast<KeptPeriod*>(cairo_surface_get_user_data(surface, &kKeptPeriodKey));
+    if (!kept || kept->shiftX != fx || kept->shiftY != fy || kept->filter != filter) {
+        cairo_surface_t* once = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* c = cairo_create(once);
+        cairo_pattern_t* shifted = cairo_pattern_create_for_surface(surface);
+        cairo_matrix_t shift;
+        cairo_matrix_init_translate(&shift, fx, fy);
+        cairo_pattern_set_matrix(shifted, &shift);
+        cairo_pattern_set_extend(shifted, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(shifted, filter);
+        cairo_set_source(c, shifted);
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(c);
+        cairo_pattern_destroy(shifted);
+        cairo_destroy(c);
+        cairo_surface_flush(once);
+        if (!kept) {
+            kept = new KeptPeriod;
+            if (cairo_surface_set_user_data(surface, &kKeptPeriodKey, kept, &KeptPeriod::release) !=
+                CAIRO_STATUS_SUCCESS) {
+                delete kept;
+                cairo_pattern_t* period = cairo_pattern_create_for_surface(once);
+                cairo_surface_destroy(once);
+                placePeriod(period, ctm, wholeX, wholeY);
+                return period;
+            }
+        }
+        if (kept->period)
+            cairo_surface_destroy(kept->period);
+        kept->period = once;
+        kept->shiftX = fx;
+        kept->shiftY = fy;
+        kept->filter = filter;
+    }
+    cairo_pattern_t* period = cairo_pattern_create_for_surface(kept->period);
+    placePeriod(period, ctm, wholeX, wholeY);
     return period;
 }
 

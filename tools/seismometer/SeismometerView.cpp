@@ -290,6 +290,9 @@ void SeismometerView::initSubviews() {
     // Only the paper, the trace and the lamp move with every sample: the rest of the screen (frame,
     // bezel, glass, the axis picture) is kept as pictures, between which those three are drawn.
     keepStillPartsAsPictures({mPaperView, mGraphView, mLaserLamp});
+    // The beam is nine pieces of artwork, repainted in several parts of every frame while the paper
+    // moves; it keeps its picture while the lamp stands still between samples.
+    mLaser->setShouldRasterize(true);
 }
 
 void SeismometerView::layoutSubviews() {

@@ -137,7 +137,7 @@ TEST(Context, DrawsImagesStretchedAndTiled) {
 
 // A tile shifted by part of a pixel is filtered: drawn tiled or as a pattern fill, at either scale and
 // over a background it blends with, it leaves the pixels that Cairo leaves filtering the whole
-// rectangle itself.
+// rectangle itself, the first time at a shift and again from the period kept for it.
 TEST(Context, TilesShiftedByPartOfAPixelLeaveWhatFilteringTheWholeRectangleLeaves) {
     const uint32_t kHalfWhite = 0x80808080;
     const std::vector<std::vector<uint32_t>> rows = {{kRed, kBlue, kGreen, kHalfWhite, kRed},
@@ -145,7 +145,10 @@ TEST(Context, TilesShiftedByPartOfAPixelLeaveWhatFilteringTheWholeRectangleLeave
                                                      {kBlue, kRed, kClear, kGreen, kRed}};
     for (double scale : {1.0, 2.0}) {
         const Image tile = imageFromPixels(rows, scale);
-        for (Point shift : {Point{0.3, 0.7}, Point{1.25, 0}, Point{-2.6, 3.45}, Point{0, -0.125}}) {
+        // The second shift is the first moved on by whole pixels: the same period, repeated from
+        // another place.
+        for (Point shift :
+             {Point{0.25, 0.75}, Point{2.25, 1.75}, Point{1.25, 0}, Point{-2.6, 3.45}, Point{0, -0.125}}) {
             const Rect area{shift.x + 1, shift.y + 2, 13.5, 9};
             const Color background(0.2, 0.4, 0.6, 1);
             auto expected = [&](bool fill) {
@@ -170,21 +173,24 @@ TEST(Context, TilesShiftedByPartOfAPixelLeaveWhatFilteringTheWholeRectangleLeave
                 cairo_pattern_destroy(pattern);
                 return pixelsOf(context.makeImage());
             };
-            Context tiled = Context::bitmap({20, 20}, scale);
-            tiled.setFillColor(background);
-            tiled.fillRect({0, 0, 20, 20});
-            tiled.drawTiledImage(tile, area);
-            EXPECT_EQ(pixelsOf(tiled.makeImage()), expected(false))
-                << scale << " " << shift.x << "," << shift.y;
+            // The tile keeps the period it was last filtered to: the second drawing at a shift takes it.
+            for (int drawing = 0; drawing < 2; ++drawing) {
+                Context tiled = Context::bitmap({20, 20}, scale);
+                tiled.setFillColor(background);
+                tiled.fillRect({0, 0, 20, 20});
+                tiled.drawTiledImage(tile, area);
+                EXPECT_EQ(pixelsOf(tiled.makeImage()), expected(false))
+                    << scale << " " << shift.x << "," << shift.y << " drawing " << drawing;
 
-            Context filled = Context::bitmap({20, 20}, scale);
-            filled.setFillColor(background);
-            filled.fillRect({0, 0, 20, 20});
-            filled.translate(area.x(), area.y());
-            filled.setFillColor(Color::pattern(tile));
-            filled.fillRect({0, 0, area.width(), area.height()});
-            EXPECT_EQ(pixelsOf(filled.makeImage()), expected(true))
-                << scale << " " << shift.x << "," << shift.y;
+                Context filled = Context::bitmap({20, 20}, scale);
+                filled.setFillColor(background);
+                filled.fillRect({0, 0, 20, 20});
+                filled.translate(area.x(), area.y());
+                filled.setFillColor(Color::pattern(tile));
+                filled.fillRect({0, 0, area.width(), area.height()});
+                EXPECT_EQ(pixelsOf(filled.makeImage()), expected(true))
+                    << scale << " " << shift.x << "," << shift.y << " drawing " << drawing;
+            }
         }
     }
 }

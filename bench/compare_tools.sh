@@ -107,7 +107,9 @@ drag_forever() { # DISPLAY WINDOW POINTS...
   for p in "$@" $(printf '%s\n' "$@" | tac); do
     path+=(mousemove --window "$window" ${p/,/ } sleep 0.016)
   done
-  DISPLAY=$display xdotool mousemove --window "$window" ${path[3]} ${path[4]} mousedown 1
+  # A pause before the button goes down: pressed at once, the press can reach the window before the
+  # move does and start the touch off the hand, which then never moves.
+  DISPLAY=$display xdotool mousemove --window "$window" ${path[3]} ${path[4]} sleep 0.2 mousedown 1
   while DISPLAY=$display xdotool "${path[@]}"; do :; done
 }
 

@@ -332,6 +332,9 @@ bool covers(const Rect& opaque, const Rect& area) {
            opaque.maxY() >= area.maxY();
 }
 
+Covering coveringOnWayTo(const detail::RasterCache::Live& live, AffineTransform toDevice, const Rect& area,
+                         Rect clip, double windowScale);
+
 // The topmost place (in drawing order) where a kept opaque picture covers the pixel rectangle, as it
 // is placed now: nothing needs drawing beneath it there.
 Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& area, Rect clip,
@@ -359,12 +362,15 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
         return {};
     Covering found;
     const detail::RasterCache* cache = view.rasterCache();
+    // Whether the pictures hold all of the subtree but its live views, which they list.
+    bool listsLive = false;
     if (!inPicture && view.shouldRasterize() && cache && cache->scale == s) {
         const double px = std::floor(box.x()), py = std::floor(box.y());
         auto placed = [&](int x0, int y0, int x1, int y1) {
             return Rect(px + x0, py + y0, x1 - x0, y1 - y0).intersection(clip);
         };
         if (cache->fits(s, turns, bounds, box.x() - px, box.y() - py)) {
+            listsLive = true;
             if (cache->opaqueX1 > cache->opaqueX0 &&
                 covers(placed(cache->opaqueX0, cache->opaqueY0, cache->opaqueX1, cache->opaqueY1), area))
                 found = {&view, -1};
@@ -392,12 +398,46 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
             }
         }
     }
+    if (listsLive) {
+        // Inside the pictures nothing but a live view can be where drawing starts: only the ways down
+        // to them are followed, not the whole subtree (a screen's frame, labels and buttons).
+        for (const auto& live : cache->live)
+            if (const Covering inner = coveringOnWayTo(live, m, area, clip, windowScale); inner.view)
+                found = inner;
+        return found;
+    }
     for (auto& sub : view.subviews())
         if (const Covering inner =
                 coveringView(*sub, m, area, clip, inPicture || view.shouldRasterize(), windowScale);
             inner.view)
             found = inner;
     return found;
+}
+
+// As coveringView finds it below a live view of a rasterizing view's pictures, placed by toDevice: the
+// views on the way down to it are passed as coveringView passes them, without looking at their other
+// subviews, which the pictures hold.
+Covering coveringOnWayTo(const detail::RasterCache::Live& live, AffineTransform toDevice, const Rect& area,
+                         Rect clip, double windowScale) {
+    const auto view = live.view.lock();
+    if (!view)
+        return {};
+    for (const auto& weak : live.path) {
+        const auto between = weak.lock();
+        if (!between || between->isHidden() || between->presentationAlpha() < 1 || between->maskImage())
+            return {};
+        const Rect bounds = between->presentationBounds();
+        toDevice = placement(*between, bounds).concat(toDevice);
+        const cairo_matrix_t device = snappedToQuarterTurn(
+            cairo_matrix_t{toDevice.a, toDevice.b, toDevice.c, toDevice.d, toDevice.tx, toDevice.ty});
+        if (quarterTurnsOf(device) < 0)
+            return {};
+        if (between->clipsToBounds())
+            clip = clip.intersection(deviceBox(device, bounds));
+        if (!covers(clip, area))
+            return {};
+    }
+    return coveringView(*view, toDevice, area, clip, true, windowScale);
 }
 
 } // namespace

@@ -415,6 +415,52 @@ TEST_F(RasterCacheTest, ALiveViewInsideAnOpaqueScreenDrawsNothingBeneathItAtEver
     }
 }
 
+// A screen held live between a rasterizing view's pictures, deep under views the pictures hold: a
+// repaint inside it starts at the screen's own picture, found along the way down to it, so nothing
+// beneath is drawn; once a view on that way is hidden, the screen covers nothing and the repaint shows
+// what is beneath. The pixels are those of a fresh drawing throughout.
+TEST_F(RasterCacheTest, ARepaintStartsAtALiveScreenFoundOnTheWayDownToIt) {
+    useScreen(ui::Screen({40, 40}, 2));
+    auto floor = View::create<RenderProbe>({0, 0, 40, 40});
+    window->addSubview(floor);
+    auto outer = View::create({2, 2, 36, 36});
+    window->addSubview(outer);
+    std::vector<std::shared_ptr<Dial>> still;
+    for (int i = 0; i < 4; ++i) {
+        still.push_back(View::create<Dial>({double(i * 9), 0, 8, 8}));
+        outer->addSubview(still.back());
+    }
+    auto way = View::create({3, 9, 30, 26});
+    way->setClipsToBounds(true);
+    outer->addSubview(way);
+    auto inner = View::create({2, 2, 26, 22});
+    inner->setBackgroundColor(Color(0.1, 0.1, 0.4));
+    inner->addSubview(View::create<Dial>({1, 1, 10, 8}));
+    auto hand = View::create({12, 6, 2, 12});
+    hand->setBackgroundColor(Color(1, 0.3, 0.2));
+    hand->setAnchorPoint({0.5, 1});
+    inner->addSubview(hand);
+    way->addSubview(inner);
+    outer->keepStillPartsAsPictures({hand}, {inner});
+    window->render();
+    for (int i = 1; i <= 3; ++i) {
+        const int floorDrawn = floor->draws, stillDrawn = still[0]->draws;
+        hand->setTransform(graphics::AffineTransform::rotation(0.3 * i));
+        window->render();
+        EXPECT_EQ(floor->draws, floorDrawn) << "turn " << i;
+        EXPECT_EQ(still[0]->draws, stillDrawn) << "turn " << i;
+        auto [shown, fresh] = shownAndFresh();
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "turn " << i;
+    }
+    way->setHidden(true);
+    window->render();
+    hand->setTransform(graphics::AffineTransform::rotation(-0.5));
+    window->render();
+    auto [shown, fresh] = shownAndFresh();
+    EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "hidden";
+    EXPECT_EQ(shown.pixel(40, 40), fresh.pixel(40, 40));
+}
+
 // A screen taken out of the window and put back (a flip away and back) keeps its pictures; a live
 // view taken out of it is no longer drawn over them.
 TEST_F(RasterCacheTest, AMovedScreenKeepsItsPicturesAndALiveViewTakenOutIsGone) {

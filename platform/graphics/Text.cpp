@@ -395,6 +395,55 @@ Size drawText(Context& context, std::string_view text, const Font& font, Point a
     return laid.logical;
 }
 
+void drawTexts(Context& context, const std::vector<PlacedText>& texts, const Font& font) {
+    if (!context.isValid())
+        return;
+    std::vector<Laid*> laids;
+    std::vector<Point> places;
+    cairo_scaled_font_t* shared = nullptr;
+    bool together = gGlyphRunsEnabled;
+    for (const PlacedText& placed : texts) {
+        if (placed.text.empty())
+            continue;
+        Laid& laid = layoutFor({std::string(placed.text), font, Shape::Line});
+        if (!laid.recorded && gGlyphRunsEnabled)
+            recordRuns(laid);
+        together = together && laid.plain;
+        for (const GlyphRun& run : laid.runs) {
+            together = together && (!shared || run.font.get() == shared);
+            shared = run.font.get();
+        }
+        laids.push_back(&laid);
+        places.push_back(placed.at);
+    }
+    if (!together || !shared) {
+        for (std::size_t i = 0; i < laids.size(); ++i)
+            showLayout(context, *laids[i], places[i]);
+        return;
+    }
+    // Labels apart from one another in one font: their glyphs in one request, which costs Cairo
+    // about as much as one label's and leaves the same pixels.
+    context.fillUsing([&](cairo_t* cr) {
+        thread_local std::vector<cairo_glyph_t> placed;
+        placed.clear();
+        for (std::size_t i = 0; i < laids.size(); ++i) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, places[i].x, places[i].y);
+            double x = 0, y = 0;
+            cairo_get_current_point(cr, &x, &y);
+            for (const GlyphRun& run : laids[i]->runs)
+                for (const cairo_glyph_t& glyph : run.glyphs)
+                    placed.push_back({glyph.index, x + run.baseX + glyph.x,
+                                      glyph.y == 0 ? y + run.baseY : y + run.baseY + glyph.y});
+        }
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_set_scaled_font(cr, shared);
+        cairo_show_glyphs(cr, placed.data(), int(placed.size()));
+        cairo_restore(cr);
+    });
+}
+
 Size drawText(Context& context, std::string_view text, const Font& font, const Rect& rect, LineBreakMode mode,
               TextAlignment alignment) {
     if (text.empty() || !context.isValid() || rect.width() <= 0 || rect.height() <= 0)

@@ -6,6 +6,7 @@
 #include "platform/graphics/Geometry.h"
 
 #include <string_view>
+#include <vector>
 
 namespace graphics {
 
@@ -25,6 +26,13 @@ Size measureWrappedText(std::string_view text, const Font& font, double width,
 // Draws one line with its top left at the point, in the context's fill colour (which may be a
 // pattern), and returns its size.
 Size drawText(Context& context, std::string_view text, const Font& font, Point at);
+// Draws several lines in one font, each with its top left at its point, as drawText draws each; lines
+// that overlap one another may blend as one.
+struct PlacedText {
+    std::string_view text;
+    Point at;
+};
+void drawTexts(Context& context, const std::vector<PlacedText>& texts, const Font& font);
 // Draws the text wrapped into the rectangle, from its top, as many lines as fit (the last one that
 // fits truncated when the mode truncates), and returns the size used.
 Size drawText(Context& context, std::string_view text, const Font& font, const Rect& rect,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Font.h"
@@ -78,11 +79,14 @@ void TeslameterStripView::drawRect(graphics::Context& context, const graphics::R
         mLabelsFactor = mUnitFactor;
         mLabelsTablet = tablet;
     }
+    // Labels stand well apart: drawn in one go.
+    std::vector<graphics::PlacedText> labels;
     for (int i = std::max(0, first / 10); i <= std::min(20, last / 10 + 1); ++i) {
         const std::string& text = mLabels[std::size_t(i)].text;
         const graphics::Size size = mLabels[std::size_t(i)].size;
-        graphics::drawText(context, text, font,
-                           graphics::Point{i * mMetrics.majorStep - std::round(size.width / 2),
-                                           (tablet ? 48 : 15) * scale - size.height / 2 + (tablet ? 10 : 6)});
+        labels.push_back(
+            {text, graphics::Point{i * mMetrics.majorStep - std::round(size.width / 2),
+                                   (tablet ? 48 : 15) * scale - size.height / 2 + (tablet ? 10 : 6)}});
     }
+    graphics::drawTexts(context, labels, font);
 }

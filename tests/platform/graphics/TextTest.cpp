@@ -385,3 +385,38 @@ TEST(Text, NotedGlyphsDrawWhatPangoDraws) {
         EXPECT_GT(inkOf(drawn[0]).total, 5);
     }
 }
+
+// Labels apart from one another drawn in one go leave the pixels that drawing each of them leaves, at
+// places off whole pixels, at every scale, with a pattern or a plain fill, and where a label's glyphs
+// come from a font other than the others' (drawn each on its own then).
+TEST(Text, LabelsDrawnTogetherLeaveThePixelsOfEachDrawnAlone) {
+    struct Case {
+        Font font;
+        double scale;
+        std::vector<std::pair<std::string, Point>> labels;
+    } cases[] = {
+        {Font("EurostileLT", 12), 1, {{"80", {3.3, 6.5}}, {"90", {31.75, 6.5}}, {"100", {58.2, 6.5}}}},
+        {Font("EurostileLT", 20), 2, {{"-10", {-4.6, 2}}, {"0", {30, 2.25}}, {"10", {52.5, 30}}}},
+        {Font::systemFont(11), 3, {{"12:30", {1, 1}}, {"\u05e9\u05dc\u05d5\u05dd", {40, 20}}}},
+        {Font::systemFont(11), 1, {{"a \U0001F600", {2, 2}}, {"b", {60, 40}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels.front().first);
+        Image drawn[2];
+        for (int together = 0; together < 2; ++together) {
+            Context context = Context::bitmap({90, 60}, c.scale);
+            context.setFillColor(Color(0.33, 0.56, 0.94));
+            std::vector<PlacedText> placed;
+            for (const auto& [text, at] : c.labels)
+                placed.push_back({text, at});
+            if (together)
+                drawTexts(context, placed, c.font);
+            else
+                for (const PlacedText& label : placed)
+                    drawText(context, label.text, c.font, label.at);
+            drawn[together] = context.makeImage();
+        }
+        EXPECT_EQ(testsupport::neighbourhoodDifference(drawn[0], drawn[1]), 0);
+        EXPECT_GT(inkOf(drawn[1]).total, 5);
+    }
+}

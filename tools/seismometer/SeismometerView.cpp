@@ -429,12 +429,13 @@ void SeismometerView::updateAcceleration(const AccelerationRecord& record) {
         onAlarm();
     if (mMachineReady) {
         // The beam hangs below the lamp's own box: drawn anew where all of it was and where it goes.
+        const GraphPlace graph = graphPlace();
         for (const Rect& part : mLaserLamp->drawnPartsInWindow())
-            markAcrossTrace(part);
+            markAcrossTrace(part, graph);
         mLaserLamp->removeAllAnimations();
         mLaserLamp->setTransform(graphics::AffineTransform::translation(value, 0));
         for (const Rect& part : mLaserLamp->drawnPartsInWindow())
-            markAcrossTrace(part);
+            markAcrossTrace(part, graph);
     }
     // The paper keeps an even pace while samples come a little early or late: a sample is taken as
     // due one interval after the one before, unless it came later than the paper waits for. After a
@@ -692,18 +693,27 @@ double SeismometerView::paperPulledFor(std::int64_t pixels, double scale) const 
 
 void SeismometerView::advancePaper(double now) {
     const double progress = paperProgress(now);
-    scrollPaperTo(mGraphView->paperPixelsAt(progress));
+    const GraphPlace graph = graphPlace();
+    scrollPaperTo(mGraphView->paperPixelsAt(progress), graph);
     // What else changed this frame (the lamp, a fade of its beam, the count-down) is drawn anew
     // across the trace as well, so that no stroke cut off at its side moves on down the paper.
     const std::vector<Rect> marked = ui::LayerContext::current().dirtyRects();
     for (const Rect& part : marked)
-        markAcrossTrace(part);
+        markAcrossTrace(part, graph);
     // All of the newest sample is out: nothing moves until the next.
     if (progress >= 1)
         mPaperStep.reset();
 }
 
-void SeismometerView::scrollPaperTo(std::int64_t pixels) {
+SeismometerView::GraphPlace SeismometerView::graphPlace() const {
+    // As converting the graph's rectangles to the window does, step by step up the tree.
+    graphics::AffineTransform toWindow;
+    for (const ui::View* v = mGraphView.get(); v && v->superview(); v = v->superview().get())
+        toWindow = toWindow.concat(v->transformToSuperview());
+    return {toWindow, toWindow.inverted(), toWindow.applyToRect(mGraphView->bounds())};
+}
+
+void SeismometerView::scrollPaperTo(std::int64_t pixels, const GraphPlace& graph) {
     const std::int64_t shown = mGraphView->paperPixels();
     if (pixels == shown)
         return;
@@ -714,7 +724,7 @@ void SeismometerView::scrollPaperTo(std::int64_t pixels) {
     mGraphView->setPaperPixels(pixels, !moved);
     std::static_pointer_cast<PaperView>(mPaperView)->setPulled(paperPulledFor(pixels, scale), !moved);
     if (moved)
-        markOverMovedPaper(area, dy);
+        markOverMovedPaper(area, dy, graph);
 }
 
 Rect SeismometerView::movablePaperArea() const {
@@ -740,15 +750,13 @@ double SeismometerView::bezelBottom() const {
     return hole.minY() + std::floor(hole.height());
 }
 
-void SeismometerView::markAcrossTrace(const Rect& part) const {
+void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph) const {
     auto& layers = ui::LayerContext::current();
-    const Rect graph = mGraphView->convertRectToView(mGraphView->bounds(), nullptr);
-    const Rect rows = part.intersection(Rect(part.x(), graph.y(), part.width(), graph.height()));
+    const Rect rows = part.intersection(Rect(part.x(), graph.box.y(), part.width(), graph.box.height()));
     Rect trace;
     if (!rows.isEmpty()) {
-        const Rect inGraph = mGraphView->convertRectFromView(rows, nullptr);
-        trace =
-            mGraphView->convertRectToView(mGraphView->traceExtent(inGraph.minY(), inGraph.maxY()), nullptr);
+        const Rect inGraph = graph.fromWindow.applyToRect(rows);
+        trace = graph.toWindow.applyToRect(mGraphView->traceExtent(inGraph.minY(), inGraph.maxY()));
     }
     // Beside the trace, or across all of it, a part cuts no stroke.
     if (trace.isEmpty() || part.maxX() <= trace.minX() || part.minX() >= trace.maxX() ||
@@ -764,7 +772,7 @@ void SeismometerView::markAcrossTrace(const Rect& part) const {
         layers.markDirty(Rect(part.x(), rows.maxY(), part.width(), part.maxY() - rows.maxY()));
 }
 
-void SeismometerView::markOverMovedPaper(const Rect& area, double dy) const {
+void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const GraphPlace& graph) const {
     auto& layers = ui::LayerContext::current();
     const double pixel = 1 / ui::LayerContext::current().screen().scale();
     // A part that stays where it is: drawn again there and where its copy went.
@@ -772,8 +780,8 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy) const {
         const Rect over = part.intersection(area);
         if (over.isEmpty())
             return;
-        markAcrossTrace(over.insetBy(0, -pixel).intersection(area));
-        markAcrossTrace(over.offsetBy(0, dy).insetBy(0, -pixel).intersection(area));
+        markAcrossTrace(over.insetBy(0, -pixel).intersection(area), graph);
+        markAcrossTrace(over.offsetBy(0, dy).insetBy(0, -pixel).intersection(area), graph);
     };
     // A part alike all along the paper's way between its top and bottom edges: the copy is right
     // except where it crossed an edge.
@@ -807,12 +815,14 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy) const {
                 // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
                 // paper (time lines and their times reach there) nothing moves under it: drawn anew.
                 alike(drawn);
-                const Rect trace = mGraphView->convertRectToView(
-                    mGraphView->traceExtent(0, mGraphView->bounds().height()), nullptr);
+                const Rect trace =
+                    graph.toWindow.applyToRect(mGraphView->traceExtent(0, mGraphView->bounds().height()));
                 if (settingValue(kSeismometerTimelineEnable) || trace.minX() < area.minX() ||
                     trace.maxX() > area.maxX()) {
-                    markAcrossTrace(Rect(drawn.x(), drawn.y(), area.minX() - drawn.minX(), drawn.height()));
-                    markAcrossTrace(Rect(area.maxX(), drawn.y(), drawn.maxX() - area.maxX(), drawn.height()));
+                    markAcrossTrace(Rect(drawn.x(), drawn.y(), area.minX() - drawn.minX(), drawn.height()),
+                                    graph);
+                    markAcrossTrace(Rect(area.maxX(), drawn.y(), drawn.maxX() - area.maxX(), drawn.height()),
+                                    graph);
                 }
             } else if (&view == glass) {
                 alike(drawn);

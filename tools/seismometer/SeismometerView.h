@@ -153,18 +153,24 @@ private:
     void placePaper();
     // The paper's pull within a repeat of its squares, points, for the paper's way in device pixels.
     double paperPulledFor(std::int64_t pixels, double scale) const;
+    // How the graph is placed in the window, worked out once for the many parts a frame marks.
+    struct GraphPlace {
+        graphics::AffineTransform toWindow, fromWindow;
+        graphics::Rect box; // the graph's bounds in the window
+    };
+    GraphPlace graphPlace() const;
     // Shows the paper pulled this far (device pixels), by moving the pixels drawn where that can be.
-    void scrollPaperTo(std::int64_t pixels);
+    void scrollPaperTo(std::int64_t pixels, const GraphPlace& graph);
     // The part of the window the paper shows, where its pixels can be moved; empty when they cannot
     // (a running animation, a fade or a turn on the way up, drawing without pictures).
     graphics::Rect movablePaperArea() const;
     // Marks the part for drawing again, across the whole trace where it reaches the trace's rows: a
     // stroke cut off at the side of a part comes out a shade apart from the same stroke drawn whole.
-    void markAcrossTrace(const graphics::Rect& part) const;
+    void markAcrossTrace(const graphics::Rect& part, const GraphPlace& graph) const;
     // Where the bezel's picture ends at the bottom, window points.
     double bezelBottom() const;
     // Marks for drawing again what lies over the paper and did not move with it.
-    void markOverMovedPaper(const graphics::Rect& area, double dy) const;
+    void markOverMovedPaper(const graphics::Rect& area, double dy, const GraphPlace& graph) const;
     // The message boxes' router and the export, which reach the screen through weak links.
     void initDialogs();
 

@@ -193,8 +193,6 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int x0 = w, y0 = h, x1 = 0, y1 = 0;
-    // Each row's run from its first pixel that holds something to its last.
-    std::vector<detail::RasterCache::Run> runs(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
         int first = 0;
@@ -205,7 +203,6 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
         int last = w;
         while (!row[last - 1])
             --last;
-        runs[std::size_t(y)] = {first, last};
         x0 = std::min(x0, first);
         x1 = std::max(x1, last);
         y0 = std::min(y0, y);
@@ -215,15 +212,9 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
         cairo_surface_destroy(surface);
         return {};
     }
-    runs.erase(runs.begin() + y1, runs.end());
-    runs.erase(runs.begin(), runs.begin() + y0);
-    for (auto& run : runs)
-        if (run.x1 > run.x0) {
-            run.x0 -= x0;
-            run.x1 -= x0;
-        }
+    auto spans = graphics::detail::PixelSpans::of(surface, x0, y0, x1, y1);
     if (x0 == 0 && y0 == 0 && x1 == w && y1 == h)
-        return {surface, 0, 0, std::move(runs)};
+        return {surface, 0, 0, std::move(spans)};
     cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
     cairo_t* cr = cairo_create(part);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -231,7 +222,7 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    return {part, x0, y0, std::move(runs)};
+    return {part, x0, y0, std::move(spans)};
 }
 
 // How many quarter turns (0 to 3) a drawing matrix that stretches evenly turns by; -1 for any other.
@@ -468,6 +459,31 @@ void Renderer::setCachesEnabled(bool enabled) {
     gCachesEnabled = enabled;
 }
 
+namespace {
+
+// A kept picture (flushed) with its pixel (0, 0) on the device pixel (x, y), through the clip: copied
+// where the part of it that is wholly opaque covers the clip, blended over what is there elsewhere. Its
+// pixels are written directly where the clip is whole pixels, as cairo would paint them.
+void showPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y, const graphics::PixelRect& opaque,
+                 const graphics::detail::PixelSpans* spans) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const bool replace = opaque.width > 0 && opaque.height > 0 && x0 >= opaque.x && y0 >= opaque.y &&
+                         x1 <= opaque.x + opaque.width && y1 <= opaque.y + opaque.height;
+    if (!graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans)) {
+        cairo_set_source_surface(cr, picture, x, y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        if (replace)
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
 bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     if (!gCachesEnabled)
         return false;
@@ -599,37 +615,24 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     }
     for (std::size_t k = first; k < cache->pictures.size(); ++k) {
         if (beneath && k == first) {
-            cairo_save(cr);
-            cairo_identity_matrix(cr);
-            cairo_set_source_surface(cr, beneath->surface, px + beneath->x, py + beneath->y);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            double x0, y0, x1, y1;
-            cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-            if (x0 >= px + beneath->opaqueX0 && y0 >= py + beneath->opaqueY0 &&
-                x1 <= px + beneath->opaqueX1 && y1 <= py + beneath->opaqueY1)
-                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_paint(cr);
-            cairo_restore(cr);
+            showPicture(cr, beneath->surface, int(px) + beneath->x, int(py) + beneath->y,
+                        {int(px) + beneath->opaqueX0, int(py) + beneath->opaqueY0,
+                         beneath->opaqueX1 - beneath->opaqueX0, beneath->opaqueY1 - beneath->opaqueY0},
+                        nullptr);
         } else if (const auto& picture = cache->pictures[k];
                    picture.surface && !gSkipUntil &&
                    Rect(px + picture.x, py + picture.y, cairo_image_surface_get_width(picture.surface),
                         cairo_image_surface_get_height(picture.surface))
                        .intersects(repainted)) {
-            cairo_save(cr);
-            cairo_identity_matrix(cr);
-            cairo_set_source_surface(cr, picture.surface, px + picture.x, py + picture.y);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            if (k == 0) {
-                // Where the first picture is opaque over the whole repainted part, it is copied, not
-                // blended: the same pixels at a fraction of the work.
-                double x0, y0, x1, y1;
-                cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-                if (x0 >= px + cache->opaqueX0 && y0 >= py + cache->opaqueY0 && x1 <= px + cache->opaqueX1 &&
-                    y1 <= py + cache->opaqueY1)
-                    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            }
-            cairo_paint(cr);
-            cairo_restore(cr);
+            // Where the first picture is opaque over the whole repainted part, it is copied, not
+            // blended: the same pixels at a fraction of the work.
+            const graphics::PixelRect opaque =
+                k == 0 ? graphics::PixelRect{int(px) + cache->opaqueX0, int(py) + cache->opaqueY0,
+                                             cache->opaqueX1 - cache->opaqueX0,
+                                             cache->opaqueY1 - cache->opaqueY0}
+                       : graphics::PixelRect{};
+            showPicture(cr, picture.surface, int(px) + picture.x, int(py) + picture.y, opaque,
+                        &picture.spans);
         }
         if (k >= cache->live.size())
             continue;
@@ -1247,19 +1250,23 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
                 const int stride = cairo_image_surface_get_stride(picture->surface);
                 const auto* data = cairo_image_surface_get_data(picture->surface);
                 const int y0 = std::max(r.y, layer.y);
-                const int y1 = std::min(r.y + r.height, layer.y + int(picture->runs.size()));
+                const int y1 = std::min(r.y + r.height, layer.y + picture->spans.rows());
                 for (int y = y0; y < y1; ++y) {
-                    const auto& run = picture->runs[std::size_t(y - layer.y)];
-                    const int x0 = std::max(r.x, layer.x + run.x0),
-                              x1 = std::min(r.x + r.width, layer.x + run.x1);
-                    if (x1 <= x0)
-                        continue;
-                    graphics::detail::compositeOver(
-                        reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y - layer.y) * stride) +
-                            (x0 - layer.x),
-                        reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(y) * target.stride) +
-                            x0,
-                        x1 - x0);
+                    const int row = y - layer.y;
+                    for (const auto* span = picture->spans.begin(row); span != picture->spans.end(row);
+                         ++span) {
+                        const int x0 = std::max(r.x, layer.x + span->x0),
+                                  x1 = std::min(r.x + r.width, layer.x + span->x1);
+                        if (x1 <= x0)
+                            continue;
+                        graphics::detail::compositeOver(
+                            reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(row) * stride) +
+                                (x0 - layer.x),
+                            reinterpret_cast<std::uint32_t*>(target.data +
+                                                             std::ptrdiff_t(y) * target.stride) +
+                                x0,
+                            x1 - x0);
+                    }
                 }
             }
         }

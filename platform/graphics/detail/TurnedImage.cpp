@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -266,6 +267,115 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
             continue;
         target[i] = s >> 24 == 0xff ? s : over(s, target[i]);
     }
+}
+
+PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1) {
+    // A gap as long as a line of the cache is worth skipping.
+    constexpr int kGap = 16;
+    PixelSpans result;
+    result.rowStart.reserve(std::size_t(std::max(0, y1 - y0)) + 1);
+    result.rowStart.push_back(0);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        int start = -1, end = -1;
+        for (int x = x0; x < x1; ++x) {
+            if (!row[x])
+                continue;
+            if (start >= 0 && x - end >= kGap) {
+                result.spans.push_back({start - x0, end - x0});
+                start = -1;
+            }
+            if (start < 0)
+                start = x;
+            end = x + 1;
+        }
+        if (start >= 0)
+            result.spans.push_back({start - x0, end - x0});
+        result.rowStart.push_back(std::uint32_t(result.spans.size()));
+    }
+    return result;
+}
+
+bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
+        cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(image);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return false;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY))
+        return false;
+    // A clip of whole pixels comes back as the disjoint rectangles of its region; any other as an error.
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    const int imageWidth = cairo_image_surface_get_width(image),
+              imageHeight = cairo_image_surface_get_height(image);
+    // The target's pixels in device coordinates.
+    const int tx0 = -int(offsetX), ty0 = -int(offsetY);
+    const int tx1 = tx0 + cairo_image_surface_get_width(target),
+              ty1 = ty0 + cairo_image_surface_get_height(target);
+    std::vector<PixelRect> parts;
+    bool usable = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; usable && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        const int rx0 = int(r.x), ry0 = int(r.y), rx1 = int(r.x + r.width), ry1 = int(r.y + r.height);
+        usable = rx0 == r.x && ry0 == r.y && rx1 == r.x + r.width && ry1 == r.y + r.height;
+        // SOURCE clears what the clip holds outside the image.
+        usable =
+            usable && (!replace || (rx0 >= x && ry0 >= y && rx1 <= x + imageWidth && ry1 <= y + imageHeight));
+        const int x0 = std::max({rx0, x, tx0}), y0 = std::max({ry0, y, ty0});
+        const int x1 = std::min({rx1, x + imageWidth, tx1}), y1 = std::min({ry1, y + imageHeight, ty1});
+        if (usable && x1 > x0 && y1 > y0)
+            parts.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    cairo_rectangle_list_destroy(clip);
+    if (!usable)
+        return false;
+    if (parts.empty())
+        return true;
+    cairo_surface_flush(target);
+    cairo_surface_flush(image);
+    unsigned char* targetData = cairo_image_surface_get_data(target);
+    const int targetStride = cairo_image_surface_get_stride(target);
+    const unsigned char* imageData = cairo_image_surface_get_data(image);
+    const int imageStride = cairo_image_surface_get_stride(image);
+    const bool opaque = format == CAIRO_FORMAT_RGB24;
+    for (const PixelRect& part : parts) {
+        for (int row = part.y; row < part.y + part.height; ++row) {
+            const auto* from =
+                reinterpret_cast<const std::uint32_t*>(imageData + std::ptrdiff_t(row - y) * imageStride);
+            auto* to =
+                reinterpret_cast<std::uint32_t*>(targetData + std::ptrdiff_t(row - ty0) * targetStride);
+            const int x0 = part.x, x1 = part.x + part.width;
+            if (opaque) {
+                // The image's unused byte says nothing: its pixels are opaque.
+                for (int i = x0; i < x1; ++i)
+                    to[i - tx0] = from[i - x] | 0xff000000u;
+            } else if (replace) {
+                std::memcpy(to + (x0 - tx0), from + (x0 - x), std::size_t(x1 - x0) * 4);
+            } else if (!spans) {
+                compositeOver(from + (x0 - x), to + (x0 - tx0), x1 - x0);
+            } else {
+                // Transparent pixels leave the target as it is.
+                for (const PixelSpan* span = spans->begin(row - y); span != spans->end(row - y); ++span) {
+                    const int from0 = std::max(x0, x + span->x0), from1 = std::min(x1, x + span->x1);
+                    if (from1 > from0)
+                        compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+                }
+            }
+        }
+    }
+    cairo_surface_mark_dirty(target);
+    return true;
 }
 
 bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {

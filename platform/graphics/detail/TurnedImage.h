@@ -11,6 +11,7 @@ typedef struct _cairo_matrix cairo_matrix_t;
 #include "platform/graphics/Image.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace graphics::detail {
 
@@ -44,6 +45,35 @@ void compositeTurnedImage(cairo_surface_t* image, const cairo_matrix_t& toImage,
 
 // Each source pixel over the target's, both premultiplied, as cairo blends them.
 void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count);
+
+// Pixels of one row of a picture, from x0 to before x1.
+struct PixelSpan {
+    int x0 = 0, x1 = 0;
+};
+// Where a picture holds something, row by row: what blending it over something need visit. Each row's
+// spans run left to right; transparent gaps shorter than a few dozen bytes stay inside a span, and a
+// long one (the clear middle of a frame of glass) separates two.
+struct PixelSpans {
+    std::vector<PixelSpan> spans;
+    // Row y's spans are spans[rowStart[y]] up to spans[rowStart[y + 1]].
+    std::vector<std::uint32_t> rowStart;
+
+    int rows() const { return rowStart.empty() ? 0 : int(rowStart.size()) - 1; }
+    const PixelSpan* begin(int row) const { return spans.data() + rowStart[std::size_t(row)]; }
+    const PixelSpan* end(int row) const { return spans.data() + rowStart[std::size_t(row) + 1]; }
+    // Those of the rows from y0 to before y1 of an ARGB32 image (flushed), from x0 to before x1, placed
+    // (x0, y0) pixels to the left and up.
+    static PixelSpans of(cairo_surface_t* image, int x0, int y0, int x1, int y1);
+};
+// Paints the image (an ARGB32 or RGB24 image in memory) with its pixel (0, 0) on the target's pixel
+// (x, y), one for one, through the current clip, as cairo_paint with the image placed there would (OVER,
+// or SOURCE with `replace`), without the setting up of a composite: a kept picture shown on every frame.
+// `spans`, when given, tells where in each row of the image it is not transparent. False,
+// having painted nothing, where that cannot be done here: a matrix other than the identity, a target
+// that is not an ARGB32 image in memory, a clip that is not whole-pixel rectangles, or a clip that
+// reaches outside the image with `replace`.
+bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace,
+                   const PixelSpans* spans = nullptr);
 
 // What Context::drawImage paints for the image into the rectangle (user space) under the matrix from
 // user space to the device: the copy of the image at the device's density (made once and kept with

@@ -3,6 +3,7 @@
 // layers at its live descendants, at one drawing scale and one pixel phase.
 
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/detail/TurnedImage.h"
 
 #include <memory>
 #include <vector>
@@ -32,15 +33,11 @@ struct RasterCache {
     // Pictures in drawing order; between picture k and k + 1 the k-th live view is drawn. Each keeps
     // only the pixels that hold something, at (x, y) pixels from the corner of the bounds' box; an empty one
     // has no surface.
-    struct Run {
-        int x0 = 0, x1 = 0;
-    };
     struct Picture {
         cairo_surface_t* surface = nullptr;
         int x = 0, y = 0;
-        // For each of its rows, the pixels from the first that holds something to the last (none in an
-        // empty row): what blending it over something need visit.
-        std::vector<Run> runs;
+        // Where in each of its rows it holds something.
+        graphics::detail::PixelSpans spans;
     };
     std::vector<Picture> pictures;
     // A rectangle of the first picture that is wholly opaque (pixels from the corner of the bounds' box): a

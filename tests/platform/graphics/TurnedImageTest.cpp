@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -231,6 +233,153 @@ TEST(TurnedImageTest, BandsAroundATurnedImageKeepEveryPixel) {
         cairo_surface_destroy(targets[1]);
     }
     cairo_surface_destroy(image);
+}
+
+// A frame of glass: a translucent border with soft inner edges, clear in the middle, and one bright
+// dot inside that a short gap keeps in the border's span.
+cairo_surface_t* glassFrame() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 70, 50);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, 70, 50);
+    cairo_rectangle(cr, 6.5, 5.5, 57, 39);
+    cairo_set_source_rgba(cr, 0.3, 0.6, 0.9, 0.55);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 12, 20, 1, 1);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return s;
+}
+
+// The picture painted at (x, y) through a clip of several whole-pixel rectangles, over the dial,
+// either pixel by pixel or by cairo.
+cairo_surface_t* paintAt(bool ours, cairo_surface_t* picture, int x, int y, bool replace, bool inGroup,
+                         const graphics::detail::PixelSpans* spans) {
+    const int w = 120, h = 110;
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(target);
+    paintDial(cr, w, h);
+    cairo_rectangle(cr, 10, 12, 50, 30);
+    cairo_rectangle(cr, 40, 50, 70, 50);
+    cairo_clip(cr);
+    if (inGroup) {
+        cairo_push_group(cr);
+        paintDial(cr, w, h);
+    }
+    if (ours) {
+        EXPECT_TRUE(graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans));
+    } else {
+        cairo_set_source_surface(cr, picture, x, y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        if (replace)
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    }
+    if (inGroup) {
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    return target;
+}
+
+// A kept picture painted pixel for pixel leaves exactly what cairo's paint leaves: blended through
+// its spans, copied where it replaces, opaque from an RGB24 picture, into a group, partly off the target.
+TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
+    cairo_surface_t* glass = glassFrame();
+    const auto spans = graphics::detail::PixelSpans::of(glass, 0, 0, 70, 50);
+    cairo_surface_t* solid = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 112, 104);
+    {
+        cairo_t* cr = cairo_create(solid);
+        paintDial(cr, 112, 104);
+        cairo_destroy(cr);
+    }
+    struct Case {
+        const char* what;
+        cairo_surface_t* picture;
+        int x, y;
+        bool replace, inGroup, withSpans;
+    };
+    const Case cases[] = {
+        {"blended through its spans", glass, 20, 30, false, false, true},
+        {"blended without spans", glass, 20, 30, false, false, false},
+        {"blended into a group", glass, 35, 45, false, true, true},
+        {"partly off the target", glass, 80, 90, false, false, true},
+        {"an opaque picture", solid, 2, 2, false, false, false},
+        {"an opaque picture replacing", solid, 2, 2, true, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto* s = c.withSpans ? &spans : nullptr;
+        cairo_surface_t* ours = paintAt(true, c.picture, c.x, c.y, c.replace, c.inGroup, s);
+        cairo_surface_t* theirs = paintAt(false, c.picture, c.x, c.y, c.replace, c.inGroup, s);
+        const int stride = cairo_image_surface_get_stride(ours), h = cairo_image_surface_get_height(ours);
+        EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(ours), cairo_image_surface_get_data(theirs),
+                                 std::size_t(stride) * std::size_t(h)))
+            << c.what;
+        cairo_surface_destroy(ours);
+        cairo_surface_destroy(theirs);
+    }
+    cairo_surface_destroy(solid);
+    cairo_surface_destroy(glass);
+}
+
+// The spans of a frame skip its clear middle and keep a short gap inside; where it cannot paint as
+// cairo would, nothing is painted.
+TEST(TurnedImageTest, PicturesAtAPixelKeepToWhatTheyCanPaintExactly) {
+    cairo_surface_t* glass = glassFrame();
+    const auto spans = graphics::detail::PixelSpans::of(glass, 0, 0, 70, 50);
+    ASSERT_EQ(spans.rows(), 50);
+    ASSERT_EQ(spans.end(0) - spans.begin(0), 1);
+    EXPECT_EQ(spans.begin(0)->x0, 0);
+    EXPECT_EQ(spans.begin(0)->x1, 70);
+    // The middle rows: the left border with the dot six pixels on, then the right border.
+    ASSERT_EQ(spans.end(20) - spans.begin(20), 2);
+    EXPECT_EQ(spans.begin(20)[0].x0, 0);
+    EXPECT_EQ(spans.begin(20)[0].x1, 13);
+    EXPECT_EQ(spans.begin(20)[1].x0, 63);
+    EXPECT_EQ(spans.begin(20)[1].x1, 70);
+    // A part: its own coordinates.
+    const auto part = graphics::detail::PixelSpans::of(glass, 60, 20, 70, 22);
+    ASSERT_EQ(part.rows(), 2);
+    ASSERT_EQ(part.end(0) - part.begin(0), 1);
+    EXPECT_EQ(part.begin(0)->x0, 3);
+    EXPECT_EQ(part.begin(0)->x1, 10);
+
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+    auto untouched = [&] {
+        cairo_surface_flush(target);
+        const unsigned char* data = cairo_image_surface_get_data(target);
+        return std::all_of(data, data + cairo_image_surface_get_stride(target) * 40,
+                           [](unsigned char b) { return b == 0; });
+    };
+    struct Case {
+        const char* what;
+        std::function<void(cairo_t*)> setUp;
+        bool replace;
+    };
+    const Case cases[] = {
+        {"a matrix that moves", [](cairo_t* cr) { cairo_translate(cr, 0.5, 0); }, false},
+        {"a clip between pixels",
+         [](cairo_t* cr) {
+             cairo_rectangle(cr, 2.5, 2, 20, 20);
+             cairo_clip(cr);
+         },
+         false},
+        {"replacing beyond the picture", [](cairo_t*) {}, true},
+    };
+    for (const auto& c : cases) {
+        cairo_t* cr = cairo_create(target);
+        c.setUp(cr);
+        EXPECT_FALSE(graphics::detail::paintPixelsAt(cr, glass, 5, 5, c.replace, &spans)) << c.what;
+        cairo_destroy(cr);
+        EXPECT_TRUE(untouched()) << c.what;
+    }
+    cairo_surface_destroy(target);
+    cairo_surface_destroy(glass);
 }
 
 } // namespace

@@ -323,12 +323,7 @@ bool Label::drawKeptText(graphics::Context& context) {
             kept.pictures.emplace(key, KeptTexts::Picture{surface, int(wholeX) + px, int(wholeY) + py}).first;
     }
     const KeptTexts::Picture& picture = found->second;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, picture.surface, picture.x, picture.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    Renderer::paintPicture(cr, picture.surface, picture.x, picture.y);
     return true;
 }
 

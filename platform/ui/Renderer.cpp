@@ -428,6 +428,96 @@ void Renderer::setCachesEnabled(bool enabled) {
     gCachesEnabled = enabled;
 }
 
+namespace {
+
+// The pixels of the target that a repaint clips to, when they can be painted without cairo: an image
+// in memory clipped to rectangles of whole pixels. Kept pictures are shown pixel for pixel, so a copy
+// or a blend of their rows there leaves what cairo_paint leaves, without setting up a composite for each
+// picture and visiting the empty pixels around what a picture holds.
+struct DirectPixels {
+    graphics::detail::TargetPixels target;
+    std::vector<graphics::PixelRect> rects;
+
+    // False, having taken nothing, where cairo must paint.
+    bool take(cairo_t* cr) {
+        cairo_surface_t* surface = cairo_get_group_target(cr);
+        if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+            cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
+            cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
+            return false;
+        double offsetX = 0, offsetY = 0;
+        cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+        if (offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY))
+            return false;
+        if (!graphics::detail::clipPixelRects(cr, offsetX, offsetY, rects))
+            return false;
+        cairo_surface_flush(surface);
+        target = {cairo_image_surface_get_data(surface),
+                  cairo_image_surface_get_width(surface),
+                  cairo_image_surface_get_height(surface),
+                  cairo_image_surface_get_stride(surface),
+                  false,
+                  offsetX,
+                  offsetY};
+        return target.data != nullptr;
+    }
+
+    // The picture's pixels with their corner at device (x, y), copied or blended over the target; runs,
+    // when given, say which pixels of each row hold something.
+    void paint(cairo_surface_t* picture, int x, int y, const std::vector<detail::RasterCache::Run>* runs,
+               bool copy) {
+        cairo_surface_flush(picture);
+        const auto* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+        x += int(target.offsetX);
+        y += int(target.offsetY);
+        for (const graphics::PixelRect& r : rects) {
+            const int y0 = std::max({r.y, y, 0}), y1 = std::min({r.y + r.height, y + h, target.height});
+            const int rx0 = std::max({r.x, x, 0}), rx1 = std::min({r.x + r.width, x + w, target.width});
+            for (int row = y0; row < y1; ++row) {
+                int x0 = rx0, x1 = rx1;
+                if (runs) {
+                    const std::size_t i = std::size_t(row - y);
+                    if (i >= runs->size())
+                        break;
+                    x0 = std::max(x0, x + (*runs)[i].x0);
+                    x1 = std::min(x1, x + (*runs)[i].x1);
+                }
+                if (x1 <= x0)
+                    continue;
+                const auto* from =
+                    reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(row - y) * stride) +
+                    (x0 - x);
+                auto* to =
+                    reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(row) * target.stride) + x0;
+                if (copy)
+                    std::memcpy(to, from, std::size_t(x1 - x0) * 4);
+                else
+                    graphics::detail::compositeOver(from, to, x1 - x0);
+            }
+        }
+    }
+};
+
+} // namespace
+
+void Renderer::paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
+    DirectPixels direct;
+    if (direct.take(cr)) {
+        cairo_surface_t* target = cairo_get_group_target(cr);
+        direct.paint(picture, x, y, nullptr, false);
+        cairo_surface_mark_dirty(target);
+        return;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, picture, x, y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     if (!gCachesEnabled)
         return false;
@@ -557,39 +647,49 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
         gSkipUntil = nullptr;
         gSkipLive = -1;
     }
+    // A picture with its corner at device (x, y), copied where it is opaque over the whole repainted
+    // part (the same pixels at a fraction of the work), else blended. No opaque box (ox1 <= ox0): blended.
+    DirectPixels direct;
+    int directState = 0; // not tried yet, 1 taken, -1 cairo paints
+    auto show = [&](cairo_surface_t* picture, double x, double y,
+                    const std::vector<detail::RasterCache::Run>* runs, int ox0, int oy0, int ox1, int oy1) {
+        double x0, y0, x1, y1;
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        const bool copy = ox1 > ox0 && x0 >= px + ox0 && y0 >= py + oy0 && x1 <= px + ox1 && y1 <= py + oy1;
+        if (directState == 0)
+            directState = direct.take(cr) ? 1 : -1;
+        if (directState > 0) {
+            cairo_restore(cr);
+            cairo_surface_t* target = cairo_get_group_target(cr);
+            cairo_surface_flush(target);
+            direct.paint(picture, int(x), int(y), copy ? nullptr : runs, copy);
+            cairo_surface_mark_dirty(target);
+            return;
+        }
+        cairo_set_source_surface(cr, picture, x, y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        if (copy)
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    };
     for (std::size_t k = first; k < cache->pictures.size(); ++k) {
         if (beneath && k == first) {
-            cairo_save(cr);
-            cairo_identity_matrix(cr);
-            cairo_set_source_surface(cr, beneath->surface, px + beneath->x, py + beneath->y);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            double x0, y0, x1, y1;
-            cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-            if (x0 >= px + beneath->opaqueX0 && y0 >= py + beneath->opaqueY0 &&
-                x1 <= px + beneath->opaqueX1 && y1 <= py + beneath->opaqueY1)
-                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_paint(cr);
-            cairo_restore(cr);
+            show(beneath->surface, px + beneath->x, py + beneath->y, nullptr, beneath->opaqueX0,
+                 beneath->opaqueY0, beneath->opaqueX1, beneath->opaqueY1);
         } else if (const auto& picture = cache->pictures[k];
                    picture.surface && !gSkipUntil &&
                    Rect(px + picture.x, py + picture.y, cairo_image_surface_get_width(picture.surface),
                         cairo_image_surface_get_height(picture.surface))
                        .intersects(repainted)) {
-            cairo_save(cr);
-            cairo_identity_matrix(cr);
-            cairo_set_source_surface(cr, picture.surface, px + picture.x, py + picture.y);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            if (k == 0) {
-                // Where the first picture is opaque over the whole repainted part, it is copied, not
-                // blended: the same pixels at a fraction of the work.
-                double x0, y0, x1, y1;
-                cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-                if (x0 >= px + cache->opaqueX0 && y0 >= py + cache->opaqueY0 && x1 <= px + cache->opaqueX1 &&
-                    y1 <= py + cache->opaqueY1)
-                    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            }
-            cairo_paint(cr);
-            cairo_restore(cr);
+            // Only the first picture is ever copied.
+            if (k == 0)
+                show(picture.surface, px + picture.x, py + picture.y, &picture.runs, cache->opaqueX0,
+                     cache->opaqueY0, cache->opaqueX1, cache->opaqueY1);
+            else
+                show(picture.surface, px + picture.x, py + picture.y, &picture.runs, 0, 0, 0, 0);
         }
         if (k >= cache->live.size())
             continue;
@@ -838,20 +938,54 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
                 passes.push_back(std::move(all));
         }
     }
-    if (passes.empty())
-        for (const Rect& part : parts) {
-            const Covering covering = coveringOf(part);
-            auto joined = std::find_if(passes.begin(), passes.end(), [&](const Pass& pass) {
-                return together && pass.covering.view == covering.view && pass.covering.live == covering.live &&
-                       pass.closeTo(part);
+    if (!passes.empty())
+        return passes;
+    // Each part where its own look through the tree says, joining a pass that starts at the same place
+    // close by.
+    auto addAlone = [&](const Rect& part, std::size_t firstPass) {
+        const Covering covering = coveringOf(part);
+        auto joined =
+            std::find_if(passes.begin() + std::ptrdiff_t(firstPass), passes.end(), [&](const Pass& pass) {
+                return together && pass.covering.view == covering.view &&
+                       pass.covering.live == covering.live && pass.closeTo(part);
             });
-            if (joined == passes.end()) {
-                passes.emplace_back();
-                passes.back().covering = covering;
-                joined = passes.end() - 1;
-            }
-            joined->add(part);
+        if (joined == passes.end()) {
+            passes.emplace_back();
+            passes.back().covering = covering;
+            joined = passes.end() - 1;
         }
+        joined->add(part);
+    };
+    if (!together || parts.size() < 2) {
+        for (const Rect& part : parts)
+            addAlone(part, 0);
+        return passes;
+    }
+    // Apart as a whole (a long view turned aslant, or a hand and read-outs far from it): the parts in
+    // groups close together, each group with one look through the tree for a place that covers all of
+    // it, rather than one look for each of its parts. A group that no one place covers goes part by part.
+    std::vector<Pass> groups;
+    for (const Rect& part : parts) {
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const Pass& g) { return g.closeTo(part); });
+        if (group == groups.end()) {
+            groups.emplace_back();
+            group = groups.end() - 1;
+        }
+        group->add(part);
+    }
+    for (Pass& group : groups) {
+        if (group.pixels.size() > 1) {
+            group.covering = coveringOf(group.box);
+            if (group.covering.view) {
+                passes.push_back(std::move(group));
+                continue;
+            }
+        }
+        const std::size_t first = passes.size();
+        for (const Rect& part : group.pixels)
+            addAlone(part, first);
+    }
     return passes;
 }
 

@@ -306,26 +306,10 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
         cairo_restore(cr);
         return true;
     }
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
     cairo_restore(cr);
-    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = clip->rectangles[i];
-        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
-                r.height == std::floor(r.height);
-    }
-    if (!whole) {
-        cairo_rectangle_list_destroy(clip);
-        return false;
-    }
     std::vector<PixelRect> rects;
-    rects.reserve(std::size_t(clip->num_rectangles));
-    for (int i = 0; i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = clip->rectangles[i];
-        const int x = int(r.x + offsetX), y = int(r.y + offsetY);
-        rects.push_back({x, y, int(r.x + r.width + offsetX) - x, int(r.y + r.height + offsetY) - y});
-    }
-    cairo_rectangle_list_destroy(clip);
+    if (!clipPixelRects(cr, offsetX, offsetY, rects))
+        return false;
 
     cairo_surface_flush(image);
     cairo_surface_flush(target);
@@ -339,6 +323,30 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
     compositeTurnedImage(image, toImage, pixels, rects.data(), int(rects.size()));
     cairo_surface_mark_dirty(target);
     return true;
+}
+
+bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<PixelRect>& rects) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                r.height == std::floor(r.height);
+    }
+    rects.clear();
+    if (whole) {
+        rects.reserve(std::size_t(clip->num_rectangles));
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            const int x = int(r.x + offsetX), y = int(r.y + offsetY);
+            rects.push_back({x, y, int(r.x + r.width + offsetX) - x, int(r.y + r.height + offsetY) - y});
+        }
+    }
+    cairo_rectangle_list_destroy(clip);
+    return whole;
 }
 
 bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternMatrix,

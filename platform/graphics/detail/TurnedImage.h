@@ -11,6 +11,7 @@ typedef struct _cairo_matrix cairo_matrix_t;
 #include "platform/graphics/Image.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace graphics::detail {
 
@@ -41,6 +42,10 @@ bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& t
 // is cut into rectangles; rectangles that overlap composite the image twice there.
 void compositeTurnedImage(cairo_surface_t* image, const cairo_matrix_t& toImage, const TargetPixels& target,
                           const PixelRect* rects, int count);
+
+// The current clip as rectangles of the target's pixels (device coordinates plus the offset); false,
+// leaving rects empty, where it is not made of whole pixels.
+bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<PixelRect>& rects);
 
 // Each source pixel over the target's, both premultiplied, as cairo blends them.
 void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count);

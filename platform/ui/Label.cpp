@@ -1,14 +1,85 @@
 #include "platform/ui/Label.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/ui/Renderer.h"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
+#include <unordered_map>
 
 namespace ui {
 
 using graphics::Rect;
 using graphics::Size;
+
+// A glowing read-out drawn live over kept pictures (the value beside a dragged hand) shows the same
+// few dozen texts again and again as the hand goes to and fro. Each text is kept as a picture of what
+// it draws (glow, shadow and glyphs) in device pixels, at the fraction of a pixel the label is placed
+// at, and shown by a copy: the glow is not laid down and the glyphs not shaped through a turned matrix
+// again. Anything else that changes the drawing (the font, a colour, the text's place, the matrix)
+// draws the pictures again.
+struct Label::KeptTexts {
+    struct Style {
+        std::string fontName;
+        graphics::Color color, shadow;
+        bool shadowed = false;
+        graphics::Size shadowOffset;
+        graphics::TextGlow glow;
+        graphics::LineBreakMode mode{};
+        graphics::TextAlignment alignment{};
+        int lines = 1;
+        // The device matrix without its translation.
+        double xx = 0, yx = 0, xy = 0, yy = 0;
+        bool operator==(const Style& o) const {
+            return fontName == o.fontName && color == o.color && shadowed == o.shadowed &&
+                   (!shadowed || (shadow == o.shadow && shadowOffset == o.shadowOffset)) &&
+                   glow.color == o.glow.color && glow.radius == o.glow.radius &&
+                   glow.opacity == o.glow.opacity && mode == o.mode && alignment == o.alignment &&
+                   lines == o.lines && xx == o.xx && yx == o.yx && xy == o.xy && yy == o.yy;
+        }
+    };
+    struct Picture {
+        cairo_surface_t* surface = nullptr;
+        // Its corner in device pixels, from the whole pixels of the matrix's translation.
+        int x = 0, y = 0;
+    };
+    // A picture is kept for a text in a place: the label's bounds, the size it is fitted to and its
+    // fraction of a device pixel (a label sized to its text moves as the text grows and shrinks).
+    static std::string key(const std::string& text, const Rect& bounds, double pointSize, double fx,
+                           double fy) {
+        std::string k = text;
+        k.push_back('\0');
+        for (double v : {bounds.x(), bounds.y(), bounds.width(), bounds.height(), pointSize, fx, fy})
+            k.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return k;
+    }
+    // Enough for the texts of a few hundred pixels of travel at a time, a few megabytes at most: past it
+    // they are dropped and kept afresh.
+    static constexpr std::size_t kMostBytes = std::size_t(3) << 20;
+
+    ~KeptTexts() { clear(); }
+    void clear() {
+        for (auto& [text, picture] : pictures)
+            cairo_surface_destroy(picture.surface);
+        pictures.clear();
+        bytes = 0;
+    }
+    Style style;
+    std::unordered_map<std::string, Picture> pictures;
+    std::size_t bytes = 0;
+};
+
+Label::Label() = default;
+Label::~Label() = default;
+
+std::size_t Label::keptTextCount() const {
+    return mKeptTexts ? mKeptTexts->pictures.size() : 0;
+}
+
+std::size_t Label::keptTextBytes() const {
+    return mKeptTexts ? mKeptTexts->bytes : 0;
+}
 
 void Label::initWithFrame(const Rect& frame) {
     View::initWithFrame(frame);
@@ -125,6 +196,11 @@ void Label::setShadowOffset(graphics::Size offset) {
 void Label::drawRect(graphics::Context& context, const Rect&) {
     if (mText.empty())
         return;
+    if (!drawKeptText(context))
+        drawText(context);
+}
+
+void Label::drawText(graphics::Context& context) const {
     graphics::Font f = fittedFont();
     Rect r = textRectForBounds(bounds());
     context.setFillColor(mHighlighted && mHighlightedTextColor ? *mHighlightedTextColor : mTextColor);
@@ -144,6 +220,111 @@ void Label::drawRect(graphics::Context& context, const Rect&) {
         context.setFillColor(text);
     }
     graphics::drawText(context, mText, f, r, mode, mAlignment);
+}
+
+bool Label::drawKeptText(graphics::Context& context) {
+    if (!mGlow || !drawsLiveInRasterizedAncestor()) {
+        mKeptTexts.reset();
+        return false;
+    }
+    // Drawn afresh, as what the pictures must equal.
+    if (!Renderer::cachesEnabled())
+        return false;
+    cairo_t* cr = context.cairo();
+    if (!cr || context.alpha() < 1)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e6 || std::abs(m.y0) > 1e6)
+        return false;
+    KeptTexts::Style style;
+    const graphics::Font font = fittedFont();
+    style.fontName = font.name();
+    style.color = mHighlighted && mHighlightedTextColor ? *mHighlightedTextColor : mTextColor;
+    style.shadowed = mShadowColor.has_value();
+    if (mShadowColor) {
+        style.shadow = *mShadowColor;
+        style.shadowOffset = mShadowOffset;
+    }
+    style.glow = *mGlow;
+    style.mode = mLineBreakMode;
+    style.alignment = mAlignment;
+    style.lines = mNumberOfLines;
+    // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
+    // offset and room for glyphs that reach past their advance.
+    const double reach = 2 * std::max(0.0, mGlow->radius) + font.pointSize() / 4 + 1;
+    Rect area = textRectForBounds(bounds()).insetBy(-reach, -reach);
+    if (mShadowColor)
+        area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));
+    area = area.unionWith(bounds());
+    const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
+    style.xx = m.xx;
+    style.yx = m.yx;
+    style.xy = m.xy;
+    style.yy = m.yy;
+    const double fx = m.x0 - wholeX, fy = m.y0 - wholeY;
+    if (!mKeptTexts)
+        mKeptTexts = std::make_unique<KeptTexts>();
+    KeptTexts& kept = *mKeptTexts;
+    if (!(kept.style == style)) {
+        kept.clear();
+        kept.style = style;
+    }
+    const std::string key = KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy);
+    auto found = kept.pictures.find(key);
+    if (found == kept.pictures.end()) {
+        // The area's box in device pixels, the matrix's whole pixels left out.
+        cairo_matrix_t local = m;
+        local.x0 = fx;
+        local.y0 = fy;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        const Rect& a = area;
+        for (auto [u, v] : {std::pair{a.minX(), a.minY()}, std::pair{a.maxX(), a.minY()},
+                            std::pair{a.minX(), a.maxY()}, std::pair{a.maxX(), a.maxY()}}) {
+            cairo_matrix_transform_point(&local, &u, &v);
+            x0 = std::min(x0, u);
+            y0 = std::min(y0, v);
+            x1 = std::max(x1, u);
+            y1 = std::max(y1, v);
+        }
+        const int px = int(std::floor(x0)), py = int(std::floor(y0));
+        const int w = int(std::ceil(x1)) - px, h = int(std::ceil(y1)) - py;
+        if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
+            return false;
+        const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
+        if (kept.bytes + bytes > KeptTexts::kMostBytes)
+            kept.clear();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return false;
+        }
+        cairo_t* pcr = cairo_create(surface);
+        // The picture's context stands where the label's does, moved by whole pixels: its transform,
+        // which the glow's blur follows, and its density are the same.
+        const graphics::AffineTransform t = context.transform();
+        graphics::AffineTransform base =
+            t.inverted().concat(graphics::AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
+        base.tx -= wholeX + px;
+        base.ty -= wholeY + py;
+        const cairo_matrix_t baseMatrix{base.a, base.b, base.c, base.d, base.tx, base.ty};
+        cairo_set_matrix(pcr, &baseMatrix);
+        local.x0 -= px;
+        local.y0 -= py;
+        {
+            graphics::Context picture(pcr, context.scale());
+            cairo_set_matrix(pcr, &local);
+            drawText(picture);
+        }
+        cairo_destroy(pcr);
+        cairo_surface_flush(surface);
+        kept.bytes += bytes;
+        found =
+            kept.pictures.emplace(key, KeptTexts::Picture{surface, int(wholeX) + px, int(wholeY) + py}).first;
+    }
+    const KeptTexts::Picture& picture = found->second;
+    Renderer::paintPicture(cr, picture.surface, picture.x, picture.y);
+    return true;
 }
 
 } // namespace ui

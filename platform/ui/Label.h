@@ -9,6 +9,8 @@
 #include "platform/graphics/TextGlow.h"
 #include "platform/ui/View.h"
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,8 @@ namespace ui {
 
 class Label : public View {
 public:
+    Label();
+    ~Label() override;
     void initWithFrame(const graphics::Rect& frame) override;
 
     const std::string& text() const { return mText; }
@@ -57,6 +61,9 @@ public:
 
     graphics::Size sizeThatFits(graphics::Size size) const override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+    // How many pictures of its texts a glowing label drawn live keeps (see drawRect), and their bytes.
+    std::size_t keptTextCount() const;
+    std::size_t keptTextBytes() const;
 
 protected:
     // Told when the room the text needs may have changed (its text, font, lines or line breaks), so
@@ -64,7 +71,13 @@ protected:
     virtual void textSizeChanged() {}
 
 private:
+    struct KeptTexts;
     graphics::Size measure(const graphics::Font& font, double width) const;
+    // Draws the glow, the shadow and the text as they stand.
+    void drawText(graphics::Context& context) const;
+    // Shows the text from a kept picture, drawing the picture first when there is none; false where
+    // the label draws as usual.
+    bool drawKeptText(graphics::Context& context);
     void changed();
 
     std::string mText;
@@ -83,6 +96,7 @@ private:
     // Measuring is the costly part of drawing text: the last answers are kept until something changes.
     mutable double mFittedForWidth = -1;
     mutable graphics::Font mFitted;
+    std::unique_ptr<KeptTexts> mKeptTexts;
 };
 
 } // namespace ui

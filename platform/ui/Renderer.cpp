@@ -484,6 +484,10 @@ void showPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y, const grap
 
 } // namespace
 
+void Renderer::paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
+    showPicture(cr, picture, x, y, {}, nullptr);
+}
+
 bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     if (!gCachesEnabled)
         return false;
@@ -881,20 +885,54 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
                 passes.push_back(std::move(all));
         }
     }
-    if (passes.empty())
-        for (const Rect& part : parts) {
-            const Covering covering = coveringOf(part);
-            auto joined = std::find_if(passes.begin(), passes.end(), [&](const Pass& pass) {
-                return together && pass.covering.view == covering.view && pass.covering.live == covering.live &&
-                       pass.closeTo(part);
+    if (!passes.empty())
+        return passes;
+    // Each part where its own look through the tree says, joining a pass that starts at the same place
+    // close by.
+    auto addAlone = [&](const Rect& part, std::size_t firstPass) {
+        const Covering covering = coveringOf(part);
+        auto joined =
+            std::find_if(passes.begin() + std::ptrdiff_t(firstPass), passes.end(), [&](const Pass& pass) {
+                return together && pass.covering.view == covering.view &&
+                       pass.covering.live == covering.live && pass.closeTo(part);
             });
-            if (joined == passes.end()) {
-                passes.emplace_back();
-                passes.back().covering = covering;
-                joined = passes.end() - 1;
-            }
-            joined->add(part);
+        if (joined == passes.end()) {
+            passes.emplace_back();
+            passes.back().covering = covering;
+            joined = passes.end() - 1;
         }
+        joined->add(part);
+    };
+    if (!together || parts.size() < 2) {
+        for (const Rect& part : parts)
+            addAlone(part, 0);
+        return passes;
+    }
+    // Apart as a whole (a long view turned aslant, or a hand and read-outs far from it): the parts in
+    // groups close together, each group with one look through the tree for a place that covers all of
+    // it, rather than one look for each of its parts. A group that no one place covers goes part by part.
+    std::vector<Pass> groups;
+    for (const Rect& part : parts) {
+        auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const Pass& g) { return g.closeTo(part); });
+        if (group == groups.end()) {
+            groups.emplace_back();
+            group = groups.end() - 1;
+        }
+        group->add(part);
+    }
+    for (Pass& group : groups) {
+        if (group.pixels.size() > 1) {
+            group.covering = coveringOf(group.box);
+            if (group.covering.view) {
+                passes.push_back(std::move(group));
+                continue;
+            }
+        }
+        const std::size_t first = passes.size();
+        for (const Rect& part : group.pixels)
+            addAlone(part, first);
+    }
     return passes;
 }
 

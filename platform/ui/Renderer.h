@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace graphics {
@@ -44,6 +45,9 @@ public:
     // between frames); off, everything is drawn from scratch, which is what the pictures must equal.
     static bool cachesEnabled();
     static void setCachesEnabled(bool enabled);
+    // Blends an ARGB32 picture over the context's target, its pixel (0, 0) at device pixel (x, y), through
+    // the context's clip: pixel for pixel, as cairo_paint with it placed so leaves them.
+    static void paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y);
     // How many frames so far were painted without the walk, from what lies beneath a live image view
     // that alone had changed (a needle turning over its dial), and the pictures above it.
     static std::uint64_t liveImageFramesPainted();

@@ -315,31 +315,28 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     if (offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY))
         return false;
-    // A clip of whole pixels comes back as the disjoint rectangles of its region; any other as an error.
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    std::vector<PixelRect> parts;
+    if (!clipPixelRects(cr, 0, 0, parts))
+        return false;
     const int imageWidth = cairo_image_surface_get_width(image),
               imageHeight = cairo_image_surface_get_height(image);
     // The target's pixels in device coordinates.
     const int tx0 = -int(offsetX), ty0 = -int(offsetY);
     const int tx1 = tx0 + cairo_image_surface_get_width(target),
               ty1 = ty0 + cairo_image_surface_get_height(target);
-    std::vector<PixelRect> parts;
-    bool usable = clip->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; usable && i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = clip->rectangles[i];
-        const int rx0 = int(r.x), ry0 = int(r.y), rx1 = int(r.x + r.width), ry1 = int(r.y + r.height);
-        usable = rx0 == r.x && ry0 == r.y && rx1 == r.x + r.width && ry1 == r.y + r.height;
+    std::size_t kept = 0;
+    for (const PixelRect& r : parts) {
         // SOURCE clears what the clip holds outside the image.
-        usable =
-            usable && (!replace || (rx0 >= x && ry0 >= y && rx1 <= x + imageWidth && ry1 <= y + imageHeight));
-        const int x0 = std::max({rx0, x, tx0}), y0 = std::max({ry0, y, ty0});
-        const int x1 = std::min({rx1, x + imageWidth, tx1}), y1 = std::min({ry1, y + imageHeight, ty1});
-        if (usable && x1 > x0 && y1 > y0)
-            parts.push_back({x0, y0, x1 - x0, y1 - y0});
+        if (replace &&
+            (r.x < x || r.y < y || r.x + r.width > x + imageWidth || r.y + r.height > y + imageHeight))
+            return false;
+        const int x0 = std::max({r.x, x, tx0}), y0 = std::max({r.y, y, ty0});
+        const int x1 = std::min({r.x + r.width, x + imageWidth, tx1}),
+                  y1 = std::min({r.y + r.height, y + imageHeight, ty1});
+        if (x1 > x0 && y1 > y0)
+            parts[kept++] = {x0, y0, x1 - x0, y1 - y0};
     }
-    cairo_rectangle_list_destroy(clip);
-    if (!usable)
-        return false;
+    parts.resize(kept);
     if (parts.empty())
         return true;
     cairo_surface_flush(target);
@@ -416,26 +413,10 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
         cairo_restore(cr);
         return true;
     }
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
     cairo_restore(cr);
-    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = clip->rectangles[i];
-        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
-                r.height == std::floor(r.height);
-    }
-    if (!whole) {
-        cairo_rectangle_list_destroy(clip);
-        return false;
-    }
     std::vector<PixelRect> rects;
-    rects.reserve(std::size_t(clip->num_rectangles));
-    for (int i = 0; i < clip->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = clip->rectangles[i];
-        const int x = int(r.x + offsetX), y = int(r.y + offsetY);
-        rects.push_back({x, y, int(r.x + r.width + offsetX) - x, int(r.y + r.height + offsetY) - y});
-    }
-    cairo_rectangle_list_destroy(clip);
+    if (!clipPixelRects(cr, offsetX, offsetY, rects))
+        return false;
 
     cairo_surface_flush(image);
     cairo_surface_flush(target);
@@ -449,6 +430,30 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
     compositeTurnedImage(image, toImage, pixels, rects.data(), int(rects.size()));
     cairo_surface_mark_dirty(target);
     return true;
+}
+
+bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<PixelRect>& rects) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                r.height == std::floor(r.height);
+    }
+    rects.clear();
+    if (whole) {
+        rects.reserve(std::size_t(clip->num_rectangles));
+        for (int i = 0; i < clip->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = clip->rectangles[i];
+            const int x = int(r.x + offsetX), y = int(r.y + offsetY);
+            rects.push_back({x, y, int(r.x + r.width + offsetX) - x, int(r.y + r.height + offsetY) - y});
+        }
+    }
+    cairo_rectangle_list_destroy(clip);
+    return whole;
 }
 
 bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternMatrix,

@@ -43,6 +43,10 @@ bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& t
 void compositeTurnedImage(cairo_surface_t* image, const cairo_matrix_t& toImage, const TargetPixels& target,
                           const PixelRect* rects, int count);
 
+// The current clip as rectangles of the target's pixels (device coordinates plus the offset); false,
+// leaving rects empty, where it is not made of whole pixels.
+bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<PixelRect>& rects);
+
 // Each source pixel over the target's, both premultiplied, as cairo blends them.
 void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count);
 

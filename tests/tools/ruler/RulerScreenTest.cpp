@@ -119,6 +119,37 @@ TEST_F(RulerScreenTest, EachFrameOfADragShowsWhatDrawingAfreshShows) {
     }
 }
 
+// A read-out keeps a picture of each value it shows while the hand is dragged: going back over the
+// same places shows the values from their pictures, drawing none afresh, and each frame still shows
+// what drawing everything afresh shows.
+TEST_F(RulerScreenTest, ADragBackOverTheSamePlacesShowsTheValuesFromTheirPictures) {
+    openScreen("iphone6");
+    const ui::View& layout = *view().handView()->superview();
+    const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
+    press(toWindow(layout, from), ui::TouchPhase::Began);
+    const double steps[] = {-12, -31.5, -47, -60, -47, -31.5, -12, 0};
+    auto sweep = [&](bool compare) {
+        for (double dx : steps) {
+            press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Moved);
+            if (!compare)
+                continue;
+            auto [left, fresh] = testsupport::leftAndFresh(*window);
+            EXPECT_LE(testsupport::neighbourhoodDifference(left, fresh), 3) << "hand moved by " << dx;
+        }
+    };
+    sweep(false);
+    const std::size_t kept[2] = {view().valueLabel(0)->keptTextCount(),
+                                 view().valueLabel(1)->keptTextCount()};
+    EXPECT_GE(kept[0], 4u);
+    EXPECT_GE(kept[1], 4u);
+    sweep(true);
+    // Compared after each step, every frame was drawn whole once more: the pictures served there too.
+    EXPECT_EQ(view().valueLabel(0)->keptTextCount(), kept[0]);
+    EXPECT_EQ(view().valueLabel(1)->keptTextCount(), kept[1]);
+    EXPECT_LE(view().valueLabel(0)->keptTextBytes(), std::size_t(3) << 20);
+    press(toWindow(layout, from), ui::TouchPhase::Ended);
+}
+
 // A value that gains or loses a digit moves its left edge, and one whose first digit changes lights
 // its left side anew: the glow beyond the label's old and new bounds is repainted on both sides, and the
 // read-out left on screen is the one a fresh drawing shows.

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <hb-ot.h>
 #include <optional>
 #include <pango/pangocairo.h>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace graphics {
@@ -146,6 +148,9 @@ struct Laid {
     bool recorded = false;
     bool plain = false;
     std::vector<GlyphRun> runs;
+    // Whether every run's face places a character's glyph the same whatever stands beside it: no
+    // substitutions, positioning or kerning that could join or move neighbours.
+    bool alone = false;
 };
 
 // A renderer that draws nothing and notes each run's glyphs and where they go; anything other than
@@ -164,6 +169,27 @@ RunRecorder* recorderOf(PangoRenderer* renderer) {
     return G_TYPE_CHECK_INSTANCE_CAST(renderer, runRecorderType(), RunRecorder);
 }
 
+// A face without tables that substitute, position or kern glyphs (or their older Apple forms): its
+// shaping of plain text gives each character its own glyph and advance, whatever stands beside it.
+bool placesEachGlyphAlone(PangoFont* font) {
+    hb_font_t* hb = pango_font_get_hb_font(font);
+    if (!hb)
+        return false;
+    hb_face_t* face = hb_font_get_face(hb);
+    if (hb_ot_layout_has_substitution(face) || hb_ot_layout_has_positioning(face))
+        return false;
+    for (const hb_tag_t tag :
+         {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'),
+          HB_TAG('k', 'e', 'r', 'x'), HB_TAG('t', 'r', 'a', 'k')}) {
+        hb_blob_t* table = hb_face_reference_table(face, tag);
+        const unsigned length = hb_blob_get_length(table);
+        hb_blob_destroy(table);
+        if (length > 0)
+            return false;
+    }
+    return true;
+}
+
 void recordGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* glyphs, int x, int y) {
     Laid& laid = *recorderOf(renderer)->laid;
     cairo_scaled_font_t* scaled =
@@ -172,6 +198,7 @@ void recordGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* gl
         laid.plain = false;
         return;
     }
+    laid.alone = laid.alone && placesEachGlyphAlone(font);
     GlyphRun run;
     run.font.reset(cairo_scaled_font_reference(scaled));
     run.baseX = double(x) / PANGO_SCALE;
@@ -221,11 +248,14 @@ void recordRuns(Laid& laid) {
         return;
     static auto* recorder = static_cast<RunRecorder*>(g_object_new(runRecorderType(), nullptr));
     laid.plain = true;
+    laid.alone = true;
     recorder->laid = &laid;
     pango_renderer_draw_layout(&recorder->parent, laid.layout.get(), 0, 0);
     recorder->laid = nullptr;
-    if (!laid.plain)
+    if (!laid.plain) {
         laid.runs.clear();
+        laid.alone = false;
+    }
 }
 
 bool gGlyphRunsEnabled = true;
@@ -303,10 +333,60 @@ std::optional<Laid> alignedOneLine(const LayoutKey& key) {
     return laid;
 }
 
+bool gComposedLinesEnabled = true;
+bool gDropLayouts = false;
+
+// A plain one-line text in a face that places each glyph alone (the LED digits of a read-out): its
+// layout is put together from those of its characters, each shaped once, instead of shaping every new
+// value. The glyphs, their places and the line's size come out as shaping the whole text gives them, in
+// Pango's own units; the Pango layout is set up but not laid out, as Pango lays it out only if asked to
+// draw it itself. Nothing when a character needs another face, more than one glyph, or Pango's drawing.
+std::optional<Laid> composedLine(const LayoutKey& key) {
+    if (key.shape != Shape::Line || key.text.size() < 2 || !gGlyphRunsEnabled || !gComposedLinesEnabled ||
+        !plainAscii(key.text))
+        return std::nullopt;
+    GlyphRun run;
+    double height = 0;
+    int position = 0;
+    for (const char c : key.text) {
+        // Copied out at once: a later character's layout may empty the cache.
+        Laid& one = layoutFor({std::string(1, c), key.font, Shape::Line});
+        if (!one.recorded)
+            recordRuns(one);
+        if (!one.plain || !one.alone || one.runs.size() != 1 || one.runs[0].glyphs.size() > 1)
+            return std::nullopt;
+        const GlyphRun& own = one.runs[0];
+        if (!run.font) {
+            run.font.reset(cairo_scaled_font_reference(own.font.get()));
+            run.baseX = own.baseX;
+            run.baseY = own.baseY;
+            height = one.logical.height;
+        } else if (own.font.get() != run.font.get() || own.baseX != run.baseX || own.baseY != run.baseY ||
+                   one.logical.height != height) {
+            return std::nullopt;
+        }
+        for (const cairo_glyph_t& glyph : own.glyphs)
+            run.glyphs.push_back(
+                {glyph.index, double(position + std::lround(glyph.x * PANGO_SCALE)) / PANGO_SCALE, glyph.y});
+        position += int(std::lround(one.logical.width * PANGO_SCALE));
+    }
+    Laid laid;
+    laid.layout = setUpLayout(key);
+    laid.logical = {double(position) / PANGO_SCALE, height};
+    laid.lineWidths = {laid.logical.width};
+    laid.recorded = true;
+    laid.plain = true;
+    laid.alone = true;
+    laid.runs.push_back(std::move(run));
+    return laid;
+}
+
 Laid& layoutFor(LayoutKey key) {
     static auto* cache = new std::unordered_map<LayoutKey, Laid, LayoutKeyHash>;
     static unsigned generation = 0;
     detail::dropWhenStale(*cache, generation, 512);
+    if (std::exchange(gDropLayouts, false))
+        cache->clear();
     auto found = cache->find(key);
     if (found != cache->end())
         return found->second;
@@ -314,6 +394,8 @@ Laid& layoutFor(LayoutKey key) {
         return *line;
     if (std::optional<Laid> aligned = alignedOneLine(key))
         return cache->emplace(std::move(key), std::move(*aligned)).first->second;
+    if (std::optional<Laid> composed = composedLine(key))
+        return cache->emplace(std::move(key), std::move(*composed)).first->second;
     LayoutPtr layout = setUpLayout(key);
     const Size logical = logicalSize(layout.get());
     Laid laid;
@@ -363,6 +445,10 @@ void showLayout(Context& context, Laid& laid, Point at) {
 namespace detail {
 void setGlyphRunsEnabled(bool enabled) {
     gGlyphRunsEnabled = enabled;
+}
+void setComposedLinesEnabled(bool enabled) {
+    gComposedLinesEnabled = enabled;
+    gDropLayouts = true;
 }
 } // namespace detail
 

@@ -138,7 +138,10 @@ struct GlyphRun {
 };
 
 struct Laid {
+    // Pango's layout, or what to set it up from when first asked for (pangoLayout): one put together
+    // from noted glyphs needs it only where Pango draws it itself or finds carets in it.
     LayoutPtr layout;
+    std::optional<LayoutKey> pending;
     // Pango works extents out again on every request; they are kept with the layout.
     Size logical;
     std::vector<double> lineWidths;
@@ -240,17 +243,27 @@ GType runRecorderType() {
     return type;
 }
 
+LayoutPtr setUpLayout(const LayoutKey& key);
+
+PangoLayout* pangoLayout(Laid& laid) {
+    if (!laid.layout && laid.pending) {
+        laid.layout = setUpLayout(*laid.pending);
+        laid.pending.reset();
+    }
+    return laid.layout.get();
+}
+
 void recordRuns(Laid& laid) {
     laid.recorded = true;
     laid.plain = false;
     // A context that turns its layouts is left to Pango, which places their glyphs through the turn.
-    if (pango_context_get_matrix(pango_layout_get_context(laid.layout.get())))
+    if (pango_context_get_matrix(pango_layout_get_context(pangoLayout(laid))))
         return;
     static auto* recorder = static_cast<RunRecorder*>(g_object_new(runRecorderType(), nullptr));
     laid.plain = true;
     laid.alone = true;
     recorder->laid = &laid;
-    pango_renderer_draw_layout(&recorder->parent, laid.layout.get(), 0, 0);
+    pango_renderer_draw_layout(&recorder->parent, pangoLayout(laid), 0, 0);
     recorder->laid = nullptr;
     if (!laid.plain) {
         laid.runs.clear();
@@ -317,7 +330,7 @@ std::optional<Laid> alignedOneLine(const LayoutKey& key) {
             offset = PANGO_UNITS_ROUND(offset);
     }
     Laid laid;
-    laid.layout = setUpLayout(key);
+    laid.pending = key;
     laid.logical = line.logical;
     laid.lineWidths = line.lineWidths;
     laid.recorded = true;
@@ -371,7 +384,7 @@ std::optional<Laid> composedLine(const LayoutKey& key) {
         position += int(std::lround(one.logical.width * PANGO_SCALE));
     }
     Laid laid;
-    laid.layout = setUpLayout(key);
+    laid.pending = key;
     laid.logical = {double(position) / PANGO_SCALE, height};
     laid.lineWidths = {laid.logical.width};
     laid.recorded = true;
@@ -418,7 +431,7 @@ void showLayout(Context& context, Laid& laid, Point at) {
         cairo_new_path(cr);
         cairo_move_to(cr, at.x, at.y);
         if (!laid.plain || !gGlyphRunsEnabled) {
-            pango_cairo_show_layout(cr, laid.layout.get());
+            pango_cairo_show_layout(cr, pangoLayout(laid));
             return;
         }
         // The origin as Pango reads it back, through the device's fixed point.
@@ -511,7 +524,7 @@ Size drawText(Context& context, std::string_view text, const Font& font, const R
 }
 
 namespace {
-const Laid& caretLayout(std::string_view text, const Font& font, double width) {
+Laid& caretLayout(std::string_view text, const Font& font, double width) {
     if (width < 0)
         return layoutFor({std::string(text), font, Shape::Line});
     return layoutFor({std::string(text), font, Shape::Wrapped, width, -1, LineBreakMode::WordWrap});
@@ -519,8 +532,7 @@ const Laid& caretLayout(std::string_view text, const Font& font, double width) {
 } // namespace
 
 Rect caretRectInText(std::string_view text, const Font& font, double width, std::size_t byteOffset) {
-    const Laid& laid = caretLayout(text, font, width);
-    PangoLayout* layout = laid.layout.get();
+    PangoLayout* layout = pangoLayout(caretLayout(text, font, width));
     const int index = int(std::min(byteOffset, text.size()));
     PangoRectangle strong;
     pango_layout_get_cursor_pos(layout, index, &strong, nullptr);
@@ -543,9 +555,9 @@ Rect caretRectInText(std::string_view text, const Font& font, double width, std:
 std::size_t textOffsetAtPoint(std::string_view text, const Font& font, double width, Point point) {
     if (text.empty())
         return 0;
-    const Laid& laid = caretLayout(text, font, width);
+    Laid& laid = caretLayout(text, font, width);
     int index = 0, trailing = 0;
-    pango_layout_xy_to_index(laid.layout.get(), toPango(std::max(0.0, point.x)),
+    pango_layout_xy_to_index(pangoLayout(laid), toPango(std::max(0.0, point.x)),
                              toPango(std::clamp(point.y, 0.0, std::max(0.0, laid.logical.height - 0.01))),
                              &index, &trailing);
     // trailing counts characters past the one hit: the caret goes after them.

@@ -389,7 +389,8 @@ TEST(Text, NotedGlyphsDrawWhatPangoDraws) {
 
 // A plain line in a face that places each glyph alone (the LED read-outs' values) is put together from
 // its characters' layouts: its size and the pixels drawn, plain, right-aligned in a box and glowing,
-// must be those of the whole text shaped by Pango. Faces that kern or join letters are shaped whole.
+// must be those of the whole text shaped by Pango, and so must its carets. Faces that kern or join
+// letters are shaped whole.
 TEST(Text, LinesPutTogetherFromTheirCharactersMeasureAndDrawAsShapedWhole) {
     const Font fonts[] = {Font("MyLed-Digital", 17), Font("MyLed-Digital", 11.5),
                           Font("MyLed-Alphanumeric", 13), Font::systemFont(13),
@@ -399,10 +400,12 @@ TEST(Text, LinesPutTogetherFromTheirCharactersMeasureAndDrawAsShapedWhole) {
         for (const char* text : texts) {
             SCOPED_TRACE(testing::Message() << font.name() << " " << font.pointSize() << " '" << text << "'");
             Size size[2];
+            Rect caret[2];
             Image drawn[2];
             for (int whole = 0; whole < 2; ++whole) {
                 detail::setComposedLinesEnabled(whole == 0);
                 size[whole] = measureText(text, font);
+                caret[whole] = caretRectInText(text, font, -1, 1);
                 Context context = Context::bitmap({80, 60}, 2);
                 context.translate(3.3, 2.6);
                 context.setFillColor(Color(0.2, 0.5, 0.9));
@@ -416,6 +419,7 @@ TEST(Text, LinesPutTogetherFromTheirCharactersMeasureAndDrawAsShapedWhole) {
             detail::setComposedLinesEnabled(true);
             EXPECT_EQ(size[0].width, size[1].width);
             EXPECT_EQ(size[0].height, size[1].height);
+            EXPECT_EQ(caret[0], caret[1]);
             EXPECT_EQ(testsupport::neighbourhoodDifference(drawn[0], drawn[1]), 0);
             EXPECT_GT(inkOf(drawn[0]).total, 5);
         }

@@ -1,5 +1,6 @@
 #include "common/Converter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -7,16 +8,18 @@
 
 namespace {
 
-std::string format(const char* pattern, double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, v);
-    return buffer;
+// The value with so many decimals, rounded as printf rounds them ("%.1f"), without printf's cost: the
+// read-outs format every sample.
+std::string fixed(double v, int decimals) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
 }
 
 // A one-decimal read-out with no significant digit shows "0.0", so that a tiny negative angle never
 // reads "-0.0".
 std::string oneDecimal(float v) {
-    std::string text = format("%.1f", v);
+    std::string text = fixed(v, 1);
     return text.find_first_of("123456789") == std::string::npos ? "0.0" : text;
 }
 
@@ -51,5 +54,5 @@ std::string Converter::getSlopeFromRadian(float x) {
 }
 
 std::string Converter::getRevolutionFromRadian(float x) {
-    return format("%.2f", radiansToRevolutions(x));
+    return fixed(radiansToRevolutions(x), 2);
 }

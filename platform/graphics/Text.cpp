@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <hb-ot.h>
 #include <optional>
 #include <pango/pangocairo.h>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace graphics {
@@ -136,7 +138,10 @@ struct GlyphRun {
 };
 
 struct Laid {
+    // Pango's layout, or what to set it up from when first asked for (pangoLayout): one put together
+    // from noted glyphs needs it only where Pango draws it itself or finds carets in it.
     LayoutPtr layout;
+    std::optional<LayoutKey> pending;
     // Pango works extents out again on every request; they are kept with the layout.
     Size logical;
     std::vector<double> lineWidths;
@@ -146,6 +151,9 @@ struct Laid {
     bool recorded = false;
     bool plain = false;
     std::vector<GlyphRun> runs;
+    // Whether every run's face places a character's glyph the same whatever stands beside it: no
+    // substitutions, positioning or kerning that could join or move neighbours.
+    bool alone = false;
 };
 
 // A renderer that draws nothing and notes each run's glyphs and where they go; anything other than
@@ -164,6 +172,27 @@ RunRecorder* recorderOf(PangoRenderer* renderer) {
     return G_TYPE_CHECK_INSTANCE_CAST(renderer, runRecorderType(), RunRecorder);
 }
 
+// A face without tables that substitute, position or kern glyphs (or their older Apple forms): its
+// shaping of plain text gives each character its own glyph and advance, whatever stands beside it.
+bool placesEachGlyphAlone(PangoFont* font) {
+    hb_font_t* hb = pango_font_get_hb_font(font);
+    if (!hb)
+        return false;
+    hb_face_t* face = hb_font_get_face(hb);
+    if (hb_ot_layout_has_substitution(face) || hb_ot_layout_has_positioning(face))
+        return false;
+    for (const hb_tag_t tag :
+         {HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'),
+          HB_TAG('k', 'e', 'r', 'x'), HB_TAG('t', 'r', 'a', 'k')}) {
+        hb_blob_t* table = hb_face_reference_table(face, tag);
+        const unsigned length = hb_blob_get_length(table);
+        hb_blob_destroy(table);
+        if (length > 0)
+            return false;
+    }
+    return true;
+}
+
 void recordGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* glyphs, int x, int y) {
     Laid& laid = *recorderOf(renderer)->laid;
     cairo_scaled_font_t* scaled =
@@ -172,6 +201,7 @@ void recordGlyphs(PangoRenderer* renderer, PangoFont* font, PangoGlyphString* gl
         laid.plain = false;
         return;
     }
+    laid.alone = laid.alone && placesEachGlyphAlone(font);
     GlyphRun run;
     run.font.reset(cairo_scaled_font_reference(scaled));
     run.baseX = double(x) / PANGO_SCALE;
@@ -213,19 +243,32 @@ GType runRecorderType() {
     return type;
 }
 
+LayoutPtr setUpLayout(const LayoutKey& key);
+
+PangoLayout* pangoLayout(Laid& laid) {
+    if (!laid.layout && laid.pending) {
+        laid.layout = setUpLayout(*laid.pending);
+        laid.pending.reset();
+    }
+    return laid.layout.get();
+}
+
 void recordRuns(Laid& laid) {
     laid.recorded = true;
     laid.plain = false;
     // A context that turns its layouts is left to Pango, which places their glyphs through the turn.
-    if (pango_context_get_matrix(pango_layout_get_context(laid.layout.get())))
+    if (pango_context_get_matrix(pango_layout_get_context(pangoLayout(laid))))
         return;
     static auto* recorder = static_cast<RunRecorder*>(g_object_new(runRecorderType(), nullptr));
     laid.plain = true;
+    laid.alone = true;
     recorder->laid = &laid;
-    pango_renderer_draw_layout(&recorder->parent, laid.layout.get(), 0, 0);
+    pango_renderer_draw_layout(&recorder->parent, pangoLayout(laid), 0, 0);
     recorder->laid = nullptr;
-    if (!laid.plain)
+    if (!laid.plain) {
         laid.runs.clear();
+        laid.alone = false;
+    }
 }
 
 bool gGlyphRunsEnabled = true;
@@ -287,7 +330,7 @@ std::optional<Laid> alignedOneLine(const LayoutKey& key) {
             offset = PANGO_UNITS_ROUND(offset);
     }
     Laid laid;
-    laid.layout = setUpLayout(key);
+    laid.pending = key;
     laid.logical = line.logical;
     laid.lineWidths = line.lineWidths;
     laid.recorded = true;
@@ -303,10 +346,60 @@ std::optional<Laid> alignedOneLine(const LayoutKey& key) {
     return laid;
 }
 
+bool gComposedLinesEnabled = true;
+bool gDropLayouts = false;
+
+// A plain one-line text in a face that places each glyph alone (the LED digits of a read-out): its
+// layout is put together from those of its characters, each shaped once, instead of shaping every new
+// value. The glyphs, their places and the line's size come out as shaping the whole text gives them, in
+// Pango's own units; the Pango layout is set up but not laid out, as Pango lays it out only if asked to
+// draw it itself. Nothing when a character needs another face, more than one glyph, or Pango's drawing.
+std::optional<Laid> composedLine(const LayoutKey& key) {
+    if (key.shape != Shape::Line || key.text.size() < 2 || !gGlyphRunsEnabled || !gComposedLinesEnabled ||
+        !plainAscii(key.text))
+        return std::nullopt;
+    GlyphRun run;
+    double height = 0;
+    int position = 0;
+    for (const char c : key.text) {
+        // Copied out at once: a later character's layout may empty the cache.
+        Laid& one = layoutFor({std::string(1, c), key.font, Shape::Line});
+        if (!one.recorded)
+            recordRuns(one);
+        if (!one.plain || !one.alone || one.runs.size() != 1 || one.runs[0].glyphs.size() > 1)
+            return std::nullopt;
+        const GlyphRun& own = one.runs[0];
+        if (!run.font) {
+            run.font.reset(cairo_scaled_font_reference(own.font.get()));
+            run.baseX = own.baseX;
+            run.baseY = own.baseY;
+            height = one.logical.height;
+        } else if (own.font.get() != run.font.get() || own.baseX != run.baseX || own.baseY != run.baseY ||
+                   one.logical.height != height) {
+            return std::nullopt;
+        }
+        for (const cairo_glyph_t& glyph : own.glyphs)
+            run.glyphs.push_back(
+                {glyph.index, double(position + std::lround(glyph.x * PANGO_SCALE)) / PANGO_SCALE, glyph.y});
+        position += int(std::lround(one.logical.width * PANGO_SCALE));
+    }
+    Laid laid;
+    laid.pending = key;
+    laid.logical = {double(position) / PANGO_SCALE, height};
+    laid.lineWidths = {laid.logical.width};
+    laid.recorded = true;
+    laid.plain = true;
+    laid.alone = true;
+    laid.runs.push_back(std::move(run));
+    return laid;
+}
+
 Laid& layoutFor(LayoutKey key) {
     static auto* cache = new std::unordered_map<LayoutKey, Laid, LayoutKeyHash>;
     static unsigned generation = 0;
     detail::dropWhenStale(*cache, generation, 512);
+    if (std::exchange(gDropLayouts, false))
+        cache->clear();
     auto found = cache->find(key);
     if (found != cache->end())
         return found->second;
@@ -314,6 +407,8 @@ Laid& layoutFor(LayoutKey key) {
         return *line;
     if (std::optional<Laid> aligned = alignedOneLine(key))
         return cache->emplace(std::move(key), std::move(*aligned)).first->second;
+    if (std::optional<Laid> composed = composedLine(key))
+        return cache->emplace(std::move(key), std::move(*composed)).first->second;
     LayoutPtr layout = setUpLayout(key);
     const Size logical = logicalSize(layout.get());
     Laid laid;
@@ -336,7 +431,7 @@ void showLayout(Context& context, Laid& laid, Point at) {
         cairo_new_path(cr);
         cairo_move_to(cr, at.x, at.y);
         if (!laid.plain || !gGlyphRunsEnabled) {
-            pango_cairo_show_layout(cr, laid.layout.get());
+            pango_cairo_show_layout(cr, pangoLayout(laid));
             return;
         }
         // The origin as Pango reads it back, through the device's fixed point.
@@ -363,6 +458,10 @@ void showLayout(Context& context, Laid& laid, Point at) {
 namespace detail {
 void setGlyphRunsEnabled(bool enabled) {
     gGlyphRunsEnabled = enabled;
+}
+void setComposedLinesEnabled(bool enabled) {
+    gComposedLinesEnabled = enabled;
+    gDropLayouts = true;
 }
 } // namespace detail
 
@@ -474,7 +573,7 @@ Size drawText(Context& context, std::string_view text, const Font& font, const R
 }
 
 namespace {
-const Laid& caretLayout(std::string_view text, const Font& font, double width) {
+Laid& caretLayout(std::string_view text, const Font& font, double width) {
     if (width < 0)
         return layoutFor({std::string(text), font, Shape::Line});
     return layoutFor({std::string(text), font, Shape::Wrapped, width, -1, LineBreakMode::WordWrap});
@@ -482,8 +581,7 @@ const Laid& caretLayout(std::string_view text, const Font& font, double width) {
 } // namespace
 
 Rect caretRectInText(std::string_view text, const Font& font, double width, std::size_t byteOffset) {
-    const Laid& laid = caretLayout(text, font, width);
-    PangoLayout* layout = laid.layout.get();
+    PangoLayout* layout = pangoLayout(caretLayout(text, font, width));
     const int index = int(std::min(byteOffset, text.size()));
     PangoRectangle strong;
     pango_layout_get_cursor_pos(layout, index, &strong, nullptr);
@@ -506,9 +604,9 @@ Rect caretRectInText(std::string_view text, const Font& font, double width, std:
 std::size_t textOffsetAtPoint(std::string_view text, const Font& font, double width, Point point) {
     if (text.empty())
         return 0;
-    const Laid& laid = caretLayout(text, font, width);
+    Laid& laid = caretLayout(text, font, width);
     int index = 0, trailing = 0;
-    pango_layout_xy_to_index(laid.layout.get(), toPango(std::max(0.0, point.x)),
+    pango_layout_xy_to_index(pangoLayout(laid), toPango(std::max(0.0, point.x)),
                              toPango(std::clamp(point.y, 0.0, std::max(0.0, laid.logical.height - 0.01))),
                              &index, &trailing);
     // trailing counts characters past the one hit: the caret goes after them.

@@ -102,13 +102,31 @@ __m128i means(__m128i sums, __m128i half, __m128i factor) {
 // as rowPass and columnPass do. Sums are kept in 16 bits: a window's sum, and any difference of two
 // running sums, fits.
 class VectorBlur {
+    // The rows and sums of one blur, kept for the next: each new value of a read-out blurs its glow,
+    // and memory taken and given back each time costs more than the blur (the heap gives its top back
+    // to the system, and takes fresh pages again).
+    struct Buffers {
+        std::vector<unsigned char> line, source, out;
+        std::vector<std::uint16_t> running, sums;
+    };
+    static Buffers& buffers() {
+        thread_local Buffers kept;
+        return kept;
+    }
+
 public:
     VectorBlur(int width, int height, int r)
         : mWidth(width), mHeight(height), mR(r), mPadded((width + 2 * r + 1 + 15) / 16 * 16 + 16),
           mHalf(_mm_set1_epi16(short(r))), mFactor(_mm_set1_epi16(short(65536 / (2 * r + 1) + 1))),
-          mLine(std::size_t(mPadded), 0), mRunning(std::size_t(mPadded) + 1, 0),
-          mSource(std::size_t((width + 7) / 8 * 8) * std::size_t(height), 0),
-          mSums(std::size_t((width + 7) / 8 * 8), 0), mOut(std::size_t(mPadded), 0) {}
+          mLine(buffers().line), mRunning(buffers().running), mSource(buffers().source),
+          mSums(buffers().sums), mOut(buffers().out) {
+        // The zeros about each row stay as they are set here.
+        mLine.assign(std::size_t(mPadded), 0);
+        mRunning.assign(std::size_t(mPadded) + 1, 0);
+        mSource.assign(std::size_t((width + 7) / 8 * 8) * std::size_t(height), 0);
+        mSums.assign(std::size_t((width + 7) / 8 * 8), 0);
+        mOut.assign(std::size_t(mPadded), 0);
+    }
 
     // Each row's window sums are differences of its running sums, the row set between r zeros before
     // it and r + 1 after it.
@@ -172,11 +190,11 @@ public:
 private:
     int mWidth, mHeight, mR, mPadded;
     __m128i mHalf, mFactor;
-    std::vector<unsigned char> mLine;
-    std::vector<std::uint16_t> mRunning;
-    std::vector<unsigned char> mSource;
-    std::vector<std::uint16_t> mSums;
-    std::vector<unsigned char> mOut;
+    std::vector<unsigned char>& mLine;
+    std::vector<std::uint16_t>& mRunning;
+    std::vector<unsigned char>& mSource;
+    std::vector<std::uint16_t>& mSums;
+    std::vector<unsigned char>& mOut;
 };
 #endif
 

@@ -1139,9 +1139,21 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
                 layers.back().push_back(
                     {&cache->pictures[j], int(px) + cache->pictures[j].x, int(py) + cache->pictures[j].y});
         if (innermost) {
-            if (k >= cache->under.size() || !cache->under[k].surface)
+            // Beneath the first live view lies the first picture alone: it serves as the copy where
+            // none was made (no view on the way down clips the live view to a small part).
+            detail::RasterCache::Under first;
+            const detail::RasterCache::Under* copy =
+                k < cache->under.size() && cache->under[k].surface ? &cache->under[k] : nullptr;
+            if (!copy && k == 0 && !cache->pictures.empty() && cache->pictures[0].surface &&
+                cache->opaqueX1 > cache->opaqueX0) {
+                const auto& picture = cache->pictures[0];
+                first = {picture.surface, picture.x,       picture.y,      cache->opaqueX0,
+                         cache->opaqueY0, cache->opaqueX1, cache->opaqueY1};
+                copy = &first;
+            }
+            if (!copy)
                 return {};
-            const auto& under = cache->under[k];
+            const auto& under = *copy;
             frame->under = under.surface;
             frame->underX = int(px) + under.x;
             frame->underY = int(py) + under.y;

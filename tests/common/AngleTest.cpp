@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 #include "common/AccelerometerCore.h"
 #include "common/AngleConversions.h"
@@ -67,6 +69,27 @@ struct TextCase {
     std::function<std::string()> compute;
     const char* expected;
 };
+
+// The read-outs round as printf does, halves and all, over the whole range of their angles.
+TEST(AngleTest, ReadOutTextsRoundAsPrintfDoes) {
+    auto printed = [](const char* pattern, double v) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, pattern, v);
+        std::string text = buffer;
+        return text;
+    };
+    for (int i = -40000; i <= 40000; ++i) {
+        const float x = float(i) * 0.0000785f;
+        std::string one = printed("%.1f", double(x));
+        if (one.find_first_of("123456789") == std::string::npos)
+            one = "0.0";
+        ASSERT_EQ(Converter::getRadianFromRadian(x), one) << x;
+        ASSERT_EQ(Converter::getRevolutionFromRadian(x), printed("%.2f", double(radiansToRevolutions(x))))
+            << x;
+    }
+    for (const double v : {0.25, 0.35, -0.05, 0.05, 1e20, -123456.75})
+        EXPECT_EQ(Converter::getRadianFromRadian(float(v)), printed("%.1f", double(float(v)))) << v;
+}
 
 TEST(AngleTest, ReadOutTexts) {
     const TextCase cases[] = {

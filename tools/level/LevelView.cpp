@@ -147,8 +147,13 @@ void LevelView::buildScreen() {
     loadSkin();
     updateFontSize();
     // The band and its layers stay still from the start: they are kept as pictures, and only the
-    // bubble, the centre mark and the read-out are drawn as they change.
-    keepStillPartsAsPictures({mBubbleView, mIndicatorView, mLedFrameView});
+    // bubble, the read-out and a centre mark that fades are drawn as they change. A mark that never
+    // changes stays in the pictures: the frames in which the bubble alone moves are then painted from
+    // what lies beneath it.
+    if (indicatorFades())
+        keepStillPartsAsPictures({mBubbleView, mIndicatorView, mLedFrameView});
+    else
+        keepStillPartsAsPictures({mBubbleView, mLedFrameView});
 }
 
 void LevelView::buildBand() {

@@ -63,6 +63,8 @@ protected:
     virtual void layoutReadout() = 0;
     virtual const char* ringImage() const = 0;
     virtual const char* indicatorImage() const = 0;
+    // Whether the centre mark's light changes with the reading.
+    virtual bool indicatorFades() const { return false; }
     virtual const char* stripeOffsetKey() const = 0;
     // The LED read-out's frame in the content view's coordinates (the touch that cycles the unit).
     graphics::Rect ledHitFrame();

@@ -27,6 +27,7 @@ protected:
     void layoutReadout() override;
     const char* ringImage() const override { return "surface_level_ring.png"; }
     const char* indicatorImage() const override { return "surface_level_indicator.png"; }
+    bool indicatorFades() const override { return true; }
     const char* stripeOffsetKey() const override { return "SURFACE_LEVEL_STRIPE_OFFSET_FROM_CENTER"; }
 
 private:

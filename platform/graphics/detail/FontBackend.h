@@ -42,5 +42,9 @@ FontDescriptionPtr describe(const Font& font);
 // Whether drawn text takes the glyphs noted from its layout (the default) or Pango's renderer each
 // time; both draw the same pixels. For tests.
 void setGlyphRunsEnabled(bool enabled);
+// Whether a plain one-line text in a face that places each glyph alone is put together from its
+// characters' layouts (the default) or shaped whole; both give the same glyphs, places and sizes. The
+// layouts kept so far are dropped. For tests.
+void setComposedLinesEnabled(bool enabled);
 
 } // namespace graphics::detail

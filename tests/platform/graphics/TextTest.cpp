@@ -1,6 +1,7 @@
 #include "platform/graphics/Text.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/TextGlow.h"
 #include "platform/graphics/detail/FontBackend.h"
 #include "tests/support/Pixels.h"
 
@@ -419,4 +420,42 @@ TEST(Text, LabelsDrawnTogetherLeaveThePixelsOfEachDrawnAlone) {
         EXPECT_EQ(testsupport::neighbourhoodDifference(drawn[0], drawn[1]), 0);
         EXPECT_GT(inkOf(drawn[1]).total, 5);
     }
+}
+
+// A plain line in a face that places each glyph alone (the LED read-outs' values) is put together from
+// its characters' layouts: its size and the pixels drawn, plain, right-aligned in a box and glowing,
+// must be those of the whole text shaped by Pango, and so must its carets. Faces that kern or join
+// letters are shaped whole.
+TEST(Text, LinesPutTogetherFromTheirCharactersMeasureAndDrawAsShapedWhole) {
+    const Font fonts[] = {Font("MyLed-Digital", 17), Font("MyLed-Digital", 11.5),
+                          Font("MyLed-Alphanumeric", 13), Font::systemFont(13),
+                          Font("OstrichSans-Black", 20)};
+    const char* texts[] = {"-12.5", "0.00", "100", "7", "AV To.", "X:", "fi ff", "1 1"};
+    for (const Font& font : fonts)
+        for (const char* text : texts) {
+            SCOPED_TRACE(testing::Message() << font.name() << " " << font.pointSize() << " '" << text << "'");
+            Size size[2];
+            Rect caret[2];
+            Image drawn[2];
+            for (int whole = 0; whole < 2; ++whole) {
+                detail::setComposedLinesEnabled(whole == 0);
+                size[whole] = measureText(text, font);
+                caret[whole] = caretRectInText(text, font, -1, 1);
+                Context context = Context::bitmap({80, 60}, 2);
+                context.translate(3.3, 2.6);
+                context.setFillColor(Color(0.2, 0.5, 0.9));
+                drawText(context, text, font, Point{0, 0});
+                drawText(context, text, font, {0, 20, 70, 20}, LineBreakMode::TruncateTail,
+                         TextAlignment::Right);
+                drawTextGlow(context, text, font, {0, 36, 70, 20}, LineBreakMode::WordWrap,
+                             TextAlignment::Left, TextGlow{Color(0.2, 0.9, 1), 5, 0.8});
+                drawn[whole] = context.makeImage();
+            }
+            detail::setComposedLinesEnabled(true);
+            EXPECT_EQ(size[0].width, size[1].width);
+            EXPECT_EQ(size[0].height, size[1].height);
+            EXPECT_EQ(caret[0], caret[1]);
+            EXPECT_EQ(testsupport::neighbourhoodDifference(drawn[0], drawn[1]), 0);
+            EXPECT_GT(inkOf(drawn[0]).total, 5);
+        }
 }

@@ -584,13 +584,41 @@ protected:
         screen->keepStillPartsAsPictures({needle});
         // Held sideways, its box still on whole points.
         screen->setTransform(graphics::AffineTransform::rotation(quarterTurns * M_PI / 2));
-        far = View::create<RenderProbe>({36, 0, 4, 3});
-        window->addSubview(far);
         window->render();
     }
     void TearDown() override {
         ui::Renderer::setCachesEnabled(true);
         UiTest::TearDown();
+    }
+    // The same twelve frames twice, each step(i) built afresh by makeScreen: alone, all painted without
+    // the walk, then with a change far away in each, which has the walk paint them. Every frame must
+    // come out the same, and the window show what drawing afresh shows.
+    void expectFramesAsTheWalkPaintsThem(double scale, const std::function<void()>& makeScreen,
+                                         const std::function<void(int)>& step) {
+        std::vector<graphics::Image> frames[2];
+        for (int walked = 0; walked < 2; ++walked) {
+            makeScreen();
+            far = View::create<RenderProbe>({36, 0, 4, 3});
+            window->addSubview(far);
+            window->render();
+            const auto before = ui::Renderer::liveImageFramesPainted();
+            for (int i = 1; i <= 12; ++i) {
+                step(i);
+                if (walked)
+                    far->setNeedsDisplay();
+                window->render();
+                frames[walked].push_back(window->snapshot());
+            }
+            EXPECT_EQ(ui::Renderer::liveImageFramesPainted() - before, walked ? 0u : 12u);
+            auto [shown, fresh] = testsupport::shownAndFresh(*window);
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+            screen->removeFromSuperview();
+            far->removeFromSuperview();
+        }
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            EXPECT_EQ(
+                testsupport::largestDifference(frames[0][i], frames[1][i], {0, 0, 40 * scale, 30 * scale}), 0)
+                << "frame " << i;
     }
     std::shared_ptr<View> screen, glass;
     std::shared_ptr<ui::ImageView> needle;
@@ -604,30 +632,9 @@ TEST_F(LiveImageTest, ANeedleTurningAloneLeavesThePixelsTheWalkLeavesAtEveryScal
     };
     for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{2, 1}}) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << " quarter turns " << c.quarterTurns);
-        // The same frames twice: the needle alone, then with a change far away in each, which has the
-        // walk paint them.
-        std::vector<graphics::Image> frames[2];
-        for (int walked = 0; walked < 2; ++walked) {
-            build(c.scale, c.quarterTurns);
-            const auto before = ui::Renderer::liveImageFramesPainted();
-            for (int i = 1; i <= 12; ++i) {
-                needle->setTransform(graphics::AffineTransform::rotation(-0.6 + 0.11 * i));
-                if (walked)
-                    far->setNeedsDisplay();
-                window->render();
-                frames[walked].push_back(window->snapshot());
-            }
-            EXPECT_EQ(ui::Renderer::liveImageFramesPainted() - before, walked ? 0u : 12u);
-            auto [shown, fresh] = testsupport::shownAndFresh(*window);
-            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
-            screen->removeFromSuperview();
-            far->removeFromSuperview();
-        }
-        for (std::size_t i = 0; i < frames[0].size(); ++i)
-            EXPECT_EQ(testsupport::largestDifference(frames[0][i], frames[1][i],
-                                                     {0, 0, 40 * c.scale, 30 * c.scale}),
-                      0)
-                << "frame " << i;
+        expectFramesAsTheWalkPaintsThem(
+            c.scale, [&] { build(c.scale, c.quarterTurns); },
+            [&](int i) { needle->setTransform(graphics::AffineTransform::rotation(-0.6 + 0.11 * i)); });
     }
 }
 
@@ -672,6 +679,44 @@ TEST_F(LiveImageTest, AnyOtherChangeOrAViewOverTheNeedleIsLeftToTheWalk) {
         EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
         for (auto view : std::vector<std::shared_ptr<View>>(window->subviews()))
             view->removeFromSuperview();
+    }
+}
+
+// A bubble sliding along a band of a screen held sideways, no view on its way down clipping it: the
+// first live view, over the first picture alone, with a mark above drawn live after it. Frames in which
+// only the bubble moves are painted from that picture, leaving the very pixels the walk leaves.
+TEST_F(LiveImageTest, AFirstLiveImageOverTheFirstPictureLeavesThePixelsTheWalkLeaves) {
+    struct Case {
+        double scale;
+        int quarterTurns;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{2, 3}, Case{3, 1}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " quarter turns " << c.quarterTurns);
+        std::shared_ptr<ui::ImageView> bubble;
+        auto makeLevel = [&] {
+            useScreen(ui::Screen({40, 30}, c.scale));
+            screen = View::create({5, 3, 30, 24});
+            screen->setBackgroundColor(Color(0.1, 0.1, 0.4));
+            auto band = View::create({0, 7, 30, 10});
+            band->setBackgroundColor(Color(0.5, 0.4, 0.2));
+            screen->addSubview(band);
+            band->addSubview(View::create<Dial>({6, 1, 18, 8}));
+            auto context = graphics::Context::bitmap({5, 5}, c.scale);
+            context.setFillColor(Color(0.7, 0.95, 0.6, 0.8));
+            context.fillEllipseInRect({0.3, 0.3, 4.4, 4.4});
+            bubble = ui::ImageView::createWithImage(context.takeImage());
+            bubble->setFrame({4, 2.5, 5, 5});
+            band->addSubview(bubble);
+            auto mark = View::create({26, 3, 1, 4});
+            mark->setBackgroundColor(Color(1, 1, 1, 0.6));
+            band->addSubview(mark);
+            window->addSubview(screen);
+            screen->keepStillPartsAsPictures({bubble, mark});
+            screen->setTransform(graphics::AffineTransform::rotation(c.quarterTurns * M_PI / 2));
+        };
+        expectFramesAsTheWalkPaintsThem(c.scale, makeLevel, [&](int i) {
+            bubble->setCenter({6.5 + 1.07 * i, 5 + 0.21 * (i % 3)});
+        });
     }
 }
 

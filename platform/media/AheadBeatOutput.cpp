@@ -7,6 +7,8 @@ namespace media {
 namespace {
 // Frames handed to write() at a time.
 constexpr int kChunkFrames = 4096;
+// The most kept, in seconds of sound, whatever the transport says is heard: far more than it holds.
+constexpr int kMostStatesSeconds = 4;
 } // namespace
 
 AheadBeatOutput::AheadBeatOutput(int sampleRate, int channels)
@@ -25,6 +27,9 @@ void AheadBeatOutput::render(std::int64_t frames) {
                 // Orders waiting are carried out before the state is kept, so that going back to it
                 // never loses them.
                 mixer().render(mScratch.data(), 0, mChannels);
+                if (std::int64_t(mStates.size()) * kStateFrames >
+                    std::int64_t(kMostStatesSeconds) * sampleRate())
+                    mStates.pop_front();
                 mStates.emplace_back();
                 mixer().saveState(mStates.back());
             }

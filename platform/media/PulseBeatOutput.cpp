@@ -190,7 +190,7 @@ bool PulseBeatOutput::connect(std::string& error) {
         return false;
     // A report of the stream playing, before any order needs to know what is heard: one from before
     // the first write says nothing of it. A few are asked for at most; the writes ask for more anyway.
-    for (int asked = 0; asked < kFirstReports && !mTimed; ++asked)
+    for (int asked = 0; asked < kFirstReports && !timedYet(); ++asked)
         if (pa_operation* operation = pa.streamUpdateTimingInfo(mStream, &PulseBeatOutput::timed, this)) {
             while (pa.operationState(operation) == PA_OPERATION_RUNNING)
                 pa.mainloopWait(mLoop);
@@ -257,8 +257,16 @@ void PulseBeatOutput::takeTiming() {
     mTimed = true;
 }
 
+bool PulseBeatOutput::timedYet() const {
+    std::lock_guard lock(mTimingMutex);
+    return mTimed;
+}
+
 double PulseBeatOutput::heardPosition(double now) const {
     std::lock_guard lock(mTimingMutex);
+    // Before the first report nothing is known to be heard: every kept state may still be gone back to.
+    if (!mTimed)
+        return 0;
     return mHeardFrame + (now - mHeardAt) * sampleRate();
 }
 

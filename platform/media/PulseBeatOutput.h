@@ -41,6 +41,7 @@ private:
     static void signal(void* self);
     void takeTiming();
     double heardPosition(double now) const;
+    bool timedYet() const;
 
     void willGiveOrders() override;
     void didGiveOrders() override;
@@ -55,7 +56,6 @@ private:
     mutable std::mutex mTimingMutex;
     double mHeardFrame = 0;
     double mHeardAt = 0;
-    // Written and read on the loop's thread, or under its lock.
     bool mTimed = false;
     std::atomic<bool> mForwardPending{false};
     std::shared_ptr<foundation::RunLoop> mMainLoop;

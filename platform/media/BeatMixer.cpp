@@ -120,14 +120,15 @@ void BeatMixer::render(float* out, int frames, int channels) {
         carryOut(*order);
         // A schedule let go of with nothing of it sounding is handed back at once, so that a burst of
         // orders never fills a voice's list of schedules to hand back.
-        settleReleases(order->voice, mVoices[std::size_t(order->voice)]);
+        settleReleases(order->voice, mVoices[std::size_t(order->voice)],
+                       mPosition.load(std::memory_order_relaxed));
     }
     const std::int64_t blockStart = mPosition.load(std::memory_order_relaxed);
     std::fill(out, out + std::ptrdiff_t(frames) * channels, 0.0f);
     for (int i = 0; i < kVoices; ++i) {
         Voice& voice = mVoices[std::size_t(i)];
         renderVoice(i, voice, out, frames, channels, blockStart);
-        settleReleases(i, voice);
+        settleReleases(i, voice, blockStart + frames);
     }
     mPosition.store(blockStart + frames, std::memory_order_release);
     if (mEmitted && mSignal)
@@ -261,7 +262,7 @@ void BeatMixer::release(Voice& voice, const BeatSchedule* schedule) {
         }
 }
 
-void BeatMixer::settleReleases(int index, Voice& voice) {
+void BeatMixer::settleReleases(int index, Voice& voice, std::int64_t at) {
     for (auto& slot : voice.releasing) {
         if (!slot)
             continue;
@@ -273,6 +274,7 @@ void BeatMixer::settleReleases(int index, Voice& voice) {
         event.kind = BeatEvent::Kind::Released;
         event.voice = index;
         event.released = slot;
+        event.position = at;
         if (mEvents.push(event)) {
             mEmitted = true;
             slot = nullptr;
@@ -297,6 +299,16 @@ bool BeatMixer::isSilent() const {
 void BeatMixer::skipTo(std::int64_t position) {
     if (position > mPosition.load(std::memory_order_relaxed) && isSilent())
         mPosition.store(position, std::memory_order_release);
+}
+
+void BeatMixer::saveState(State& state) const {
+    state.mPosition = mPosition.load(std::memory_order_relaxed);
+    state.mVoices = mVoices;
+}
+
+void BeatMixer::restoreState(const State& state) {
+    mVoices = state.mVoices;
+    mPosition.store(state.mPosition, std::memory_order_release);
 }
 
 std::optional<std::int64_t> BeatMixer::nextDuePosition() const {

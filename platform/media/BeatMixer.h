@@ -24,7 +24,8 @@ struct BeatEvent {
         Step,
         // A schedule played once has ended at position.
         Finished,
-        // The schedule in released is no longer used by the renderer: its owner may free it.
+        // The schedule in released is no longer used by the renderer from position on: its owner may
+        // free it (once no render may go back before position).
         Released,
     };
     Kind kind = Kind::Step;
@@ -134,6 +135,25 @@ private:
         std::array<const BeatSchedule*, kReleasing> releasing{};
     };
 
+public:
+    // The renderer's whole state at a position: an output that writes far ahead of what is heard keeps
+    // some, so that it can render a stretch not yet heard again when an order comes.
+    class State {
+    public:
+        std::int64_t position() const { return mPosition; }
+
+    private:
+        friend class BeatMixer;
+        std::int64_t mPosition = 0;
+        std::array<Voice, kVoices> mVoices{};
+    };
+    // --- the rendering thread ------------------------------------------------------------------------
+    void saveState(State& state) const;
+    // Goes back to a saved state: the next render begins at its position, and orders waiting take
+    // effect there. Events made after the state are the caller's to take back (they are made again).
+    void restoreState(const State& state);
+
+private:
     bool order(const Order& order);
     void carryOut(const Order& order);
     void renderVoice(int index, Voice& voice, float* out, int frames, int channels, std::int64_t blockStart);
@@ -142,7 +162,7 @@ private:
     void sound(int index, Voice& voice, std::int64_t at);
     void finish(int index, Voice& voice, std::int64_t at);
     void release(Voice& voice, const BeatSchedule* schedule);
-    void settleReleases(int index, Voice& voice);
+    void settleReleases(int index, Voice& voice, std::int64_t at);
     std::int64_t positionOfUnits(const Voice& voice, std::int64_t units) const;
     void emit(const BeatEvent& event);
 

@@ -5,8 +5,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/Timer.h"
 #include "platform/media/ClockedBeatOutput.h"
 #include "platform/media/DeviceBeatOutput.h"
+#include "platform/media/PulseBeatOutput.h"
 
 namespace media {
 
@@ -21,6 +23,9 @@ foundation::SharedInstance<BeatOutput> gSharedBeatOutput{[]() -> std::shared_ptr
         return std::make_shared<ClockedBeatOutput>(kSampleRate);
     }
     std::string error;
+    if (auto stream = PulseBeatOutput::open(kSampleRate, error))
+        return stream;
+    foundation::logInfo("no PulseAudio server for beats (" + error + "): beats go through SDL audio");
     if (auto device = DeviceBeatOutput::open(kSampleRate, error))
         return device;
     foundation::logInfo("no audio device for beats (" + error + "): beats are silent");
@@ -29,6 +34,9 @@ foundation::SharedInstance<BeatOutput> gSharedBeatOutput{[]() -> std::shared_ptr
 
 // How soon an order that found the queue full is given again.
 constexpr double kRetryDelay = 0.01;
+// How long after its release is heard an output that renders ahead frees a schedule: more than any
+// error of its idea of what is heard.
+constexpr double kReleaseDelay = 0.5;
 
 } // namespace
 
@@ -130,7 +138,18 @@ void BeatOutput::setVolume(int voice, float volume) {
 void BeatOutput::deliverEvents() {
     mMixer.takeEvents([this](const BeatEvent& event) {
         if (event.kind == BeatEvent::Kind::Released) {
-            mKept.erase(event.released);
+            if (!mRendersAhead) {
+                mKept.erase(event.released);
+                return;
+            }
+            std::weak_ptr<BeatOutput> weak = weak_from_this();
+            const BeatSchedule* released = event.released;
+            keepUntold(event.position, foundation::RunLoop::main().callAfter(
+                                           std::max(0.0, secondsUntilHeard(event.position)) + kReleaseDelay,
+                                           [weak, released] {
+                                               if (auto self = weak.lock())
+                                                   self->mKept.erase(released);
+                                           }));
             return;
         }
         std::weak_ptr<BeatOutputListener> listener = mListeners[std::size_t(event.voice)];
@@ -146,11 +165,25 @@ void BeatOutput::deliverEvents() {
         // Always at a later turn, never inside the call that gave an order: a listener may give
         // orders from its handler.
         const double delay = secondsUntilHeard(event.position);
-        if (delay > 0)
+        if (mRendersAhead)
+            keepUntold(event.position, foundation::RunLoop::main().callAfter(std::max(0.0, delay), deliver));
+        else if (delay > 0)
             foundation::RunLoop::main().callAfter(delay, deliver);
         else
             foundation::RunLoop::main().post(deliver);
     });
+}
+
+void BeatOutput::keepUntold(std::int64_t position, std::shared_ptr<foundation::Timer> timer) {
+    // Those told already leave the list from its front, where the earliest are.
+    while (!mUntold.empty() && !mUntold.begin()->second->isValid())
+        mUntold.erase(mUntold.begin());
+    mUntold.emplace(position, std::move(timer));
+}
+
+void BeatOutput::discardEventsFrom(std::int64_t position) {
+    for (auto it = mUntold.lower_bound(position); it != mUntold.end(); it = mUntold.erase(it))
+        it->second->invalidate();
 }
 
 } // namespace media

@@ -71,11 +71,18 @@ protected:
     virtual double secondsUntilHeard(std::int64_t position) const = 0;
     // Takes the mixer's events and passes each on when its sample is heard.
     void deliverEvents();
+    // For an output that renders far ahead of what is heard and may render a stretch again: events not
+    // yet told are kept apart by position so that those from a position on can be taken back, and a
+    // schedule the mixer lets go of is freed only once no render can go back before its release.
+    void setRendersAhead(bool rendersAhead) { mRendersAhead = rendersAhead; }
+    // Tells none of the events from position on that were taken but not yet told.
+    void discardEventsFrom(std::int64_t position);
 
 private:
     void give(std::function<bool()> order);
     void giveWaitingOrders();
     void retryLater();
+    void keepUntold(std::int64_t position, std::shared_ptr<foundation::Timer> timer);
 
     BeatMixer mMixer;
     std::array<std::weak_ptr<BeatOutputListener>, BeatMixer::kVoices> mListeners;
@@ -86,6 +93,8 @@ private:
     std::deque<std::function<bool()>> mWaiting;
     std::shared_ptr<foundation::Timer> mRetry;
     std::uint32_t mGeneration = 0;
+    bool mRendersAhead = false;
+    std::multimap<std::int64_t, std::shared_ptr<foundation::Timer>> mUntold;
 };
 
 } // namespace media

@@ -1,0 +1,311 @@
+#include "platform/media/PulseBeatOutput.h"
+
+#include <pulse/pulseaudio.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/LoadedLibrary.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace media {
+
+namespace {
+
+// What the server keeps of the stream, and how much it asks for at a time: about five requests a
+// second. The server's own buffer adds a tenth of a second (the stream asks for the target less
+// twice the request), which is rewritten alike.
+constexpr double kAheadSeconds = 0.5;
+constexpr double kRequestSeconds = 0.2;
+// How far after what is heard an order takes effect: time for the rewrite to reach the server and the
+// server to render its buffer again. Together with AheadBeatOutput::kStateFrames it is the latency of
+// a start, a stop and a tempo change.
+constexpr double kChangeMargin = 0.03;
+constexpr int kChannels = 2;
+// Timing reports asked for while the output opens, waiting for one of the stream playing.
+constexpr int kFirstReports = 20;
+
+// The client library, opened with the first beat output: a run that never plays a beat never loads it.
+struct Pulse {
+    decltype(&::pa_threaded_mainloop_new) mainloopNew;
+    decltype(&::pa_threaded_mainloop_free) mainloopFree;
+    decltype(&::pa_threaded_mainloop_start) mainloopStart;
+    decltype(&::pa_threaded_mainloop_stop) mainloopStop;
+    decltype(&::pa_threaded_mainloop_lock) mainloopLock;
+    decltype(&::pa_threaded_mainloop_unlock) mainloopUnlock;
+    decltype(&::pa_threaded_mainloop_wait) mainloopWait;
+    decltype(&::pa_threaded_mainloop_signal) mainloopSignal;
+    decltype(&::pa_threaded_mainloop_get_api) mainloopApi;
+    decltype(&::pa_context_new) contextNew;
+    decltype(&::pa_context_connect) contextConnect;
+    decltype(&::pa_context_disconnect) contextDisconnect;
+    decltype(&::pa_context_unref) contextUnref;
+    decltype(&::pa_context_get_state) contextState;
+    decltype(&::pa_context_set_state_callback) contextSetStateCallback;
+    decltype(&::pa_context_errno) contextErrno;
+    decltype(&::pa_strerror) strerror;
+    decltype(&::pa_stream_new) streamNew;
+    decltype(&::pa_stream_connect_playback) streamConnectPlayback;
+    decltype(&::pa_stream_disconnect) streamDisconnect;
+    decltype(&::pa_stream_unref) streamUnref;
+    decltype(&::pa_stream_get_state) streamState;
+    decltype(&::pa_stream_set_state_callback) streamSetStateCallback;
+    decltype(&::pa_stream_set_write_callback) streamSetWriteCallback;
+    decltype(&::pa_stream_write) streamWrite;
+    decltype(&::pa_stream_update_timing_info) streamUpdateTimingInfo;
+    decltype(&::pa_stream_get_timing_info) streamTimingInfo;
+    decltype(&::pa_operation_get_state) operationState;
+    decltype(&::pa_operation_unref) operationUnref;
+
+    // Null, with the reason in error, when the library or one of its functions is not there.
+    static const Pulse* get(std::string& error) {
+        static foundation::LoadedLibrary library("libpulse.so.0");
+        static const Pulse pulse = [] {
+            Pulse p{};
+            library.bind(p.mainloopNew, "pa_threaded_mainloop_new");
+            library.bind(p.mainloopFree, "pa_threaded_mainloop_free");
+            library.bind(p.mainloopStart, "pa_threaded_mainloop_start");
+            library.bind(p.mainloopStop, "pa_threaded_mainloop_stop");
+            library.bind(p.mainloopLock, "pa_threaded_mainloop_lock");
+            library.bind(p.mainloopUnlock, "pa_threaded_mainloop_unlock");
+            library.bind(p.mainloopWait, "pa_threaded_mainloop_wait");
+            library.bind(p.mainloopSignal, "pa_threaded_mainloop_signal");
+            library.bind(p.mainloopApi, "pa_threaded_mainloop_get_api");
+            library.bind(p.contextNew, "pa_context_new");
+            library.bind(p.contextConnect, "pa_context_connect");
+            library.bind(p.contextDisconnect, "pa_context_disconnect");
+            library.bind(p.contextUnref, "pa_context_unref");
+            library.bind(p.contextState, "pa_context_get_state");
+            library.bind(p.contextSetStateCallback, "pa_context_set_state_callback");
+            library.bind(p.contextErrno, "pa_context_errno");
+            library.bind(p.strerror, "pa_strerror");
+            library.bind(p.streamNew, "pa_stream_new");
+            library.bind(p.streamConnectPlayback, "pa_stream_connect_playback");
+            library.bind(p.streamDisconnect, "pa_stream_disconnect");
+            library.bind(p.streamUnref, "pa_stream_unref");
+            library.bind(p.streamState, "pa_stream_get_state");
+            library.bind(p.streamSetStateCallback, "pa_stream_set_state_callback");
+            library.bind(p.streamSetWriteCallback, "pa_stream_set_write_callback");
+            library.bind(p.streamWrite, "pa_stream_write");
+            library.bind(p.streamUpdateTimingInfo, "pa_stream_update_timing_info");
+            library.bind(p.streamTimingInfo, "pa_stream_get_timing_info");
+            library.bind(p.operationState, "pa_operation_get_state");
+            library.bind(p.operationUnref, "pa_operation_unref");
+            return p;
+        }();
+        error = library.error();
+        return library.usable() ? &pulse : nullptr;
+    }
+};
+
+// Only ever called once get() succeeded.
+const Pulse& pulse() {
+    std::string unused;
+    return *Pulse::get(unused);
+}
+
+std::uint32_t bytesFor(double seconds, int sampleRate) {
+    return std::uint32_t(seconds * sampleRate) * kChannels * std::uint32_t(sizeof(float));
+}
+
+} // namespace
+
+PulseBeatOutput::PulseBeatOutput(int sampleRate)
+    : AheadBeatOutput(sampleRate, kChannels), mMainLoop(foundation::RunLoop::mainShared()) {}
+
+std::shared_ptr<PulseBeatOutput> PulseBeatOutput::open(int sampleRate, std::string& error) {
+    if (!Pulse::get(error))
+        return nullptr;
+    auto output = std::make_shared<PulseBeatOutput>(sampleRate);
+    if (!output->connect(error))
+        return nullptr;
+    return output;
+}
+
+bool PulseBeatOutput::connect(std::string& error) {
+    const Pulse& pa = pulse();
+    mLoop = pa.mainloopNew();
+    if (!mLoop) {
+        error = "no PulseAudio main loop";
+        return false;
+    }
+    mContext = pa.contextNew(pa.mainloopApi(mLoop), "Metrova");
+    if (!mContext) {
+        error = "no PulseAudio context";
+        return false;
+    }
+    pa.contextSetStateCallback(
+        mContext, [](pa_context*, void* self) { stateChanged(self); }, this);
+    // A server that is not running is not started for the beats: the next output is used instead.
+    if (pa.contextConnect(mContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        error = pa.strerror(pa.contextErrno(mContext));
+        return false;
+    }
+    if (pa.mainloopStart(mLoop) < 0) {
+        error = "the PulseAudio main loop does not start";
+        return false;
+    }
+    pa.mainloopLock(mLoop);
+    struct Unlock {
+        const Pulse& pa;
+        pa_threaded_mainloop* loop;
+        ~Unlock() { pa.mainloopUnlock(loop); }
+    } unlock{pa, mLoop};
+    // Waits on the loop's thread until ready() holds; false, with the reason, once failed() does.
+    auto waitFor = [&](auto ready, auto failed) {
+        while (!ready()) {
+            if (failed()) {
+                error = pa.strerror(pa.contextErrno(mContext));
+                return false;
+            }
+            pa.mainloopWait(mLoop);
+        }
+        return true;
+    };
+    if (!waitFor([&] { return pa.contextState(mContext) == PA_CONTEXT_READY; },
+                 [&] { return !PA_CONTEXT_IS_GOOD(pa.contextState(mContext)); }))
+        return false;
+
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate()), std::uint8_t(kChannels)};
+    mStream = pa.streamNew(mContext, "Beats", &spec, nullptr);
+    if (!mStream) {
+        error = pa.strerror(pa.contextErrno(mContext));
+        return false;
+    }
+    pa.streamSetStateCallback(
+        mStream, [](pa_stream*, void* self) { stateChanged(self); }, this);
+    pa.streamSetWriteCallback(mStream, &PulseBeatOutput::requested, this);
+    pa_buffer_attr attributes{};
+    attributes.maxlength = std::uint32_t(-1);
+    attributes.tlength = bytesFor(kAheadSeconds, sampleRate());
+    // Playing begins at once, and goes on through a gap rather than waiting to fill again.
+    attributes.prebuf = 0;
+    attributes.minreq = bytesFor(kRequestSeconds, sampleRate());
+    attributes.fragsize = std::uint32_t(-1);
+    mixer().setEventSignal(&PulseBeatOutput::signal, this);
+    if (pa.streamConnectPlayback(mStream, nullptr, &attributes, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
+        error = pa.strerror(pa.contextErrno(mContext));
+        return false;
+    }
+    if (!waitFor([&] { return pa.streamState(mStream) == PA_STREAM_READY; },
+                 [&] { return !PA_STREAM_IS_GOOD(pa.streamState(mStream)); }))
+        return false;
+    // A report of the stream playing, before any order needs to know what is heard: one from before
+    // the first write says nothing of it. A few are asked for at most; the writes ask for more anyway.
+    for (int asked = 0; asked < kFirstReports && !timedYet(); ++asked)
+        if (pa_operation* operation = pa.streamUpdateTimingInfo(mStream, &PulseBeatOutput::timed, this)) {
+            while (pa.operationState(operation) == PA_OPERATION_RUNNING)
+                pa.mainloopWait(mLoop);
+            pa.operationUnref(operation);
+        }
+    return true;
+}
+
+PulseBeatOutput::~PulseBeatOutput() {
+    if (!mLoop)
+        return;
+    const Pulse& pa = pulse();
+    // The loop's thread ends first; then nothing renders or calls back any more.
+    pa.mainloopStop(mLoop);
+    if (mStream) {
+        pa.streamSetWriteCallback(mStream, nullptr, nullptr);
+        pa.streamSetStateCallback(mStream, nullptr, nullptr);
+        pa.streamDisconnect(mStream);
+        pa.streamUnref(mStream);
+    }
+    if (mContext) {
+        pa.contextSetStateCallback(mContext, nullptr, nullptr);
+        pa.contextDisconnect(mContext);
+        pa.contextUnref(mContext);
+    }
+    pa.mainloopFree(mLoop);
+}
+
+void PulseBeatOutput::stateChanged(void* context) {
+    pulse().mainloopSignal(static_cast<PulseBeatOutput*>(context)->mLoop, 0);
+}
+
+void PulseBeatOutput::requested(pa_stream* stream, std::size_t bytes, void* context) {
+    auto* self = static_cast<PulseBeatOutput*>(context);
+    self->renderAhead(std::int64_t(bytes / (sizeof(float) * kChannels)));
+    // A report with every request keeps the idea of what is heard fresh, at no wake-up of its own.
+    if (pa_operation* operation = pulse().streamUpdateTimingInfo(stream, &PulseBeatOutput::timed, self))
+        pulse().operationUnref(operation);
+    self->forgetStatesBefore(std::int64_t(self->heardPosition(foundation::RealClock().now())));
+}
+
+void PulseBeatOutput::timed(pa_stream*, int success, void* context) {
+    auto* self = static_cast<PulseBeatOutput*>(context);
+    if (success)
+        self->takeTiming();
+    pulse().mainloopSignal(self->mLoop, 0);
+}
+
+void PulseBeatOutput::takeTiming() {
+    const pa_timing_info* timing = pulse().streamTimingInfo(mStream);
+    if (!timing || timing->read_index_corrupt || !timing->playing)
+        return;
+    // The report says what the server had read of the stream and how long its own buffer then was, at
+    // a moment of the wall clock; the monotonic clock's moment is found from how long ago that was.
+    const foundation::RealClock clock;
+    const double now = clock.now();
+    const double reported = double(timing->timestamp.tv_sec) + double(timing->timestamp.tv_usec) * 1e-6;
+    const double at = now - (clock.wallTime() - reported);
+    const double frame = double(timing->read_index) / (sizeof(float) * kChannels) -
+                         double(timing->sink_usec) * 1e-6 * sampleRate();
+    std::lock_guard lock(mTimingMutex);
+    mHeardFrame = frame;
+    mHeardAt = at;
+    mTimed = true;
+}
+
+bool PulseBeatOutput::timedYet() const {
+    std::lock_guard lock(mTimingMutex);
+    return mTimed;
+}
+
+double PulseBeatOutput::heardPosition(double now) const {
+    std::lock_guard lock(mTimingMutex);
+    // Before the first report nothing is known to be heard: every kept state may still be gone back to.
+    if (!mTimed)
+        return 0;
+    return mHeardFrame + (now - mHeardAt) * sampleRate();
+}
+
+void PulseBeatOutput::signal(void* context) {
+    auto* self = static_cast<PulseBeatOutput*>(context);
+    // One delivery at a time waits on the main loop; it takes every event there is.
+    if (self->mForwardPending.exchange(true))
+        return;
+    std::weak_ptr<BeatOutput> weak = self->weak_from_this();
+    self->mMainLoop->post([weak] {
+        if (auto output = std::static_pointer_cast<PulseBeatOutput>(weak.lock())) {
+            output->mForwardPending.store(false);
+            output->deliverEvents();
+        }
+    });
+}
+
+void PulseBeatOutput::willGiveOrders() {
+    pulse().mainloopLock(mLoop);
+}
+
+void PulseBeatOutput::didGiveOrders() {
+    AheadBeatOutput::didGiveOrders();
+    pulse().mainloopUnlock(mLoop);
+}
+
+double PulseBeatOutput::secondsUntilHeard(std::int64_t position) const {
+    const double now = foundation::RealClock().now();
+    return (double(position) - heardPosition(now)) / sampleRate();
+}
+
+std::int64_t PulseBeatOutput::earliestChangeable() const {
+    return std::int64_t(heardPosition(foundation::RealClock().now()) + kChangeMargin * sampleRate()) + 1;
+}
+
+void PulseBeatOutput::write(const float* samples, int frames, std::int64_t back) {
+    const std::int64_t frameBytes = std::int64_t(sizeof(float)) * kChannels;
+    pulse().streamWrite(mStream, samples, std::size_t(frames * frameBytes), nullptr, -back * frameBytes,
+                        PA_SEEK_RELATIVE);
+}
+
+} // namespace media

@@ -17,8 +17,9 @@ constexpr double kAheadSeconds = 0.5;
 constexpr double kRequestSeconds = 0.2;
 // How far after what is heard an order takes effect: time for the rewrite to reach the server and the
 // server to render its buffer again. Together with AheadBeatOutput::kStateFrames it is the latency of
-// a start, a stop and a tempo change.
-constexpr double kChangeMargin = 0.03;
+// a start, a stop and a tempo change. On a busy machine the server can take more than 30 ms to
+// take a rewrite, and then a click's start is already played as silence.
+constexpr double kChangeMargin = 0.04;
 constexpr int kChannels = 2;
 // Timing reports asked for while the output opens, waiting for one of the stream playing.
 constexpr int kFirstReports = 20;

@@ -13,7 +13,6 @@
 
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +40,9 @@ struct Artwork {
 const std::vector<Artwork>& all();
 
 struct Registration {
-    explicit Registration(Artwork artwork, std::source_location where = std::source_location::current());
+    // The file is the registering source's (the default argument is evaluated where it is called);
+    // clang 14 has no std::source_location over GCC's standard library.
+    explicit Registration(Artwork artwork, const char* file = __builtin_FILE());
 };
 
 // The picture with its marker border: one pixel on each side, marked (opaque black) along the

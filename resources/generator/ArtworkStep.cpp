@@ -90,8 +90,8 @@ const std::vector<Artwork>& all() {
     return registry();
 }
 
-Registration::Registration(Artwork artwork, std::source_location where) {
-    artwork.source = where.file_name();
+Registration::Registration(Artwork artwork, const char* file) {
+    artwork.source = file;
     registry().push_back(std::move(artwork));
 }
 

@@ -65,13 +65,13 @@ TEST_F(SocialShareViewTest, RowsAreBuiltFromTheSpacingTheIconsAndTheirCaptions) 
     for (const auto& r : rows) {
         const auto icon = r.row->viewWithTag(1)->frame();
         const auto caption = r.row->viewWithTag(11)->frame();
-        EXPECT_EQ(icon.size, graphics::Size(60, 60));
-        EXPECT_EQ(icon.origin, Point(10, 10));
+        EXPECT_EQ(icon.size, (graphics::Size{60, 60}));
+        EXPECT_EQ(icon.origin, (Point{10, 10}));
         EXPECT_EQ(caption.minY(), 75);
         EXPECT_NEAR(caption.midX(), icon.midX(), 0.5);
         EXPECT_EQ(r.row->frame().height(), int(5 + 60 + 20 + caption.height()));
         EXPECT_EQ(r.row->frame().maxY(), r.below);
-        EXPECT_EQ(r.row->contentSize(), graphics::Size(r.count * 60 + (r.count + 1) * 10, 80));
+        EXPECT_EQ(r.row->contentSize(), (graphics::Size{double(r.count * 60 + (r.count + 1) * 10), 80}));
         EXPECT_EQ(r.row->viewWithTag(r.count)->frame().minX(), 10 + (r.count - 1) * 70);
     }
     auto more = std::dynamic_pointer_cast<ui::Label>(mSheet->upperRow()->viewWithTag(16));

@@ -58,8 +58,8 @@ TEST_F(UICustomSliderTest, TrackPiecesFollowTheValueAndTheBodiesVanishAtTheEnds)
 
 TEST_F(UICustomSliderTest, TheThumbIsTheStripsMiddleAndTheToolkitTrackIsClear) {
     auto slider = add({0, 100, 200, 40}, true, 0, 1);
-    EXPECT_EQ(slider->currentThumbImage().size(), graphics::Size(30, 30));
-    EXPECT_EQ(slider->currentMinimumTrackImage().size(), graphics::Size(10, 10));
+    EXPECT_EQ(slider->currentThumbImage().size(), (graphics::Size{30, 30}));
+    EXPECT_EQ(slider->currentMinimumTrackImage().size(), (graphics::Size{10, 10}));
     EXPECT_EQ(slider->currentMinimumTrackImage().image.pixel(5, 5), 0u);
     EXPECT_FALSE(slider->minimumValueImage());
 }

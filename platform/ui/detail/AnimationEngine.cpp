@@ -197,8 +197,10 @@ bool AnimationEngine::propertyChanging(View& view, AnimatedProperty property, co
 
     // Whatever animated this property before is superseded: by the new animation, or by a change
     // made without one, which shows at once.
+    bool wasMoving = false;
     for (auto it = mProperties.begin(); it != mProperties.end(); ++it) {
         if ((*it)->view.get() == &view && (*it)->property == property) {
+            wasMoving = (*it)->start >= 0 && (*it)->start <= mLastAdvance;
             auto old = std::move(*it);
             mProperties.erase(it);
             applyProperty(view, property, std::nullopt);
@@ -218,6 +220,11 @@ bool AnimationEngine::propertyChanging(View& view, AnimatedProperty property, co
     a->duration = std::max(0.0, open->duration);
     a->delay = std::max(0.0, open->delay);
     a->curve = open->curve;
+    // Taking over a move under way from where it was shown, the new move sets off from the step that
+    // showed it: the next step moves on, where starting from the next step would stand still for a
+    // frame each time (a bob following readings faster than its moves end would halt at every one).
+    if (wasMoving && open->fromCurrentState && a->delay <= 0)
+        a->start = mLastAdvance;
     open->pending++;
     applyProperty(view, property, a->from);
     mProperties.push_back(std::move(a));
@@ -382,6 +389,7 @@ bool AnimationEngine::advance(double now) {
     bool animating = false;
     mChanged.clear();
     mAdvancing = true;
+    mLastAdvance = now;
     for (auto& t : mWaitingToStart) {
         if (t->started)
             continue;

@@ -96,6 +96,8 @@ private:
     double mSmallestShownMove = 0;
     std::vector<std::weak_ptr<View>> mChanged;
     bool mAdvancing = false;
+    // The time of the last step, where the values presented now were worked out.
+    double mLastAdvance = -1;
 };
 
 AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double t);

@@ -437,6 +437,42 @@ TEST_F(AnimationTest, ARoundFaceRepaintsItsDiscsBoxAndDrawsOnlyTheStepsItAsksFor
 // bubble is drawn. Starting one repaints nothing (the bubble is where it was) until its steps move the
 // bubble; a move made at once over a running one repaints where the bubble was drawn. The frames leave
 // what a fresh drawing shows.
+// A view following readings that come faster than its moves end (a 0.1 s move every third frame) moves
+// on every frame: a move that takes over one under way sets off from the step that last showed it, not
+// from the next step, where it would stand still for a frame at each reading.
+TEST_F(AnimationTest, MovesTakingOverOneAnotherMoveOnEveryFrame) {
+    auto bob = View::create({5, 10, 8, 8});
+    window->addSubview(bob);
+    double x = 9, shown = bob->presentationCenter().x;
+    for (int reading = 0; reading < 8; ++reading) {
+        x += 2.5;
+        Animation::animate(
+            0.1,
+            [&] {
+                bob->setCenter({x, 14});
+            },
+            {}, AnimationCurve::Linear, true);
+        for (int f = 1; f <= 3; ++f) {
+            stepTo(now + 1.0 / 60);
+            const double at = bob->presentationCenter().x;
+            // The first move starts from rest at its first step; every later frame moves on.
+            if (reading > 0 || f > 1)
+                EXPECT_GT(at, shown + 0.1) << reading << " " << f;
+            shown = at;
+        }
+    }
+    // Started from rest, a move still begins at its first step.
+    stepTo(now + 1);
+    Animation::animate(
+        0.1,
+        [&] {
+            bob->setCenter({x + 10, 14});
+        },
+        {}, AnimationCurve::Linear, true);
+    stepTo(now + 1.0 / 60);
+    EXPECT_DOUBLE_EQ(bob->presentationCenter().x, x);
+}
+
 TEST_F(AnimationTest, AMoveFromWhereTheViewIsDrawnMarksNothingUntilItsSteps) {
     useScreen(ui::Screen({40, 30}, 2));
     window->setBackgroundColor(graphics::Color::rgb255(20, 40, 60));

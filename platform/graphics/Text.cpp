@@ -497,27 +497,34 @@ Size drawText(Context& context, std::string_view text, const Font& font, Point a
 void drawTexts(Context& context, const std::vector<PlacedText>& texts, const Font& font) {
     if (!context.isValid())
         return;
-    std::vector<Laid*> laids;
-    std::vector<Point> places;
-    cairo_scaled_font_t* shared = nullptr;
+    // Each text's runs are copied out of its layout before the next is asked for: asking may empty the
+    // cache of layouts.
+    struct Placed {
+        Point at;
+        double baseX, baseY;
+        std::vector<cairo_glyph_t> glyphs;
+    };
+    std::vector<Placed> runs;
+    std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> shared;
     bool together = gGlyphRunsEnabled;
     for (const PlacedText& placed : texts) {
-        if (placed.text.empty())
+        if (placed.text.empty() || !together)
             continue;
         Laid& laid = layoutFor({std::string(placed.text), font, Shape::Line});
-        if (!laid.recorded && gGlyphRunsEnabled)
+        if (!laid.recorded)
             recordRuns(laid);
-        together = together && laid.plain;
+        together = laid.plain;
         for (const GlyphRun& run : laid.runs) {
-            together = together && (!shared || run.font.get() == shared);
-            shared = run.font.get();
+            together = together && (!shared || run.font.get() == shared.get());
+            if (!shared)
+                shared.reset(cairo_scaled_font_reference(run.font.get()));
+            runs.push_back({placed.at, run.baseX, run.baseY, run.glyphs});
         }
-        laids.push_back(&laid);
-        places.push_back(placed.at);
     }
     if (!together || !shared) {
-        for (std::size_t i = 0; i < laids.size(); ++i)
-            showLayout(context, *laids[i], places[i]);
+        for (const PlacedText& placed : texts)
+            if (!placed.text.empty())
+                showLayout(context, layoutFor({std::string(placed.text), font, Shape::Line}), placed.at);
         return;
     }
     // Labels apart from one another in one font: their glyphs in one request, which costs Cairo
@@ -525,19 +532,18 @@ void drawTexts(Context& context, const std::vector<PlacedText>& texts, const Fon
     context.fillUsing([&](cairo_t* cr) {
         thread_local std::vector<cairo_glyph_t> placed;
         placed.clear();
-        for (std::size_t i = 0; i < laids.size(); ++i) {
+        for (const Placed& run : runs) {
             cairo_new_path(cr);
-            cairo_move_to(cr, places[i].x, places[i].y);
+            cairo_move_to(cr, run.at.x, run.at.y);
             double x = 0, y = 0;
             cairo_get_current_point(cr, &x, &y);
-            for (const GlyphRun& run : laids[i]->runs)
-                for (const cairo_glyph_t& glyph : run.glyphs)
-                    placed.push_back({glyph.index, x + run.baseX + glyph.x,
-                                      glyph.y == 0 ? y + run.baseY : y + run.baseY + glyph.y});
+            for (const cairo_glyph_t& glyph : run.glyphs)
+                placed.push_back({glyph.index, x + run.baseX + glyph.x,
+                                  glyph.y == 0 ? y + run.baseY : y + run.baseY + glyph.y});
         }
         cairo_new_path(cr);
         cairo_save(cr);
-        cairo_set_scaled_font(cr, shared);
+        cairo_set_scaled_font(cr, shared.get());
         cairo_show_glyphs(cr, placed.data(), int(placed.size()));
         cairo_restore(cr);
     });

@@ -422,6 +422,35 @@ TEST(Text, LabelsDrawnTogetherLeaveThePixelsOfEachDrawnAlone) {
     }
 }
 
+// Asking for the later labels' layouts may empty the cache of layouts (it is emptied when full): the
+// labels drawn together are still those drawn each alone.
+TEST(Text, LabelsDrawnTogetherWhileTheLayoutsAreDroppedLeaveTheSamePixels) {
+    const Font font("EurostileLT", 12);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i)
+        texts.push_back(std::to_string(1000 + i));
+    Image drawn[2];
+    for (int together = 0; together < 2; ++together) {
+        // An empty cache, then distinct layouts until it is about to empty itself (at 512).
+        detail::setComposedLinesEnabled(true);
+        for (int i = 0; i < 490; ++i)
+            measureText("fill " + std::to_string(i) + (together ? "a" : "b"), font);
+        Context context = Context::bitmap({200, 120}, 2);
+        context.setFillColor(Color(0.1, 0.2, 0.3));
+        std::vector<PlacedText> placed;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            placed.push_back({texts[i], {double(i % 5) * 40 + 0.3, double(i / 5) * 14 + 0.6}});
+        if (together)
+            drawTexts(context, placed, font);
+        else
+            for (const PlacedText& label : placed)
+                drawText(context, label.text, font, label.at);
+        drawn[together] = context.makeImage();
+    }
+    EXPECT_EQ(testsupport::neighbourhoodDifference(drawn[0], drawn[1]), 0);
+    EXPECT_GT(inkOf(drawn[1]).total, 5);
+}
+
 // A plain line in a face that places each glyph alone (the LED read-outs' values) is put together from
 // its characters' layouts: its size and the pixels drawn, plain, right-aligned in a box and glowing,
 // must be those of the whole text shaped by Pango, and so must its carets. Faces that kern or join

@@ -164,6 +164,13 @@ Context::Context(cairo_t* cr, double scale) : mCairo(cr ? cairo_reference(cr) : 
     }
 }
 
+Context Context::drawingOn(cairo_t* cr) const {
+    Context context(cr, mScale);
+    context.mBase = mBase;
+    context.mState = mState;
+    return context;
+}
+
 Context Context::bitmap(Size size, double scale, PixelFormat format) {
     Context context;
     if (!(scale > 0) || !(size.width > 0) || !(size.height > 0))

@@ -57,6 +57,11 @@ public:
     // on which every drawing call does nothing and whose image is no image.
     static Context bitmap(Size size, double scale = 1, PixelFormat format = PixelFormat::ARGB32);
 
+    // A context that draws on another cairo context (one that records what this one would draw) as
+    // this one draws now: at its scale, reporting transforms against its base, in its colours, alpha
+    // and blend mode. Cairo's own state (matrix, clip) is the other context's.
+    Context drawingOn(cairo_t* cr) const;
+
     Context(Context&& other) noexcept;
     Context& operator=(Context&& other) noexcept;
     Context(const Context&) = delete;

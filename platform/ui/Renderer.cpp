@@ -186,6 +186,33 @@ struct RasterPass {
 RasterPass* gPass = nullptr;
 bool gCachesEnabled = true;
 
+// Pixels of a row compared a run at a time with clear ones: most of a picture's rows, and the ends of
+// the others, are clear, and one comparison of a run costs far less than a look at each pixel.
+constexpr int kClearRun = 256;
+const uint32_t kClearPixels[kClearRun] = {};
+
+// Where the first pixel of the row that holds something is; w where none does.
+int firstHeld(const uint32_t* row, int w) {
+    int x = 0;
+    for (int n = std::min(kClearRun, w); n > 0 && !std::memcmp(row + x, kClearPixels, std::size_t(n) * 4);
+         n = std::min(kClearRun, w - x))
+        x += n;
+    while (x < w && !row[x])
+        ++x;
+    return x;
+}
+
+// Just past the last pixel of the row that holds something, in a row where one does.
+int lastHeld(const uint32_t* row, int w) {
+    int end = w;
+    for (int n = std::min(kClearRun, end);
+         n > 0 && !std::memcmp(row + end - n, kClearPixels, std::size_t(n) * 4); n = std::min(kClearRun, end))
+        end -= n;
+    while (end > 0 && !row[end - 1])
+        --end;
+    return end;
+}
+
 // The picture cut down to the pixels that hold something; an empty picture has no surface.
 detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
@@ -195,14 +222,10 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     int x0 = w, y0 = h, x1 = 0, y1 = 0;
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        int first = 0;
-        while (first < w && !row[first])
-            ++first;
+        const int first = firstHeld(row, w);
         if (first == w)
             continue;
-        int last = w;
-        while (!row[last - 1])
-            --last;
+        const int last = lastHeld(row, w);
         x0 = std::min(x0, first);
         x1 = std::max(x1, last);
         y0 = std::min(y0, y);
@@ -680,6 +703,79 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     return true;
 }
 
+namespace {
+
+// A view drawn at an alpha below one is drawn into a group and the group laid on at that alpha.
+// Cairo makes the group as large as the clip, the whole window in a full repaint, though a faded
+// button covers a small part of it: clearing, filling and blending those pixels was most of such a
+// frame. Where the view's box is small beside the clip, what the view draws is recorded first and
+// the group made only as large as the recording's ink, which takes in whatever the view draws past
+// its bounds (a glow, a shadow). The recording draws under the same clip, so where it is whole-pixel
+// rectangles the pixels are those of the clip-sized group; any other clip keeps that group.
+bool drawInInkSizedGroup(graphics::Context& context, View& view, double alpha) {
+    cairo_t* cr = context.cairo();
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const Rect drawn = view.drawnRect(AffineTransform());
+    if (2 * drawn.width() * drawn.height() >= (x1 - x0) * (y1 - y0))
+        return false;
+    // The clip in device pixels; a picture drawn without one is clipped by its own edges.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    if (cairo_surface_t* target = cairo_get_group_target(cr);
+        cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+        double offsetX = 0, offsetY = 0;
+        cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+        cairo_rectangle(cr, -offsetX, -offsetY, cairo_image_surface_get_width(target),
+                        cairo_image_surface_get_height(target));
+        cairo_clip(cr);
+    }
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    if (clip->status != CAIRO_STATUS_SUCCESS || clip->num_rectangles == 0) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* rcr = cairo_create(recording);
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        cairo_rectangle(rcr, r.x, r.y, r.width, r.height);
+    }
+    cairo_rectangle_list_destroy(clip);
+    cairo_clip(rcr);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_set_matrix(rcr, &m);
+    cairo_set_antialias(rcr, cairo_get_antialias(cr));
+    cairo_set_tolerance(rcr, cairo_get_tolerance(cr));
+    {
+        graphics::Context recorder = context.drawingOn(rcr);
+        Renderer::drawContent(recorder, view);
+    }
+    cairo_destroy(rcr);
+    double ix, iy, iw, ih;
+    cairo_recording_surface_ink_extents(recording, &ix, &iy, &iw, &ih);
+    if (iw > 0 && ih > 0) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        // Whole pixels around the ink, and one more each way.
+        const double gx = std::floor(ix) - 1, gy = std::floor(iy) - 1;
+        cairo_rectangle(cr, gx, gy, std::ceil(ix + iw) + 1 - gx, std::ceil(iy + ih) + 1 - gy);
+        cairo_clip(cr);
+        cairo_push_group(cr);
+        cairo_set_source_surface(cr, recording, 0, 0);
+        cairo_paint(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+    }
+    cairo_surface_destroy(recording);
+    return true;
+}
+
+} // namespace
+
 void Renderer::drawView(graphics::Context& context, View& view) {
     // A repaint that starts beneath one of the view's live views starts in its pictures instead.
     if (gSkipUntil == &view && gSkipLive < 0)
@@ -725,6 +821,11 @@ void Renderer::drawView(graphics::Context& context, View& view) {
         !view.backgroundColor() && view.drawsOnceAtGlobalAlpha()) {
         group = false;
         context.setAlpha(context.alpha() * alpha);
+    }
+    if (group && !mask && !flips && !view.shouldRasterize() && !gPass && !gSkipUntil &&
+        drawInInkSizedGroup(context, view, alpha)) {
+        context.restoreState();
+        return;
     }
     if (group)
         cairo_push_group(cr);

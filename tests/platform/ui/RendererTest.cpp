@@ -4,6 +4,7 @@
 #include "platform/graphics/Context.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
@@ -918,6 +919,83 @@ TEST_F(GlobalAlphaTest, AViewDrawnOnceAtItsAlphaShowsWhatATransparencyGroupShows
             shown[once] = pixelsOf(window->snapshot());
         }
         EXPECT_EQ(shown[1], shown[0]);
+    }
+}
+
+// Draws past its bounds on every side, as a glow or a shadow does: a soft disc six points wider.
+struct Halo : View {
+    void drawRect(graphics::Context& c, const graphics::Rect&) override {
+        c.setFillColor(Color(1, 0.8, 0.2, 0.6));
+        c.fillEllipseInRect(bounds().insetBy(-6, -6));
+        c.setFillColor(Color(0.1, 0.3, 1));
+        c.fillRect(bounds().insetBy(1.5, 1.5));
+    }
+};
+
+TEST_F(GlobalAlphaTest, AFadedViewDrawingPastItsBoundsShowsWhatAWindowSizedGroupShows) {
+    using namespace testsupport;
+    // The same small views at an alpha, faded on their own (a group as large as what they draw) and
+    // inside a window-sized container that holds the alpha instead (a group as large as the clip),
+    // over a full repaint and a repaint of a part that cuts through the halo, at whole and fractional
+    // scales.
+    struct Case {
+        const char* name;
+        double scale;
+        std::function<std::shared_ptr<View>()> make;
+    };
+    const auto halo = [] { return View::create<Halo>({12.3, 9.6, 8, 6}); };
+    const auto glowing = [] {
+        auto label = View::create<ui::Label>({12, 8, 10, 8});
+        label->setText("88");
+        label->setFont(graphics::Font::systemFont(9));
+        label->setTextColor(Color(1, 0.2, 0.1));
+        label->setTextAlignment(graphics::TextAlignment::Left);
+        label->setGlow(graphics::TextGlow{Color(1, 0.3, 0.1), 4, 0.9});
+        return std::shared_ptr<View>(label);
+    };
+    const auto nested = [halo] {
+        auto outer = View::create<Halo>({6, 6, 6, 4});
+        auto inner = halo();
+        inner->setCenter({20, 3});
+        inner->setAlpha(0.6);
+        outer->addSubview(inner);
+        return std::shared_ptr<View>(outer);
+    };
+    for (const Case& c :
+         {Case{"a halo", 1, halo}, Case{"a halo at scale 2", 2, halo}, Case{"a halo at scale 1.5", 1.5, halo},
+          Case{"a glowing label", 2, glowing}, Case{"a faded halo inside a halo", 1, nested}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<uint32_t>> shown[2][2];
+        std::pair<int, int> left;
+        for (int windowSized = 0; windowSized < 2; ++windowSized) {
+            useScreen(ui::Screen({40, 30}, c.scale));
+            auto under = View::create({0, 0, 40, 30});
+            under->setBackgroundColor(Color(0.2, 0.5, 0.4));
+            window->addSubview(under);
+            auto view = c.make();
+            if (windowSized) {
+                auto holder = View::create({0, 0, 40, 30});
+                holder->setAlpha(0.45);
+                holder->addSubview(view);
+                window->addSubview(holder);
+            } else {
+                view->setAlpha(0.45);
+                window->addSubview(view);
+            }
+            window->render();
+            shown[windowSized][0] = pixelsOf(window->snapshot());
+            left = {int((view->frame().minX() - 1) * c.scale), int(view->frame().midY() * c.scale)};
+            // Half of the view and what it draws beyond it, the rest of the window kept.
+            under->setNeedsDisplayInRect({0, 0, 40, 12.5});
+            view->setNeedsDisplay();
+            window->render();
+            shown[windowSized][1] = pixelsOf(window->snapshot());
+        }
+        EXPECT_EQ(shown[0][0], shown[1][0]);
+        EXPECT_EQ(shown[0][1], shown[1][1]);
+        // What the views draw reaches past their bounds, a point left of them: the comparison covers it.
+        const auto& full = shown[0][0];
+        EXPECT_NE(full[left.second][left.first], full.back().back());
     }
 }
 

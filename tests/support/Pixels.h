@@ -37,12 +37,38 @@ inline graphics::Image solidImage(int w, int h, uint32_t argb, double scale = 1)
         std::vector<std::vector<uint32_t>>(size_t(h), std::vector<uint32_t>(size_t(w), argb)), scale);
 }
 
+// The image's pixels as Image::pixel reads them, row after row, read out once: a comparison that
+// visits every pixel of a window, some of them many times, would otherwise ask the image for each.
+struct PixelGrid {
+    int width = 0, height = 0;
+    std::vector<uint32_t> values;
+
+    explicit PixelGrid(const graphics::Image& image)
+        : width(image.pixelWidth()), height(image.pixelHeight()), values(size_t(width) * size_t(height)) {
+        if (values.empty())
+            return;
+        cairo_surface_flush(image.surface());
+        const bool alphaOnly = image.format() == graphics::PixelFormat::A8;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = image.data() + size_t(y) * size_t(image.stride());
+            uint32_t* to = &values[size_t(y) * size_t(width)];
+            if (!alphaOnly) {
+                std::memcpy(to, row, size_t(width) * 4);
+                continue;
+            }
+            for (int x = 0; x < width; ++x)
+                to[x] = uint32_t(row[x]) << 24;
+        }
+    }
+    uint32_t at(int x, int y) const { return values[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
 inline std::vector<std::vector<uint32_t>> pixelsOf(const graphics::Image& image) {
-    std::vector<std::vector<uint32_t>> rows(size_t(image.pixelHeight()),
-                                            std::vector<uint32_t>(size_t(image.pixelWidth())));
-    for (int y = 0; y < image.pixelHeight(); ++y)
-        for (int x = 0; x < image.pixelWidth(); ++x)
-            rows[size_t(y)][size_t(x)] = image.pixel(x, y);
+    const PixelGrid grid(image);
+    std::vector<std::vector<uint32_t>> rows(size_t(grid.height));
+    for (int y = 0; y < grid.height; ++y)
+        rows[size_t(y)].assign(grid.values.begin() + std::ptrdiff_t(y) * grid.width,
+                               grid.values.begin() + std::ptrdiff_t(y + 1) * grid.width);
     return rows;
 }
 
@@ -68,17 +94,21 @@ inline int neighbourhoodDifference(const graphics::Image& a, const graphics::Ima
             worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
         return worst;
     };
-    const int w = a.pixelWidth(), h = a.pixelHeight();
+    const PixelGrid first(a), second(b);
+    const int w = first.width, h = first.height;
     int worst = 0;
-    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}})
+    for (const auto& [from, to] : {std::pair{&first, &second}, std::pair{&second, &first}})
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint32_t p = from->pixel(x, y);
+                const uint32_t p = from->at(x, y);
+                // Most pixels agree with the one in their own place.
+                if (p == to->at(x, y))
+                    continue;
                 int best = 255;
                 for (int dy = -radius; dy <= radius && best > 0; ++dy)
                     for (int dx = -radius; dx <= radius && best > 0; ++dx)
                         if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h)
-                            best = std::min(best, channelDifference(p, to->pixel(x + dx, y + dy)));
+                            best = std::min(best, channelDifference(p, to->at(x + dx, y + dy)));
                 worst = std::max(worst, best);
             }
     return worst;
@@ -90,15 +120,16 @@ inline int neighbourhoodDifference(const graphics::Image& a, const graphics::Ima
 inline int blockDifference(const graphics::Image& a, const graphics::Image& b, int block) {
     if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
         return -1;
+    const PixelGrid first(a), second(b);
     int worst = 0;
-    for (int by = 0; by + block <= a.pixelHeight(); by += block)
-        for (int bx = 0; bx + block <= a.pixelWidth(); bx += block)
+    for (int by = 0; by + block <= first.height; by += block)
+        for (int bx = 0; bx + block <= first.width; bx += block)
             for (int shift = 0; shift < 32; shift += 8) {
                 int sa = 0, sb = 0;
                 for (int y = by; y < by + block; ++y)
                     for (int x = bx; x < bx + block; ++x) {
-                        sa += int((a.pixel(x, y) >> shift) & 0xff);
-                        sb += int((b.pixel(x, y) >> shift) & 0xff);
+                        sa += int((first.at(x, y) >> shift) & 0xff);
+                        sb += int((second.at(x, y) >> shift) & 0xff);
                     }
                 worst = std::max(worst, std::abs(sa - sb) / (block * block));
             }

@@ -183,6 +183,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     if (SDL_GetWindowWMInfo(front->mWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
         front->mXDisplay = info.info.x11.display;
         front->mXWindow = info.info.x11.window;
+        front->mXConnection = XGetXCBConnection(front->mXDisplay);
         installXHandlers(front->mXDisplay);
         // The server's own events reach handle(): among them the window's destruction from outside.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -479,7 +480,7 @@ bool WindowFrontEnd::quiet() {
     // asked): then Xlib is asked, which sends, reads and queues, and says whether any input came. Xlib's
     // count of its requests, read as it stands, moves with every request it makes (a frame's copies go
     // past it).
-    xcb_connection_t* connection = XGetXCBConnection(mXDisplay);
+    xcb_connection_t* connection = mXConnection;
     if (QLength(mXDisplay) == 0 && xcb_total_read(connection) == mQuietRead &&
         NextRequest(mXDisplay) == mQuietRequest)
         return true;

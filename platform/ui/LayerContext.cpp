@@ -23,7 +23,11 @@ LayerContext::LayerContext(const Screen& screen)
 LayerContext::~LayerContext() = default;
 
 LayerContext& LayerContext::current() {
-    return *currentShared();
+    // Asked for many times a frame: no count of owners is taken for it.
+    auto& slot = currentSlot();
+    if (!slot)
+        slot = std::make_shared<LayerContext>();
+    return *slot;
 }
 
 std::shared_ptr<LayerContext> LayerContext::currentShared() {

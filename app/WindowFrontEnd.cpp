@@ -393,6 +393,11 @@ WindowFrontEnd::~WindowFrontEnd() {
 }
 
 void WindowFrontEnd::present(ui::Window& window) {
+    // Most frames show what they drew, as it is: no copy of the list is made for them.
+    if (window.lastMovedRect().isEmpty() && !window.lastRenderedRects().empty()) {
+        presentRects(window, window.lastRenderedRects());
+        return;
+    }
     std::vector<graphics::Rect> parts = window.lastRenderedRects();
     if (!window.lastMovedRect().isEmpty())
         parts.push_back(window.lastMovedRect());
@@ -415,7 +420,9 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const double scale = window.screen().scale();
-    std::vector<SDL_Rect> rects;
+    // Kept from frame to frame: the list is made anew on every one.
+    std::vector<SDL_Rect>& rects = mPresentedRects;
+    rects.clear();
     for (const graphics::Rect& area : areas) {
         // Whole pixels that cover the part.
         const int x0 = std::clamp(int(std::floor(area.minX() * scale)), 0, pixelWidth);

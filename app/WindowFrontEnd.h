@@ -19,6 +19,7 @@
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _XDisplay Display;
@@ -86,6 +87,7 @@ private:
     Display* mXDisplay = nullptr;
     // The connection beneath Xlib, looked at on every frame.
     xcb_connection_t* mXConnection = nullptr;
+    std::vector<SDL_Rect> mPresentedRects;
     unsigned long mXWindow = 0;
     // How much had been read from the X server's connection, and the number Xlib would give its next
     // request, when it was last found to hold no input.

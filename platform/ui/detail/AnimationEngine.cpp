@@ -492,8 +492,7 @@ bool AnimationEngine::advance(double now) {
     return animating || !due.empty();
 }
 
-std::vector<std::shared_ptr<View>> AnimationEngine::animatedViews() const {
-    std::vector<std::shared_ptr<View>> views;
+void AnimationEngine::animatedViews(std::vector<std::shared_ptr<View>>& views) const {
     auto add = [&views](const std::shared_ptr<View>& v) {
         if (std::find(views.begin(), views.end(), v) == views.end())
             views.push_back(v);
@@ -504,7 +503,6 @@ std::vector<std::shared_ptr<View>> AnimationEngine::animatedViews() const {
         add(r->view);
     for (auto& r : mTransitions)
         add(r->container);
-    return views;
 }
 
 bool AnimationEngine::isIdle() const {

@@ -183,6 +183,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
     if (SDL_GetWindowWMInfo(front->mWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
         front->mXDisplay = info.info.x11.display;
         front->mXWindow = info.info.x11.window;
+        front->mXConnection = XGetXCBConnection(front->mXDisplay);
         installXHandlers(front->mXDisplay);
         // The server's own events reach handle(): among them the window's destruction from outside.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -392,6 +393,11 @@ WindowFrontEnd::~WindowFrontEnd() {
 }
 
 void WindowFrontEnd::present(ui::Window& window) {
+    // Most frames show what they drew, as it is: no copy of the list is made for them.
+    if (window.lastMovedRect().isEmpty() && !window.lastRenderedRects().empty()) {
+        presentRects(window, window.lastRenderedRects());
+        return;
+    }
     std::vector<graphics::Rect> parts = window.lastRenderedRects();
     if (!window.lastMovedRect().isEmpty())
         parts.push_back(window.lastMovedRect());
@@ -414,7 +420,9 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const double scale = window.screen().scale();
-    std::vector<SDL_Rect> rects;
+    // Kept from frame to frame: the list is made anew on every one.
+    std::vector<SDL_Rect>& rects = mPresentedRects;
+    rects.clear();
     for (const graphics::Rect& area : areas) {
         // Whole pixels that cover the part.
         const int x0 = std::clamp(int(std::floor(area.minX() * scale)), 0, pixelWidth);
@@ -479,7 +487,7 @@ bool WindowFrontEnd::quiet() {
     // asked): then Xlib is asked, which sends, reads and queues, and says whether any input came. Xlib's
     // count of its requests, read as it stands, moves with every request it makes (a frame's copies go
     // past it).
-    xcb_connection_t* connection = XGetXCBConnection(mXDisplay);
+    xcb_connection_t* connection = mXConnection;
     if (QLength(mXDisplay) == 0 && xcb_total_read(connection) == mQuietRead &&
         NextRequest(mXDisplay) == mQuietRequest)
         return true;

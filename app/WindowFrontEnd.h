@@ -19,9 +19,11 @@
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _XDisplay Display;
+typedef struct xcb_connection_t xcb_connection_t;
 class X11SharedImage;
 
 class WindowFrontEnd {
@@ -83,6 +85,9 @@ private:
     bool mFailureSeen = false;
     // The X server's connection when the window is on X11, else null.
     Display* mXDisplay = nullptr;
+    // The connection beneath Xlib, looked at on every frame.
+    xcb_connection_t* mXConnection = nullptr;
+    std::vector<SDL_Rect> mPresentedRects;
     unsigned long mXWindow = 0;
     // How much had been read from the X server's connection, and the number Xlib would give its next
     // request, when it was last found to hold no input.

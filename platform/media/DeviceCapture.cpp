@@ -8,7 +8,6 @@
 
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioSession.h"
-#include "platform/media/SampleScale.h"
 
 namespace media {
 
@@ -120,7 +119,7 @@ DeviceCapture::~DeviceCapture() {
 bool DeviceCapture::start(Deliver deliver) {
     SDL_LockAudioDevice(mDevice);
     mDeliver = std::move(deliver);
-    mFilled = 0;
+    mBlocks.reset();
     SDL_UnlockAudioDevice(mDevice);
     SDL_PauseAudioDevice(mDevice, 0);
     watchForLoss();
@@ -145,16 +144,7 @@ void DeviceCapture::receive(void* self, std::uint8_t* stream, int length) {
     auto* capture = static_cast<DeviceCapture*>(self);
     if (!capture->mDeliver)
         return;
-    std::size_t count = std::size_t(length) / sizeof(std::int16_t);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::int16_t s;
-        std::memcpy(&s, stream + i * sizeof s, sizeof s);
-        capture->mBlock[capture->mFilled++] = sampleFromInt16(s);
-        if (capture->mFilled == capture->mBlock.size()) {
-            capture->mFilled = 0;
-            capture->mDeliver(capture->mBlock.data(), capture->mBlock.size());
-        }
-    }
+    capture->mBlocks.add(stream, std::size_t(length) / sizeof(std::int16_t), capture->mDeliver);
 }
 
 void DeviceCapture::watchForLoss() {

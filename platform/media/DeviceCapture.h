@@ -2,13 +2,13 @@
 // The machine's microphone through SDL's audio capture: mono 16-bit at 44,100 Hz (SDL converts
 // from what the device has), regrouped into blocks of 1,024 frames on SDL's audio thread.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/media/CaptureSource.h"
 #include "platform/media/MicrophoneConfig.h"
+#include "platform/media/SampleBlocks.h"
 
 namespace foundation {
 class Timer;
@@ -33,8 +33,7 @@ private:
 
     std::uint32_t mDevice;
     Deliver mDeliver;
-    std::array<std::int32_t, kMicrophoneBlockFrames> mBlock{};
-    std::size_t mFilled = 0;
+    SampleBlocks mBlocks;
     std::shared_ptr<foundation::Timer> mWatch;
 };
 

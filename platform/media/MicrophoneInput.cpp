@@ -1,6 +1,7 @@
 #include "platform/media/MicrophoneInput.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/DeviceCapture.h"
 #include "platform/media/MicrophoneConfig.h"
+#include "platform/media/PulseCapture.h"
 #include "platform/media/RecordingCapture.h"
 #include "platform/media/WavFile.h"
 
@@ -50,6 +52,12 @@ std::shared_ptr<const WavAudio> builtInRecording(const MicrophoneConfig& config)
     return loaded;
 }
 
+// A PulseAudio server is heard directly, unless the user named another of SDL's audio drivers.
+bool pulseWanted() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    return !driver || !*driver || std::strcmp(driver, "pulseaudio") == 0;
+}
+
 std::unique_ptr<CaptureSource> chooseSource() {
     const MicrophoneConfig& config = microphoneConfig();
     bool onRunLoop = config.virtualClock || foundation::RunLoop::main().clock().isVirtual();
@@ -64,6 +72,10 @@ std::unique_ptr<CaptureSource> chooseSource() {
     std::string why;
     if (onRunLoop) {
         why = "the clock is virtual";
+    } else if (auto pulse = pulseWanted() ? PulseCapture::open(why) : nullptr) {
+        std::lock_guard lock(gInputMutex);
+        gLastSaid.clear();
+        return pulse;
     } else if (auto device = DeviceCapture::open(why)) {
         std::lock_guard lock(gInputMutex);
         gLastSaid.clear();

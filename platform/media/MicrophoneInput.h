@@ -35,6 +35,11 @@ public:
     void uninitialize();
     bool start();
     void stop();
+    // Before the level is read (main thread): the source delivers what it holds back until asked.
+    void catchUp() {
+        if (mRunning)
+            mSource->catchUp();
+    }
     bool isInitialized() const { return mInitialized; }
     bool isRunning() const { return mRunning; }
 

@@ -1,10 +1,8 @@
 #include "platform/media/PulseBeatOutput.h"
 
-#include <pulse/pulseaudio.h>
-
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/LoadedLibrary.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/detail/PulseLibrary.h"
 
 namespace media {
 
@@ -24,83 +22,10 @@ constexpr int kChannels = 2;
 // Timing reports asked for while the output opens, waiting for one of the stream playing.
 constexpr int kFirstReports = 20;
 
-// The client library, opened with the first beat output: a run that never plays a beat never loads it.
-struct Pulse {
-    decltype(&::pa_threaded_mainloop_new) mainloopNew;
-    decltype(&::pa_threaded_mainloop_free) mainloopFree;
-    decltype(&::pa_threaded_mainloop_start) mainloopStart;
-    decltype(&::pa_threaded_mainloop_stop) mainloopStop;
-    decltype(&::pa_threaded_mainloop_lock) mainloopLock;
-    decltype(&::pa_threaded_mainloop_unlock) mainloopUnlock;
-    decltype(&::pa_threaded_mainloop_wait) mainloopWait;
-    decltype(&::pa_threaded_mainloop_signal) mainloopSignal;
-    decltype(&::pa_threaded_mainloop_get_api) mainloopApi;
-    decltype(&::pa_context_new) contextNew;
-    decltype(&::pa_context_connect) contextConnect;
-    decltype(&::pa_context_disconnect) contextDisconnect;
-    decltype(&::pa_context_unref) contextUnref;
-    decltype(&::pa_context_get_state) contextState;
-    decltype(&::pa_context_set_state_callback) contextSetStateCallback;
-    decltype(&::pa_context_errno) contextErrno;
-    decltype(&::pa_strerror) strerror;
-    decltype(&::pa_stream_new) streamNew;
-    decltype(&::pa_stream_connect_playback) streamConnectPlayback;
-    decltype(&::pa_stream_disconnect) streamDisconnect;
-    decltype(&::pa_stream_unref) streamUnref;
-    decltype(&::pa_stream_get_state) streamState;
-    decltype(&::pa_stream_set_state_callback) streamSetStateCallback;
-    decltype(&::pa_stream_set_write_callback) streamSetWriteCallback;
-    decltype(&::pa_stream_write) streamWrite;
-    decltype(&::pa_stream_update_timing_info) streamUpdateTimingInfo;
-    decltype(&::pa_stream_get_timing_info) streamTimingInfo;
-    decltype(&::pa_operation_get_state) operationState;
-    decltype(&::pa_operation_unref) operationUnref;
+using Pulse = detail::PulseLibrary;
 
-    // Null, with the reason in error, when the library or one of its functions is not there.
-    static const Pulse* get(std::string& error) {
-        static foundation::LoadedLibrary library("libpulse.so.0");
-        static const Pulse pulse = [] {
-            Pulse p{};
-            library.bind(p.mainloopNew, "pa_threaded_mainloop_new");
-            library.bind(p.mainloopFree, "pa_threaded_mainloop_free");
-            library.bind(p.mainloopStart, "pa_threaded_mainloop_start");
-            library.bind(p.mainloopStop, "pa_threaded_mainloop_stop");
-            library.bind(p.mainloopLock, "pa_threaded_mainloop_lock");
-            library.bind(p.mainloopUnlock, "pa_threaded_mainloop_unlock");
-            library.bind(p.mainloopWait, "pa_threaded_mainloop_wait");
-            library.bind(p.mainloopSignal, "pa_threaded_mainloop_signal");
-            library.bind(p.mainloopApi, "pa_threaded_mainloop_get_api");
-            library.bind(p.contextNew, "pa_context_new");
-            library.bind(p.contextConnect, "pa_context_connect");
-            library.bind(p.contextDisconnect, "pa_context_disconnect");
-            library.bind(p.contextUnref, "pa_context_unref");
-            library.bind(p.contextState, "pa_context_get_state");
-            library.bind(p.contextSetStateCallback, "pa_context_set_state_callback");
-            library.bind(p.contextErrno, "pa_context_errno");
-            library.bind(p.strerror, "pa_strerror");
-            library.bind(p.streamNew, "pa_stream_new");
-            library.bind(p.streamConnectPlayback, "pa_stream_connect_playback");
-            library.bind(p.streamDisconnect, "pa_stream_disconnect");
-            library.bind(p.streamUnref, "pa_stream_unref");
-            library.bind(p.streamState, "pa_stream_get_state");
-            library.bind(p.streamSetStateCallback, "pa_stream_set_state_callback");
-            library.bind(p.streamSetWriteCallback, "pa_stream_set_write_callback");
-            library.bind(p.streamWrite, "pa_stream_write");
-            library.bind(p.streamUpdateTimingInfo, "pa_stream_update_timing_info");
-            library.bind(p.streamTimingInfo, "pa_stream_get_timing_info");
-            library.bind(p.operationState, "pa_operation_get_state");
-            library.bind(p.operationUnref, "pa_operation_unref");
-            return p;
-        }();
-        error = library.error();
-        return library.usable() ? &pulse : nullptr;
-    }
-};
-
-// Only ever called once get() succeeded.
 const Pulse& pulse() {
-    std::string unused;
-    return *Pulse::get(unused);
+    return detail::pulseLibrary();
 }
 
 std::uint32_t bytesFor(double seconds, int sampleRate) {

@@ -23,7 +23,11 @@ LayerContext::LayerContext(const Screen& screen)
 LayerContext::~LayerContext() = default;
 
 LayerContext& LayerContext::current() {
-    return *currentShared();
+    // Asked for many times a frame: no count of owners is taken for it.
+    auto& slot = currentSlot();
+    if (!slot)
+        slot = std::make_shared<LayerContext>();
+    return *slot;
 }
 
 std::shared_ptr<LayerContext> LayerContext::currentShared() {
@@ -40,13 +44,18 @@ void LayerContext::setCurrent(std::shared_ptr<LayerContext> context) {
 bool LayerContext::advanceAnimations(double now) {
     // What an animation moves is repainted where it was drawn and where it is drawn now; a view whose
     // step was too small to show stays as it was drawn and costs nothing.
-    auto views = mAnimations->animatedViews();
-    std::vector<std::vector<graphics::Rect>> drawn;
-    drawn.reserve(views.size());
-    for (auto& view : views)
-        drawn.push_back(view->drawnPartsInWindow());
+    // The lists of a step are kept for the next one, empty: a step of a swinging needle takes no
+    // memory for them. Taken out while in use, so that a step inside a step makes lists of its own.
+    auto views = std::move(mStepLists.views);
+    auto drawn = std::move(mStepLists.drawn);
+    auto changed = std::move(mStepLists.changed);
+    views.clear();
+    changed.clear();
+    mAnimations->animatedViews(views);
+    drawn.resize(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i)
+        drawn[i] = views[i]->drawnPartsInWindow();
     bool animating = mAnimations->advance(now);
-    std::vector<std::shared_ptr<View>> changed;
     for (const auto& weak : mAnimations->changedViews())
         if (auto view = weak.lock(); view && std::find(changed.begin(), changed.end(), view) == changed.end())
             changed.push_back(std::move(view));
@@ -72,6 +81,10 @@ bool LayerContext::advanceAnimations(double now) {
             markDirty(part, view.get());
         view->invalidateRasterizedAncestors();
     }
+    // What the lists hold is let go of now, not with the next step.
+    views.clear();
+    changed.clear();
+    mStepLists = {std::move(views), std::move(changed), std::move(drawn)};
     std::erase_if(mFrameSteps, [](const auto& step) { return step.expired(); });
     // From a copy: a step may add one or drop its own.
     const auto steps = mFrameSteps;

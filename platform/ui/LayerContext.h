@@ -108,6 +108,11 @@ private:
     Screen mScreen;
     std::unique_ptr<detail::AnimationEngine> mAnimations;
     std::vector<std::weak_ptr<FrameStep>> mFrameSteps;
+    struct StepLists {
+        std::vector<std::shared_ptr<View>> views, changed;
+        std::vector<std::vector<graphics::Rect>> drawn;
+    };
+    StepLists mStepLists;
     graphics::Rect mDirty;
     std::vector<graphics::Rect> mDirtyRects;
     std::uint64_t mContentChanges = 0;

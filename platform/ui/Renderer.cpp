@@ -974,10 +974,13 @@ struct Pass {
 std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
                                const std::function<Covering(const Rect&)>& coveringOf) {
     std::vector<Pass> passes;
+    // No more passes than parts, nor parts in a pass: room taken once, not grown part by part.
+    passes.reserve(parts.size());
     // Parts close together as a whole (the usual case: the pieces of one moving view), where one place
     // to start covers them all, found with one look through the tree.
     if (together && parts.size() > 1) {
         Pass all;
+        all.pixels.reserve(parts.size());
         for (const Rect& part : parts)
             all.add(part);
         if (all.close()) {
@@ -1013,6 +1016,7 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
     // groups close together, each group with one look through the tree for a place that covers all of
     // it, rather than one look for each of its parts. A group that no one place covers goes part by part.
     std::vector<Pass> groups;
+    groups.reserve(parts.size());
     for (const Rect& part : parts) {
         auto group =
             std::find_if(groups.begin(), groups.end(), [&](const Pass& g) { return g.closeTo(part); });
@@ -1442,6 +1446,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         return;
     }
     std::vector<Rect> parts;
+    parts.reserve(areas.size());
     for (const Rect& area : areas)
         if (!area.isEmpty())
             parts.push_back(wholePixels(area, scale));

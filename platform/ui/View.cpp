@@ -698,6 +698,8 @@ std::vector<Rect> View::drawnPartsInWindow() const {
         m = m.concat(up);
     }
     std::vector<Rect> parts;
+    // A turned view comes in up to eight pieces: room for them at once, not grown piece by piece.
+    parts.reserve(8);
     addDrawnParts(*this, m, clip, parts);
     // Where the pieces would not save much (they cover more than half of it), the one box: what a view
     // draws past its bounds (a glow, a shadow) stays inside it as before.

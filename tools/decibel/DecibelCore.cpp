@@ -215,6 +215,9 @@ bool DecibelCore::hasAudioUnit() const {
 }
 
 void DecibelCore::pollingDecibel() {
+    // A capture stream read on this thread hands over what it heard since the last reading now.
+    if (sAudioUnit && sAudioUnitOwner == this)
+        sAudioUnit->catchUp();
     double current = mCurrentValue.load();
     // A level that is not a number is not above 0.
     if (current > 0) {

@@ -16,33 +16,6 @@ using graphics::Color;
 using graphics::Point;
 using graphics::Rect;
 
-struct AnimationEngine::PropertyAnimation {
-    std::shared_ptr<View> view; // kept alive until the animation ends, as its handler may expect
-    AnimatedProperty property;
-    AnimatedValue from, to;
-    std::shared_ptr<Transaction> transaction;
-    double duration = 0, delay = 0;
-    AnimationCurve curve = AnimationCurve::EaseInOut;
-    double start = -1;
-};
-
-struct AnimationEngine::KeyframeRecord {
-    std::shared_ptr<View> view;
-    std::string key;
-    KeyframeAnimation animation;
-    std::shared_ptr<Transaction> transaction;
-    double start = -1;
-};
-
-struct AnimationEngine::TransitionRecord {
-    std::shared_ptr<View> container;
-    ViewTransition kind;
-    std::shared_ptr<Transaction> transaction;
-    double duration = 0, delay = 0;
-    AnimationCurve curve = AnimationCurve::EaseInOut;
-    double start = -1;
-};
-
 namespace {
 
 double lerp(double a, double b, double t) {
@@ -71,7 +44,57 @@ AffineTransform compose(const Decomposed& d) {
     return {d.sx * c, d.sx * s, d.shear * c - d.sy * s, d.shear * s + d.sy * c, d.tx, d.ty};
 }
 
+// From p to q (a turn the short way round) at t.
+AffineTransform turnBetween(const Decomposed& p, Decomposed q, double t) {
+    // A turn goes the short way round: from 170 to -170 degrees is 20 degrees, not 340.
+    if (q.angle - p.angle > std::numbers::pi)
+        q.angle -= 2 * std::numbers::pi;
+    else if (p.angle - q.angle > std::numbers::pi)
+        q.angle += 2 * std::numbers::pi;
+    return compose({lerp(p.sx, q.sx, t), lerp(p.sy, q.sy, t), lerp(p.shear, q.shear, t),
+                    lerp(p.angle, q.angle, t), lerp(p.tx, q.tx, t), lerp(p.ty, q.ty, t)});
+}
+
 } // namespace
+
+struct AnimationEngine::PropertyAnimation {
+    std::shared_ptr<View> view; // kept alive until the animation ends, as its handler may expect
+    AnimatedProperty property;
+    AnimatedValue from, to;
+    std::shared_ptr<Transaction> transaction;
+    double duration = 0, delay = 0;
+    AnimationCurve curve = AnimationCurve::EaseInOut;
+    double start = -1;
+    // A turn's ends taken apart once, not on every step of it.
+    std::optional<std::pair<Decomposed, Decomposed>> turn;
+
+    AnimatedValue valueAt(double t) {
+        const auto* a = std::get_if<AffineTransform>(&from);
+        const auto* b = std::get_if<AffineTransform>(&to);
+        if (!a || !b)
+            return interpolate(from, to, t);
+        if (!turn)
+            turn.emplace(decompose(*a), decompose(*b));
+        return turnBetween(turn->first, turn->second, t);
+    }
+};
+
+struct AnimationEngine::KeyframeRecord {
+    std::shared_ptr<View> view;
+    std::string key;
+    KeyframeAnimation animation;
+    std::shared_ptr<Transaction> transaction;
+    double start = -1;
+};
+
+struct AnimationEngine::TransitionRecord {
+    std::shared_ptr<View> container;
+    ViewTransition kind;
+    std::shared_ptr<Transaction> transaction;
+    double duration = 0, delay = 0;
+    AnimationCurve curve = AnimationCurve::EaseInOut;
+    double start = -1;
+};
 
 AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double t) {
     if (from.index() != to.index())
@@ -87,16 +110,8 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
         return Rect(lerp(a->x(), b.x(), t), lerp(a->y(), b.y(), t), lerp(a->width(), b.width(), t),
                     lerp(a->height(), b.height(), t));
     }
-    if (auto a = std::get_if<AffineTransform>(&from)) {
-        Decomposed p = decompose(*a), q = decompose(std::get<AffineTransform>(to));
-        // A turn goes the short way round: from 170 to -170 degrees is 20 degrees, not 340.
-        if (q.angle - p.angle > std::numbers::pi)
-            q.angle -= 2 * std::numbers::pi;
-        else if (p.angle - q.angle > std::numbers::pi)
-            q.angle += 2 * std::numbers::pi;
-        return compose({lerp(p.sx, q.sx, t), lerp(p.sy, q.sy, t), lerp(p.shear, q.shear, t),
-                        lerp(p.angle, q.angle, t), lerp(p.tx, q.tx, t), lerp(p.ty, q.ty, t)});
-    }
+    if (auto a = std::get_if<AffineTransform>(&from))
+        return turnBetween(decompose(*a), decompose(std::get<AffineTransform>(to)), t);
     auto& a = std::get<Color>(from);
     auto& b = std::get<Color>(to);
     return Color(lerp(a.red, b.red, t), lerp(a.green, b.green, t), lerp(a.blue, b.blue, t),
@@ -425,7 +440,7 @@ bool AnimationEngine::advance(double now) {
             ended.push_back(a->transaction);
             return true;
         }
-        AnimatedValue value = interpolate(a->from, a->to, applyCurve(a->curve, t));
+        AnimatedValue value = a->valueAt(applyCurve(a->curve, t));
         // A step too small to see is left out; the view is drawn again once it has moved far enough.
         if (!movesTooLittle(*a->view, a->property, value))
             applyProperty(*a->view, a->property, value);
@@ -477,8 +492,7 @@ bool AnimationEngine::advance(double now) {
     return animating || !due.empty();
 }
 
-std::vector<std::shared_ptr<View>> AnimationEngine::animatedViews() const {
-    std::vector<std::shared_ptr<View>> views;
+void AnimationEngine::animatedViews(std::vector<std::shared_ptr<View>>& views) const {
     auto add = [&views](const std::shared_ptr<View>& v) {
         if (std::find(views.begin(), views.end(), v) == views.end())
             views.push_back(v);
@@ -489,7 +503,6 @@ std::vector<std::shared_ptr<View>> AnimationEngine::animatedViews() const {
         add(r->view);
     for (auto& r : mTransitions)
         add(r->container);
-    return views;
 }
 
 bool AnimationEngine::isIdle() const {

@@ -66,7 +66,8 @@ public:
     bool advance(double now);
     bool isIdle() const;
     // The views whose drawing the running animations change (a transition's container included).
-    std::vector<std::shared_ptr<View>> animatedViews() const;
+    // The views animated now, added to views (each once).
+    void animatedViews(std::vector<std::shared_ptr<View>>& views) const;
     // The views whose drawn values the last advance changed.
     const std::vector<std::weak_ptr<View>>& changedViews() const { return mChanged; }
 

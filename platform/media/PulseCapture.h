@@ -1,0 +1,48 @@
+#pragma once
+// The microphone where a PulseAudio server runs: a record stream of the default source, mono 16-bit at
+// 44,100 Hz (the server converts from what the source has), gathered into blocks of 1,024 frames.
+// Nothing waits on the stream: the server keeps what it sends until catchUp reads it, on the main
+// thread just before the level is read. The meter reads the same blocks at the same moments as a
+// capture thread would hand them over, without a thread that the server wakes ten times a second.
+
+#include <memory>
+#include <string>
+
+#include "platform/media/CaptureSource.h"
+#include "platform/media/SampleBlocks.h"
+
+struct pa_mainloop;
+struct pa_context;
+struct pa_stream;
+
+namespace media {
+
+class PulseCapture final : public CaptureSource {
+public:
+    // Connects to the server and opens a stream of its default source; nothing, with the reason in
+    // error, without the client library, a server or a source.
+    static std::unique_ptr<PulseCapture> open(std::string& error);
+    ~PulseCapture() override;
+
+    bool start(Deliver deliver) override;
+    void stop() override;
+    void catchUp() override;
+
+private:
+    PulseCapture() = default;
+    bool connect(std::string& error);
+    // Runs the client's loop without waiting: what is to be sent goes out, what arrived is read.
+    void pump();
+    bool healthy() const;
+    // Hands over (or, without a receiver, drops) every fragment the stream holds.
+    void drain();
+
+    pa_mainloop* mLoop = nullptr;
+    pa_context* mContext = nullptr;
+    pa_stream* mStream = nullptr;
+    Deliver mDeliver;
+    SampleBlocks mBlocks;
+    bool mLost = false;
+};
+
+} // namespace media

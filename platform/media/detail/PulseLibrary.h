@@ -1,0 +1,61 @@
+#pragma once
+// The PulseAudio client library, opened when the first stream needs it: a run that never plays a beat
+// nor hears the microphone through a server never loads it. Both the beat output and the capture use
+// it.
+
+#include <pulse/pulseaudio.h>
+
+#include <string>
+
+namespace media::detail {
+
+struct PulseLibrary {
+    decltype(&::pa_threaded_mainloop_new) mainloopNew;
+    decltype(&::pa_threaded_mainloop_free) mainloopFree;
+    decltype(&::pa_threaded_mainloop_start) mainloopStart;
+    decltype(&::pa_threaded_mainloop_stop) mainloopStop;
+    decltype(&::pa_threaded_mainloop_lock) mainloopLock;
+    decltype(&::pa_threaded_mainloop_unlock) mainloopUnlock;
+    decltype(&::pa_threaded_mainloop_wait) mainloopWait;
+    decltype(&::pa_threaded_mainloop_signal) mainloopSignal;
+    decltype(&::pa_threaded_mainloop_get_api) mainloopApi;
+    decltype(&::pa_context_new) contextNew;
+    decltype(&::pa_context_connect) contextConnect;
+    decltype(&::pa_context_disconnect) contextDisconnect;
+    decltype(&::pa_context_unref) contextUnref;
+    decltype(&::pa_context_get_state) contextState;
+    decltype(&::pa_context_set_state_callback) contextSetStateCallback;
+    decltype(&::pa_context_errno) contextErrno;
+    decltype(&::pa_strerror) strerror;
+    decltype(&::pa_stream_new) streamNew;
+    decltype(&::pa_stream_connect_playback) streamConnectPlayback;
+    decltype(&::pa_stream_disconnect) streamDisconnect;
+    decltype(&::pa_stream_unref) streamUnref;
+    decltype(&::pa_stream_get_state) streamState;
+    decltype(&::pa_stream_set_state_callback) streamSetStateCallback;
+    decltype(&::pa_stream_set_write_callback) streamSetWriteCallback;
+    decltype(&::pa_stream_write) streamWrite;
+    decltype(&::pa_stream_update_timing_info) streamUpdateTimingInfo;
+    decltype(&::pa_stream_get_timing_info) streamTimingInfo;
+    decltype(&::pa_operation_get_state) operationState;
+    decltype(&::pa_operation_unref) operationUnref;
+    decltype(&::pa_mainloop_new) loopNew;
+    decltype(&::pa_mainloop_free) loopFree;
+    decltype(&::pa_mainloop_get_api) loopApi;
+    decltype(&::pa_mainloop_prepare) loopPrepare;
+    decltype(&::pa_mainloop_poll) loopPoll;
+    decltype(&::pa_mainloop_dispatch) loopDispatch;
+    decltype(&::pa_mainloop_iterate) loopIterate;
+    decltype(&::pa_stream_connect_record) streamConnectRecord;
+    decltype(&::pa_stream_peek) streamPeek;
+    decltype(&::pa_stream_drop) streamDrop;
+    decltype(&::pa_stream_cork) streamCork;
+
+    // Null, with the reason in error, when the library or one of its functions is missing.
+    static const PulseLibrary* get(std::string& error);
+};
+
+// Only ever called once get() succeeded.
+const PulseLibrary& pulseLibrary();
+
+} // namespace media::detail

@@ -1294,7 +1294,8 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
                             std::size_t(r.width) * 4);
             if (const graphics::PixelRect clipped = intersected(r, frame->liveClip);
                 drawLive && !isEmpty(clipped))
-                graphics::detail::compositeTurnedImage(placed.surface(), toImage, target, &clipped, 1);
+                graphics::detail::compositeTurnedImage(placed.surface(), CAIRO_FILTER_GOOD, toImage, target,
+                                                       &clipped, 1);
             for (const auto& layer : frame->layers) {
                 const auto* picture = layer.picture;
                 const int stride = cairo_image_surface_get_stride(picture->surface);

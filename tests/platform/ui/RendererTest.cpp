@@ -2,8 +2,10 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/TextGlow.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
@@ -463,6 +465,30 @@ TEST_F(RasterCacheTest, ARepaintStartsAtALiveScreenFoundOnTheWayDownToIt) {
 
 // A screen taken out of the window and put back (a flip away and back) keeps its pictures; a live
 // view taken out of it is no longer drawn over them.
+// A glowing read-out drawn live keeps a picture of each text; moved by whole pixels with the same text
+// (a unit beside a value that loses a digit and back), it shows that picture at its new place.
+TEST_F(RasterCacheTest, AGlowingLabelMovedByWholePixelsShowsItsKeptTextWhereItIsNow) {
+    useScreen(ui::Screen({80, 40}, 2));
+    auto panel = View::create({0, 0, 80, 40});
+    panel->setBackgroundColor(Color(0.05, 0.1, 0.15));
+    auto label = View::create<ui::Label>({4, 10, 30, 16});
+    label->setFont(graphics::Font::systemFont(12));
+    label->setTextColor(Color(0.4, 0.7, 1));
+    label->setGlow(graphics::TextGlow{Color(0.4, 0.7, 1), 3, 0.8});
+    label->setText("~");
+    panel->addSubview(label);
+    window->addSubview(panel);
+    panel->keepStillPartsAsPictures({label});
+    for (const double x : {4.0, 21.0, 40.0, 4.0}) {
+        label->setFrame({x, 10, 30, 16});
+        window->render();
+        auto [shown, fresh] = shownAndFresh();
+        // As kept texts everywhere: the picture blended rounds a unit or so apart from the text drawn.
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "at " << x;
+    }
+    EXPECT_EQ(label->keptTextCount(), 1u);
+}
+
 TEST_F(RasterCacheTest, AMovedScreenKeepsItsPicturesAndALiveViewTakenOutIsGone) {
     build();
     window->render();

@@ -933,6 +933,24 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
         for (const Rect& part : group.pixels)
             addAlone(part, first);
     }
+    // Passes that start at the same place and touch one another (the groups along a long string
+    // swinging aslant) are painted in one walk: between them lies nothing that the walk would draw
+    // for nothing, and each walk of the tree costs more than its pixels.
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        for (std::size_t j = i + 1; j < passes.size();) {
+            Pass& a = passes[i];
+            const Pass& b = passes[j];
+            if (a.covering.view == b.covering.view && a.covering.live == b.covering.live &&
+                a.box.insetBy(-1, -1).intersects(b.box)) {
+                for (const Rect& part : b.pixels)
+                    a.add(part);
+                passes.erase(passes.begin() + std::ptrdiff_t(j));
+                // What the grown pass touches now may lie among those already passed over.
+                j = i + 1;
+            } else {
+                ++j;
+            }
+        }
     return passes;
 }
 

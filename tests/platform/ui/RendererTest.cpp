@@ -149,6 +149,25 @@ TEST_F(PartialRepaintTest, PartsCloseTogetherAreDrawnInOneWalkAndOnlyTheirPixels
     EXPECT_EQ(image.pixel(5, 3), testsupport::kRed);
 }
 
+TEST_F(PartialRepaintTest, PartsTouchingAlongALongSlantAreDrawnInOneWalkAndOnlyTheirPixelsChange) {
+    // A long string swinging aslant: pieces each touching the next, too far apart as a whole to be
+    // one group, are still one walk of the tree.
+    auto row = View::create<RenderProbe>({0, 0, 40, 30});
+    window->addSubview(row);
+    window->render();
+    row->colour = Color(0, 0, 1);
+    for (int i = 0; i < 6; ++i)
+        row->setNeedsDisplayInRect({4.0 * i, 4.0 * i, 4, 4});
+    ASSERT_EQ(ui::LayerContext::current().dirtyRects().size(), 6u);
+    window->render();
+    EXPECT_EQ(row->draws, 2);
+    auto image = window->snapshot();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(image.pixel(4 * i + 1, 4 * i + 2), testsupport::kBlue) << i;
+        EXPECT_EQ(image.pixel(4 * i + 6, 4 * i + 1), testsupport::kRed) << i; // beside the stairs: kept
+    }
+}
+
 TEST_F(PartialRepaintTest, OnlyTheDirtyRectangleIsRepaintedAndViewsOutsideItDrawNothing) {
     auto left = View::create<RenderProbe>({0, 0, 20, 30});
     auto right = View::create<RenderProbe>({20, 0, 20, 30});

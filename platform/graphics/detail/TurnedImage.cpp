@@ -187,47 +187,68 @@ std::shared_ptr<const Taps> boxTaps(double r) {
     return kept.back().taps;
 }
 
-// The image's pixels around the sample point (cu, cv) (16.16, image pixels, the centre of the device
-// pixel) weighed by the two axes' taps, premultiplied, as pixman's separable convolution fetches them.
 const Taps kNoTaps;
 
-std::uint32_t convolved(const Source& source, const Taps& tx, const Taps& ty, std::int64_t cu,
-                        std::int64_t cv) {
-    const int shiftX = 16 - tx.phaseBits, shiftY = 16 - ty.phaseBits;
-    const std::int64_t x = ((cu >> shiftX) << shiftX) + ((std::int64_t(1) << shiftX) >> 1);
-    const std::int64_t y = ((cv >> shiftY) << shiftY) + ((std::int64_t(1) << shiftY) >> 1);
-    const int px = int((x & 0xffff) >> shiftX), py = int((y & 0xffff) >> shiftY);
-    const std::int64_t offX = ((std::int64_t(tx.width) << 16) - 65536) >> 1,
-                       offY = ((std::int64_t(ty.width) << 16) - 65536) >> 1;
-    const int x1 = int((x - 1 - offX) >> 16), y1 = int((y - 1 - offY) >> 16);
-    if (x1 >= source.width || y1 >= source.height || x1 + tx.width <= 0 || y1 + ty.width <= 0)
-        return 0;
-    const std::int32_t* wx = tx.weights.data() + std::ptrdiff_t(px) * tx.width;
-    const std::int32_t* wy = ty.weights.data() + std::ptrdiff_t(py) * ty.width;
-    const int j0 = std::max(0, -x1), j1 = std::min(tx.width, source.width - x1);
-    const int i0 = std::max(0, -y1), i1 = std::min(ty.width, source.height - y1);
-    std::int32_t a = 0, r = 0, g = 0, b = 0;
-    for (int i = i0; i < i1; ++i) {
-        const std::int64_t fy = wy[i];
-        if (!fy)
-            continue;
-        const std::uint32_t* row = source.row(y1 + i) + x1;
-        for (int j = j0; j < j1; ++j) {
-            const std::uint32_t pixel = row[j];
-            if (!pixel || !wx[j])
-                continue;
-            const std::int32_t f = std::int32_t((wx[j] * fy + 0x8000) >> 16);
-            a += std::int32_t(pixel >> 24) * f;
-            r += std::int32_t((pixel >> 16) & 0xff) * f;
-            g += std::int32_t((pixel >> 8) & 0xff) * f;
-            b += std::int32_t(pixel & 0xff) * f;
+// The image's pixels around a sample point weighed by the two axes' taps, premultiplied, as pixman's
+// separable convolution fetches them.
+class Convolution {
+public:
+    Convolution(const Source& source, const Taps& x, const Taps& y)
+        : mSource(source), mX(x), mY(y), mShiftX(16 - x.phaseBits), mShiftY(16 - y.phaseBits),
+          mHalfX((std::int64_t(1) << mShiftX) >> 1), mHalfY((std::int64_t(1) << mShiftY) >> 1),
+          mOffX((((std::int64_t(x.width) << 16) - 65536) >> 1) + 1),
+          mOffY((((std::int64_t(y.width) << 16) - 65536) >> 1) + 1) {}
+
+    // At (cu, cv): the centre of a device pixel in the image's pixels, 16.16.
+    std::uint32_t at(std::int64_t cu, std::int64_t cv) const {
+        // The sample point goes to the middle of its phase, whose weights are the kernel's there.
+        const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
+        const std::int64_t y = ((cv >> mShiftY) << mShiftY) + mHalfY;
+        const int x1 = int((x - mOffX) >> 16), y1 = int((y - mOffY) >> 16);
+        const int w = mX.width, h = mY.width;
+        if (x1 >= mSource.width || y1 >= mSource.height || x1 + w <= 0 || y1 + h <= 0)
+            return 0;
+        const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t((x & 0xffff) >> mShiftX) * w;
+        const std::int32_t* wy = mY.weights.data() + std::ptrdiff_t((y & 0xffff) >> mShiftY) * h;
+        int j0 = 0, j1 = w, i0 = 0, i1 = h;
+        if (x1 < 0 || x1 + w > mSource.width) {
+            j0 = std::max(0, -x1);
+            j1 = std::min(w, mSource.width - x1);
         }
+        if (y1 < 0 || y1 + h > mSource.height) {
+            i0 = std::max(0, -y1);
+            i1 = std::min(h, mSource.height - y1);
+        }
+        // Two channels a multiplication, 32 bits apart: the weights are never negative and add up to
+        // about one, so no sum reaches into the next channel's bits.
+        std::uint64_t rb = 0, ag = 0;
+        for (int i = i0; i < i1; ++i) {
+            const std::int64_t fy = wy[i];
+            if (!fy)
+                continue;
+            const std::uint32_t* row = mSource.row(y1 + i) + x1;
+            for (int j = j0; j < j1; ++j) {
+                const std::uint32_t pixel = row[j];
+                if (!pixel)
+                    continue;
+                const auto f = std::uint64_t((wx[j] * fy + 0x8000) >> 16);
+                rb += (std::uint64_t(pixel & 0xffu) | (std::uint64_t(pixel & 0xff0000u) << 16)) * f;
+                ag += (std::uint64_t((pixel >> 8) & 0xffu) | (std::uint64_t(pixel & 0xff000000u) << 8)) * f;
+            }
+        }
+        const auto channel = [](std::uint64_t total) {
+            return std::uint32_t(std::min<std::uint64_t>(((total & 0xffffffffu) + 0x8000) >> 16, 0xff));
+        };
+        return channel(ag >> 32) << 24 | channel(rb >> 32) << 16 | channel(ag) << 8 | channel(rb);
     }
-    const auto channel = [](std::int32_t total) {
-        return std::uint32_t(std::clamp((total + 0x8000) >> 16, 0, 0xff));
-    };
-    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
-}
+
+private:
+    const Source& mSource;
+    const Taps &mX, &mY;
+    const int mShiftX, mShiftY;
+    // Half a phase; the kernel's offset from the sample point, and the fixed-point unit pixman subtracts.
+    const std::int64_t mHalfX, mHalfY, mOffX, mOffY;
+};
 
 } // namespace
 
@@ -318,8 +339,9 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                          fv = std::llround(v * 65536) + first * stepV;
             if (!bilinearFilter) {
                 // The convolution takes the sample at the pixel's centre itself.
+                const Convolution convolution(source, tapsX, tapsY);
                 for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
-                    const std::uint32_t s = convolved(source, tapsX, tapsY, fu + 0x8000, fv + 0x8000);
+                    const std::uint32_t s = convolution.at(fu + 0x8000, fv + 0x8000);
                     if (s == 0)
                         continue;
                     std::uint32_t& d = row[n];

@@ -1,22 +1,43 @@
-// One frame of the seismometer and of the magnetometer while their screens move, as the side-by-side
-// comparison with the meter runs them: the simulated device's sensors, read at the tools' own rates,
-// a frame every sixtieth of a second (iPhone 6 class, at one pixel a point, as a window shows it).
+// One frame of the seismometer, of the magnetometer and of the plumb bob while their screens move, as
+// the side-by-side comparison with the meter runs them: the simulated device's sensors (for the plumb
+// bob, the device held on its side and rocking gently, as the comparison replays it), read at the
+// tools' own rates, a frame every sixtieth of a second (iPhone 6 class, at one pixel a point, as a
+// window shows it).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "bench/MeterWindow.h"
+#include "platform/device/AccelerationRecording.h"
 #include "platform/device/SensorFacilities.h"
 #include "platform/device/SimulatedSensors.h"
 #include "tools/magnetometer/TeslameterViewController.h"
+#include "tools/plumbbob/PlumbBobViewController.h"
 #include "tools/seismometer/SeismometerViewController.h"
 
 namespace {
 
-template <class Controller> void sensorFrames(benchmark::State& state) {
-    ToolWindow<Controller> tool("iphone6", 1, [] {
+// The device on its side, rocking about two axes (20 readings a second, 20 s), as compare_tools.sh
+// records it.
+std::shared_ptr<const device::AccelerationRecording> rockingOnItsSide() {
+    auto recording = std::make_shared<device::AccelerationRecording>();
+    for (int i = 0; i < 400; ++i) {
+        const double t = i / 20.0;
+        const double a = 8 * std::numbers::pi / 180 * std::sin(2 * std::numbers::pi * t / 4);
+        const double b = 5 * std::numbers::pi / 180 * std::sin(2 * std::numbers::pi * t / 5);
+        recording->samples.push_back({-std::cos(a) * std::cos(b), std::sin(a), -std::cos(a) * std::sin(b)});
+    }
+    return recording;
+}
+
+template <class Controller> void sensorFrames(benchmark::State& state, bool rocking = false) {
+    ToolWindow<Controller> tool("iphone6", 1, [rocking] {
         const auto simulated = std::make_shared<const device::SimulatedDevice>(std::nullopt);
-        device::motionFacility().chooseBackend(device::makeSimulatedAccelerometer(simulated));
+        device::motionFacility().chooseBackend(rocking
+                                                   ? device::makeRecordedAccelerometer(rockingOnItsSide(), "")
+                                                   : device::makeSimulatedAccelerometer(simulated));
         device::magnetometerFacility().chooseBackend(device::makeSimulatedMagnetometer(simulated));
     });
     double t = 0;
@@ -39,7 +60,12 @@ void BM_MagnetometerFrame(benchmark::State& state) {
     sensorFrames<TeslameterViewController>(state);
 }
 
+void BM_PlumbBobFrame(benchmark::State& state) {
+    sensorFrames<PlumbBobViewController>(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_SeismometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MagnetometerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlumbBobFrame)->Unit(benchmark::kMicrosecond);

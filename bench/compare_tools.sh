@@ -17,6 +17,8 @@
 # distinct frames each half-second flip shows (30 at 60 frames a second), and the CPU seconds of all.
 #
 # Run it pinned where it disturbs nothing: taskset -c 4-7 bench/compare_tools.sh
+# The two X displays are the first free pair from 60 + an offset taken from the process id; set
+# DISPLAY_BASE=N to start the search at display N instead (runs that share a machine each their own range).
 # Needs: pulseaudio pulseaudio-utils xvfb xdotool bc (installed when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,7 +58,7 @@ export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 
 # Two displays, tall enough for the iPad class's window. Their numbers are this run's own.
-first=$(free_display_pair $((60 + $$ % 15 * 2)))
+first=$(free_display_pair "${DISPLAY_BASE:-$((60 + $$ % 15 * 2))}")
 meter_display=:$first
 tool_display=:$((first + 1))
 Xvfb "$meter_display" -screen 0 1280x1100x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)

@@ -68,10 +68,17 @@ namespace {
 graphics::Size measuredSize(const std::string& how, const std::string& text, const graphics::Font& font,
                             const std::function<graphics::Size()>& measure) {
     static std::unordered_map<std::string, graphics::Size> sizes;
-    std::string key = how + '\n' + font.name() + '\n' + std::to_string(font.pointSize()) + '\n' + text;
+    // The point size as its bytes: printing it as a number on every reading cost more than the look-up.
+    const double points = font.pointSize();
+    std::string key;
+    key.reserve(how.size() + font.name().size() + sizeof points + text.size() + 2);
+    key.append(how).append(1, '\n').append(font.name()).append(1, '\n');
+    key.append(reinterpret_cast<const char*>(&points), sizeof points).append(text);
     if (auto found = sizes.find(key); found != sizes.end())
         return found->second;
-    constexpr std::size_t kMostSizes = 512;
+    // A device rocking on its side shows angles over much of the circle: a few thousand texts, a few
+    // hundred kilobytes.
+    constexpr std::size_t kMostSizes = 4096;
     if (sizes.size() >= kMostSizes)
         sizes.clear();
     return sizes.emplace(std::move(key), measure()).first->second;

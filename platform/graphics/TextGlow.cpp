@@ -283,8 +283,17 @@ cairo_surface_t* glowMask(std::string_view text, const Font& font, const Rect& r
                           TextAlignment alignment, double radius, double scale) {
     static auto* cache = new std::unordered_map<GlowKey, SurfacePtr, GlowKeyHash>;
     static unsigned generation = 0;
-    // About 20 KB a mask: a few megabytes at most.
-    detail::dropWhenStale(*cache, generation, 256);
+    static std::size_t bytes = 0;
+    // Bounded by their bytes, a few megabytes at most: a read-out following a device that rocks to and
+    // fro shows a few hundred values over and over (a mask of a few kilobytes each), and a cache
+    // smaller than that would lose every one of them before it came back.
+    constexpr std::size_t kMostBytes = std::size_t(5) << 20;
+    constexpr std::size_t kMostMasks = 4096;
+    detail::dropWhenStale(*cache, generation, kMostMasks);
+    if (cache->empty() || bytes >= kMostBytes) {
+        cache->clear();
+        bytes = 0;
+    }
     GlowKey key{std::string(text), font.name(),   font.pointSize(),
                 rect.width(),      rect.height(), mode,
                 alignment,         radius,        scale};
@@ -293,6 +302,8 @@ cairo_surface_t* glowMask(std::string_view text, const Font& font, const Rect& r
     SurfacePtr mask = blurredMask(text, font, rect, mode, alignment, radius, scale);
     if (!mask)
         return nullptr;
+    bytes += std::size_t(cairo_image_surface_get_stride(mask.get())) *
+             std::size_t(cairo_image_surface_get_height(mask.get()));
     return cache->emplace(std::move(key), std::move(mask)).first->second.get();
 }
 

@@ -41,7 +41,8 @@ struct Label::KeptTexts {
     };
     struct Picture {
         cairo_surface_t* surface = nullptr;
-        // Its corner in device pixels, from the whole pixels of the matrix's translation.
+        // Its corner in device pixels from the whole pixels of the matrix's translation: a label moved
+        // by whole pixels shows the same picture, moved with it.
         int x = 0, y = 0;
     };
     // A picture is kept for a text in a place: the label's bounds, the size it is fitted to and its
@@ -319,11 +320,10 @@ bool Label::drawKeptText(graphics::Context& context) {
         cairo_destroy(pcr);
         cairo_surface_flush(surface);
         kept.bytes += bytes;
-        found =
-            kept.pictures.emplace(key, KeptTexts::Picture{surface, int(wholeX) + px, int(wholeY) + py}).first;
+        found = kept.pictures.emplace(key, KeptTexts::Picture{surface, px, py}).first;
     }
     const KeptTexts::Picture& picture = found->second;
-    Renderer::paintPicture(cr, picture.surface, picture.x, picture.y);
+    Renderer::paintPicture(cr, picture.surface, int(wholeX) + picture.x, int(wholeY) + picture.y);
     return true;
 }
 

@@ -1038,6 +1038,24 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
         for (const Rect& part : group.pixels)
             addAlone(part, first);
     }
+    // Passes that start at the same place and touch one another (the groups along a long string
+    // swinging aslant) are painted in one walk: between them lies nothing that the walk would draw
+    // for nothing, and each walk of the tree costs more than its pixels.
+    for (std::size_t i = 0; i < passes.size(); ++i)
+        for (std::size_t j = i + 1; j < passes.size();) {
+            Pass& a = passes[i];
+            const Pass& b = passes[j];
+            if (a.covering.view == b.covering.view && a.covering.live == b.covering.live &&
+                a.box.insetBy(-1, -1).intersects(b.box)) {
+                for (const Rect& part : b.pixels)
+                    a.add(part);
+                passes.erase(passes.begin() + std::ptrdiff_t(j));
+                // What the grown pass touches now may lie among those already passed over.
+                j = i + 1;
+            } else {
+                ++j;
+            }
+        }
     return passes;
 }
 
@@ -1399,7 +1417,8 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
                             std::size_t(r.width) * 4);
             if (const graphics::PixelRect clipped = intersected(r, frame->liveClip);
                 drawLive && !isEmpty(clipped))
-                graphics::detail::compositeTurnedImage(placed.surface(), toImage, target, &clipped, 1);
+                graphics::detail::compositeTurnedImage(placed.surface(), CAIRO_FILTER_GOOD, toImage, target,
+                                                       &clipped, 1);
             for (const auto& layer : frame->layers) {
                 const auto* picture = layer.picture;
                 const int stride = cairo_image_surface_get_stride(picture->surface);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -95,12 +96,14 @@ std::uint64_t lanes(std::uint32_t pixel) {
 
 namespace {
 
-// The image's box on the target (device coordinates), through the matrix from image pixels to them.
-void imageBox(const cairo_matrix_t& toTarget, double w, double h, double& x0, double& y0, double& x1,
-              double& y1) {
+// The image's box on the target (device coordinates), through the matrix from image pixels to them,
+// grown by a margin of image pixels each way.
+void imageBox(const cairo_matrix_t& toTarget, double w, double h, double margin, double& x0, double& y0,
+              double& x1, double& y1) {
     x0 = y0 = 1e300;
     x1 = y1 = -1e300;
-    for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}}) {
+    const double a = -margin, b = w + margin, c = h + margin;
+    for (const auto& [u, v] : {std::pair{a, a}, std::pair{b, a}, std::pair{a, c}, std::pair{b, c}}) {
         double x = u, y = v;
         cairo_matrix_transform_point(&toTarget, &x, &y);
         x0 = std::min(x0, x);
@@ -110,6 +113,143 @@ void imageBox(const cairo_matrix_t& toTarget, double w, double h, double& x0, do
     }
 }
 
+// Cairo's good filter for an image drawn through a matrix: the image's own pixels taken with pixman's
+// bilinear filter while neither axis of the image is drawn smaller than 3/4, and otherwise a separable
+// convolution whose box kernels are as wide as a device pixel spans of the image. The axes' shrinks are
+// the lengths of the rows of the matrix from device pixels to the image's, as cairo takes them.
+struct Shrink {
+    double x = 1, y = 1;
+};
+Shrink shrinkOf(const cairo_matrix_t& toImage) {
+    return {std::hypot(toImage.xx, toImage.xy), std::hypot(toImage.yx, toImage.yy)};
+}
+bool drawnBilinear(int filter, const Shrink& shrink) {
+    return filter != CAIRO_FILTER_GOOD || (shrink.x < 4.0 / 3 && shrink.y < 4.0 / 3);
+}
+// Beyond this the kernels grow to many pixels a sample, and cairo is left to draw the image.
+constexpr double kMostShrink = 3;
+
+// One axis of the convolution: for each of its phases (the fraction of an image pixel the sample point
+// lies at, in 1 << phaseBits steps) the weights of `width` neighbouring pixels in 16.16 fixed point, as
+// cairo computes them for its box kernel.
+struct Taps {
+    int width = 0, phaseBits = 0;
+    std::vector<std::int32_t> weights;
+};
+Taps makeBoxTaps(double r) {
+    Taps taps;
+    taps.width = int(std::ceil(r + 1));
+    while (r * double(1 << taps.phaseBits) <= 128.0)
+        ++taps.phaseBits;
+    const int phases = 1 << taps.phaseBits;
+    taps.weights.resize(std::size_t(phases) * std::size_t(taps.width));
+    const auto box = [r](double x) {
+        return std::max(0.0, std::min(std::min(r, 1.0), std::min((r + 1) / 2 - x, (r + 1) / 2 + x)));
+    };
+    std::int32_t* p = taps.weights.data();
+    for (int i = 0; i < phases; ++i, p += taps.width) {
+        const double frac = (i + 0.5) / phases;
+        // The centre of the leftmost pixel.
+        const double x1 = std::ceil(frac - taps.width / 2.0 - 0.5) - frac + 0.5;
+        double total = 0;
+        for (int j = 0; j < taps.width; ++j) {
+            const double v = box(x1 + j);
+            total += v;
+            p[j] = std::int32_t(v * 65536.0);
+        }
+        // Normalised, with what rounding leaves over on the middle pixel.
+        total = 1 / total;
+        std::int32_t sum = 0;
+        for (int j = 0; j < taps.width; ++j)
+            sum += (p[j] = std::int32_t(p[j] * total));
+        p[taps.width / 2] += 65536 - sum;
+    }
+    return taps;
+}
+// The taps for a shrink, kept for the few shrinks that frames in a row draw at (a bob swinging through
+// its scales draws each of its images at one each frame).
+std::shared_ptr<const Taps> boxTaps(double r) {
+    // Below 3/4 the axis is taken as it is: a kernel a pixel wide, which is the bilinear filter's tent.
+    if (r < 4.0 / 3)
+        r = 1;
+    struct Kept {
+        double r;
+        std::shared_ptr<const Taps> taps;
+    };
+    constexpr std::size_t kMostKept = 8;
+    thread_local std::vector<Kept> kept;
+    for (const Kept& k : kept)
+        if (k.r == r)
+            return k.taps;
+    if (kept.size() >= kMostKept)
+        kept.erase(kept.begin());
+    kept.push_back({r, std::make_shared<const Taps>(makeBoxTaps(r))});
+    return kept.back().taps;
+}
+
+const Taps kNoTaps;
+
+// The image's pixels around a sample point weighed by the two axes' taps, premultiplied, as pixman's
+// separable convolution fetches them.
+class Convolution {
+public:
+    Convolution(const Source& source, const Taps& x, const Taps& y)
+        : mSource(source), mX(x), mY(y), mShiftX(16 - x.phaseBits), mShiftY(16 - y.phaseBits),
+          mHalfX((std::int64_t(1) << mShiftX) >> 1), mHalfY((std::int64_t(1) << mShiftY) >> 1),
+          mOffX((((std::int64_t(x.width) << 16) - 65536) >> 1) + 1),
+          mOffY((((std::int64_t(y.width) << 16) - 65536) >> 1) + 1) {}
+
+    // At (cu, cv): the centre of a device pixel in the image's pixels, 16.16.
+    std::uint32_t at(std::int64_t cu, std::int64_t cv) const {
+        // The sample point goes to the middle of its phase, whose weights are the kernel's there.
+        const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
+        const std::int64_t y = ((cv >> mShiftY) << mShiftY) + mHalfY;
+        const int x1 = int((x - mOffX) >> 16), y1 = int((y - mOffY) >> 16);
+        const int w = mX.width, h = mY.width;
+        if (x1 >= mSource.width || y1 >= mSource.height || x1 + w <= 0 || y1 + h <= 0)
+            return 0;
+        const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t((x & 0xffff) >> mShiftX) * w;
+        const std::int32_t* wy = mY.weights.data() + std::ptrdiff_t((y & 0xffff) >> mShiftY) * h;
+        int j0 = 0, j1 = w, i0 = 0, i1 = h;
+        if (x1 < 0 || x1 + w > mSource.width) {
+            j0 = std::max(0, -x1);
+            j1 = std::min(w, mSource.width - x1);
+        }
+        if (y1 < 0 || y1 + h > mSource.height) {
+            i0 = std::max(0, -y1);
+            i1 = std::min(h, mSource.height - y1);
+        }
+        // Two channels a multiplication, 32 bits apart: the weights are never negative and add up to
+        // about one, so no sum reaches into the next channel's bits.
+        std::uint64_t rb = 0, ag = 0;
+        for (int i = i0; i < i1; ++i) {
+            const std::int64_t fy = wy[i];
+            if (!fy)
+                continue;
+            const std::uint32_t* row = mSource.row(y1 + i) + x1;
+            for (int j = j0; j < j1; ++j) {
+                const std::uint32_t pixel = row[j];
+                if (!pixel)
+                    continue;
+                const auto f = std::uint64_t((wx[j] * fy + 0x8000) >> 16);
+                rb += (std::uint64_t(pixel & 0xffu) | (std::uint64_t(pixel & 0xff0000u) << 16)) * f;
+                ag += (std::uint64_t((pixel >> 8) & 0xffu) | (std::uint64_t(pixel & 0xff000000u) << 8)) * f;
+            }
+        }
+        const auto channel = [](std::uint64_t total) {
+            return std::uint32_t(std::min<std::uint64_t>(((total & 0xffffffffu) + 0x8000) >> 16, 0xff));
+        };
+        return channel(ag >> 32) << 24 | channel(rb >> 32) << 16 | channel(ag) << 8 | channel(rb);
+    }
+
+private:
+    const Source& mSource;
+    const Taps &mX, &mY;
+    const int mShiftX, mShiftY;
+    // Half a phase; the kernel's offset from the sample point, and the fixed-point unit pixman subtracts.
+    const std::int64_t mHalfX, mHalfY, mOffX, mOffY;
+};
+
 } // namespace
 
 bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage) {
@@ -118,20 +258,31 @@ bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& t
         return false;
     if (filter != CAIRO_FILTER_GOOD && filter != CAIRO_FILTER_BILINEAR)
         return false;
-    // An image drawn smaller than 3/4 of its pixels is filtered by cairo over more than four pixels.
-    const double shrinkX = std::hypot(toImage.xx, toImage.yx), shrinkY = std::hypot(toImage.xy, toImage.yy);
-    return filter != CAIRO_FILTER_GOOD || (shrinkX < 4.0 / 3 && shrinkY < 4.0 / 3);
+    // An image drawn smaller than 3/4 of its pixels is filtered by cairo over more than four pixels:
+    // done here too while the kernels stay a few pixels wide.
+    const Shrink shrink = shrinkOf(toImage);
+    return drawnBilinear(filter, shrink) || (shrink.x < kMostShrink && shrink.y < kMostShrink);
 }
 
-void compositeTurnedImage(cairo_surface_t* image, const cairo_matrix_t& toImage, const TargetPixels& target,
-                          const PixelRect* rects, int count) {
+void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage,
+                          const TargetPixels& target, const PixelRect* rects, int count) {
     cairo_matrix_t toTarget = toImage;
     if (cairo_matrix_invert(&toTarget) != CAIRO_STATUS_SUCCESS)
         return;
     const Source source{cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
                         cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image)};
+    const Shrink shrink = shrinkOf(toImage);
+    const bool bilinearFilter = drawnBilinear(filter, shrink);
+    const std::shared_ptr<const Taps> keptX = bilinearFilter ? nullptr : boxTaps(shrink.x),
+                                      keptY = bilinearFilter ? nullptr : boxTaps(shrink.y);
+    const Taps& tapsX = keptX ? *keptX : kNoTaps;
+    const Taps& tapsY = keptY ? *keptY : kNoTaps;
+    // How far outside the image the filter reaches (image pixels): half a pixel for the bilinear
+    // filter, half a kernel for the convolution, and a pixel to spare. Drawn much larger, that is many
+    // device pixels.
+    const double reach = bilinearFilter ? 1 : std::max(tapsX.width, tapsY.width) / 2.0;
     double x0, y0, x1, y1;
-    imageBox(toTarget, source.width, source.height, x0, y0, x1, y1);
+    imageBox(toTarget, source.width, source.height, reach, x0, y0, x1, y1);
     const double offsetX = target.offsetX, offsetY = target.offsetY;
     // A pixel wider each way for the filter.
     const int boxX0 = int(std::floor(x0 + offsetX)) - 1, boxY0 = int(std::floor(y0 + offsetY)) - 1;
@@ -160,20 +311,24 @@ void compositeTurnedImage(cairo_surface_t* image, const cairo_matrix_t& toImage,
             // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
             // in it is checked again below.
             double from = cx0 - boxX0, to = cx1 - boxX0;
-            auto keep = [&](double start, double step, double limit) {
+            // Bilinear samples (less half a pixel) read something while they lie within (-1, limit), and
+            // a kernel's while they lie within (-width / 2, limit + width / 2 - 1).
+            auto keep = [&](double start, double step, double limit, int width) {
+                const double low = -width / 2.0;
+                limit += width / 2.0 - 1;
                 if (std::abs(step) < 1e-12) {
-                    if (!(start > -1 && start < limit))
+                    if (!(start > low && start < limit))
                         to = from - 1;
                     return;
                 }
-                double a = (-1 - start) / step, b = (limit - start) / step;
+                double a = (low - start) / step, b = (limit - start) / step;
                 if (a > b)
                     std::swap(a, b);
                 from = std::max(from, std::floor(a) - 1);
                 to = std::min(to, std::ceil(b) + 1);
             };
-            keep(u, du, w);
-            keep(v, dv, h);
+            keep(u, du, w, bilinearFilter ? 2 : tapsX.width);
+            keep(v, dv, h, bilinearFilter ? 2 : tapsY.width);
             if (to <= from)
                 continue;
             auto* row =
@@ -182,6 +337,18 @@ void compositeTurnedImage(cairo_surface_t* image, const cairo_matrix_t& toImage,
             const int first = int(from);
             std::int64_t fu = std::llround(u * 65536) + first * stepU,
                          fv = std::llround(v * 65536) + first * stepV;
+            if (!bilinearFilter) {
+                // The convolution takes the sample at the pixel's centre itself.
+                const Convolution convolution(source, tapsX, tapsY);
+                for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
+                    const std::uint32_t s = convolution.at(fu + 0x8000, fv + 0x8000);
+                    if (s == 0)
+                        continue;
+                    std::uint32_t& d = row[n];
+                    d = s >> 24 == 0xff ? s : over(s, target.opaque ? d | 0xff000000u : d);
+                }
+                continue;
+            }
             // Turned by a whole quarter at the image's own density and on whole pixels (a scale or a
             // dial held sideways): every sample falls on an image pixel, whose weight is all of it.
             // Copied as the filter would give it, without weighing four pixels for each.
@@ -401,9 +568,12 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
         return false;
     cairo_matrix_t toTarget = toImage;
     cairo_matrix_invert(&toTarget);
+    const int filter = cairo_pattern_get_filter(pattern);
+    // Drawn larger, half an image pixel of the filter's reach is many pixels of the target.
+    const double reach = drawnBilinear(filter, shrinkOf(toImage)) ? 1 : kMostShrink + 1;
     double x0, y0, x1, y1;
-    imageBox(toTarget, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), x0, y0,
-             x1, y1);
+    imageBox(toTarget, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), reach, x0,
+             y0, x1, y1);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     double clipX0, clipY0, clipX1, clipY1;
@@ -427,7 +597,7 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
                               format == CAIRO_FORMAT_RGB24,
                               offsetX,
                               offsetY};
-    compositeTurnedImage(image, toImage, pixels, rects.data(), int(rects.size()));
+    compositeTurnedImage(image, filter, toImage, pixels, rects.data(), int(rects.size()));
     cairo_surface_mark_dirty(target);
     return true;
 }

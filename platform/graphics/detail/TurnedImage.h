@@ -15,11 +15,12 @@ typedef struct _cairo_matrix cairo_matrix_t;
 
 namespace graphics::detail {
 
-// Composites the image pattern (an ARGB32 image, its matrix turning it, no repeat, bilinear) over the
-// current target through the current clip, as cairo_paint with the OVER operator would, to within two
-// units of a colour channel (where the two round a sample's position differently). False, having drawn
-// nothing, where that cannot be done here: a target that is not an image in memory, a clip that is not
-// whole-pixel rectangles, another kind of pattern.
+// Composites the image pattern (an ARGB32 image, its matrix turning it, no repeat, bilinear or good)
+// over the current target through the current clip, as cairo_paint with the OVER operator would, to
+// within two units of a colour channel (where the two round a sample's position differently). False,
+// having drawn nothing, where that cannot be done here: a target that is not an image in memory, a clip
+// that is not whole-pixel rectangles, another kind of pattern, an image drawn at under a third of its
+// pixels with the good filter.
 bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern);
 
 // The same at the level of pixels, for a caller that keeps no cairo state: the target's pixels in
@@ -38,10 +39,11 @@ bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternM
 // Whether the image (an ARGB32 image in memory) with the filter, through the matrix, can be composited
 // here as cairo would composite it.
 bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage);
-// Composites the image (flushed) over each rectangle. A pixel comes out the same however the part
-// is cut into rectangles; rectangles that overlap composite the image twice there.
-void compositeTurnedImage(cairo_surface_t* image, const cairo_matrix_t& toImage, const TargetPixels& target,
-                          const PixelRect* rects, int count);
+// Composites the image (flushed) with the filter (one turnedImageFits allows) over each rectangle. A
+// pixel comes out the same however the part is cut into rectangles; rectangles that overlap composite
+// the image twice there.
+void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage,
+                          const TargetPixels& target, const PixelRect* rects, int count);
 
 // The current clip as rectangles of the target's pixels (device coordinates plus the offset); false,
 // leaving rects empty, where it is not made of whole pixels.

@@ -36,10 +36,10 @@ void paintDial(cairo_t* cr, int w, int h) {
     cairo_pattern_destroy(gradient);
 }
 
-// The needle turned by angle about its foot, placed at (x, y) and scaled, through a pixel-aligned
-// clip; drawn either way into a fresh target.
+// The needle turned by angle about its foot, placed at (x, y) and scaled (scaleY, when not 0, along
+// its length), through a pixel-aligned clip; drawn either way into a fresh target.
 cairo_surface_t* draw(bool turnedImage, cairo_format_t format, double angle, double scale, bool clipped,
-                      bool inGroup, double x = 60.25, double y = 95.5) {
+                      bool inGroup, double x = 60.25, double y = 95.5, double scaleY = 0) {
     const int w = 120, h = 110;
     cairo_surface_t* target = cairo_image_surface_create(format, w, h);
     cairo_t* cr = cairo_create(target);
@@ -53,7 +53,7 @@ cairo_surface_t* draw(bool turnedImage, cairo_format_t format, double angle, dou
         cairo_push_group(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);
-    cairo_scale(cr, scale, scale);
+    cairo_scale(cr, scale, scaleY ? scaleY : scale);
     cairo_surface_t* image = needle();
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
     cairo_matrix_t m;
@@ -80,7 +80,8 @@ cairo_surface_t* draw(bool turnedImage, cairo_format_t format, double angle, dou
 }
 
 // The needle drawn over only its own pixels is what cairo draws over its whole box, to within two
-// units of a channel, at any angle, through clips, into groups and into opaque targets.
+// units of a channel, at any angle, through clips, into groups and into opaque targets; drawn smaller
+// than 3/4 (cairo's good filter then weighs more pixels than four), and drawn long and narrow (a string).
 TEST(TurnedImageTest, DrawsWhatCairoDrawsOverTheWholeBox) {
     struct Case {
         const char* what;
@@ -90,6 +91,8 @@ TEST(TurnedImageTest, DrawsWhatCairoDrawsOverTheWholeBox) {
         // Where the needle's foot goes: at (60, 95.5) a quarter turn puts every image pixel on a
         // target pixel.
         double x = 60.25, y = 95.5;
+        // Along the needle, when not 0.
+        double scaleY = 0;
     };
     const Case cases[] = {
         {"a small turn", 0.03, 1, CAIRO_FORMAT_ARGB32, false, false},
@@ -102,10 +105,19 @@ TEST(TurnedImageTest, DrawsWhatCairoDrawsOverTheWholeBox) {
         {"three quarters on whole pixels", -M_PI / 2, 1, CAIRO_FORMAT_RGB24, false, false, 60, 95.5},
         {"a half turn on whole pixels, in a group", M_PI, 1, CAIRO_FORMAT_ARGB32, false, true, 60.5, 95},
         {"a quarter turn between pixels", M_PI / 2, 1, CAIRO_FORMAT_ARGB32, false, false, 60.3, 95.5},
+        {"drawn at two thirds", 0.5, 0.67, CAIRO_FORMAT_ARGB32, false, false},
+        {"drawn at two fifths, clipped, in a group", -0.8, 0.4, CAIRO_FORMAT_ARGB32, true, true},
+        {"drawn at half, into an opaque target", 2.2, 0.5, CAIRO_FORMAT_RGB24, false, false},
+        {"a string: narrower and stretched long", 0.094, 0.67, CAIRO_FORMAT_ARGB32, false, false, 60.3, 100.7,
+         6},
+        {"a string the other way, clipped", -0.2, 0.7, CAIRO_FORMAT_ARGB32, true, false, 60.6, 99.2, 3.5},
+        {"shorter only", 1.3, 1, CAIRO_FORMAT_ARGB32, false, false, 60.25, 95.5, 0.55},
     };
     for (const auto& c : cases) {
-        cairo_surface_t* ours = draw(true, c.format, c.angle, c.scale, c.clipped, c.inGroup, c.x, c.y);
-        cairo_surface_t* theirs = draw(false, c.format, c.angle, c.scale, c.clipped, c.inGroup, c.x, c.y);
+        cairo_surface_t* ours =
+            draw(true, c.format, c.angle, c.scale, c.clipped, c.inGroup, c.x, c.y, c.scaleY);
+        cairo_surface_t* theirs =
+            draw(false, c.format, c.angle, c.scale, c.clipped, c.inGroup, c.x, c.y, c.scaleY);
         const int w = cairo_image_surface_get_width(ours), h = cairo_image_surface_get_height(ours);
         const int stride = cairo_image_surface_get_stride(ours);
         int worst = 0, changed = 0;

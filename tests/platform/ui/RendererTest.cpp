@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/TextGlow.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -146,6 +147,25 @@ TEST_F(PartialRepaintTest, PartsCloseTogetherAreDrawnInOneWalkAndOnlyTheirPixels
     EXPECT_EQ(image.pixel(8, 1), testsupport::kRed); // inside their box, outside both: kept
     EXPECT_EQ(image.pixel(1, 6), testsupport::kRed);
     EXPECT_EQ(image.pixel(5, 3), testsupport::kRed);
+}
+
+TEST_F(PartialRepaintTest, PartsTouchingAlongALongSlantAreDrawnInOneWalkAndOnlyTheirPixelsChange) {
+    // A long string swinging aslant: pieces each touching the next, too far apart as a whole to be
+    // one group, are still one walk of the tree.
+    auto row = View::create<RenderProbe>({0, 0, 40, 30});
+    window->addSubview(row);
+    window->render();
+    row->colour = Color(0, 0, 1);
+    for (int i = 0; i < 6; ++i)
+        row->setNeedsDisplayInRect({4.0 * i, 4.0 * i, 4, 4});
+    ASSERT_EQ(ui::LayerContext::current().dirtyRects().size(), 6u);
+    window->render();
+    EXPECT_EQ(row->draws, 2);
+    auto image = window->snapshot();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(image.pixel(4 * i + 1, 4 * i + 2), testsupport::kBlue) << i;
+        EXPECT_EQ(image.pixel(4 * i + 6, 4 * i + 1), testsupport::kRed) << i; // beside the stairs: kept
+    }
 }
 
 TEST_F(PartialRepaintTest, OnlyTheDirtyRectangleIsRepaintedAndViewsOutsideItDrawNothing) {
@@ -464,6 +484,30 @@ TEST_F(RasterCacheTest, ARepaintStartsAtALiveScreenFoundOnTheWayDownToIt) {
 
 // A screen taken out of the window and put back (a flip away and back) keeps its pictures; a live
 // view taken out of it is no longer drawn over them.
+// A glowing read-out drawn live keeps a picture of each text; moved by whole pixels with the same text
+// (a unit beside a value that loses a digit and back), it shows that picture at its new place.
+TEST_F(RasterCacheTest, AGlowingLabelMovedByWholePixelsShowsItsKeptTextWhereItIsNow) {
+    useScreen(ui::Screen({80, 40}, 2));
+    auto panel = View::create({0, 0, 80, 40});
+    panel->setBackgroundColor(Color(0.05, 0.1, 0.15));
+    auto label = View::create<ui::Label>({4, 10, 30, 16});
+    label->setFont(graphics::Font::systemFont(12));
+    label->setTextColor(Color(0.4, 0.7, 1));
+    label->setGlow(graphics::TextGlow{Color(0.4, 0.7, 1), 3, 0.8});
+    label->setText("~");
+    panel->addSubview(label);
+    window->addSubview(panel);
+    panel->keepStillPartsAsPictures({label});
+    for (const double x : {4.0, 21.0, 40.0, 4.0}) {
+        label->setFrame({x, 10, 30, 16});
+        window->render();
+        auto [shown, fresh] = shownAndFresh();
+        // As kept texts everywhere: the picture blended rounds a unit or so apart from the text drawn.
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "at " << x;
+    }
+    EXPECT_EQ(label->keptTextCount(), 1u);
+}
+
 TEST_F(RasterCacheTest, AMovedScreenKeepsItsPicturesAndALiveViewTakenOutIsGone) {
     build();
     window->render();

@@ -55,8 +55,9 @@ ticks=$(getconf CLK_TCK)
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# Two displays, tall enough for the iPad class's window. Their numbers are this run's own.
-first=$(free_display_pair $((60 + $$ % 15 * 2)))
+# Two displays, tall enough for the iPad class's window. Their numbers are this run's own: the first free
+# pair from METROVA_DISPLAY_BASE when it is set (runs sharing a machine each keep to their own range).
+first=$(free_display_pair "${METROVA_DISPLAY_BASE:-$((60 + $$ % 15 * 2))}")
 meter_display=:$first
 tool_display=:$((first + 1))
 Xvfb "$meter_display" -screen 0 1280x1100x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)

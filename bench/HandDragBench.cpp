@@ -1,7 +1,8 @@
 // One frame of the ruler and of the protractor while the hand is dragged without pause, as the
 // side-by-side comparison with the meter drags it: the finger moves a step a frame along the same
 // paths (window points of the iPhone 6 class, at one pixel a point, as a window shows it), to and fro,
-// and the frame draws what moved.
+// on whole pixels, and the frame draws what moved. The counter "repainted" is the share of the window a
+// frame repainted.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,15 +19,19 @@ namespace {
 
 using graphics::Point;
 
-// N + 1 points on a line, or on an arc about (cx, cy) from angle a1 to a2 in degrees.
+// N + 1 points on a line, or on an arc about (cx, cy) from angle a1 to a2 in degrees, each on a whole
+// pixel, as a pointer reports a finger (and as xdotool moves it in the comparison).
+Point onPixel(double x, double y) {
+    return {std::floor(x), std::floor(y)};
+}
 void addLine(std::vector<Point>& path, Point from, Point to, int n) {
     for (int i = 0; i <= n; ++i)
-        path.push_back({from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n});
+        path.push_back(onPixel(from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n));
 }
 void addArc(std::vector<Point>& path, Point c, double r, double a1, double a2, int n) {
     for (int i = 0; i <= n; ++i) {
         const double a = (a1 + (a2 - a1) * i / n) * std::acos(-1.0) / 180;
-        path.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+        path.push_back(onPixel(c.x + r * std::cos(a), c.y + r * std::sin(a)));
     }
 }
 
@@ -40,13 +45,18 @@ template <class Controller, class Path> void dragFrames(benchmark::State& state,
     double t = 0;
     tool.window->sendTouch({1, ui::TouchPhase::Began, path.front(), t});
     std::size_t step = 0;
+    double repainted = 0;
     for (auto _ : state) {
         t += 1.0 / 60;
         tool.window->sendTouch({1, ui::TouchPhase::Moved, path[step], t});
         step = (step + 1) % path.size();
         tool.frameAt(t);
         benchmark::DoNotOptimize(tool.window->surface());
+        for (const auto& r : tool.window->lastRenderedRects())
+            repainted += r.width() * r.height();
     }
+    const graphics::Rect window = tool.window->bounds();
+    state.counters["repainted"] = repainted / (double(state.iterations()) * window.width() * window.height());
     tool.window->sendTouch({1, ui::TouchPhase::Ended, path[step], t});
 }
 

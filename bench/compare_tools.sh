@@ -17,8 +17,6 @@
 # distinct frames each half-second flip shows (30 at 60 frames a second), and the CPU seconds of all.
 #
 # Run it pinned where it disturbs nothing: taskset -c 4-7 bench/compare_tools.sh
-# The two X displays are the first free pair from 60 + an offset taken from the process id; set
-# DISPLAY_BASE=N to start the search at display N instead (runs that share a machine each their own range).
 # Needs: pulseaudio pulseaudio-utils xvfb xdotool bc (installed when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,8 +55,9 @@ ticks=$(getconf CLK_TCK)
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# Two displays, tall enough for the iPad class's window. Their numbers are this run's own.
-first=$(free_display_pair "${DISPLAY_BASE:-$((60 + $$ % 15 * 2))}")
+# Two displays, tall enough for the iPad class's window. Their numbers are this run's own: the first
+# free pair from BENCH_DISPLAY on, when it is set.
+first=$(free_display_pair "${BENCH_DISPLAY:-$((60 + $$ % 15 * 2))}")
 meter_display=:$first
 tool_display=:$((first + 1))
 Xvfb "$meter_display" -screen 0 1280x1100x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)

@@ -17,6 +17,7 @@
 # distinct frames each half-second flip shows (30 at 60 frames a second), and the CPU seconds of all.
 #
 # Run it pinned where it disturbs nothing: taskset -c 4-7 bench/compare_tools.sh
+# METROVA_BENCH_DISPLAY=N makes it take the first free pair of displays from :N on.
 # Needs: pulseaudio pulseaudio-utils xvfb xdotool bc (installed when missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,8 +56,9 @@ ticks=$(getconf CLK_TCK)
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# Two displays, tall enough for the iPad class's window. Their numbers are this run's own.
-first=$(free_display_pair $((60 + $$ % 15 * 2)))
+# Two displays, tall enough for the iPad class's window. Their numbers are this run's own, searched
+# upwards from METROVA_BENCH_DISPLAY when it is set (a range of displays kept for one user).
+first=$(free_display_pair "${METROVA_BENCH_DISPLAY:-$((60 + $$ % 15 * 2))}")
 meter_display=:$first
 tool_display=:$((first + 1))
 Xvfb "$meter_display" -screen 0 1280x1100x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)

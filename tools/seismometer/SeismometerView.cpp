@@ -19,6 +19,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -27,6 +28,7 @@
 #include "tools/seismometer/SeismometerGraphView.h"
 #include "tools/seismometer/SeismometerNotifications.h"
 #include "tools/seismometer/SeismometerSettings.h"
+#include <cairo.h>
 
 using graphics::Point;
 using graphics::Rect;
@@ -70,6 +72,7 @@ protected:
         context.drawTiledImage(mPattern, rect);
     }
     double tileHeight() const { return mPattern.size().height; }
+    bool isOpaque() const { return mOpaque; }
 
 private:
     graphics::Image mPattern;
@@ -77,7 +80,10 @@ private:
 };
 
 // The squared paper under the trace. Its squares are fixed to the paper, which is pulled down by
-// moving the bounds' origin up: the view itself stays over the whole screen.
+// moving the bounds' origin up: the view itself stays over the whole screen. The squares are laid from
+// one repeat above the top; pulled by whole device pixels, the paper shows the same pixels shifted.
+// Those pixels are kept as a sheet, drawn once, from which every frame copies the rows it shows
+// instead of filtering the squares' picture again.
 class PaperView : public TiledView {
 public:
     double pulled() const { return -bounds().y(); }
@@ -90,15 +96,85 @@ public:
         else
             setBoundsOriginUnmarked(origin);
     }
+    // The length after which the squares look the same again (points); 0 lays them from the top shown.
+    void setRepeatLength(double length) {
+        mRepeat = length;
+        mSheet = {};
+    }
+    void setPaperPattern(const graphics::Image& pattern) {
+        setPattern(pattern);
+        mSheet = {};
+    }
+    // Whether the last drawing copied its pixels from the sheet.
+    bool drewFromSheet() const { return mDrewFromSheet; }
     void drawRect(graphics::Context& context, const Rect&) override {
+        mDrewFromSheet = false;
         const double tile = tileHeight();
         if (tile <= 0)
             return;
         const Rect shown = bounds();
-        const double top = std::floor(shown.minY() / tile) * tile;
         context.clipToRect(shown);
+        if (mRepeat > 0 && shown.minY() >= -mRepeat && drawFromSheet(context)) {
+            mDrewFromSheet = true;
+            return;
+        }
+        const double top =
+            mRepeat > 0 && shown.minY() >= -mRepeat ? -mRepeat : std::floor(shown.minY() / tile) * tile;
         drawTiles(context, Rect(0, top, shown.width(), shown.maxY() - top));
     }
+
+private:
+    // The squares over a repeat above the top and the whole height, drawn as the screen's pixels show
+    // them at this part of a pixel (x, y: where the drawing places the paper's point (0, -repeat)).
+    // The pixels are copied where the clip is whole pixels and the squares hide what is beneath;
+    // false, having drawn nothing, elsewhere. Drawing afresh (what kept pixels must equal) copies none.
+    bool drawFromSheet(graphics::Context& context) {
+        if (!ui::Renderer::cachesEnabled() || !isOpaque())
+            return false;
+        cairo_t* cr = context.cairo();
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        const double s = m.xx;
+        const double repeatPixels = mRepeat * s;
+        if (!(s > 0) || m.yy != s || m.xy != 0 || m.yx != 0 ||
+            std::abs(repeatPixels - std::round(repeatPixels)) > 1e-9)
+            return false;
+        const double dx = m.x0, dy = m.y0 - repeatPixels;
+        const double x = std::floor(dx + 1e-9), y = std::floor(dy + 1e-9);
+        const double fx = std::max(0.0, dx - x), fy = std::max(0.0, dy - y);
+        const Size size = bounds().size;
+        if (!mSheet || mSheetScale != s || std::abs(mSheetX - fx) > 1e-9 || std::abs(mSheetY - fy) > 1e-9 ||
+            mSheetSize != size) {
+            mSheet = graphics::Image::create(int(std::ceil(fx + size.width * s)),
+                                             int(std::ceil(fy + (size.height + mRepeat) * s)), s);
+            if (!mSheet)
+                return false;
+            cairo_t* sheet = cairo_create(mSheet.surface());
+            cairo_matrix_t place{s, 0, 0, s, fx, fy + repeatPixels};
+            cairo_set_matrix(sheet, &place);
+            {
+                graphics::Context drawing(sheet, s);
+                drawTiles(drawing, Rect(0, -mRepeat, size.width, size.height + mRepeat));
+            }
+            cairo_destroy(sheet);
+            cairo_surface_flush(mSheet.surface());
+            mSheetScale = s;
+            mSheetX = fx;
+            mSheetY = fy;
+            mSheetSize = size;
+        }
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        const bool drawn = graphics::detail::paintPixelsAt(cr, mSheet.surface(), int(x), int(y), true);
+        cairo_restore(cr);
+        return drawn;
+    }
+
+    double mRepeat = 0;
+    graphics::Image mSheet;
+    double mSheetScale = 0, mSheetX = 0, mSheetY = 0;
+    Size mSheetSize;
+    bool mDrewFromSheet = false;
 };
 
 // How far down from its top and up from its bottom a bezel hides everything beneath it across its
@@ -266,7 +342,8 @@ void SeismometerView::initSubviews() {
             break;
     }
     auto paperView = ui::View::create<PaperView>();
-    paperView->setPattern(paper);
+    paperView->setPaperPattern(paper);
+    paperView->setRepeatLength(mPaperRepeatLength);
     mPaperView = paperView;
     mHoleView->addSubview(mPaperView);
     mHoleView->sendSubviewToBack(mPaperView.get());
@@ -664,6 +741,10 @@ void SeismometerView::stopWriting() {
 
 double SeismometerView::paperPulled() const {
     return std::static_pointer_cast<PaperView>(mPaperView)->pulled();
+}
+
+bool SeismometerView::paperDrawnFromSheet() const {
+    return std::static_pointer_cast<PaperView>(mPaperView)->drewFromSheet();
 }
 
 void SeismometerView::followGraph() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
@@ -79,6 +80,65 @@ private:
     bool mOpaque = false;
 };
 
+// A drawing kept as the device pixels it leaves at the part of a pixel where it was made, shown again
+// pixel for pixel wherever the drawing's matrix places it at the same part of a pixel (stretched evenly
+// and turned not at all) instead of being drawn afresh.
+class KeptDrawing {
+public:
+    // Shows the drawing of the size (points) whose corner the context's matrix places at `origin`: made
+    // again by `draw`, into a context placed as the one given but for whole pixels, when the scale, the
+    // part of a pixel, the size or the key changed; copied through the clip (`replace`: in place of what
+    // is there, else over it). False, having drawn nothing, where the clip is not whole pixels or the
+    // matrix does not place the drawing so; and when drawing afresh, which kept pixels must equal.
+    bool show(graphics::Context& context, Point origin, Size size, const void* key, bool replace,
+              const std::function<void(graphics::Context&)>& draw) {
+        if (!ui::Renderer::cachesEnabled())
+            return false;
+        cairo_t* cr = context.cairo();
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        const double s = m.xx;
+        if (!(s > 0) || m.yy != s || m.xy != 0 || m.yx != 0)
+            return false;
+        const double dx = m.x0 + s * origin.x, dy = m.y0 + s * origin.y;
+        const double x = std::floor(dx + 1e-9), y = std::floor(dy + 1e-9);
+        const double fx = std::max(0.0, dx - x), fy = std::max(0.0, dy - y);
+        if (!mPicture || mScale != s || mSize != size || mKey != key || std::abs(mX - fx) > 1e-9 ||
+            std::abs(mY - fy) > 1e-9) {
+            mPicture = graphics::Image::create(int(std::ceil(fx + size.width * s)) + 1,
+                                               int(std::ceil(fy + size.height * s)) + 1, s);
+            if (!mPicture)
+                return false;
+            cairo_t* picture = cairo_create(mPicture.surface());
+            const cairo_matrix_t place{s, 0, 0, s, fx - s * origin.x, fy - s * origin.y};
+            cairo_set_matrix(picture, &place);
+            {
+                graphics::Context drawing(picture, s);
+                draw(drawing);
+            }
+            cairo_destroy(picture);
+            cairo_surface_flush(mPicture.surface());
+            mScale = s;
+            mSize = size;
+            mKey = key;
+            mX = fx;
+            mY = fy;
+        }
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        const bool drawn = graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace);
+        cairo_restore(cr);
+        return drawn;
+    }
+    void drop() { mPicture = {}; }
+
+private:
+    graphics::Image mPicture;
+    double mScale = 0, mX = 0, mY = 0;
+    Size mSize;
+    const void* mKey = nullptr;
+};
+
 // The squared paper under the trace. Its squares are fixed to the paper, which is pulled down by
 // moving the bounds' origin up: the view itself stays over the whole screen. The squares are laid from
 // one repeat above the top; pulled by whole device pixels, the paper shows the same pixels shifted.
@@ -99,11 +159,11 @@ public:
     // The length after which the squares look the same again (points); 0 lays them from the top shown.
     void setRepeatLength(double length) {
         mRepeat = length;
-        mSheet = {};
+        mSheet.drop();
     }
     void setPaperPattern(const graphics::Image& pattern) {
         setPattern(pattern);
-        mSheet = {};
+        mSheet.drop();
     }
     // Whether the last drawing copied its pixels from the sheet.
     bool drewFromSheet() const { return mDrewFromSheet; }
@@ -124,57 +184,49 @@ public:
     }
 
 private:
-    // The squares over a repeat above the top and the whole height, drawn as the screen's pixels show
-    // them at this part of a pixel (x, y: where the drawing places the paper's point (0, -repeat)).
-    // The pixels are copied where the clip is whole pixels and the squares hide what is beneath;
-    // false, having drawn nothing, elsewhere. Drawing afresh (what kept pixels must equal) copies none.
+    // The squares over a repeat above the top and the whole height, copied where the clip is whole
+    // pixels and the squares hide what is beneath.
     bool drawFromSheet(graphics::Context& context) {
-        if (!ui::Renderer::cachesEnabled() || !isOpaque())
+        if (!isOpaque())
             return false;
-        cairo_t* cr = context.cairo();
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
-        const double s = m.xx;
-        const double repeatPixels = mRepeat * s;
-        if (!(s > 0) || m.yy != s || m.xy != 0 || m.yx != 0 ||
-            std::abs(repeatPixels - std::round(repeatPixels)) > 1e-9)
-            return false;
-        const double dx = m.x0, dy = m.y0 - repeatPixels;
-        const double x = std::floor(dx + 1e-9), y = std::floor(dy + 1e-9);
-        const double fx = std::max(0.0, dx - x), fy = std::max(0.0, dy - y);
         const Size size = bounds().size;
-        if (!mSheet || mSheetScale != s || std::abs(mSheetX - fx) > 1e-9 || std::abs(mSheetY - fy) > 1e-9 ||
-            mSheetSize != size) {
-            mSheet = graphics::Image::create(int(std::ceil(fx + size.width * s)),
-                                             int(std::ceil(fy + (size.height + mRepeat) * s)), s);
-            if (!mSheet)
-                return false;
-            cairo_t* sheet = cairo_create(mSheet.surface());
-            cairo_matrix_t place{s, 0, 0, s, fx, fy + repeatPixels};
-            cairo_set_matrix(sheet, &place);
-            {
-                graphics::Context drawing(sheet, s);
-                drawTiles(drawing, Rect(0, -mRepeat, size.width, size.height + mRepeat));
-            }
-            cairo_destroy(sheet);
-            cairo_surface_flush(mSheet.surface());
-            mSheetScale = s;
-            mSheetX = fx;
-            mSheetY = fy;
-            mSheetSize = size;
-        }
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        const bool drawn = graphics::detail::paintPixelsAt(cr, mSheet.surface(), int(x), int(y), true);
-        cairo_restore(cr);
-        return drawn;
+        return mSheet.show(context, Point{0, -mRepeat}, Size{size.width, size.height + mRepeat}, nullptr,
+                           true, [&](graphics::Context& drawing) {
+                               drawTiles(drawing, Rect(0, -mRepeat, size.width, size.height + mRepeat));
+                           });
     }
 
     double mRepeat = 0;
-    graphics::Image mSheet;
-    double mSheetScale = 0, mSheetX = 0, mSheetY = 0;
-    Size mSheetSize;
+    KeptDrawing mSheet;
     bool mDrewFromSheet = false;
+};
+
+// The laser lamp: drawn over the paper at every frame while the paper moves, and moved to a new part
+// of a pixel only when a sample comes. Its picture is filtered once at that part of a pixel and kept;
+// the frames between copy it over what lies beneath, as painting the picture there leaves it.
+class LampView : public ui::ImageView {
+public:
+    void drawRect(graphics::Context& context, const Rect& rect) override {
+        mDrewKept = drawKept(context);
+        if (!mDrewKept)
+            ui::ImageView::drawRect(context, rect);
+    }
+    // Whether the last drawing copied the kept picture.
+    bool drewKept() const { return mDrewKept; }
+
+private:
+    bool drawKept(graphics::Context& context) {
+        graphics::Image image;
+        Rect rect;
+        if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal ||
+            !drawsOneImage(image, rect) || !image)
+            return false;
+        return mKept.show(context, rect.origin, rect.size, image.surface(), false,
+                          [&](graphics::Context& drawing) { drawing.drawImage(image, rect); });
+    }
+
+    KeptDrawing mKept;
+    bool mDrewKept = false;
 };
 
 // How far down from its top and up from its bottom a bezel hides everything beneath it across its
@@ -355,7 +407,9 @@ void SeismometerView::initSubviews() {
     mOxyzView = ui::View::create<OxyzView>();
     mLayoutView->addSubview(mOxyzView);
 
-    mLaserLamp = ui::ImageView::createWithImage(CS_Extensions::imageWithName("seismometer_lamp.png"));
+    const graphics::Image lamp = CS_Extensions::imageWithName("seismometer_lamp.png");
+    mLaserLamp = ui::View::create<LampView>(Rect(Point{}, lamp.size()));
+    mLaserLamp->setImage(lamp);
     mLayoutView->addSubview(mLaserLamp);
     mLaser = ui::View::create<NinePatchImageView>();
     mLaser->setImageName("seismometer_lamp_light.png");
@@ -745,6 +799,10 @@ double SeismometerView::paperPulled() const {
 
 bool SeismometerView::paperDrawnFromSheet() const {
     return std::static_pointer_cast<PaperView>(mPaperView)->drewFromSheet();
+}
+
+bool SeismometerView::lampDrawnFromPicture() const {
+    return std::static_pointer_cast<LampView>(mLaserLamp)->drewKept();
 }
 
 void SeismometerView::followGraph() {

@@ -1,5 +1,6 @@
 #include "tools/seismometer/SeismometerSampler.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,12 +17,19 @@ double lowPass(double raw, double& gravity) {
     return raw - gravity;
 }
 
-std::string axisField(double value, bool on) {
+// Three decimals, rounded as printf's "%.3f" rounds (both exactly), without parsing a format at every
+// sample.
+void appendAxisField(std::string& row, double value, bool on) {
     if (!on)
-        return {};
+        return;
     char text[48];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    if (written.ec == std::errc()) {
+        row.append(text, written.ptr);
+        return;
+    }
     std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
+    row += text;
 }
 
 } // namespace
@@ -65,6 +73,14 @@ std::string SeismometerSampler::headerRow() {
 
 std::string SeismometerSampler::logRow(double wallTime, double x, double y, double z, int mask) {
     static const foundation::DateFormatter kStamp("yyyy:MM:dd,HH:mm:ss.SSS");
-    return kStamp.format(wallTime) + "," + axisField(x, mask & kAxisMaskX) + "," +
-           axisField(y, mask & kAxisMaskY) + "," + axisField(z, mask & kAxisMaskZ) + "\n";
+    std::string row = kStamp.format(wallTime);
+    row.reserve(row.size() + 64);
+    row += ',';
+    appendAxisField(row, x, mask & kAxisMaskX);
+    row += ',';
+    appendAxisField(row, y, mask & kAxisMaskY);
+    row += ',';
+    appendAxisField(row, z, mask & kAxisMaskZ);
+    row += '\n';
+    return row;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -27,6 +29,7 @@
 #include "tools/seismometer/SeismometerGraphView.h"
 #include "tools/seismometer/SeismometerNotifications.h"
 #include "tools/seismometer/SeismometerSettings.h"
+#include <cairo.h>
 
 using graphics::Point;
 using graphics::Rect;
@@ -70,14 +73,77 @@ protected:
         context.drawTiledImage(mPattern, rect);
     }
     double tileHeight() const { return mPattern.size().height; }
+    bool isOpaque() const { return mOpaque; }
 
 private:
     graphics::Image mPattern;
     bool mOpaque = false;
 };
 
+// A drawing kept as the device pixels it leaves at the part of a pixel where it was made, shown again
+// pixel for pixel wherever the drawing's matrix places it at the same part of a pixel (stretched evenly
+// and turned not at all) instead of being drawn afresh.
+class KeptDrawing {
+public:
+    // Shows the drawing of the size (points) whose corner the context's matrix places at `origin`: made
+    // again by `draw`, into a context placed as the one given but for whole pixels, when the scale, the
+    // part of a pixel, the size or the key changed; copied through the clip (`replace`: in place of what
+    // is there, else over it). False, having drawn nothing, where the clip is not whole pixels or the
+    // matrix does not place the drawing so; and when drawing afresh, which kept pixels must equal.
+    bool show(graphics::Context& context, Point origin, Size size, const void* key, bool replace,
+              const std::function<void(graphics::Context&)>& draw) {
+        if (!ui::Renderer::cachesEnabled())
+            return false;
+        cairo_t* cr = context.cairo();
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        const double s = m.xx;
+        if (!(s > 0) || m.yy != s || m.xy != 0 || m.yx != 0)
+            return false;
+        const double dx = m.x0 + s * origin.x, dy = m.y0 + s * origin.y;
+        const double x = std::floor(dx + 1e-9), y = std::floor(dy + 1e-9);
+        const double fx = std::max(0.0, dx - x), fy = std::max(0.0, dy - y);
+        if (!mPicture || mScale != s || mSize != size || mKey != key || std::abs(mX - fx) > 1e-9 ||
+            std::abs(mY - fy) > 1e-9) {
+            mPicture = graphics::Image::create(int(std::ceil(fx + size.width * s)) + 1,
+                                               int(std::ceil(fy + size.height * s)) + 1, s);
+            if (!mPicture)
+                return false;
+            cairo_t* picture = cairo_create(mPicture.surface());
+            const cairo_matrix_t place{s, 0, 0, s, fx - s * origin.x, fy - s * origin.y};
+            cairo_set_matrix(picture, &place);
+            {
+                graphics::Context drawing(picture, s);
+                draw(drawing);
+            }
+            cairo_destroy(picture);
+            cairo_surface_flush(mPicture.surface());
+            mScale = s;
+            mSize = size;
+            mKey = key;
+            mX = fx;
+            mY = fy;
+        }
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        const bool drawn = graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace);
+        cairo_restore(cr);
+        return drawn;
+    }
+    void drop() { mPicture = {}; }
+
+private:
+    graphics::Image mPicture;
+    double mScale = 0, mX = 0, mY = 0;
+    Size mSize;
+    const void* mKey = nullptr;
+};
+
 // The squared paper under the trace. Its squares are fixed to the paper, which is pulled down by
-// moving the bounds' origin up: the view itself stays over the whole screen.
+// moving the bounds' origin up: the view itself stays over the whole screen. The squares are laid from
+// one repeat above the top; pulled by whole device pixels, the paper shows the same pixels shifted.
+// Those pixels are kept as a sheet, drawn once, from which every frame copies the rows it shows
+// instead of filtering the squares' picture again.
 class PaperView : public TiledView {
 public:
     double pulled() const { return -bounds().y(); }
@@ -90,15 +156,77 @@ public:
         else
             setBoundsOriginUnmarked(origin);
     }
+    // The length after which the squares look the same again (points); 0 lays them from the top shown.
+    void setRepeatLength(double length) {
+        mRepeat = length;
+        mSheet.drop();
+    }
+    void setPaperPattern(const graphics::Image& pattern) {
+        setPattern(pattern);
+        mSheet.drop();
+    }
+    // Whether the last drawing copied its pixels from the sheet.
+    bool drewFromSheet() const { return mDrewFromSheet; }
     void drawRect(graphics::Context& context, const Rect&) override {
+        mDrewFromSheet = false;
         const double tile = tileHeight();
         if (tile <= 0)
             return;
         const Rect shown = bounds();
-        const double top = std::floor(shown.minY() / tile) * tile;
         context.clipToRect(shown);
+        if (mRepeat > 0 && shown.minY() >= -mRepeat && drawFromSheet(context)) {
+            mDrewFromSheet = true;
+            return;
+        }
+        const double top =
+            mRepeat > 0 && shown.minY() >= -mRepeat ? -mRepeat : std::floor(shown.minY() / tile) * tile;
         drawTiles(context, Rect(0, top, shown.width(), shown.maxY() - top));
     }
+
+private:
+    // The squares over a repeat above the top and the whole height, copied where the clip is whole
+    // pixels and the squares hide what is beneath.
+    bool drawFromSheet(graphics::Context& context) {
+        if (!isOpaque())
+            return false;
+        const Size size = bounds().size;
+        return mSheet.show(context, Point{0, -mRepeat}, Size{size.width, size.height + mRepeat}, nullptr,
+                           true, [&](graphics::Context& drawing) {
+                               drawTiles(drawing, Rect(0, -mRepeat, size.width, size.height + mRepeat));
+                           });
+    }
+
+    double mRepeat = 0;
+    KeptDrawing mSheet;
+    bool mDrewFromSheet = false;
+};
+
+// The laser lamp: drawn over the paper at every frame while the paper moves, and moved to a new part
+// of a pixel only when a sample comes. Its picture is filtered once at that part of a pixel and kept;
+// the frames between copy it over what lies beneath, as painting the picture there leaves it.
+class LampView : public ui::ImageView {
+public:
+    void drawRect(graphics::Context& context, const Rect& rect) override {
+        mDrewKept = drawKept(context);
+        if (!mDrewKept)
+            ui::ImageView::drawRect(context, rect);
+    }
+    // Whether the last drawing copied the kept picture.
+    bool drewKept() const { return mDrewKept; }
+
+private:
+    bool drawKept(graphics::Context& context) {
+        graphics::Image image;
+        Rect rect;
+        if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal ||
+            !drawsOneImage(image, rect) || !image)
+            return false;
+        return mKept.show(context, rect.origin, rect.size, image.surface(), false,
+                          [&](graphics::Context& drawing) { drawing.drawImage(image, rect); });
+    }
+
+    KeptDrawing mKept;
+    bool mDrewKept = false;
 };
 
 // How far down from its top and up from its bottom a bezel hides everything beneath it across its
@@ -266,7 +394,8 @@ void SeismometerView::initSubviews() {
             break;
     }
     auto paperView = ui::View::create<PaperView>();
-    paperView->setPattern(paper);
+    paperView->setPaperPattern(paper);
+    paperView->setRepeatLength(mPaperRepeatLength);
     mPaperView = paperView;
     mHoleView->addSubview(mPaperView);
     mHoleView->sendSubviewToBack(mPaperView.get());
@@ -278,7 +407,9 @@ void SeismometerView::initSubviews() {
     mOxyzView = ui::View::create<OxyzView>();
     mLayoutView->addSubview(mOxyzView);
 
-    mLaserLamp = ui::ImageView::createWithImage(CS_Extensions::imageWithName("seismometer_lamp.png"));
+    const graphics::Image lamp = CS_Extensions::imageWithName("seismometer_lamp.png");
+    mLaserLamp = ui::View::create<LampView>(Rect(Point{}, lamp.size()));
+    mLaserLamp->setImage(lamp);
     mLayoutView->addSubview(mLaserLamp);
     mLaser = ui::View::create<NinePatchImageView>();
     mLaser->setImageName("seismometer_lamp_light.png");
@@ -664,6 +795,14 @@ void SeismometerView::stopWriting() {
 
 double SeismometerView::paperPulled() const {
     return std::static_pointer_cast<PaperView>(mPaperView)->pulled();
+}
+
+bool SeismometerView::paperDrawnFromSheet() const {
+    return std::static_pointer_cast<PaperView>(mPaperView)->drewFromSheet();
+}
+
+bool SeismometerView::lampDrawnFromPicture() const {
+    return std::static_pointer_cast<LampView>(mLaserLamp)->drewKept();
 }
 
 void SeismometerView::followGraph() {

@@ -131,6 +131,10 @@ public:
     // How far the squared paper is pulled down, points, within one repeat of its squares.
     double paperPulled() const;
     double paperRepeatLength() const { return mPaperRepeatLength; }
+    // Whether the paper's last drawing copied its pixels from the squares drawn once.
+    bool paperDrawnFromSheet() const;
+    // Whether the lamp's last drawing copied its picture, filtered once where it stands.
+    bool lampDrawnFromPicture() const;
     // Whether the paper moves on at every frame.
     bool isPaperMoving() const { return mPaperStep != nullptr; }
     // The count-down's and Stop button's place in the layout view.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "tests/support/ScopedTimeZone.h"
@@ -83,6 +85,15 @@ TEST_F(SamplerTest, LogRowsHoldDateAndTimeAsTheHeaderNamesThem) {
     EXPECT_FALSE(sampler.outputAccelerationData(1, 1, 1, kNoon, 0).logRow);
     EXPECT_EQ(*sampler.outputAccelerationData(0.5, 0, 0, kNoon, 1).logRow,
               "2026:12:13,15:40:00.000,0.500,,\n");
+    // Each axis rounded to three decimals as printf rounds them: halves as stored, a sign kept on a
+    // small negative value, whatever a broken sensor sends.
+    for (const double value :
+         {0.0005, 0.0015, -0.0004, -0.0, 2.675, 123456.7895, -1.23456789,
+          std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "2026:12:13,15:40:00.250,%.3f,,\n", value);
+        EXPECT_EQ(SeismometerSampler::logRow(kNoon + 0.25, value, 0, 0, 1), expected) << value;
+    }
 }
 
 TEST(SeismometerDataLogTest, HeaderFirstRowsInOrderAndClearKeepsTheHeader) {

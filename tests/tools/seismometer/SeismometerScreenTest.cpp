@@ -289,7 +289,9 @@ TEST_F(SeismometerScreenTest, TheTraceMovesOnAtEveryFrameBetweenSamples) {
 // uncovers, the trace coming out under the pen, what stands over the paper (lamp, axis picture, the
 // alarm's numbers, the bezel's ends, the edge of the glass); what it shows is what drawing everything
 // afresh shows, at every step between samples, with the time lines and the alarm's lines on, and
-// after a drag through the history while stopped.
+// after a drag through the history while stopped. The paper's squares are copied from a sheet drawn
+// once, the lamp from its picture filtered once where it stands, and both leave what filtering their
+// pictures afresh leaves.
 TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
     gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(true));
     gSettings->set(kSettingSeismometerAlarmEnable, foundation::Value(true));
@@ -314,6 +316,8 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
             for (const auto& part : window->lastRenderedRects())
                 repainted += part.intersection(paper).width() * part.intersection(paper).height();
             EXPECT_LT(repainted, paper.width() * paper.height() * 0.25) << device;
+            EXPECT_TRUE(view().paperDrawnFromSheet()) << device << " step " << step;
+            EXPECT_TRUE(view().lampDrawnFromPicture()) << device << " step " << step;
             const auto [left, fresh] = testsupport::leftAndFresh(*window);
             EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " step " << step;
             frame();

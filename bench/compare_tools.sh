@@ -12,6 +12,8 @@
 #   bench/compare_tools.sh [BUILD_DIR] [SECONDS] [TOOLS]      (TOOLS: e.g. "1 0 2"; default all)
 #   bench/compare_tools.sh --lists [BUILD_DIR] [DEVICES]       (DEVICES: default all four classes)
 #
+# BENCH_DISPLAY=N takes the first two free Xvfb displays from N on (default: from 60 up, by process id).
+#
 # The second form measures, on each device class, the meter's settings list dragged up and down without
 # pause (the mouse held down), its distinct frames a second, and the flip to the settings and back, the
 # distinct frames each half-second flip shows (30 at 60 frames a second), and the CPU seconds of all.
@@ -55,8 +57,9 @@ ticks=$(getconf CLK_TCK)
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# Two displays, tall enough for the iPad class's window. Their numbers are this run's own.
-first=$(free_display_pair $((60 + $$ % 15 * 2)))
+# Two displays, tall enough for the iPad class's window. Their numbers are this run's own: the first
+# free pair from BENCH_DISPLAY on, when it is set.
+first=$(free_display_pair "${BENCH_DISPLAY:-$((60 + $$ % 15 * 2))}")
 meter_display=:$first
 tool_display=:$((first + 1))
 Xvfb "$meter_display" -screen 0 1280x1100x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)

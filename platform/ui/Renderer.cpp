@@ -1336,7 +1336,10 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
                             const std::vector<Rect>& areas, bool together) {
     if (areas.empty()) {
         sLiveImageFrame.reset();
-        paintPass(window, surface, scale, {}, {});
+        // A kept opaque picture over the whole window (a screen flashing over everything) spares what
+        // lies beneath it, as it does a part.
+        const Rect all(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+        paintPass(window, surface, scale, {}, coveringInWindow(window, all, scale));
         cairo_surface_flush(surface);
         return;
     }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -325,6 +327,66 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
     }
     cairo_surface_destroy(solid);
     cairo_surface_destroy(glass);
+}
+
+// White light painted at a pixel at an alpha leaves exactly what cairo's paint with that alpha leaves
+// for the same white picture (a glow): at every eighth of a unit of the mask's alpha, over a dial and
+// over translucent pixels, through a clip of several rectangles, partly off the target, with rows
+// whose length is no multiple of the pixels done at a time.
+TEST(TurnedImageTest, PaintsWhiteLightAtAnAlphaAsCairoDoes) {
+    const int w = 83, h = 61;
+    cairo_surface_t* glow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    std::vector<std::uint8_t> coverage(std::size_t(w) * h);
+    {
+        auto* data = cairo_image_surface_get_data(glow);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t a = std::uint32_t(x * 3 + y * 7) % 256;
+                coverage[std::size_t(y) * w + std::size_t(x)] = std::uint8_t(a);
+                reinterpret_cast<std::uint32_t*>(data + y * cairo_image_surface_get_stride(glow))[x] =
+                    a << 24 | a << 16 | a << 8 | a;
+            }
+        cairo_surface_mark_dirty(glow);
+    }
+    auto paint = [&](bool ours, double alpha, int x, int y) {
+        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 110);
+        cairo_t* cr = cairo_create(target);
+        paintDial(cr, 120, 110);
+        cairo_rectangle(cr, 0, 0, 40, 110); // translucent beneath on the left
+        cairo_set_source_rgba(cr, 0.1, 0.5, 0.8, 0.4);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_rectangle(cr, 3, 5, 61, 37);
+        cairo_rectangle(cr, 30, 50, 87, 57);
+        cairo_clip(cr);
+        if (ours) {
+            EXPECT_TRUE(graphics::detail::paintWhiteAt(cr, coverage.data(), w, w, h, x, y, alpha));
+        } else {
+            cairo_set_source_surface(cr, glow, x, y);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+        return target;
+    };
+    for (int step = 0; step <= 64; ++step) {
+        // Eighths of the mask's units, and the values just either side of a unit's edge.
+        for (double alpha : {step / 64.0, std::max(0.0, step / 64.0 - 1e-4), std::min(1.0, step / 64.0 + 0.37 / 255)}) {
+            for (auto [x, y] : {std::pair{4, 6}, std::pair{60, 70}}) {
+                cairo_surface_t* ours = paint(true, alpha, x, y);
+                cairo_surface_t* theirs = paint(false, alpha, x, y);
+                const int stride = cairo_image_surface_get_stride(ours);
+                EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(ours), cairo_image_surface_get_data(theirs),
+                                         std::size_t(stride) * 110))
+                    << "alpha " << alpha << " at " << x << ", " << y;
+                cairo_surface_destroy(ours);
+                cairo_surface_destroy(theirs);
+            }
+        }
+    }
+    cairo_surface_destroy(glow);
 }
 
 // The spans of a frame skip its clear middle and keep a short gap inside; where it cannot paint as

@@ -447,7 +447,8 @@ bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, 
 
 } // namespace
 
-bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans) {
+bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
+                   const PixelRect* opaque) {
     if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     const cairo_format_t format = cairo_image_surface_get_format(image);
@@ -468,7 +469,7 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     const int targetStride = t.stride;
     const unsigned char* imageData = cairo_image_surface_get_data(image);
     const int imageStride = cairo_image_surface_get_stride(image);
-    const bool opaque = format == CAIRO_FORMAT_RGB24;
+    const bool noAlpha = format == CAIRO_FORMAT_RGB24;
     for (const PixelRect& part : parts) {
         for (int row = part.y; row < part.y + part.height; ++row) {
             const auto* from =
@@ -476,21 +477,37 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
             auto* to =
                 reinterpret_cast<std::uint32_t*>(targetData + std::ptrdiff_t(row - ty0) * targetStride);
             const int x0 = part.x, x1 = part.x + part.width;
-            if (opaque) {
+            if (noAlpha) {
                 // The image's unused byte says nothing: its pixels are opaque.
                 for (int i = x0; i < x1; ++i)
                     to[i - tx0] = from[i - x] | 0xff000000u;
             } else if (replace) {
                 std::memcpy(to + (x0 - tx0), from + (x0 - x), std::size_t(x1 - x0) * 4);
-            } else if (!spans) {
-                compositeOver(from + (x0 - x), to + (x0 - tx0), x1 - x0);
             } else {
-                // Transparent pixels leave the target as it is.
-                for (const PixelSpan* span = spans->begin(row - y); span != spans->end(row - y); ++span) {
-                    const int from0 = std::max(x0, x + span->x0), from1 = std::min(x1, x + span->x1);
-                    if (from1 > from0)
-                        compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+                // Blended from a to before b; transparent pixels leave the target as it is.
+                auto blend = [&](int a, int b) {
+                    if (b <= a)
+                        return;
+                    if (!spans) {
+                        compositeOver(from + (a - x), to + (a - tx0), b - a);
+                        return;
+                    }
+                    for (const PixelSpan* span = spans->begin(row - y); span != spans->end(row - y); ++span) {
+                        const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
+                        if (from1 > from0)
+                            compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+                    }
+                };
+                // Where the image is wholly opaque, blending it leaves its own pixels: they are copied.
+                int copy0 = x1, copy1 = x1;
+                if (opaque && row >= opaque->y && row < opaque->y + opaque->height) {
+                    copy0 = std::clamp(opaque->x, x0, x1);
+                    copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
                 }
+                blend(x0, copy0);
+                if (copy1 > copy0)
+                    std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
+                blend(copy1, x1);
             }
         }
     }

@@ -76,8 +76,10 @@ struct PixelSpans {
 // having painted nothing, where that cannot be done here: a matrix other than the identity, a target
 // that is not an ARGB32 image in memory, a clip that is not whole-pixel rectangles, or a clip that
 // reaches outside the image with `replace`.
+// `opaque`, when given, is a rectangle of target pixels where the image is wholly opaque: there it is
+// copied, which leaves what blending leaves.
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace,
-                   const PixelSpans* spans = nullptr);
+                   const PixelSpans* spans = nullptr, const PixelRect* opaque = nullptr);
 
 // White light over premultiplied pixels: each target pixel takes white of the coverage (0 to 255) seen
 // at the alpha (0 to 255) over it, as pixman blends a white picture through a solid mask of the alpha.

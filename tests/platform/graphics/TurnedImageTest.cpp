@@ -258,7 +258,7 @@ cairo_surface_t* glassFrame() {
 // The picture painted at (x, y) through a clip of several whole-pixel rectangles, over the dial,
 // either pixel by pixel or by cairo.
 cairo_surface_t* paintAt(bool ours, cairo_surface_t* picture, int x, int y, bool replace, bool inGroup,
-                         const graphics::detail::PixelSpans* spans) {
+                         const graphics::detail::PixelSpans* spans, const graphics::PixelRect* opaque = nullptr) {
     const int w = 120, h = 110;
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(target);
@@ -271,7 +271,7 @@ cairo_surface_t* paintAt(bool ours, cairo_surface_t* picture, int x, int y, bool
         paintDial(cr, w, h);
     }
     if (ours) {
-        EXPECT_TRUE(graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans));
+        EXPECT_TRUE(graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans, opaque));
     } else {
         cairo_set_source_surface(cr, picture, x, y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -300,13 +300,32 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
         paintDial(cr, 112, 104);
         cairo_destroy(cr);
     }
+    // A plate: a translucent rim round a wholly opaque middle, which is copied rather than blended.
+    cairo_surface_t* plate = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 66, 48);
+    {
+        cairo_t* cr = cairo_create(plate);
+        cairo_set_source_rgba(cr, 0.9, 0.4, 0.1, 0.45);
+        cairo_paint(cr);
+        cairo_rectangle(cr, 7, 5, 50, 37);
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        paintDial(cr, 66, 48);
+        cairo_destroy(cr);
+        cairo_surface_flush(plate);
+    }
+    const auto plateSpans = graphics::detail::PixelSpans::of(plate, 0, 0, 66, 48);
+    const graphics::PixelRect middle{12 + 7, 20 + 5, 50, 37}, middleOff{95 + 7, 70 + 5, 50, 37};
     struct Case {
         const char* what;
         cairo_surface_t* picture;
         int x, y;
         bool replace, inGroup, withSpans;
+        const graphics::PixelRect* opaque = nullptr;
     };
     const Case cases[] = {
+        {"an opaque middle copied", plate, 12, 20, false, false, false, &middle},
+        {"an opaque middle copied, its rim through its spans", plate, 12, 20, false, false, true, &middle},
+        {"an opaque middle partly off the target", plate, 95, 70, false, false, true, &middleOff},
         {"blended through its spans", glass, 20, 30, false, false, true},
         {"blended without spans", glass, 20, 30, false, false, false},
         {"blended into a group", glass, 35, 45, false, true, true},
@@ -315,8 +334,8 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
         {"an opaque picture replacing", solid, 2, 2, true, false, false},
     };
     for (const auto& c : cases) {
-        const auto* s = c.withSpans ? &spans : nullptr;
-        cairo_surface_t* ours = paintAt(true, c.picture, c.x, c.y, c.replace, c.inGroup, s);
+        const auto* s = c.withSpans ? (c.picture == plate ? &plateSpans : &spans) : nullptr;
+        cairo_surface_t* ours = paintAt(true, c.picture, c.x, c.y, c.replace, c.inGroup, s, c.opaque);
         cairo_surface_t* theirs = paintAt(false, c.picture, c.x, c.y, c.replace, c.inGroup, s);
         const int stride = cairo_image_surface_get_stride(ours), h = cairo_image_surface_get_height(ours);
         EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(ours), cairo_image_surface_get_data(theirs),
@@ -325,6 +344,7 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
         cairo_surface_destroy(ours);
         cairo_surface_destroy(theirs);
     }
+    cairo_surface_destroy(plate);
     cairo_surface_destroy(solid);
     cairo_surface_destroy(glass);
 }

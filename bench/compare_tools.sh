@@ -12,6 +12,8 @@
 #   bench/compare_tools.sh [BUILD_DIR] [SECONDS] [TOOLS]      (TOOLS: e.g. "1 0 2"; default all)
 #   bench/compare_tools.sh --lists [BUILD_DIR] [DEVICES]       (DEVICES: default all four classes)
 #
+# BENCH_DISPLAY=N takes the first two free Xvfb displays from N on (default: from 60 up, by process id).
+#
 # The second form measures, on each device class, the meter's settings list dragged up and down without
 # pause (the mouse held down), its distinct frames a second, and the flip to the settings and back, the
 # distinct frames each half-second flip shows (30 at 60 frames a second), and the CPU seconds of all.

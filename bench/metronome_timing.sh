@@ -45,7 +45,7 @@ pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \
 sleep 1
 pactl set-default-sink metro_null
 
-display=:96
+display=:${BENCH_DISPLAY:-96}
 Xvfb $display -screen 0 1024x768x24 >/dev/null 2>&1 & pids+=($!)
 sleep 1
 

@@ -485,17 +485,19 @@ void Renderer::setCachesEnabled(bool enabled) {
 namespace {
 
 // A kept picture (flushed) with its pixel (0, 0) on the device pixel (x, y), through the clip: copied
-// where the part of it that is wholly opaque covers the clip, blended over what is there elsewhere. Its
-// pixels are written directly where the clip is whole pixels, as cairo would paint them.
+// where the part of it that is wholly opaque covers the clip, blended over what is there elsewhere (and
+// copied inside that part, pixel for pixel). Its pixels are written directly where the clip is whole
+// pixels, as cairo would paint them.
 void showPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y, const graphics::PixelRect& opaque,
                  const graphics::detail::PixelSpans* spans) {
     cairo_save(cr);
     cairo_identity_matrix(cr);
     double x0, y0, x1, y1;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    const bool replace = opaque.width > 0 && opaque.height > 0 && x0 >= opaque.x && y0 >= opaque.y &&
-                         x1 <= opaque.x + opaque.width && y1 <= opaque.y + opaque.height;
-    if (!graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans)) {
+    const bool known = opaque.width > 0 && opaque.height > 0;
+    const bool replace = known && x0 >= opaque.x && y0 >= opaque.y && x1 <= opaque.x + opaque.width &&
+                         y1 <= opaque.y + opaque.height;
+    if (!graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans, known ? &opaque : nullptr)) {
         cairo_set_source_surface(cr, picture, x, y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         if (replace)
@@ -1460,7 +1462,10 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
                             const std::vector<Rect>& areas, bool together) {
     if (areas.empty()) {
         sLiveImageFrame.reset();
-        paintPass(window, surface, scale, {}, {});
+        // A kept opaque picture over the whole window (a screen flashing over everything) spares what
+        // lies beneath it, as it does a part.
+        const Rect all(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+        paintPass(window, surface, scale, {}, coveringInWindow(window, all, scale));
         cairo_surface_flush(surface);
         return;
     }

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/Renderer.h"
 
 namespace {
@@ -42,6 +43,22 @@ void drawGlow(graphics::Context& c, const graphics::Rect& b) {
 bool isWhole(double v) {
     return std::abs(v - std::round(v)) < 1e-9;
 }
+
+// The alpha of each pixel of a picture that is white throughout; empty when some pixel is not white.
+std::vector<std::uint8_t> whiteCoverage(const graphics::Image& picture) {
+    const int w = picture.pixelWidth(), h = picture.pixelHeight();
+    std::vector<std::uint8_t> coverage(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(picture.data() + std::ptrdiff_t(y) * picture.stride());
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x], a = p >> 24;
+            if (p != (a << 24 | a << 16 | a << 8 | a))
+                return {};
+            coverage[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint8_t(a);
+        }
+    }
+    return coverage;
+}
 } // namespace
 
 void MetronomeFlashView::initWithFrame(const graphics::Rect& frame) {
@@ -69,6 +86,7 @@ void MetronomeFlashView::drawRect(graphics::Context& c, const graphics::Rect&) {
         picture.translate(-b.x(), -b.y());
         drawGlowLayers(picture, b);
         mGlow = picture.takeImage();
+        mCoverage = mGlow ? whiteCoverage(mGlow) : std::vector<std::uint8_t>(); 
         mGlowScale = s;
         mGlowSize = b.size;
     }
@@ -80,7 +98,14 @@ void MetronomeFlashView::drawRect(graphics::Context& c, const graphics::Rect&) {
     cairo_t* cr = c.cairo();
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, mGlow.surface(), m.x0 + s * b.x(), m.y0 + s * b.y());
+    const int x = int(std::lround(m.x0 + s * b.x())), y = int(std::lround(m.y0 + s * b.y()));
+    if (!mCoverage.empty() && graphics::detail::paintWhiteAt(cr, mCoverage.data(), mGlow.pixelWidth(),
+                                                             mGlow.pixelWidth(), mGlow.pixelHeight(), x, y,
+                                                             c.alpha())) {
+        cairo_restore(cr);
+        return;
+    }
+    cairo_set_source_surface(cr, mGlow.surface(), x, y);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     if (c.alpha() < 1)
         cairo_paint_with_alpha(cr, c.alpha());

@@ -12,6 +12,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace graphics::detail {
@@ -436,6 +437,95 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
     }
 }
 
+namespace {
+
+// A times b / 255, rounded as pixman rounds it.
+std::uint32_t times255(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t t = a * b + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+void compositeWhiteOverFrom(const std::uint8_t* coverage, std::uint32_t* target, int i, int count, int alpha) {
+    for (; i < count; ++i) {
+        if (!coverage[i])
+            continue;
+        const std::uint32_t white = times255(coverage[i], std::uint32_t(alpha));
+        const std::uint32_t d = target[i];
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= std::min<std::uint32_t>(255, white + times255((d >> shift) & 0xff, 255 - white)) << shift;
+        target[i] = out;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at a time where the processor has AVX2: the glow over a whole screen on every frame of
+// a flash.
+__attribute__((target("avx2"))) __m256i scaledWide(__m256i channels, __m256i factor) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(channels, factor), _mm256_set1_epi16(0x80)),
+                              _mm256_set1_epi16(0x101));
+}
+
+__attribute__((target("avx2"))) int compositeWhiteOverWide(const std::uint8_t* coverage, std::uint32_t* target,
+                                                            int count, int alpha) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i seen = _mm_set1_epi16(std::int16_t(alpha)), half8 = _mm_set1_epi16(0x80),
+                  divide8 = _mm_set1_epi16(0x101);
+    const __m256i full = _mm256_set1_epi16(0xff), zero256 = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i g = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + i));
+        // Each pixel's white: eight 16-bit lanes, then four lanes of each pixel's channels, in the order
+        // the target's pixels unpack in (0 1 | 4 5 and 2 3 | 6 7).
+        const __m128i white = _mm_mulhi_epu16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(g, zero), seen), half8), divide8);
+        const __m256i pairs =
+            _mm256_set_m128i(_mm_unpackhi_epi16(white, white), _mm_unpacklo_epi16(white, white));
+        const __m256i whiteLo = _mm256_unpacklo_epi32(pairs, pairs), whiteHi = _mm256_unpackhi_epi32(pairs, pairs);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
+        const __m256i lo = scaledWide(_mm256_unpacklo_epi8(d, zero256), _mm256_sub_epi16(full, whiteLo));
+        const __m256i hi = scaledWide(_mm256_unpackhi_epi8(d, zero256), _mm256_sub_epi16(full, whiteHi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
+                            _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(whiteLo, whiteHi)));
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
+void compositeWhiteOver(const std::uint8_t* coverage, std::uint32_t* target, int count, int alpha) {
+    // The coverage seen at the alpha, and the target's channels times what that leaves: the products
+    // pixman takes of a white picture's channels and of its alpha, rounded alike.
+    int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        i = compositeWhiteOverWide(coverage, target, count, alpha);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),
+                  full = _mm_set1_epi16(0xff), seen = _mm_set1_epi16(std::int16_t(alpha));
+    auto scale = [&](__m128i channels, __m128i factor) {
+        return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), half), divide);
+    };
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, coverage + i, 4);
+        // Each pixel's white in the four 16-bit lanes of its channels.
+        const __m128i white = scale(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero), seen);
+        const __m128i pairs = _mm_unpacklo_epi16(white, white);
+        const __m128i whiteLo = _mm_unpacklo_epi32(pairs, pairs), whiteHi = _mm_unpackhi_epi32(pairs, pairs);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, whiteLo));
+        const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whiteHi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         _mm_adds_epu8(_mm_packus_epi16(lo, hi), _mm_packus_epi16(whiteLo, whiteHi)));
+    }
+#endif
+    compositeWhiteOverFrom(coverage, target, i, count, alpha);
+}
+
 PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1) {
     // A gap as long as a line of the cache is worth skipping.
     constexpr int kGap = 16;
@@ -465,54 +555,88 @@ PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1
     return result;
 }
 
-bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans) {
+namespace {
+
+// The target's pixels in memory where an image placed at a pixel is painted through the clip.
+struct PixelTarget {
+    cairo_surface_t* surface = nullptr;
+    unsigned char* data = nullptr;
+    int stride = 0;
+    // The target's pixel (0, 0) in device coordinates.
+    int x0 = 0, y0 = 0;
+    // The clip's rectangles within the image and the target (device coordinates).
+    std::vector<PixelRect> parts;
+};
+
+// The target and the parts of the clip over an image of width x height pixels placed with its pixel
+// (0, 0) on the device pixel (x, y); false where that cannot be painted pixel for pixel: a matrix other
+// than the identity, a target that is not an ARGB32 image in memory, a clip that is not whole-pixel
+// rectangles, or (`inside`) a clip that reaches outside the image.
+bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, PixelTarget& out) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0)
         return false;
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
-        cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
-    const cairo_format_t format = cairo_image_surface_get_format(image);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
         return false;
     double offsetX = 0, offsetY = 0;
     cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     if (offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY))
         return false;
-    std::vector<PixelRect> parts;
+    std::vector<PixelRect>& parts = out.parts;
+    parts.clear();
     if (!clipPixelRects(cr, 0, 0, parts))
         return false;
-    const int imageWidth = cairo_image_surface_get_width(image),
-              imageHeight = cairo_image_surface_get_height(image);
-    // The target's pixels in device coordinates.
     const int tx0 = -int(offsetX), ty0 = -int(offsetY);
-    const int tx1 = tx0 + cairo_image_surface_get_width(target),
-              ty1 = ty0 + cairo_image_surface_get_height(target);
+    const int tx1 = tx0 + cairo_image_surface_get_width(target), ty1 = ty0 + cairo_image_surface_get_height(target);
     std::size_t kept = 0;
     for (const PixelRect& r : parts) {
-        // SOURCE clears what the clip holds outside the image.
-        if (replace &&
-            (r.x < x || r.y < y || r.x + r.width > x + imageWidth || r.y + r.height > y + imageHeight))
+        if (inside && (r.x < x || r.y < y || r.x + r.width > x + width || r.y + r.height > y + height))
             return false;
         const int x0 = std::max({r.x, x, tx0}), y0 = std::max({r.y, y, ty0});
-        const int x1 = std::min({r.x + r.width, x + imageWidth, tx1}),
-                  y1 = std::min({r.y + r.height, y + imageHeight, ty1});
+        const int x1 = std::min({r.x + r.width, x + width, tx1}), y1 = std::min({r.y + r.height, y + height, ty1});
         if (x1 > x0 && y1 > y0)
             parts[kept++] = {x0, y0, x1 - x0, y1 - y0};
     }
     parts.resize(kept);
+    out.surface = target;
+    out.x0 = tx0;
+    out.y0 = ty0;
+    if (!parts.empty()) {
+        cairo_surface_flush(target);
+        out.data = cairo_image_surface_get_data(target);
+        out.stride = cairo_image_surface_get_stride(target);
+    }
+    return true;
+}
+
+} // namespace
+
+bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
+                   const PixelRect* opaque) {
+    if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(image);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return false;
+    // SOURCE clears what the clip holds outside the image.
+    PixelTarget t;
+    if (!pixelTarget(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), replace,
+                     t))
+        return false;
+    const std::vector<PixelRect>& parts = t.parts;
     if (parts.empty())
         return true;
-    cairo_surface_flush(target);
+    const int tx0 = t.x0, ty0 = t.y0;
+    cairo_surface_t* target = t.surface;
     cairo_surface_flush(image);
-    unsigned char* targetData = cairo_image_surface_get_data(target);
-    const int targetStride = cairo_image_surface_get_stride(target);
+    unsigned char* targetData = t.data;
+    const int targetStride = t.stride;
     const unsigned char* imageData = cairo_image_surface_get_data(image);
     const int imageStride = cairo_image_surface_get_stride(image);
-    const bool opaque = format == CAIRO_FORMAT_RGB24;
+    const bool noAlpha = format == CAIRO_FORMAT_RGB24;
     for (const PixelRect& part : parts) {
         for (int row = part.y; row < part.y + part.height; ++row) {
             const auto* from =
@@ -520,25 +644,60 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
             auto* to =
                 reinterpret_cast<std::uint32_t*>(targetData + std::ptrdiff_t(row - ty0) * targetStride);
             const int x0 = part.x, x1 = part.x + part.width;
-            if (opaque) {
+            if (noAlpha) {
                 // The image's unused byte says nothing: its pixels are opaque.
                 for (int i = x0; i < x1; ++i)
                     to[i - tx0] = from[i - x] | 0xff000000u;
             } else if (replace) {
                 std::memcpy(to + (x0 - tx0), from + (x0 - x), std::size_t(x1 - x0) * 4);
-            } else if (!spans) {
-                compositeOver(from + (x0 - x), to + (x0 - tx0), x1 - x0);
             } else {
-                // Transparent pixels leave the target as it is.
-                for (const PixelSpan* span = spans->begin(row - y); span != spans->end(row - y); ++span) {
-                    const int from0 = std::max(x0, x + span->x0), from1 = std::min(x1, x + span->x1);
-                    if (from1 > from0)
-                        compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+                // Blended from a to before b; transparent pixels leave the target as it is.
+                auto blend = [&](int a, int b) {
+                    if (b <= a)
+                        return;
+                    if (!spans) {
+                        compositeOver(from + (a - x), to + (a - tx0), b - a);
+                        return;
+                    }
+                    for (const PixelSpan* span = spans->begin(row - y); span != spans->end(row - y); ++span) {
+                        const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
+                        if (from1 > from0)
+                            compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+                    }
+                };
+                // Where the image is wholly opaque, blending it leaves its own pixels: they are copied.
+                int copy0 = x1, copy1 = x1;
+                if (opaque && row >= opaque->y && row < opaque->y + opaque->height) {
+                    copy0 = std::clamp(opaque->x, x0, x1);
+                    copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
                 }
+                blend(x0, copy0);
+                if (copy1 > copy0)
+                    std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
+                blend(copy1, x1);
             }
         }
     }
     cairo_surface_mark_dirty(target);
+    return true;
+}
+
+bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int width, int height, int x, int y,
+                  double alpha) {
+    PixelTarget t;
+    if (!pixelTarget(cr, x, y, width, height, false, t))
+        return false;
+    // The mask's alpha as cairo hands it to pixman: sixteen bits, rounded, of which pixman takes eight.
+    const int seen = int(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
+    if (t.parts.empty() || seen == 0)
+        return true;
+    for (const PixelRect& part : t.parts)
+        for (int row = part.y; row < part.y + part.height; ++row)
+            compositeWhiteOver(coverage + std::ptrdiff_t(row - y) * stride + (part.x - x),
+                               reinterpret_cast<std::uint32_t*>(t.data + std::ptrdiff_t(row - t.y0) * t.stride) +
+                                   (part.x - t.x0),
+                               part.width, seen);
+    cairo_surface_mark_dirty(t.surface);
     return true;
 }
 

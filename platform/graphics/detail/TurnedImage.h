@@ -78,8 +78,21 @@ struct PixelSpans {
 // having painted nothing, where that cannot be done here: a matrix other than the identity, a target
 // that is not an ARGB32 image in memory, a clip that is not whole-pixel rectangles, or a clip that
 // reaches outside the image with `replace`.
+// `opaque`, when given, is a rectangle of target pixels where the image is wholly opaque: there it is
+// copied, which leaves what blending leaves.
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace,
-                   const PixelSpans* spans = nullptr);
+                   const PixelSpans* spans = nullptr, const PixelRect* opaque = nullptr);
+
+// White light over premultiplied pixels: each target pixel takes white of the coverage (0 to 255) seen
+// at the alpha (0 to 255) over it, as pixman blends a white picture through a solid mask of the alpha.
+void compositeWhiteOver(const std::uint8_t* coverage, std::uint32_t* target, int count, int alpha);
+// Paints white light of the coverage (one byte a pixel, rows `stride` bytes apart) with its pixel (0, 0)
+// on the target's pixel (x, y), through the current clip, at the alpha, as cairo_paint_with_alpha
+// leaves it for the same white picture (premultiplied: every channel its alpha) placed there: a glow
+// over a whole screen read at a quarter of the bytes. False, having painted nothing, where
+// paintPixelsAt would be.
+bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int width, int height, int x, int y,
+                  double alpha);
 
 // What Context::drawImage paints for the image into the rectangle (user space) under the matrix from
 // user space to the device: the copy of the image at the device's density (made once and kept with

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -268,7 +270,7 @@ cairo_surface_t* glassFrame() {
 // The picture painted at (x, y) through a clip of several whole-pixel rectangles, over the dial,
 // either pixel by pixel or by cairo.
 cairo_surface_t* paintAt(bool ours, cairo_surface_t* picture, int x, int y, bool replace, bool inGroup,
-                         const graphics::detail::PixelSpans* spans) {
+                         const graphics::detail::PixelSpans* spans, const graphics::PixelRect* opaque = nullptr) {
     const int w = 120, h = 110;
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(target);
@@ -281,7 +283,7 @@ cairo_surface_t* paintAt(bool ours, cairo_surface_t* picture, int x, int y, bool
         paintDial(cr, w, h);
     }
     if (ours) {
-        EXPECT_TRUE(graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans));
+        EXPECT_TRUE(graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans, opaque));
     } else {
         cairo_set_source_surface(cr, picture, x, y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -310,13 +312,32 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
         paintDial(cr, 112, 104);
         cairo_destroy(cr);
     }
+    // A plate: a translucent rim round a wholly opaque middle, which is copied rather than blended.
+    cairo_surface_t* plate = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 66, 48);
+    {
+        cairo_t* cr = cairo_create(plate);
+        cairo_set_source_rgba(cr, 0.9, 0.4, 0.1, 0.45);
+        cairo_paint(cr);
+        cairo_rectangle(cr, 7, 5, 50, 37);
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        paintDial(cr, 66, 48);
+        cairo_destroy(cr);
+        cairo_surface_flush(plate);
+    }
+    const auto plateSpans = graphics::detail::PixelSpans::of(plate, 0, 0, 66, 48);
+    const graphics::PixelRect middle{12 + 7, 20 + 5, 50, 37}, middleOff{95 + 7, 70 + 5, 50, 37};
     struct Case {
         const char* what;
         cairo_surface_t* picture;
         int x, y;
         bool replace, inGroup, withSpans;
+        const graphics::PixelRect* opaque = nullptr;
     };
     const Case cases[] = {
+        {"an opaque middle copied", plate, 12, 20, false, false, false, &middle},
+        {"an opaque middle copied, its rim through its spans", plate, 12, 20, false, false, true, &middle},
+        {"an opaque middle partly off the target", plate, 95, 70, false, false, true, &middleOff},
         {"blended through its spans", glass, 20, 30, false, false, true},
         {"blended without spans", glass, 20, 30, false, false, false},
         {"blended into a group", glass, 35, 45, false, true, true},
@@ -325,8 +346,8 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
         {"an opaque picture replacing", solid, 2, 2, true, false, false},
     };
     for (const auto& c : cases) {
-        const auto* s = c.withSpans ? &spans : nullptr;
-        cairo_surface_t* ours = paintAt(true, c.picture, c.x, c.y, c.replace, c.inGroup, s);
+        const auto* s = c.withSpans ? (c.picture == plate ? &plateSpans : &spans) : nullptr;
+        cairo_surface_t* ours = paintAt(true, c.picture, c.x, c.y, c.replace, c.inGroup, s, c.opaque);
         cairo_surface_t* theirs = paintAt(false, c.picture, c.x, c.y, c.replace, c.inGroup, s);
         const int stride = cairo_image_surface_get_stride(ours), h = cairo_image_surface_get_height(ours);
         EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(ours), cairo_image_surface_get_data(theirs),
@@ -335,8 +356,69 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
         cairo_surface_destroy(ours);
         cairo_surface_destroy(theirs);
     }
+    cairo_surface_destroy(plate);
     cairo_surface_destroy(solid);
     cairo_surface_destroy(glass);
+}
+
+// White light painted at a pixel at an alpha leaves exactly what cairo's paint with that alpha leaves
+// for the same white picture (a glow): at every eighth of a unit of the mask's alpha, over a dial and
+// over translucent pixels, through a clip of several rectangles, partly off the target, with rows
+// whose length is no multiple of the pixels done at a time.
+TEST(TurnedImageTest, PaintsWhiteLightAtAnAlphaAsCairoDoes) {
+    const int w = 83, h = 61;
+    cairo_surface_t* glow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    std::vector<std::uint8_t> coverage(std::size_t(w) * h);
+    {
+        auto* data = cairo_image_surface_get_data(glow);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t a = std::uint32_t(x * 3 + y * 7) % 256;
+                coverage[std::size_t(y) * w + std::size_t(x)] = std::uint8_t(a);
+                reinterpret_cast<std::uint32_t*>(data + y * cairo_image_surface_get_stride(glow))[x] =
+                    a << 24 | a << 16 | a << 8 | a;
+            }
+        cairo_surface_mark_dirty(glow);
+    }
+    auto paint = [&](bool ours, double alpha, int x, int y) {
+        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 110);
+        cairo_t* cr = cairo_create(target);
+        paintDial(cr, 120, 110);
+        cairo_rectangle(cr, 0, 0, 40, 110); // translucent beneath on the left
+        cairo_set_source_rgba(cr, 0.1, 0.5, 0.8, 0.4);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_rectangle(cr, 3, 5, 61, 37);
+        cairo_rectangle(cr, 30, 50, 87, 57);
+        cairo_clip(cr);
+        if (ours) {
+            EXPECT_TRUE(graphics::detail::paintWhiteAt(cr, coverage.data(), w, w, h, x, y, alpha));
+        } else {
+            cairo_set_source_surface(cr, glow, x, y);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+        return target;
+    };
+    for (int step = 0; step <= 64; ++step) {
+        // Eighths of the mask's units, and the values just either side of a unit's edge.
+        for (double alpha : {step / 64.0, std::max(0.0, step / 64.0 - 1e-4), std::min(1.0, step / 64.0 + 0.37 / 255)}) {
+            for (auto [x, y] : {std::pair{4, 6}, std::pair{60, 70}}) {
+                cairo_surface_t* ours = paint(true, alpha, x, y);
+                cairo_surface_t* theirs = paint(false, alpha, x, y);
+                const int stride = cairo_image_surface_get_stride(ours);
+                EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(ours), cairo_image_surface_get_data(theirs),
+                                         std::size_t(stride) * 110))
+                    << "alpha " << alpha << " at " << x << ", " << y;
+                cairo_surface_destroy(ours);
+                cairo_surface_destroy(theirs);
+            }
+        }
+    }
+    cairo_surface_destroy(glow);
 }
 
 // The spans of a frame skip its clear middle and keep a short gap inside; where it cannot paint as

@@ -436,6 +436,40 @@ TEST_F(RasterCacheTest, ALiveViewInsideAnOpaqueScreenDrawsNothingBeneathItAtEver
     }
 }
 
+// A light over the whole window fading over an opaque screen kept as pictures (a flash): every frame
+// repaints the whole window, from the screen's picture on, drawing nothing beneath it, and shows what
+// a fresh drawing shows; with the screen's picture no longer opaque everywhere, the floor is drawn.
+TEST_F(RasterCacheTest, AWholeWindowRepaintStartsAtAnOpaqueScreenOverEverything) {
+    useScreen(ui::Screen({40, 40}, 2));
+    auto floor = View::create<RenderProbe>({0, 0, 40, 40});
+    window->addSubview(floor);
+    auto opaque = View::create({0, 0, 40, 40});
+    opaque->setBackgroundColor(Color(0.1, 0.1, 0.4));
+    opaque->addSubview(View::create<Dial>({4, 4, 20, 12}));
+    auto light = View::create({0, 0, 40, 40});
+    light->setBackgroundColor(Color(1, 1, 0.8, 0.9));
+    opaque->addSubview(light);
+    window->addSubview(opaque);
+    opaque->keepStillPartsAsPictures({light}, {});
+    window->render();
+    for (double alpha : {0.8, 0.45, 0.1}) {
+        const int floorDrawn = floor->draws;
+        light->setAlpha(alpha);
+        window->render();
+        EXPECT_EQ(window->lastRenderedRect(), window->bounds()) << alpha;
+        EXPECT_EQ(floor->draws, floorDrawn) << alpha;
+        auto [shown, fresh] = shownAndFresh();
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << alpha;
+    }
+    const int floorDrawn = floor->draws;
+    opaque->setBackgroundColor(Color(0.1, 0.1, 0.4, 0.5));
+    light->setAlpha(0.6);
+    window->render();
+    EXPECT_GT(floor->draws, floorDrawn);
+    auto [shown, fresh] = shownAndFresh();
+    EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "see-through";
+}
+
 // A screen held live between a rasterizing view's pictures, deep under views the pictures hold: a
 // repaint inside it starts at the screen's own picture, found along the way down to it, so nothing
 // beneath is drawn; once a view on that way is hidden, the screen covers nothing and the repaint shows

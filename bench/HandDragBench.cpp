@@ -1,7 +1,8 @@
 // One frame of the ruler and of the protractor while the hand is dragged without pause, as the
 // side-by-side comparison with the meter drags it: the finger moves a step a frame along the same
 // paths (window points of the iPhone 6 class, at one pixel a point, as a window shows it), to and fro,
-// on whole pixels, and the frame draws what moved.
+// on whole pixels, and the frame draws what moved. The counter "repainted" is the share of the window a
+// frame repainted.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -44,13 +45,18 @@ template <class Controller, class Path> void dragFrames(benchmark::State& state,
     double t = 0;
     tool.window->sendTouch({1, ui::TouchPhase::Began, path.front(), t});
     std::size_t step = 0;
+    double repainted = 0;
     for (auto _ : state) {
         t += 1.0 / 60;
         tool.window->sendTouch({1, ui::TouchPhase::Moved, path[step], t});
         step = (step + 1) % path.size();
         tool.frameAt(t);
         benchmark::DoNotOptimize(tool.window->surface());
+        for (const auto& r : tool.window->lastRenderedRects())
+            repainted += r.width() * r.height();
     }
+    const graphics::Rect window = tool.window->bounds();
+    state.counters["repainted"] = repainted / (double(state.iterations()) * window.width() * window.height());
     tool.window->sendTouch({1, ui::TouchPhase::Ended, path[step], t});
 }
 

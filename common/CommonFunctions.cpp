@@ -1,6 +1,7 @@
 #include "common/CommonFunctions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -182,6 +183,14 @@ void buildListItemImages() {
 void releaseListItemImages() {
     for (auto& slot : gListItemImages)
         slot = {};
+}
+
+std::string fixedDecimals(double value, int decimals) {
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc())
+        return {};
+    return std::string(text, written.ptr);
 }
 
 int signOf(float x) {

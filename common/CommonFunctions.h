@@ -58,6 +58,9 @@ void buildListItemImages();
 void releaseListItemImages();
 // -1 when the sign bit is set (also for -0), else 1.
 int signOf(float x);
+// The value with that many decimals, as printf's "%.Nf" writes it, without printf's machinery: a
+// read-out that follows a finger writes its value on every frame.
+std::string fixedDecimals(double value, int decimals);
 // The localised format of the key with each "%@" filled by the next argument, in order; "%@"s
 // beyond the arguments stay as they are.
 std::string localizedFormat(const std::string& formatKey, std::initializer_list<std::string> arguments);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -90,6 +91,20 @@ TEST(CommonFunctions, NumberHelpers) {
                                                 {0.1f, 3}, {-3, -3}, {NAN, 3}};
     for (auto [in, out] : rounding)
         EXPECT_EQ(roundToMultipleOfThree(in), out) << in;
+}
+
+// Written as printf writes them, to the last digit: halves that a double holds exactly round to even,
+// those it holds a hair below or above round that way, and a negative value that rounds to zero keeps
+// its sign.
+TEST(CommonFunctions, FixedDecimalsWriteWhatPrintfWrites) {
+    const double values[] = {0,      -0.0,    0.125,   0.375,   2.675, 1.005, -0.004,   -0.005, 12.5,
+                             13.5,   99.995,  1e-300,  123456789.987654321, 359.95, -179.95, 1e21, 0.5};
+    for (double value : values)
+        for (int decimals : {0, 1, 2, 3}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            EXPECT_EQ(fixedDecimals(value, decimals), expected) << value << " with " << decimals;
+        }
 }
 
 TEST(CommonFunctions, ClearedRecordIsAllZero) {

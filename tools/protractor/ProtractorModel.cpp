@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "common/CommonFunctions.h"
 
 namespace protractor {
 
@@ -36,15 +37,9 @@ EntryLimits entryLimits(int unit) {
     }
 }
 
-std::string format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
 // "%.1f" of the value as a float, with a zero that never shows its sign.
 std::string oneDecimal(double value) {
-    std::string text = format("%.1f", double(float(value)));
+    std::string text = fixedDecimals(double(float(value)), 1);
     if (text.find_first_of("123456789") == std::string::npos)
         return "0.0";
     return text;
@@ -157,11 +152,11 @@ const char* unitText(int unit) {
 std::string valueText(int unit, double radians) {
     switch (validUnit(unit)) {
     case 1:
-        return format("%.2f", radians);
+        return fixedDecimals(radians, 2);
     case 2:
         return oneDecimal(radians * 200 / kProtractorPi);
     case 4:
-        return format("%.2f", double(float(radians * 0.5 / kProtractorPi)));
+        return fixedDecimals(double(float(radians * 0.5 / kProtractorPi)), 2);
     default:
         return oneDecimal(radians * 180 / kProtractorPi);
     }

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "common/CommonFunctions.h"
 
 namespace ruler {
 
@@ -16,12 +17,6 @@ constexpr double kSnapSteps[4][3] = {
     {1, 5, 10},
 };
 constexpr double kTickSteps[4] = {1, 0.25, 50, 1};
-
-std::string format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
 
 bool isDigit(const std::string& key) {
     return key.size() == 1 && key[0] >= '0' && key[0] <= '9';
@@ -88,7 +83,7 @@ double pointsForLength(int unit, double length, double ppi) {
 
 std::string readoutText(int unit, double points, double ppi) {
     const double value = lengthInUnit(unit, points, ppi);
-    std::string text = format(validUnit(unit) == RulerUnitPixel ? "%.0f" : "%.2f", value);
+    std::string text = fixedDecimals(value, validUnit(unit) == RulerUnitPixel ? 0 : 2);
     // A length a hair below the zero shows as 0, not as -0.
     if (text.find_first_of("123456789") == std::string::npos && text[0] == '-')
         text.erase(0, 1);

@@ -1,7 +1,11 @@
 #include "platform/media/PulseCapture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
 
 #include "platform/foundation/Clock.h"
 #include "platform/media/AudioSession.h"
@@ -27,12 +31,21 @@ const PulseLibrary& library() {
     return detail::pulseLibrary();
 }
 
-bool serverHasSource() {
-    std::string unused;
-    return PulseCapture::open(unused) != nullptr;
-}
-
 } // namespace
+
+std::function<bool()> PulseCapture::serverProbe() {
+    auto answer = std::make_shared<std::future<bool>>();
+    return [answer] {
+        if (!answer->valid())
+            *answer = std::async(std::launch::async, [] {
+                std::string unused;
+                return PulseCapture::open(unused) != nullptr;
+            });
+        if (answer->wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        return answer->get();
+    };
+}
 
 std::unique_ptr<PulseCapture> PulseCapture::open(std::string& error) {
     if (!PulseLibrary::get(error))
@@ -172,7 +185,7 @@ void PulseCapture::catchUp() {
     if (!healthy()) {
         // The server went away or took the source: the meter pauses until one can be opened again.
         mLost = true;
-        AudioSession::shared().captureDeviceLost(serverHasSource);
+        AudioSession::shared().captureDeviceLost(serverProbe());
         return;
     }
     drain();

@@ -5,6 +5,7 @@
 // thread just before the level is read. The meter reads the same blocks at the same moments as a
 // capture thread would hand them over, without a thread that the server wakes ten times a second.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ public:
     // error, without the client library, a server or a source.
     static std::unique_ptr<PulseCapture> open(std::string& error);
     ~PulseCapture() override;
+    // Whether a server answers with a source again. Opening can wait up to its time-out for a server
+    // that hangs, so each ask runs on a thread of its own and the caller never waits: a call starts
+    // an ask when none is under way, and says true once one has come back with a source.
+    static std::function<bool()> serverProbe();
 
     bool start(Deliver deliver) override;
     void stop() override;

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -25,6 +31,39 @@ TEST_F(PulseCaptureTest, WithoutAServerOpeningFailsWithAReason) {
     server ? setenv("PULSE_SERVER", saved.c_str(), 1) : unsetenv("PULSE_SERVER");
     EXPECT_FALSE(capture);
     EXPECT_FALSE(error.empty());
+}
+
+// A server that takes the connection and never answers: asking whether it is back must not wait for
+// the open's time-out (2 s), and the answer, once the server is gone, is no.
+TEST_F(PulseCaptureTest, AskingWhetherAServerIsBackNeverWaitsForIt) {
+    const std::string path = home() + "/silent-server";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+
+    const char* server = std::getenv("PULSE_SERVER");
+    const std::string saved = server ? server : "";
+    setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+    auto probe = media::PulseCapture::serverProbe();
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_FALSE(probe());
+    EXPECT_FALSE(probe());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+
+    // The server goes: the ask under way ends, and says no.
+    close(listener);
+    bool answered = false;
+    for (int i = 0; i < 400 && !answered; ++i) {
+        answered = probe();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    server ? setenv("PULSE_SERVER", saved.c_str(), 1) : unsetenv("PULSE_SERVER");
+    EXPECT_FALSE(answered);
 }
 
 TEST(SampleBlocksTest, PiecesOfAnySizeMakeWholeBlocksInOrder) {

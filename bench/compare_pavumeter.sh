@@ -45,7 +45,8 @@ write_stepping_noise "$work/noise.wav"
 ( while true; do paplay --device=meter_null "$work/noise.wav" || break; done ) &
 pids+=($!)
 
-first=$(free_display_pair 97)
+# BENCH_DISPLAY=N starts the search for two free displays at N (runs sharing a machine keep apart).
+first=$(free_display_pair "${BENCH_DISPLAY:-97}")
 meter_display=:$first pavu_display=:$((first + 1))
 Xvfb $meter_display -screen 0 1024x768x24 >/dev/null 2>&1 & meter_x=$!; pids+=($!)
 Xvfb $pavu_display -screen 0 1024x768x24 >/dev/null 2>&1 & pavu_x=$!; pids+=($!)

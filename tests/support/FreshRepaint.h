@@ -10,6 +10,7 @@
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Pixels.h"
 
 namespace testsupport {
 
@@ -35,12 +36,14 @@ inline std::pair<graphics::Image, graphics::Image> shownAndFresh(ui::Window& win
 
 // The largest difference of one channel between the two images over the area (pixels).
 inline int largestDifference(const graphics::Image& a, const graphics::Image& b, const graphics::Rect& area) {
+    const PixelReader first(a), second(b);
     int most = 0;
     for (int y = int(area.minY()); y < int(area.maxY()); ++y)
-        for (int x = int(area.minX()); x < int(area.maxX()); ++x)
-            for (int shift = 0; shift < 32; shift += 8)
-                most = std::max(most, std::abs(int((a.pixel(x, y) >> shift) & 0xff) -
-                                               int((b.pixel(x, y) >> shift) & 0xff)));
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+            const uint32_t p = first.at(x, y), q = second.at(x, y);
+            for (int shift = 0; shift < 32 && p != q; shift += 8)
+                most = std::max(most, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+        }
     return most;
 }
 

@@ -37,38 +37,43 @@ inline graphics::Image solidImage(int w, int h, uint32_t argb, double scale = 1)
         std::vector<std::vector<uint32_t>>(size_t(h), std::vector<uint32_t>(size_t(w), argb)), scale);
 }
 
-// The image's pixels as Image::pixel reads them, row after row, read out once: a comparison that
-// visits every pixel of a window, some of them many times, would otherwise ask the image for each.
-struct PixelGrid {
-    int width = 0, height = 0;
-    std::vector<uint32_t> values;
-
-    explicit PixelGrid(const graphics::Image& image)
-        : width(image.pixelWidth()), height(image.pixelHeight()), values(size_t(width) * size_t(height)) {
-        if (values.empty())
-            return;
-        cairo_surface_flush(image.surface());
-        const bool alphaOnly = image.format() == graphics::PixelFormat::A8;
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* row = image.data() + size_t(y) * size_t(image.stride());
-            uint32_t* to = &values[size_t(y) * size_t(width)];
-            if (!alphaOnly) {
-                std::memcpy(to, row, size_t(width) * 4);
-                continue;
-            }
-            for (int x = 0; x < width; ++x)
-                to[x] = uint32_t(row[x]) << 24;
-        }
+// Reads an image's pixels as Image::pixel does (0 outside the image), straight from its rows: a
+// comparison that visits every pixel of a window, some of them many times, would otherwise ask the
+// image for each. The image must outlive the reader and stay unchanged while it is read.
+class PixelReader {
+public:
+    explicit PixelReader(const graphics::Image& image)
+        : width(image.pixelWidth()), height(image.pixelHeight()), mData(image.data()),
+          mStride(image.stride()), mAlphaOnly(image.format() == graphics::PixelFormat::A8) {
+        if (image.surface())
+            cairo_surface_flush(image.surface());
     }
-    uint32_t at(int x, int y) const { return values[size_t(y) * size_t(width) + size_t(x)]; }
+    uint32_t at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        const uint8_t* row = mData + std::size_t(y) * std::size_t(mStride);
+        if (mAlphaOnly)
+            return uint32_t(row[x]) << 24;
+        uint32_t value;
+        std::memcpy(&value, row + std::size_t(x) * 4, 4);
+        return value;
+    }
+
+    const int width, height;
+
+private:
+    const uint8_t* mData;
+    int mStride;
+    bool mAlphaOnly;
 };
 
 inline std::vector<std::vector<uint32_t>> pixelsOf(const graphics::Image& image) {
-    const PixelGrid grid(image);
-    std::vector<std::vector<uint32_t>> rows(size_t(grid.height));
-    for (int y = 0; y < grid.height; ++y)
-        rows[size_t(y)].assign(grid.values.begin() + std::ptrdiff_t(y) * grid.width,
-                               grid.values.begin() + std::ptrdiff_t(y + 1) * grid.width);
+    const PixelReader pixels(image);
+    std::vector<std::vector<uint32_t>> rows(size_t(pixels.height),
+                                            std::vector<uint32_t>(size_t(pixels.width)));
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            rows[size_t(y)][size_t(x)] = pixels.at(x, y);
     return rows;
 }
 
@@ -94,7 +99,7 @@ inline int neighbourhoodDifference(const graphics::Image& a, const graphics::Ima
             worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
         return worst;
     };
-    const PixelGrid first(a), second(b);
+    const PixelReader first(a), second(b);
     const int w = first.width, h = first.height;
     int worst = 0;
     for (const auto& [from, to] : {std::pair{&first, &second}, std::pair{&second, &first}})
@@ -120,7 +125,7 @@ inline int neighbourhoodDifference(const graphics::Image& a, const graphics::Ima
 inline int blockDifference(const graphics::Image& a, const graphics::Image& b, int block) {
     if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())
         return -1;
-    const PixelGrid first(a), second(b);
+    const PixelReader first(a), second(b);
     int worst = 0;
     for (int by = 0; by + block <= first.height; by += block)
         for (int bx = 0; bx + block <= first.width; bx += block)

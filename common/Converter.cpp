@@ -1,25 +1,17 @@
 #include "common/Converter.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "common/AngleConversions.h"
+#include "common/CommonFunctions.h"
 
 namespace {
-
-// The value with so many decimals, rounded as printf rounds them ("%.1f"), without printf's cost: the
-// read-outs format every sample.
-std::string fixed(double v, int decimals) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
 
 // A one-decimal read-out with no significant digit shows "0.0", so that a tiny negative angle never
 // reads "-0.0".
 std::string oneDecimal(float v) {
-    std::string text = fixed(v, 1);
+    std::string text = fixedDecimals(v, 1);
     return text.find_first_of("123456789") == std::string::npos ? "0.0" : text;
 }
 
@@ -54,5 +46,5 @@ std::string Converter::getSlopeFromRadian(float x) {
 }
 
 std::string Converter::getRevolutionFromRadian(float x) {
-    return fixed(radiansToRevolutions(x), 2);
+    return fixedDecimals(radiansToRevolutions(x), 2);
 }

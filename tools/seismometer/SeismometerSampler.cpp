@@ -1,10 +1,9 @@
 #include "tools/seismometer/SeismometerSampler.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
+#include "common/CommonFunctions.h"
 #include "platform/foundation/DateFormatter.h"
 #include "tools/seismometer/SeismometerSettings.h"
 
@@ -17,19 +16,10 @@ double lowPass(double raw, double& gravity) {
     return raw - gravity;
 }
 
-// Three decimals, rounded as printf's "%.3f" rounds (both exactly), without parsing a format at every
-// sample.
+// Three decimals, rounded as printf's "%.3f" rounds, without parsing a format at every sample.
 void appendAxisField(std::string& row, double value, bool on) {
-    if (!on)
-        return;
-    char text[48];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    if (written.ec == std::errc()) {
-        row.append(text, written.ptr);
-        return;
-    }
-    std::snprintf(text, sizeof text, "%.3f", value);
-    row += text;
+    if (on)
+        row += fixedDecimals(value, 3);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "app/AppRunner.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <csignal>
-#include <thread>
 
 #include "app/AppHost.h"
 #include "app/DeviceScreen.h"
@@ -233,34 +231,16 @@ void AppRunner::runFor(double seconds, const Pump& pump) {
                 return;
             }
         } else if (pump && idle > 0) {
-            if (followsMovingFinger()) {
-                // A moving finger's moves show with the next frame however soon they come: the run
-                // sleeps until that frame and takes them then, instead of waking for each of them
-                // as well as for the frame.
-                const double wait = std::min(idle, std::clamp(mNextFrame - now(), 0.0, mFrameInterval));
-                if (wait > 0)
-                    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-                pump(0);
-            } else {
-                pump(idle);
-            }
+            pump(idle);
         }
     }
 }
 
 void AppRunner::touch(int id, ui::TouchPhase phase, graphics::Point location) {
-    mFingerDown = phase == ui::TouchPhase::Began || phase == ui::TouchPhase::Moved;
-    if (phase == ui::TouchPhase::Moved)
-        mFingerMovedAt = now();
     mWindow->sendTouch({id, phase, location, now()});
 }
 
-bool AppRunner::followsMovingFinger() const {
-    return mFingerDown && now() - mFingerMovedAt < 2 * mFrameInterval;
-}
-
 void AppRunner::cancelTouches() {
-    mFingerDown = false;
     mWindow->cancelAllTouches(now());
 }
 

@@ -115,13 +115,9 @@ private:
     double idleTime(double limit) const;
     // When the frame after the one drawn at due is due.
     double nextFrameAfter(double due) const;
-    // A finger is down and moved within the last two frames.
-    bool followsMovingFinger() const;
     // When the next frame may be drawn; frames come at most one a frame interval.
     double mNextFrame = -std::numeric_limits<double>::infinity();
     double mFrameInterval = 0;
-    bool mFingerDown = false;
-    double mFingerMovedAt = -std::numeric_limits<double>::infinity();
 
     const Options& mOptions;
     AppHost& mHost;

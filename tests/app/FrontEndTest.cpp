@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fcntl.h>
@@ -166,33 +165,6 @@ TEST_F(FrontEndTest, VirtualClockJumpsThroughLongWaits) {
     EXPECT_NEAR(mRunner->now() - before, 100, 1e-6);
     EXPECT_EQ(fired, 3);
     timer->invalidate();
-}
-
-// While a finger moves, its moves are taken at each frame: the run sleeps until the frame instead of
-// waiting for input (which would wake it once for the move and again for the frame). Once the finger
-// rests, the run waits for input again, and a finger lifted draws each frame as before.
-TEST_F(FrontEndTest, AMovingFingerIsTakenAtEachFrameWithoutWakingForIt) {
-    mOptions.virtualClock = false;
-    start();
-    std::vector<double> waits;
-    const AppRunner::Pump pump = [&](double seconds) { waits.push_back(seconds); };
-    const graphics::Point p = buttonCenter();
-    mRunner->touch(0, ui::TouchPhase::Began, p);
-    mRunner->touch(0, ui::TouchPhase::Moved, {p.x + 1, p.y});
-    const int frames = mRunner->window().frameCount();
-    mRunner->runFor(0.02, pump);
-    ASSERT_FALSE(waits.empty());
-    for (double wait : waits)
-        EXPECT_EQ(wait, 0);
-    EXPECT_GT(mRunner->window().frameCount(), frames) << "the move was drawn";
-    // Resting a moment, then lifted: waits for input again.
-    waits.clear();
-    mRunner->runFor(0.1, pump);
-    EXPECT_GT(*std::max_element(waits.begin(), waits.end()), 0);
-    mRunner->touch(0, ui::TouchPhase::Ended, p);
-    waits.clear();
-    mRunner->runFor(0.05, pump);
-    EXPECT_GT(*std::max_element(waits.begin(), waits.end()), 0);
 }
 
 TEST_F(FrontEndTest, LifecycleCallsReachTheDelegateInOrder) {

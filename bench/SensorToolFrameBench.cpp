@@ -1,8 +1,8 @@
 // One frame of the seismometer, of the magnetometer and of the plumb bob while their screens move, as
 // the side-by-side comparison with the meter runs them: the simulated device's sensors (for the plumb
-// bob, the device held on its side and rocking gently, as the comparison replays it), read at the
-// tools' own rates, a frame every sixtieth of a second (iPhone 6 class, at one pixel a point, as a
-// window shows it).
+// bob and the seismometer, the device held on its side and rocking gently, as the comparison replays
+// it), read at the tools' own rates, a frame every sixtieth of a second (iPhone 6 class, at one pixel a
+// point, as a window shows it).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,7 +54,7 @@ template <class Controller> void sensorFrames(benchmark::State& state, bool rock
 }
 
 void BM_SeismometerFrame(benchmark::State& state) {
-    sensorFrames<SeismometerViewController>(state);
+    sensorFrames<SeismometerViewController>(state, true);
 }
 void BM_MagnetometerFrame(benchmark::State& state) {
     sensorFrames<TeslameterViewController>(state);

@@ -45,6 +45,8 @@ void SeismometerGraphView::initInfo() {
     const double scale = ui::LayerContext::current().screen().scale();
     mPixelScale = scale > 0 ? scale : 1;
     mHistory.assign(kCapacity, AccelerationRecord{});
+    mPenOffsets.assign(kCapacity, 0.0f);
+    mPenScaleType.reset();
     mCurPointer = mCurDrawPointer = 0;
     mSampleCount = 0;
     mPaperPixels = 0;
@@ -58,9 +60,13 @@ void SeismometerGraphView::layoutSubviews() {
 void SeismometerGraphView::updateHistoryInfo(const AccelerationRecord& record) {
     if (mCurPointer >= kCapacity) {
         std::memmove(mHistory.data(), mHistory.data() + 1, sizeof(AccelerationRecord) * (kCapacity - 1));
+        std::memmove(mPenOffsets.data(), mPenOffsets.data() + 1, sizeof(float) * (kCapacity - 1));
         mCurPointer = kCapacity - 1;
     }
     mHistory[std::size_t(mCurPointer)] = record;
+    if (mPenScaleType)
+        mPenOffsets[std::size_t(mCurPointer)] =
+            calculateValueFromAcceleration(record, *mPenScaleType, gIsIpad);
     ++mCurPointer;
     ++mSampleCount;
     mCurDrawPointer = mCurPointer;
@@ -87,7 +93,7 @@ graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) cons
         const AccelerationRecord& r = mHistory[std::size_t(index)];
         if (r.monitor == 0)
             continue;
-        const double x = bounds().width() * 0.5 + calculateValueFromAcceleration(r, scaleType, gIsIpad);
+        const double x = bounds().width() * 0.5 + penOffset(index, scaleType);
         left = any ? std::min(left, x) : x;
         right = any ? std::max(right, x) : x;
         any = true;
@@ -95,6 +101,15 @@ graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) cons
     if (!any)
         return {};
     return graphics::Rect(left - kTraceWidth, top, right - left + 2 * kTraceWidth, bottom - top);
+}
+
+float SeismometerGraphView::penOffset(int index, int scaleType) const {
+    if (scaleType != mPenScaleType) {
+        for (std::size_t i = 0; i < mHistory.size(); ++i)
+            mPenOffsets[i] = calculateValueFromAcceleration(mHistory[i], scaleType, gIsIpad);
+        mPenScaleType = scaleType;
+    }
+    return mPenOffsets[std::size_t(index)];
 }
 
 double SeismometerGraphView::pixelScale() const {
@@ -294,7 +309,7 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
             strokeLine();
             continue;
         }
-        const Point p{width * 0.5 + calculateValueFromAcceleration(r, scaleType, gIsIpad), rowY(index)};
+        const Point p{width * 0.5 + penOffset(index, scaleType), rowY(index)};
         if (points == 0)
             c.moveTo(p);
         else

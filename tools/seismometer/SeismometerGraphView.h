@@ -12,6 +12,7 @@
 // moved instead of drawn again. The drawing keeps to the view's bounds.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/CommonFunctions.h"
@@ -85,8 +86,15 @@ private:
     double pixelScale() const;
     // The newest record drawn below y (points), or -1.
     int newestRowBeyond(double y) const;
+    // The pen's offset for the record at the index on the scale given, worked out once for each record
+    // (and again for all of them when the scale changes): the trace's strokes and the parts it reaches
+    // are asked for many times a frame.
+    float penOffset(int index, int scaleType) const;
 
     std::vector<AccelerationRecord> mHistory;
+    mutable std::vector<float> mPenOffsets;
+    // The scale the offsets were worked out on, when they are.
+    mutable std::optional<int> mPenScaleType;
     // Records appended since the history began (those the capacity dropped included).
     std::int64_t mSampleCount = 0;
     std::int64_t mPaperPixels = 0;

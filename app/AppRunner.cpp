@@ -40,6 +40,8 @@ constexpr double kVirtualFrameRate = 20;
 constexpr double kSmallestShownMove = 1.0 / 16;
 // How much earlier than its cadence a frame may be drawn to share a wakeup with a timer.
 constexpr double kFrameSlack = 0.002;
+// The most frames in a row the loop sleeps past while the steps they would show are too small.
+constexpr int kMostFramesPassedOver = 60;
 
 volatile std::sig_atomic_t gTerminationSignal = 0;
 
@@ -152,6 +154,16 @@ graphics::Size AppRunner::screenSize() const {
 }
 
 bool AppRunner::step() {
+    // The loop slept past frames that would have drawn nothing: the frame it planned keeps their
+    // cadence; woken sooner (a timer, input), the next frame is the next one of that cadence.
+    if (mPlannedFrame) {
+        const double planned = *mPlannedFrame;
+        mPlannedFrame.reset();
+        mNextFrame = now() + kFrameSlack >= planned
+                         ? planned
+                         : mNextFrame + std::max(0.0, std::ceil((now() - mNextFrame) / mFrameInterval)) *
+                                            mFrameInterval;
+    }
     // Frames keep their cadence: a timer or an input between two frames is drawn with the next one,
     // so the meter's ticks add no frames of their own to a moving needle's.
     // A frame due within a moment of now is drawn now, with the timer that woke the run loop, rather
@@ -200,9 +212,21 @@ double AppRunner::idleTime(double limit) const {
         // A frame that would come shortly before a timer waits for it: one wakeup does both, and with
         // the meter's ticks at a multiple of the frame interval the frames then keep step with them.
         double frameAt = mNextFrame;
+        // Frames whose animation steps would all be too small to show draw nothing: the loop sleeps
+        // past them, to the first frame that shows a step or takes the next timer with it.
+        if (!mVirtualClock && !layers.isDirty() && std::isfinite(frameAt)) {
+            const auto timer = mLoop->nextTimerDue();
+            for (int passed = 0; passed < kMostFramesPassedOver && !(timer && frameAt >= *timer) &&
+                                 !layers.stepShowsAt(frameAt);
+                 ++passed)
+                frameAt += mFrameInterval;
+            if (frameAt > mNextFrame)
+                mPlannedFrame = frameAt;
+        }
         if (due && *due >= frameAt && *due < frameAt + mFrameInterval / 2)
             frameAt = *due;
-        limit = std::min(limit, std::clamp(frameAt - now(), 0.0, 1.5 * mFrameInterval));
+        limit =
+            std::min(limit, std::clamp(frameAt - now(), 0.0, 1.5 * mFrameInterval + (frameAt - mNextFrame)));
     }
     if (due)
         limit = std::min(limit, std::max(0.0, *due - now()));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/Geometry.h"
@@ -117,6 +118,8 @@ private:
     double nextFrameAfter(double due) const;
     // When the next frame may be drawn; frames come at most one a frame interval.
     double mNextFrame = -std::numeric_limits<double>::infinity();
+    // The frame the loop sleeps until, past frames whose steps are too small to show (idleTime).
+    mutable std::optional<double> mPlannedFrame;
     double mFrameInterval = 0;
 
     const Options& mOptions;

@@ -113,6 +113,10 @@ bool LayerContext::hasAnimations() const {
     return !mAnimations->isIdle() || hasFrameSteps();
 }
 
+bool LayerContext::stepShowsAt(double now) const {
+    return hasFrameSteps() || mAnimations->stepShowsAt(now);
+}
+
 void LayerContext::markDirty(const graphics::Rect& windowRect, const View* by) {
     if (windowRect.isEmpty())
         return;

@@ -43,6 +43,9 @@ public:
     // while animating or while a frame step is kept (as hasAnimations).
     bool advanceAnimations(double now);
     bool hasAnimations() const;
+    // Whether an animation step at the given time would draw anything: false while every animation is
+    // a move still too small to show since it was last drawn, and no frame step is kept.
+    bool stepShowsAt(double now) const;
     // Work done at each animation step with the step's time, for what moves with time itself rather
     // than by an animation (a trace that scrolls on between its samples). While one is kept the window
     // draws at its frame rate, as it does while something animates; it runs until its handle is

@@ -294,9 +294,11 @@ void PlumbBobView::buildScreen() {
     mLabelArray[0][0]->setText("X:");
     mLabelArray[1][0]->setText("Y:");
     updateFontSize();
-    // The wall, the floor, the board and the dock stay still: they are kept as pictures, and only the
-    // bob, the dots, the lamp's light and the read-out are drawn as they move.
-    keepStillPartsAsPictures({mBobContainer, mRedDotContainer, mLampSwitch, mLedFrameView});
+    // The wall, the floor, the board, the dock and the lamp stay still: they are kept as pictures, and
+    // only the bob, the dots, the lamp's light and the read-out's texts are drawn as they move. The
+    // read-out's dots, glass and bezel are pictures of its own, under its texts. The light, not the
+    // spot in it, is what is live: its fading on a tap of the lamp fades the spot too.
+    keepStillPartsAsPictures({mBobContainer, mRedDotContainer, mLampLightView, mLedContent}, {mLedFrameView});
 }
 
 void PlumbBobView::updateFontSize() {

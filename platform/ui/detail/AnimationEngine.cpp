@@ -505,6 +505,24 @@ void AnimationEngine::animatedViews(std::vector<std::shared_ptr<View>>& views) c
         add(r->container);
 }
 
+bool AnimationEngine::stepShowsAt(double now) const {
+    if (mSmallestShownMove <= 0 || !mKeyframes.empty() || !mTransitions.empty() || !mDue.empty() ||
+        !mWaitingToStart.empty())
+        return !isIdle();
+    for (const auto& a : mProperties) {
+        // Not begun yet, or ending by then: its step is drawn whatever it moves.
+        if (!a->transaction->committed || a->start < 0 || a->view->window() == nullptr)
+            return true;
+        const double elapsed = now - a->start;
+        if (elapsed >= a->duration - 1e-9)
+            return true;
+        const double t = elapsed > 0 ? elapsed / a->duration : 0;
+        if (!movesTooLittle(*a->view, a->property, a->valueAt(applyCurve(a->curve, t))))
+            return true;
+    }
+    return false;
+}
+
 bool AnimationEngine::isIdle() const {
     return mProperties.empty() && mKeyframes.empty() && mTransitions.empty() && mDue.empty() &&
            mWaitingToStart.empty();

@@ -65,6 +65,9 @@ public:
     // Returns whether anything was animating (so the window must be drawn).
     bool advance(double now);
     bool isIdle() const;
+    // Whether a step at the given time would change anything drawn. False only while every animation
+    // under way is a move whose step by then is too small to show: a frame then would draw nothing.
+    bool stepShowsAt(double now) const;
     // The views whose drawing the running animations change (a transition's container included).
     // The views animated now, added to views (each once).
     void animatedViews(std::vector<std::shared_ptr<View>>& views) const;

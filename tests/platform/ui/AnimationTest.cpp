@@ -355,10 +355,14 @@ TEST_F(AnimationTest, StepsTooSmallToSeeAreNotDrawnUntilTheyAddUp) {
     int drawn = 0;
     double shownAngle = 0;
     for (int i = 1; i <= 100; ++i) {
+        // Told beforehand whether the step will draw anything (a window sleeps past frames that would not).
+        const bool shows = ui::LayerContext::current().stepShowsAt(i / 100.0);
         stepTo(i / 100.0);
         const AffineTransform t = needle->presentationTransform();
         const double angle = std::atan2(t.b, t.a);
-        if (window->renderIfNeeded()) {
+        const bool rendered = window->renderIfNeeded();
+        EXPECT_EQ(shows, rendered) << "step " << i;
+        if (rendered) {
             ++drawn;
             EXPECT_GE(std::abs(angle - shownAngle) * 20, 0.5 - 1e-9) << "step " << i;
             shownAngle = angle;
@@ -379,10 +383,12 @@ TEST_F(AnimationTest, StepsTooSmallToSeeAreNotDrawnUntilTheyAddUp) {
     window->renderIfNeeded();
     drawn = 0;
     for (int i = 1; i <= 10; ++i) {
+        EXPECT_TRUE(ui::LayerContext::current().stepShowsAt(2 + i / 10.0));
         stepTo(2 + i / 10.0);
         drawn += window->renderIfNeeded();
     }
     EXPECT_EQ(drawn, 10);
+    EXPECT_FALSE(ui::LayerContext::current().stepShowsAt(4)); // nothing under way
 }
 
 // A round face 20 points wide turning slowly, as a compass's does. Its own smallest move holds back

@@ -245,6 +245,17 @@ TEST_F(LevelScreenTest, PlumbBobSwingingRepaintsABandAlongItsStringAndShowsWhatA
     EXPECT_LT(mostPainted, 0.5);
     const auto [shown, fresh] = testsupport::shownAndFresh(*window);
     EXPECT_EQ(testsupport::neighbourhoodDifference(shown, fresh), 0);
+    // The lamp's light goes out and comes back, the spot in it with it, while the reading changes.
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        view.toggleLight();
+        mMotion->set(device::Acceleration{std::sin(0.3 * toggle), -std::cos(0.3 * toggle), 0});
+        advance(0.2);
+        const auto [halfway, halfwayFresh] = testsupport::shownAndFresh(*window);
+        EXPECT_EQ(testsupport::neighbourhoodDifference(halfway, halfwayFresh), 0) << "toggle " << toggle;
+        advance(0.5);
+        const auto [lit, litFresh] = testsupport::shownAndFresh(*window);
+        EXPECT_EQ(testsupport::neighbourhoodDifference(lit, litFresh), 0) << "toggle " << toggle;
+    }
 }
 
 // The levels keep their band as pictures from the moment they open, with the bubble and the read-out

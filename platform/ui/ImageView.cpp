@@ -180,8 +180,9 @@ std::vector<Rect> ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
     const Rect b = bounds();
     const graphics::EdgeInsets& c = shown.capInsets;
     DrawnParts& kept = mDrawnParts;
+    // A turn changes the density's last bits (from its matrix's determinant), and nothing else.
     if (kept.surface == image.surface() && kept.caps == c && kept.bounds == b &&
-        kept.pixelsPerPoint == pixelsPerPoint)
+        std::abs(kept.pixelsPerPoint - pixelsPerPoint) <= 1e-9 * pixelsPerPoint)
         return kept.parts;
     kept = {image.surface(), c, b, pixelsPerPoint, {}};
     // The pieces as ResizableImage::draw lays them out, before it sets their edges on whole pixels.

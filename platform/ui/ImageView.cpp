@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ui {
 
@@ -140,6 +141,89 @@ bool ImageView::drawsOneImage(graphics::Image& image, Rect& rect) const {
         return true;
     }
     return false;
+}
+
+namespace {
+
+// The box of the image's pixels that hold anything within [x0, x1) x [y0, y1); empty when none does.
+graphics::PixelRect heldPixels(const graphics::Image& image, int x0, int y0, int x1, int y1) {
+    const std::uint8_t* data = image.data();
+    const int stride = image.stride();
+    int hx0 = x1, hy0 = y1, hx1 = x0, hy1 = y0;
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        int first = x0;
+        while (first < x1 && !row[first])
+            ++first;
+        if (first == x1)
+            continue;
+        int end = x1;
+        while (!row[end - 1])
+            --end;
+        hx0 = std::min(hx0, first);
+        hx1 = std::max(hx1, end);
+        hy0 = std::min(hy0, y);
+        hy1 = y + 1;
+    }
+    return hx1 > hx0 ? graphics::PixelRect{hx0, hy0, hx1 - hx0, hy1 - hy0} : graphics::PixelRect{};
+}
+
+} // namespace
+
+std::vector<Rect> ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
+    const ResizableImage& shown = mHighlighted && mHighlightedImage ? mHighlightedImage : mImage;
+    const graphics::Image& image = shown.image;
+    if (!shown || mContentMode != ContentMode::ScaleToFill || !(pixelsPerPoint > 0) ||
+        image.orientation() != graphics::ImageOrientation::Up ||
+        image.format() != graphics::PixelFormat::ARGB32)
+        return {};
+    const Rect b = bounds();
+    const graphics::EdgeInsets& c = shown.capInsets;
+    DrawnParts& kept = mDrawnParts;
+    // A turn changes the density's last bits (from its matrix's determinant), and nothing else.
+    if (kept.surface == image.surface() && kept.caps == c && kept.bounds == b &&
+        std::abs(kept.pixelsPerPoint - pixelsPerPoint) <= 1e-9 * pixelsPerPoint)
+        return kept.parts;
+    kept = {image.surface(), c, b, pixelsPerPoint, {}};
+    // The pieces as ResizableImage::draw lays them out, before it sets their edges on whole pixels.
+    const Size s = image.size();
+    const double k = image.scale();
+    const double fx = std::min(1.0, b.width() / std::max(1e-9, c.left + c.right));
+    const double fy = std::min(1.0, b.height() / std::max(1e-9, c.top + c.bottom));
+    const double sx[4] = {0, c.left, s.width - c.right, s.width};
+    const double sy[4] = {0, c.top, s.height - c.bottom, s.height};
+    const double dx[4] = {b.x(), b.x() + c.left * fx, b.maxX() - c.right * fx, b.maxX()};
+    const double dy[4] = {b.y(), b.y() + c.top * fy, b.maxY() - c.bottom * fy, b.maxY()};
+    double area = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const int x0 = int(std::lround(sx[col] * k)), x1 = int(std::lround(sx[col + 1] * k));
+            const int y0 = int(std::lround(sy[row] * k)), y1 = int(std::lround(sy[row + 1] * k));
+            const double dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
+            if (x1 <= x0 || y1 <= y0 || dw <= 0 || dh <= 0)
+                continue;
+            const graphics::PixelRect held = heldPixels(image, x0, y0, x1, y1);
+            if (held.width <= 0)
+                continue;
+            // A pixel of the piece in the bounds, or of the coarser copy drawn at the density the piece
+            // is shown at: making the copy and filtering it spread what it holds by up to one of them
+            // each. Setting the pieces' edges on whole pixels moves them by half a pixel of the device at
+            // most, which the point that each turned part is grown by takes in.
+            const double stretchX = dw * k / (x1 - x0), stretchY = dh * k / (y1 - y0);
+            const double copy = 1 / (pixelsPerPoint * std::min(stretchX, stretchY));
+            const double unitX = std::max(1 / k, copy) * stretchX, unitY = std::max(1 / k, copy) * stretchY;
+            const double marginX = 2 * unitX, marginY = 2 * unitY;
+            const Rect part(dx[col] + (held.x - x0) * dw / (x1 - x0) - marginX,
+                            dy[row] + (held.y - y0) * dh / (y1 - y0) - marginY,
+                            held.width * dw / (x1 - x0) + 2 * marginX,
+                            held.height * dh / (y1 - y0) + 2 * marginY);
+            kept.parts.push_back(part);
+            area += part.width() * part.height();
+        }
+    // Parts that leave little of the bounds clear save nothing.
+    if (kept.parts.empty() || area > 0.9 * b.width() * b.height())
+        kept.parts.clear();
+    return kept.parts;
 }
 
 void ImageView::drawRect(graphics::Context& context, const Rect&) {

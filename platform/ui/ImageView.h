@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -61,12 +62,24 @@ public:
     // The image that drawRect draws whole into one rectangle (bounds coordinates), and that rectangle
     // (an empty image when it draws nothing); false when it draws a stretched image in pieces.
     bool drawsOneImage(graphics::Image& image, graphics::Rect& rect) const;
+    // Where the image (stretched over the bounds) holds anything: a hand whose shaft is a few of its
+    // columns repaints along the shaft when it turns.
+    std::vector<graphics::Rect> drawnPartsOfBounds(double pixelsPerPoint) const override;
 
 private:
     ResizableImage mImage;
     ResizableImage mHighlightedImage;
     bool mHighlighted = false;
     ContentMode mContentMode = ContentMode::ScaleToFill;
+    // What drawnPartsOfBounds found last, and for what.
+    struct DrawnParts {
+        cairo_surface_t* surface = nullptr;
+        graphics::EdgeInsets caps;
+        graphics::Rect bounds;
+        double pixelsPerPoint = 0;
+        std::vector<graphics::Rect> parts;
+    };
+    mutable DrawnParts mDrawnParts;
 };
 
 } // namespace ui

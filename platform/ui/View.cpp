@@ -9,6 +9,7 @@
 #include "platform/ui/detail/RasterCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 namespace ui {
@@ -658,7 +659,17 @@ void addTurnedPieces(const Rect& rect, const AffineTransform& m, const Rect& cli
     }
 }
 
-void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip, std::vector<Rect>& out) {
+// Where the view draws in its bounds as drawnPartsOfBounds tells, where nothing else is painted there:
+// empty for all of them.
+std::vector<Rect> ownDrawnParts(const View& view, const AffineTransform& m, double scale) {
+    const auto* p = view.presentation();
+    if (view.backgroundColor() || (p && p->background) || view.presentationBounds() != view.bounds())
+        return {};
+    return view.drawnPartsOfBounds(scale * std::sqrt(std::abs(m.determinant())));
+}
+
+void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip, double scale,
+                   std::vector<Rect>& out) {
     if (view.isHidden())
         return;
     if (view.drawnOvalMargin() >= 0) {
@@ -667,12 +678,16 @@ void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip,
             !seen.isEmpty())
             out.push_back(seen);
     } else if (view.clipsToBounds() || !drawsNothingOfItsOwn(view)) {
-        addTurnedPieces(view.presentationBounds(), m, clip, out);
+        const std::vector<Rect> own = ownDrawnParts(view, m, scale);
+        if (own.empty())
+            addTurnedPieces(view.presentationBounds(), m, clip, out);
+        for (const Rect& part : own)
+            addTurnedPieces(part, m, clip, out);
     }
     if (view.clipsToBounds())
         return;
     for (const auto& sub : view.subviews())
-        addDrawnParts(*sub, presentedPlacement(*sub).concat(m), clip, out);
+        addDrawnParts(*sub, presentedPlacement(*sub).concat(m), clip, scale, out);
 }
 
 } // namespace
@@ -700,7 +715,7 @@ std::vector<Rect> View::drawnPartsInWindow() const {
     std::vector<Rect> parts;
     // A turned view comes in up to eight pieces: room for them at once, not grown piece by piece.
     parts.reserve(8);
-    addDrawnParts(*this, m, clip, parts);
+    addDrawnParts(*this, m, clip, window()->screen().scale(), parts);
     // Where the pieces would not save much (they cover more than half of it), the one box: what a view
     // draws past its bounds (a glow, a shadow) stays inside it as before.
     double pieces = 0;
@@ -716,6 +731,10 @@ Rect View::drawnRect(const AffineTransform& toTarget) const {
 }
 
 void View::drawRect(graphics::Context&, const Rect&) {}
+
+std::vector<Rect> View::drawnPartsOfBounds(double) const {
+    return {};
+}
 
 void View::drawBackground(graphics::Context& context, const Rect&) {
     auto p = mPresentation.get();

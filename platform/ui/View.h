@@ -189,6 +189,10 @@ public:
     // Draws the view's own content over its background; `rect` is the part that needs drawing, in
     // bounds coordinates. The context is already translated, transformed and clipped.
     virtual void drawRect(graphics::Context& context, const graphics::Rect& rect);
+    // Where in its bounds drawRect draws, in the view's own coordinates, for a view that knows it leaves
+    // much of them clear (an image with transparent sides): turned, it repaints along these alone.
+    // `pixelsPerPoint` is the density it is drawn at. Empty, the default: anywhere in its bounds.
+    virtual std::vector<graphics::Rect> drawnPartsOfBounds(double pixelsPerPoint) const;
     // Paints the background colour; the renderer calls it before drawRect.
     virtual void drawBackground(graphics::Context& context, const graphics::Rect& rect);
     // True when drawRect covers each pixel at most once and honours the context's global alpha: with

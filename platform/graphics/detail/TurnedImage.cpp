@@ -190,6 +190,40 @@ std::shared_ptr<const Taps> boxTaps(double r) {
 
 const Taps kNoTaps;
 
+// The box of an image's pixels that hold anything (x1 <= x0 when none does): a hand's shaft is a few
+// of its columns, and the rest of each row need not be visited. Images do not change, so it is found
+// once and kept with the image's surface.
+struct HeldBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+const cairo_user_data_key_t kHeldBoxKey{};
+
+HeldBox heldBoxOf(cairo_surface_t* image, const Source& source) {
+    if (const auto* kept = static_cast<const HeldBox*>(cairo_surface_get_user_data(image, &kHeldBoxKey)))
+        return *kept;
+    HeldBox box{source.width, source.height, 0, 0};
+    for (int y = 0; y < source.height; ++y) {
+        const std::uint32_t* row = source.row(y);
+        int first = 0;
+        while (first < source.width && !row[first])
+            ++first;
+        if (first == source.width)
+            continue;
+        int last = source.width;
+        while (!row[last - 1])
+            --last;
+        box = {std::min(box.x0, first), std::min(box.y0, y), std::max(box.x1, last), y + 1};
+    }
+    if (box.x1 <= box.x0)
+        box = {};
+    auto* kept = new HeldBox(box);
+    if (cairo_surface_set_user_data(image, &kHeldBoxKey, kept, [](void* data) {
+            delete static_cast<HeldBox*>(data);
+        }) != CAIRO_STATUS_SUCCESS)
+        delete kept;
+    return box;
+}
+
 // The image's pixels around a sample point weighed by the two axes' taps, premultiplied, as pixman's
 // separable convolution fetches them.
 class Convolution {
@@ -290,11 +324,16 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     const int boxX1 = int(std::ceil(x1 + offsetX)) + 1, boxY1 = int(std::ceil(y1 + offsetY)) + 1;
 
     // Along a row the sample point moves by (du, dv) a pixel. Bilinear filtering reads the four image
-    // pixels around (u - 1/2, v - 1/2); something shows while that point lies within (-1, w) x (-1, h).
+    // pixels around (u - 1/2, v - 1/2); something shows while that point lies within (-1, w) x (-1, h),
+    // and within a pixel of the pixels that hold something.
     const double du = toImage.xx, dv = toImage.yx;
-    const double w = source.width, h = source.height;
     const std::int64_t stepU = std::llround(du * 65536), stepV = std::llround(dv * 65536);
     const std::int64_t limitU = std::int64_t(source.width) << 16, limitV = std::int64_t(source.height) << 16;
+    // Samples that reach only clear pixels leave the target as it is: runs are cut to those that reach
+    // the pixels that hold something.
+    const HeldBox held = heldBoxOf(image, source);
+    if (held.x1 <= held.x0)
+        return;
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const int cx0 = std::max({boxX0, r.x, 0});
@@ -312,11 +351,12 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
             // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
             // in it is checked again below.
             double from = cx0 - boxX0, to = cx1 - boxX0;
-            // Bilinear samples (less half a pixel) read something while they lie within (-1, limit), and
-            // a kernel's while they lie within (-width / 2, limit + width / 2 - 1).
-            auto keep = [&](double start, double step, double limit, int width) {
-                const double low = -width / 2.0;
-                limit += width / 2.0 - 1;
+            // Bilinear samples (less half a pixel) read pixels from `first` to before `end` while they lie
+            // within (first - 1, end), and a kernel's while they lie within
+            // (first - width / 2, end + width / 2 - 1).
+            auto keep = [&](double start, double step, int firstHeld, int endHeld, int width) {
+                const double low = firstHeld - width / 2.0;
+                const double limit = endHeld + width / 2.0 - 1;
                 if (std::abs(step) < 1e-12) {
                     if (!(start > low && start < limit))
                         to = from - 1;
@@ -328,8 +368,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                 from = std::max(from, std::floor(a) - 1);
                 to = std::min(to, std::ceil(b) + 1);
             };
-            keep(u, du, w, bilinearFilter ? 2 : tapsX.width);
-            keep(v, dv, h, bilinearFilter ? 2 : tapsY.width);
+            keep(u, du, held.x0, held.x1, bilinearFilter ? 2 : tapsX.width);
+            keep(v, dv, held.y0, held.y1, bilinearFilter ? 2 : tapsY.width);
             if (to <= from)
                 continue;
             auto* row =

@@ -20,7 +20,8 @@ namespace graphics::detail {
 // within two units of a colour channel (where the two round a sample's position differently). False,
 // having drawn nothing, where that cannot be done here: a target that is not an image in memory, a clip
 // that is not whole-pixel rectangles, another kind of pattern, an image drawn at under a third of its
-// pixels with the good filter.
+// pixels with the good filter. The pattern's image is taken to keep its pixels, as compositeTurnedImage
+// takes it.
 bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern);
 
 // The same at the level of pixels, for a caller that keeps no cairo state: the target's pixels in
@@ -41,7 +42,8 @@ bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternM
 bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage);
 // Composites the image (flushed) with the filter (one turnedImageFits allows) over each rectangle. A
 // pixel comes out the same however the part is cut into rectangles; rectangles that overlap composite
-// the image twice there.
+// the image twice there. The image's pixels must not change afterwards (an Image's do not): where it
+// holds anything is found once and kept with its surface.
 void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage,
                           const TargetPixels& target, const PixelRect* rects, int count);
 

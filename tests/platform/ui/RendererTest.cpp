@@ -279,6 +279,54 @@ TEST_F(PartialRepaintTest, ASwingingStringRepaintsABandAlongItAndShowsWhatAFullR
     }
 }
 
+TEST_F(PartialRepaintTest, AHandWithClearSidesRepaintsAlongWhatItHoldsAndShowsWhatAFullRepaintShows) {
+    // A stretched hand turning about its foot: a narrow soft-edged shaft in the middle of clear columns
+    // and a knob as wide as the picture at its foot, or a picture that fills its bounds; drawn at
+    // several densities from a picture denser than the screen. Returns what the turns repainted.
+    auto turnHand = [&](double scale, bool clearSides) {
+        useScreen(ui::Screen({200, 220}, scale));
+        window->addSubview(View::create<Stripes>({0, 0, 200, 220}));
+        auto picture = graphics::Context::bitmap({30, 40}, 2);
+        if (!clearSides) {
+            picture.setFillColor(Color(0.2, 0.8, 0.2, 0.5));
+            picture.fillRect({0, 0, 30, 40});
+        }
+        picture.setFillColor(Color(0.9, 0.1, 0.1, 0.7));
+        picture.fillRect({12.5, 0, 5, 30});
+        picture.setFillColor(Color(1, 0.9, 0.2));
+        picture.fillRect({13.25, 2, 3.5, 26});
+        picture.fillEllipseInRect({1.5, 27, 27, 12.5});
+        auto hand = ui::ImageView::createWithImage(ui::ResizableImage(picture.takeImage(), {6, 0, 14, 0}));
+        hand->setFrame({85, 10, 30, 190});
+        hand->setAnchorPoint({0.5, 0.95});
+        window->addSubview(hand);
+        hand->setTransformMarkingParts(graphics::AffineTransform::rotation(-0.6));
+        window->render();
+        double painted = 0;
+        for (int step = 1; step <= 12; ++step) {
+            const double angle = -0.6 + 0.1 * step;
+            hand->setTransformMarkingParts(graphics::AffineTransform::rotation(angle));
+            window->render();
+            for (const auto& r : window->lastRenderedRects())
+                painted += r.width() * r.height();
+            auto shown = window->snapshot();
+            ui::LayerContext::current().markAllDirty();
+            window->render();
+            // The picture that fills its bounds is drawn as before, and only as a measure here.
+            if (clearSides)
+                EXPECT_EQ(testsupport::neighbourhoodDifference(shown, window->snapshot()), 0)
+                    << "at " << angle;
+        }
+        return painted;
+    };
+    for (const double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        // Along the shaft the parts are a fraction of those of a picture as wide as its bounds.
+        const double filled = turnHand(scale, false);
+        EXPECT_LT(turnHand(scale, true), 0.75 * filled);
+    }
+}
+
 TEST_F(PartialRepaintTest, DirtyPartsMergeOnlyWhereTheirBoxWastesLittle) {
     auto& context = ui::LayerContext::current();
     context.clearDirty();

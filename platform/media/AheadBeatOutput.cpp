@@ -5,22 +5,28 @@
 namespace media {
 
 namespace {
-// Frames handed to write() at a time.
+// Frames handed to write() at a time, unless the transport says otherwise.
 constexpr int kChunkFrames = 4096;
 // The most kept, in seconds of sound, whatever the transport says is heard: far more than it holds.
 constexpr int kMostStatesSeconds = 4;
 } // namespace
 
 AheadBeatOutput::AheadBeatOutput(int sampleRate, int channels)
-    : BeatOutput(sampleRate), mChannels(channels), mScratch(std::size_t(kChunkFrames * channels)) {
+    : BeatOutput(sampleRate), mChannels(channels), mChunkFrames(kChunkFrames),
+      mScratch(std::size_t(kChunkFrames * channels)) {
     setRendersAhead(true);
+}
+
+void AheadBeatOutput::setChunkFrames(int frames) {
+    mChunkFrames = std::max(1, frames);
+    mScratch.assign(std::size_t(mChunkFrames) * std::size_t(mChannels), 0.0f);
 }
 
 void AheadBeatOutput::render(std::int64_t frames) {
     while (frames > 0) {
         const std::int64_t start = mixer().position();
         int done = 0;
-        while (done < kChunkFrames && frames > 0) {
+        while (done < mChunkFrames && frames > 0) {
             const std::int64_t at = mixer().position();
             const std::int64_t intoState = at % kStateFrames;
             if (intoState == 0) {
@@ -34,7 +40,7 @@ void AheadBeatOutput::render(std::int64_t frames) {
                 mixer().saveState(mStates.back());
             }
             const int n =
-                int(std::min({frames, kStateFrames - intoState, std::int64_t(kChunkFrames - done)}));
+                int(std::min({frames, kStateFrames - intoState, std::int64_t(mChunkFrames - done)}));
             mixer().render(mScratch.data() + std::ptrdiff_t(done) * mChannels, n, mChannels);
             done += n;
             frames -= n;

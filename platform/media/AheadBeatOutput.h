@@ -22,6 +22,9 @@ public:
 protected:
     AheadBeatOutput(int sampleRate, int channels);
     int channels() const { return mChannels; }
+    // The most frames handed to write() at a time (4096 unless set): a transport that wakes for each
+    // piece it has played out takes them as large as it can.
+    void setChunkFrames(int frames);
 
     // Renders frames more after what was written, and writes them.
     void renderAhead(std::int64_t frames);
@@ -43,6 +46,7 @@ private:
     void render(std::int64_t frames);
 
     const int mChannels;
+    int mChunkFrames;
     // The end of what was written.
     std::int64_t mWritten = 0;
     std::deque<BeatMixer::State> mStates;

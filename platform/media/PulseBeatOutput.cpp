@@ -8,17 +8,20 @@ namespace media {
 
 namespace {
 
-// What the server keeps of the stream, and how much it asks for at a time: about five requests a
-// second. The server's own buffer adds a tenth of a second (the stream asks for the target less
-// twice the request), which is rewritten alike.
-constexpr double kAheadSeconds = 0.5;
-constexpr double kRequestSeconds = 0.2;
+// What the server keeps of the stream, and how much it asks for at a time: two requests a second.
+// The server's own buffer adds a little more, which is rewritten alike. Rewriting costs no more for a
+// longer stretch ahead than the few milliseconds of mixing it takes.
+constexpr double kAheadSeconds = 1.0;
+constexpr double kRequestSeconds = 0.5;
 // How far after what is heard an order takes effect: time for the rewrite to reach the server and the
 // server to render its buffer again. Together with AheadBeatOutput::kStateFrames it is the latency of
 // a start, a stop and a tempo change. On a busy machine the server can take more than 30 ms to
 // take a rewrite, and then a click's start is already played as silence.
 constexpr double kChangeMargin = 0.04;
-constexpr int kChannels = 2;
+// Every channel of a beat is alike: one is sent, and the server gives it to each of the device's. Half
+// the bytes, and half the pieces of shared memory whose release the server tells the stream of, each
+// waking its thread.
+constexpr int kChannels = 1;
 // Timing reports asked for while the output opens, waiting for one of the stream playing.
 constexpr int kFirstReports = 20;
 
@@ -91,6 +94,10 @@ bool PulseBeatOutput::connect(std::string& error) {
         return false;
 
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate()), std::uint8_t(kChannels)};
+    // Each write as large as one piece of the shared memory the client and the server pass sound in:
+    // the server wakes the stream's thread to take back every piece it has played.
+    if (const std::size_t tile = pa.contextGetTileSize(mContext, &spec); tile != std::size_t(-1) && tile > 0)
+        setChunkFrames(int(tile / (sizeof(float) * kChannels)));
     mStream = pa.streamNew(mContext, "Beats", &spec, nullptr);
     if (!mStream) {
         error = pa.strerror(pa.contextErrno(mContext));

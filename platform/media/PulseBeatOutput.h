@@ -1,10 +1,11 @@
 #pragma once
 // The beat output that is heard where a PulseAudio server runs: a playback stream of its own, written
-// about half a second ahead, so that its thread wakes a few times a second rather than every few
-// milliseconds; an order rewrites what is not yet heard (AheadBeatOutput), so a start, a stop or a new
-// tempo is heard some 30 ms later all the same. The stream never waits to fill before it plays and
-// never stops when it runs dry, so every sample keeps its place on the stream's time line. Where a step
-// is heard on the monotonic clock follows from the server's timing reports, asked for with every write.
+// about a second ahead in the largest pieces the server takes, so that its thread wakes a few times a
+// second rather than every few milliseconds; an order rewrites what is not yet heard (AheadBeatOutput),
+// so a start, a stop or a new tempo is heard some 40 ms later all the same. The stream never waits to
+// fill before it plays and never stops when it runs dry, so every sample keeps its place on the
+// stream's time line. Where a step is heard on the monotonic clock follows from the server's timing
+// reports, asked for with every write.
 
 #include <atomic>
 #include <cstdint>

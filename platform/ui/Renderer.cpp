@@ -1335,6 +1335,10 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
     if (!marker)
         return false;
     const std::shared_ptr<View> live = std::const_pointer_cast<View>(marker);
+    // A view fading in or out is seen through a group, which is left to the walk: known from the view
+    // alone, without looking for its way down again on every frame of the fade (a lamp blinking).
+    if (!live->isHidden() && live->presentationAlpha() > 0 && live->presentationAlpha() < 1)
+        return false;
     if (!frame)
         frame = findLiveImageFrame(window, surface, scale, *live);
     if (!frame)

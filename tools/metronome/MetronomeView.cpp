@@ -3,6 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ButtonExtensions.h"
+#include "common/CS_Extensions.h"
+#include "common/CommonFunctions.h"
+#include "common/Dimens.h"
+#include "common/GlobalInfo.h"
+#include "common/HoleScreenView.h"
+#include "common/LedLabel.h"
+#include "common/NinePatchImageView.h"
+#include "common/NotificationNames.h"
+#include "common/SettingsStore.h"
+#include "common/SoundEffects.h"
+#include "common/UIBorderView.h"
+#include "common/UIDeviceHardware.h"
+#include "common/WeakCall.h"
 #include "platform/device/OrientationManager.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -12,23 +26,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Touch.h"
-#include "common/LedLabel.h"
-#include "common/ButtonExtensions.h"
-#include "common/CS_Extensions.h"
-#include "common/CommonFunctions.h"
-#include "common/Dimens.h"
-#include "common/GlobalInfo.h"
-#include "common/HoleScreenView.h"
-#include "common/NinePatchImageView.h"
-#include "common/NotificationNames.h"
-#include "common/SettingsStore.h"
-#include "common/SoundEffects.h"
-#include "common/UIBorderView.h"
-#include "common/UIDeviceHardware.h"
-#include "common/WeakCall.h"
 #include "tools/metronome/LoadView.h"
 #include "tools/metronome/MetronomeFlashView.h"
 #include "tools/metronome/MetronomeNotifications.h"
@@ -58,6 +59,10 @@ Insets insets(const CS_Extensions::SizeList& sizes) {
 Insets insets(const std::optional<CS_Extensions::SizeList>& sizes) {
     return sizes ? insets(*sizes) : Insets{0, 0, 0, 0};
 }
+
+// How long after a finger came down the keys, the volume and the wheel stay live: a turn of the wheel
+// to a tempo tapped or let go of ends well within it.
+constexpr double kControlsSettleSeconds = 1.5;
 
 double roundAwayToThree(double x) {
     if (x > 0)
@@ -249,9 +254,31 @@ void MetronomeView::initSubviews() {
 // costs a copy of them rather than their drawing, and a lamp that changes costs only the lamp. The
 // screens keep pictures of their own, drawn again only when their text changes.
 void MetronomeView::keepStillArtwork() {
-    keepStillPartsAsPictures({mWheelView, mTapButton, mStartStopButton, mVolumeControl},
-                             {mMainLedScreen, mLedFrameView});
+    keepStillPartsAsPictures({}, {mMainLedScreen, mLedFrameView});
+    keepControlsLive(true);
     showLampsLive();
+}
+
+// The keys, the volume and the wheel change only under a finger (and the wheel for a moment after it,
+// or after a tempo tapped): while the beat plays untouched they are kept in the plate's picture, and
+// each frame of the flash over the whole screen copies them with it instead of drawing each. A finger
+// coming down anywhere on the screen draws them live again, before it reaches them.
+void MetronomeView::keepControlsLive(bool live) {
+    if (mControlsLive == live)
+        return;
+    mControlsLive = live;
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+             mWheelView, mTapButton, mStartStopButton, mVolumeControl})
+        view->setDrawsLiveInRasterizedAncestor(live);
+}
+
+std::shared_ptr<ui::View> MetronomeView::hitTest(Point point) {
+    auto hit = ToolView::hitTest(point);
+    if (hit) {
+        mTouchedAt = foundation::RunLoop::main().now();
+        keepControlsLive(true);
+    }
+    return hit;
 }
 
 // Only the lamps in use are live: each live view splits the screen's picture into one more layer that
@@ -482,6 +509,12 @@ void MetronomeView::flash(const MetronomeFlash& f) {
 
 void MetronomeView::metronomeDidTick(const MetronomeCounters& counters, const MetronomeTempo& tempo,
                                      double tickSeconds) {
+    // The controls go into the picture once no finger has been on the screen for a while.
+    const double now = foundation::RunLoop::main().now();
+    if (!ui::LayerContext::current().activeTouches().empty())
+        mTouchedAt = now;
+    else if (mControlsLive && now - mTouchedAt > kControlsSettleSeconds)
+        keepControlsLive(false);
     const int S = std::clamp(tempo.subdivision, 1, kMetronomeSubBeatLamps);
     const int M = std::clamp(tempo.meter, 1, kMetronomeBeatLamps);
     if (counters.tick == 0 && M == 1)

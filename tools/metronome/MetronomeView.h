@@ -97,6 +97,7 @@ public:
 
     void touchEnded(const ui::Touch& touch) override;
     void touchBegan(const ui::Touch& touch) override;
+    std::shared_ptr<ui::View> hitTest(graphics::Point point) override;
 
     // --- what tests look at --------------------------------------------------------------------------
     const std::shared_ptr<MetronomeEngine>& engine() const { return mEngine; }
@@ -132,6 +133,7 @@ private:
     void flash(const MetronomeFlash& flash);
     void openPopup(std::shared_ptr<ui::View> popup);
     void keepStillArtwork();
+    void keepControlsLive(bool live);
 
     std::shared_ptr<MetronomeEngine> mEngine;
     bool mIsPlaying = false;
@@ -165,4 +167,8 @@ private:
 
     foundation::ObserverToken mTempoObserver, mFlashObserver, mPickerObserver, mOrientationObserver;
     bool mGeneratingOrientation = false;
+    // Whether the keys, the volume and the wheel are drawn live over the plate's picture, and when a
+    // finger last came down on the screen.
+    bool mControlsLive = false;
+    double mTouchedAt = 0;
 };

@@ -530,6 +530,51 @@ __attribute__((target("avx2"))) int compositeWhiteOverWide(const std::uint8_t* c
     }
     return i;
 }
+
+// Sixteen pixels at a time where the processor has AVX-512: half the instructions of the eight-pixel
+// blend for a flash's glow. Each 128-bit lane of the target (pixels 4j to 4j + 3) unpacks its low
+// half to pixels 4j and 4j + 1 and its high half to 4j + 2 and 4j + 3, four 16-bit channels each; the
+// whites are spread the same way from the sixteen computed together.
+struct WhiteSpread {
+    alignas(64) std::uint16_t lo[32];
+    alignas(64) std::uint16_t hi[32];
+    constexpr WhiteSpread() : lo(), hi() {
+        for (int lane = 0; lane < 32; ++lane) {
+            lo[lane] = std::uint16_t(lane / 8 * 4 + lane % 8 / 4);
+            hi[lane] = std::uint16_t(lane / 8 * 4 + 2 + lane % 8 / 4);
+        }
+    }
+};
+constexpr WhiteSpread kWhiteSpread;
+
+__attribute__((target("avx512f,avx512bw"))) __m512i scaledWider(__m512i channels, __m512i factor) {
+    return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(channels, factor), _mm512_set1_epi16(0x80)),
+                              _mm512_set1_epi16(0x101));
+}
+
+__attribute__((target("avx512f,avx512bw"))) int
+compositeWhiteOverWider(const std::uint8_t* coverage, std::uint32_t* target, int count, int alpha) {
+    const __m256i seen = _mm256_set1_epi16(std::int16_t(alpha)), half = _mm256_set1_epi16(0x80),
+                  divide = _mm256_set1_epi16(0x101);
+    const __m512i full = _mm512_set1_epi16(0xff), zero = _mm512_setzero_si512();
+    const __m512i spreadLo = _mm512_load_si512(kWhiteSpread.lo),
+                  spreadHi = _mm512_load_si512(kWhiteSpread.hi);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+        const __m256i white = _mm256_mulhi_epu16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(g), seen), half), divide);
+        const __m512i whites = _mm512_castsi256_si512(white);
+        const __m512i whiteLo = _mm512_permutexvar_epi16(spreadLo, whites);
+        const __m512i whiteHi = _mm512_permutexvar_epi16(spreadHi, whites);
+        const __m512i d = _mm512_loadu_si512(target + i);
+        const __m512i lo = scaledWider(_mm512_unpacklo_epi8(d, zero), _mm512_sub_epi16(full, whiteLo));
+        const __m512i hi = scaledWider(_mm512_unpackhi_epi8(d, zero), _mm512_sub_epi16(full, whiteHi));
+        _mm512_storeu_si512(
+            target + i, _mm512_adds_epu8(_mm512_packus_epi16(lo, hi), _mm512_packus_epi16(whiteLo, whiteHi)));
+    }
+    return i;
+}
 #endif
 
 } // namespace
@@ -539,9 +584,12 @@ void compositeWhiteOver(const std::uint8_t* coverage, std::uint32_t* target, int
     // pixman takes of a white picture's channels and of its alpha, rounded alike.
     int i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wider = __builtin_cpu_supports("avx512bw");
     static const bool wide = __builtin_cpu_supports("avx2");
+    if (wider)
+        i = compositeWhiteOverWider(coverage, target, count, alpha);
     if (wide)
-        i = compositeWhiteOverWide(coverage, target, count, alpha);
+        i += compositeWhiteOverWide(coverage + i, target + i, count - i, alpha);
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),

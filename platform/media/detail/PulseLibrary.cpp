@@ -48,6 +48,7 @@ const PulseLibrary* PulseLibrary::get(std::string& error) {
         library.bind(p.streamPeek, "pa_stream_peek");
         library.bind(p.streamDrop, "pa_stream_drop");
         library.bind(p.streamCork, "pa_stream_cork");
+        library.bind(p.contextGetTileSize, "pa_context_get_tile_size");
         return p;
     }();
     error = library.error();

@@ -50,6 +50,7 @@ struct PulseLibrary {
     decltype(&::pa_stream_peek) streamPeek;
     decltype(&::pa_stream_drop) streamDrop;
     decltype(&::pa_stream_cork) streamCork;
+    decltype(&::pa_context_get_tile_size) contextGetTileSize;
 
     // Null, with the reason in error, when the library or one of its functions is missing.
     static const PulseLibrary* get(std::string& error);

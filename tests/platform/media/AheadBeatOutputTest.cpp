@@ -24,7 +24,11 @@ constexpr int kRate = 8000;
 // Keeps what it is written by position; what is heard is the loop's clock.
 class RecordedAheadOutput final : public media::AheadBeatOutput {
 public:
-    RecordedAheadOutput() : AheadBeatOutput(kRate, 1) {}
+    // Written in pieces of chunkFrames at most (0: the output's own choice).
+    explicit RecordedAheadOutput(int chunkFrames = 0) : AheadBeatOutput(kRate, 1) {
+        if (chunkFrames > 0)
+            setChunkFrames(chunkFrames);
+    }
     std::string name() const override { return "recorded"; }
     // What the transport does when asked for more: the steps rendered are told when heard.
     void request(std::int64_t frames) {
@@ -35,6 +39,7 @@ public:
     std::vector<float> stream;
     // The earliest position any write began at, against what was heard then.
     std::int64_t earliestWriteBeforeHeard = 0;
+    int largestWrite = 0;
 
 private:
     std::int64_t heard() const { return std::int64_t(foundation::RunLoop::main().now() * kRate); }
@@ -45,6 +50,7 @@ private:
     void write(const float* samples, int frames, std::int64_t back) override {
         const std::int64_t at = mEnd - back;
         earliestWriteBeforeHeard = std::max(earliestWriteBeforeHeard, heard() - at);
+        largestWrite = std::max(largestWrite, frames);
         stream.resize(std::max(stream.size(), std::size_t(at + frames)));
         std::copy(samples, samples + frames, stream.begin() + at);
         mEnd = at + frames;
@@ -89,45 +95,51 @@ TEST_F(AheadBeatOutputTest, AnOrderRewritesFromTheFirstUnheardStateAsIfGivenTher
     constexpr std::int64_t kHeard = 5000;
     constexpr std::int64_t kTakesEffect = 5120;
     static_assert(kTakesEffect % media::AheadBeatOutput::kStateFrames == 0);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        foundation::RunLoop::setMain(
-            std::make_shared<foundation::RunLoop>(std::make_shared<foundation::VirtualClock>()));
-        auto ahead = std::make_shared<RecordedAheadOutput>();
-        auto aheadSteps = std::make_shared<Steps>();
-        auto aheadPlayer = media::BeatPlayer::create(ahead);
-        aheadPlayer->setDelegate(aheadSteps);
-        if (c.playing) {
-            ASSERT_TRUE(aheadPlayer->play(schedule, slow));
-        }
-        ahead->request(2 * kRate);
-        loop().runFor(double(kHeard) / kRate);
-        c.order(*aheadPlayer);
-        ahead->request(3 * kRate);
-        loop().runFor(10);
+    // Pieces as the output writes them by default, pieces that end off the kept states, and pieces
+    // as large as a whole request (as a sound server's block of shared memory may be).
+    for (const int chunk : {0, 1000, 16000})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(chunk));
+            foundation::RunLoop::setMain(
+                std::make_shared<foundation::RunLoop>(std::make_shared<foundation::VirtualClock>()));
+            auto ahead = std::make_shared<RecordedAheadOutput>(chunk);
+            auto aheadSteps = std::make_shared<Steps>();
+            auto aheadPlayer = media::BeatPlayer::create(ahead);
+            aheadPlayer->setDelegate(aheadSteps);
+            if (c.playing) {
+                ASSERT_TRUE(aheadPlayer->play(schedule, slow));
+            }
+            ahead->request(2 * kRate);
+            loop().runFor(double(kHeard) / kRate);
+            c.order(*aheadPlayer);
+            ahead->request(3 * kRate);
+            loop().runFor(10);
 
-        auto reference = std::make_shared<media::OfflineBeatOutput>(kRate);
-        auto referenceSteps = std::make_shared<Steps>();
-        auto referencePlayer = media::BeatPlayer::create(reference);
-        referencePlayer->setDelegate(referenceSteps);
-        if (c.playing) {
-            ASSERT_TRUE(referencePlayer->play(schedule, slow));
-        }
-        auto expected = reference->render(std::size_t(kTakesEffect), 1000);
-        loop().runOnce();
-        c.order(*referencePlayer);
-        const auto rest = reference->render(ahead->stream.size() - std::size_t(kTakesEffect), 1000);
-        expected.insert(expected.end(), rest.begin(), rest.end());
-        loop().runFor(10);
+            auto reference = std::make_shared<media::OfflineBeatOutput>(kRate);
+            auto referenceSteps = std::make_shared<Steps>();
+            auto referencePlayer = media::BeatPlayer::create(reference);
+            referencePlayer->setDelegate(referenceSteps);
+            if (c.playing) {
+                ASSERT_TRUE(referencePlayer->play(schedule, slow));
+            }
+            auto expected = reference->render(std::size_t(kTakesEffect), 1000);
+            loop().runOnce();
+            c.order(*referencePlayer);
+            const auto rest = reference->render(ahead->stream.size() - std::size_t(kTakesEffect), 1000);
+            expected.insert(expected.end(), rest.begin(), rest.end());
+            loop().runFor(10);
 
-        EXPECT_EQ(ahead->earliestWriteBeforeHeard, 0) << "nothing heard is written over";
-        ASSERT_EQ(ahead->stream.size(), expected.size());
-        std::size_t differ = 0;
-        while (differ < expected.size() && ahead->stream[differ] == expected[differ])
-            ++differ;
-        EXPECT_EQ(differ, expected.size()) << "the streams part at sample " << differ;
-        EXPECT_EQ(aheadSteps->told, referenceSteps->told) << "each step told once, in order";
-    }
+            EXPECT_EQ(ahead->earliestWriteBeforeHeard, 0) << "nothing heard is written over";
+            if (chunk > 0) {
+                EXPECT_LE(ahead->largestWrite, chunk);
+            }
+            ASSERT_EQ(ahead->stream.size(), expected.size());
+            std::size_t differ = 0;
+            while (differ < expected.size() && ahead->stream[differ] == expected[differ])
+                ++differ;
+            EXPECT_EQ(differ, expected.size()) << "the streams part at sample " << differ;
+            EXPECT_EQ(aheadSteps->told, referenceSteps->told) << "each step told once, in order";
+        }
 }
 
 } // namespace

@@ -39,6 +39,12 @@ protected:
         media::BeatOutput::setShared(std::make_shared<media::ClockedBeatOutput>(48000));
     }
     void releaseFacilities() override { media::BeatOutput::setShared(nullptr); }
+    // The window shows what drawing it afresh shows.
+    void expectShownAsFresh(const char* step) {
+        const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+        // A partial repaint through a clip rounds a unit or so apart from a full one; nothing more.
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << step << " on " << GetParam();
+    }
 };
 
 // The flash keeps its glow as a picture: shown again, and after the view is resized, it matches the glow
@@ -141,11 +147,7 @@ TEST_P(MetronomeScreenTest, LampsFollowTheBeatAndPopupsSuspendItOnce) {
 TEST_P(MetronomeScreenTest, KeptPicturesShowWhatDrawingAfreshShowsWhilePlaying) {
     openScreen(GetParam());
     auto& v = view();
-    auto same = [&](const char* step) {
-        const auto [shown, fresh] = testsupport::shownAndFresh(*window);
-        // A partial repaint through a clip rounds a unit or so apart from a full one; nothing more.
-        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << step << " on " << GetParam();
-    };
+    auto same = [&](const char* step) { expectShownAsFresh(step); };
     tapOn(*v.startStopButton());
     advance(0.1);
     ASSERT_TRUE(v.flashView() && !v.flashView()->isHidden());
@@ -185,6 +187,47 @@ TEST_P(MetronomeScreenTest, KeptPicturesShowWhatDrawingAfreshShowsWhilePlaying) 
     ASSERT_TRUE(v.numpad());
     advance(0.5);
     same("the keypad");
+}
+
+// While the beat plays untouched the keys, the volume and the wheel are kept in the plate's picture; a
+// finger brings them back live before it reaches them. Every frame shows what drawing afresh shows:
+// the flash over the controls kept, the volume slid and the wheel turned to a tapped tempo while the
+// beat plays, and the controls taken back into the picture after.
+TEST_P(MetronomeScreenTest, ControlsJoinThePictureWhileTheBeatPlaysUntouched) {
+    openScreen(GetParam());
+    auto& v = view();
+    auto same = [&](const char* step) { expectShownAsFresh(step); };
+    const std::vector<std::shared_ptr<ui::View>> controls = {v.wheelView(), v.tapView(), v.startStopButton()};
+    auto live = [&] {
+        int n = 0;
+        for (const auto& c : controls)
+            n += c->drawsLiveInRasterizedAncestor() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(live(), 3) << "stopped";
+    tapOn(*v.startStopButton());
+    advance(1);
+    EXPECT_EQ(live(), 3) << "just touched";
+    advance(2.1);
+    EXPECT_EQ(live(), 0) << "playing untouched";
+    ASSERT_TRUE(v.flashView() && !v.flashView()->isHidden());
+    same("the flash over the controls kept");
+
+    const graphics::Rect tap = inWindow(*v.tapView());
+    ++mFinger;
+    press({tap.midX(), tap.midY()}, ui::TouchPhase::Began);
+    EXPECT_EQ(live(), 3) << "a finger down";
+    press({tap.midX(), tap.midY()}, ui::TouchPhase::Ended);
+    advance(0.4);
+    tapOn(*v.tapView());
+    advance(0.1);
+    same("the wheel turning to a tapped tempo");
+    advance(0.5);
+    same("the wheel at rest");
+    advance(3);
+    EXPECT_EQ(live(), 0) << "untouched again";
+    same("back in the picture");
+    EXPECT_TRUE(v.engine()->isPlaying());
 }
 
 TEST_P(MetronomeScreenTest, TheKeypadTakesATypedTempoAndRefusesTooSlowAOne) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds.
 # BUILD_DIR (default build) and SANITIZE=1 (AddressSanitizer + UBSan) choose the build; LINE_TABLES=1
-# keeps only the debug information that backtraces and sanitizer reports need (CI).
+# keeps only the debug information that backtraces and sanitizer reports need, DEBUG_INFO=0 none (CI).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -25,6 +25,9 @@ if [ "${SANITIZE:-0}" = 1 ]; then
 fi
 if [ "${LINE_TABLES:-0}" = 1 ]; then
   cmake_args+=(-DMETROVA_LINE_TABLES=ON)
+fi
+if [ "${DEBUG_INFO:-1}" = 0 ]; then
+  cmake_args+=(-DMETROVA_DEBUG_INFO=OFF)
 fi
 cmake "${cmake_args[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -134,19 +134,25 @@ void LayerContext::markDirty(const graphics::Rect& windowRect, const View* by) {
     constexpr std::size_t kMostRects = 8;
     auto area = [](const graphics::Rect& r) { return r.width() * r.height(); };
     graphics::Rect added = windowRect.standardized().integral();
+    const View* addedBy = by;
     for (bool merged = true; merged;) {
         merged = false;
-        for (auto it = mDirtyRects.begin(); it != mDirtyRects.end(); ++it) {
-            const graphics::Rect both = added.unionWith(*it);
-            if (it->insetBy(-1, -1).intersects(added) && area(both) <= 1.25 * (area(added) + area(*it))) {
+        for (std::size_t i = 0; i < mDirtyRects.size(); ++i) {
+            const graphics::Rect& part = mDirtyRects[i];
+            const graphics::Rect both = added.unionWith(part);
+            if (part.insetBy(-1, -1).intersects(added) && area(both) <= 1.25 * (area(added) + area(part))) {
                 added = both;
-                mDirtyRects.erase(it);
+                if (mDirtyRectMarkers[i] != addedBy)
+                    addedBy = nullptr;
+                mDirtyRects.erase(mDirtyRects.begin() + std::ptrdiff_t(i));
+                mDirtyRectMarkers.erase(mDirtyRectMarkers.begin() + std::ptrdiff_t(i));
                 merged = true;
                 break;
             }
         }
     }
     mDirtyRects.push_back(added);
+    mDirtyRectMarkers.push_back(addedBy);
     while (mDirtyRects.size() > kMostRects) {
         std::size_t first = 0, second = 1;
         double least = 0;
@@ -164,12 +170,16 @@ void LayerContext::markDirty(const graphics::Rect& windowRect, const View* by) {
             }
         mDirtyRects[first] = mDirtyRects[first].unionWith(mDirtyRects[second]);
         mDirtyRects.erase(mDirtyRects.begin() + std::ptrdiff_t(second));
+        if (mDirtyRectMarkers[first] != mDirtyRectMarkers[second])
+            mDirtyRectMarkers[first] = nullptr;
+        mDirtyRectMarkers.erase(mDirtyRectMarkers.begin() + std::ptrdiff_t(second));
     }
 }
 
 void LayerContext::clearDirty() {
     mDirty = {};
     mDirtyRects.clear();
+    mDirtyRectMarkers.clear();
     mAllDirty = false;
     mPixelMove.reset();
     mMarker = nullptr;

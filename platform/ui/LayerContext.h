@@ -78,6 +78,9 @@ public:
     // The dirty parts kept apart, so that changes far from each other (a graph at the top, digits at
     // the bottom) repaint only themselves and not everything between them. Whole points, disjoint.
     const std::vector<graphics::Rect>& dirtyRects() const { return mDirtyRects; }
+    // For each dirty part, the one view whose changes made every mark in it; null where several
+    // views or none named marked it. Compared only, never followed: a view may be gone by now.
+    const std::vector<const View*>& dirtyRectMarkers() const { return mDirtyRectMarkers; }
     void clearDirty();
     // How many marks have been made so far, less the steps of flips: what a flip shows of the screen it
     // turns to needs drawing again only when this has changed.
@@ -118,6 +121,7 @@ private:
     StepLists mStepLists;
     graphics::Rect mDirty;
     std::vector<graphics::Rect> mDirtyRects;
+    std::vector<const View*> mDirtyRectMarkers;
     std::uint64_t mContentChanges = 0;
     const View* mMarker = nullptr;
     std::weak_ptr<const View> mMarkedBy;

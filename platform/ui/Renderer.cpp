@@ -1153,10 +1153,15 @@ std::unique_ptr<Renderer::LiveImageFrame> Renderer::sLiveImageFrame;
 
 namespace {
 std::uint64_t gLiveImageFramesPainted = 0;
+std::uint64_t gLiveImagePartsPainted = 0;
 } // namespace
 
 std::uint64_t Renderer::liveImageFramesPainted() {
     return gLiveImageFramesPainted;
+}
+
+std::uint64_t Renderer::liveImagePartsPainted() {
+    return gLiveImagePartsPainted;
 }
 
 std::unique_ptr<Renderer::LiveImageFrame>
@@ -1329,11 +1334,13 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
     const std::shared_ptr<const View> marker =
         gCachesEnabled && together && !parts.empty() ? LayerContext::current().onlyMarkedBy() : nullptr;
     auto& frame = sLiveImageFrame;
-    if (frame && (!marker || frame->window != &window || frame->surface != surface || frame->scale != scale ||
-                  frame->live.lock() != marker))
-        frame.reset();
+    // Without one view that alone marked the frame, paintLiveImageBeside decides whether the kept
+    // frame stays.
     if (!marker)
         return false;
+    if (frame && (frame->window != &window || frame->surface != surface || frame->scale != scale ||
+                  frame->live.lock() != marker))
+        frame.reset();
     const std::shared_ptr<View> live = std::const_pointer_cast<View>(marker);
     // A view fading in or out is seen through a group, which is left to the walk: known from the view
     // alone, without looking for its way down again on every frame of the fade (a lamp blinking).
@@ -1343,6 +1350,43 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
         frame = findLiveImageFrame(window, surface, scale, *live);
     if (!frame)
         return false;
+    if (!paintLiveImageParts(surface, parts, together, *live))
+        return false;
+    ++gLiveImageFramesPainted;
+    return true;
+}
+
+bool Renderer::paintLiveImageBeside(Window& window, cairo_surface_t* surface, double scale,
+                                    const std::vector<Rect>& parts, const std::vector<const View*>& markers,
+                                    bool together, std::vector<Rect>& rest) {
+    auto& frame = sLiveImageFrame;
+    const std::shared_ptr<View> live = frame ? frame->live.lock() : nullptr;
+    if (!live)
+        return false;
+    std::vector<Rect> own;
+    rest.clear();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        (markers[i] == live.get() ? own : rest).push_back(parts[i]);
+    // Marked by the live view alone, the frame is painted as a whole or walked, and kept.
+    if (rest.empty())
+        return false;
+    // Other views changed as well: what the kept frame knows of them (what they reach, the pictures)
+    // is found again, and kept for the frames after, in which the live view alone changes.
+    if (own.empty() || !gCachesEnabled || !together || frame->window != &window ||
+        frame->surface != surface || frame->scale != scale ||
+        !(frame = findLiveImageFrame(window, surface, scale, *live)) ||
+        !paintLiveImageParts(surface, own, together, *live)) {
+        frame.reset();
+        return false;
+    }
+    ++gLiveImagePartsPainted;
+    return true;
+}
+
+bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<Rect>& parts, bool together,
+                                   View& liveView) {
+    auto& frame = sLiveImageFrame;
+    const std::shared_ptr<View> live = liveView.shared_from_this();
     for (const auto& [weak, cache] : frame->rasters)
         if (auto raster = weak.lock(); !raster || raster->mRasterCache != cache) {
             frame.reset();
@@ -1402,7 +1446,7 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
     const int underStride = cairo_image_surface_get_stride(frame->under);
     const graphics::PixelRect whole{0, 0, target.width, target.height};
     // The same passes as the walk's: whether the live view is drawn in one depends on its box.
-    const Covering start{&window, 0};
+    const Covering start{frame->window, 0};
     for (const Pass& pass : groupedParts(parts, together, [&](const Rect&) { return start; })) {
         bool drawLive = shown && reach.insetBy(-1, -1).intersects(pass.box);
         if (drawLive) {
@@ -1453,7 +1497,6 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
     }
     cairo_surface_mark_dirty(surface);
     live->mNeedsDisplay = false;
-    ++gLiveImageFramesPainted;
     return true;
 }
 
@@ -1463,7 +1506,8 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
 }
 
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale,
-                            const std::vector<Rect>& areas, bool together) {
+                            const std::vector<Rect>& areas, bool together,
+                            const std::vector<const View*>* markers) {
     if (areas.empty()) {
         sLiveImageFrame.reset();
         // A kept opaque picture over the whole window (a screen flashing over everything) spares what
@@ -1474,14 +1518,23 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         return;
     }
     std::vector<Rect> parts;
+    std::vector<const View*> partMarkers;
     parts.reserve(areas.size());
-    for (const Rect& area : areas)
-        if (!area.isEmpty())
-            parts.push_back(wholePixels(area, scale));
+    partMarkers.reserve(areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (!areas[i].isEmpty()) {
+            parts.push_back(wholePixels(areas[i], scale));
+            partMarkers.push_back(markers && i < markers->size() ? (*markers)[i] : nullptr);
+        }
     if (paintLiveImageFrame(window, surface, scale, parts, together)) {
         cairo_surface_flush(surface);
         return;
     }
+    // A level's frame (read-outs and graph changed with the needle): the needle's parts as a frame of
+    // the needle alone paints them, the rest by the walk.
+    if (std::vector<Rect> rest;
+        paintLiveImageBeside(window, surface, scale, parts, partMarkers, together, rest))
+        parts = std::move(rest);
     const std::vector<Pass> passes =
         groupedParts(parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); });
     for (const Pass& pass : passes)

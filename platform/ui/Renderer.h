@@ -38,8 +38,11 @@ public:
     // in one walk through a clip of all their pixels. Where the inner edges of such a clip cut a stroke,
     // it comes out a few levels apart from the same stroke drawn whole: parts laid out to keep whole
     // strokes apart (the strips of moved pixels) are painted each on its own.
+    // `markers`, when given, names for each part the one view whose changes alone marked it (null for
+    // several or none): the parts of a live image view among others are painted as its own frames are.
     static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
-                             const std::vector<graphics::Rect>& areas, bool together);
+                             const std::vector<graphics::Rect>& areas, bool together,
+                             const std::vector<const View*>* markers = nullptr);
 
     // Whether views draw from kept pictures (rasterizing views, and views that keep their own pixels
     // between frames); off, everything is drawn from scratch, which is what the pictures must equal.
@@ -51,6 +54,9 @@ public:
     // How many frames so far were painted without the walk, from what lies beneath a live image view
     // that alone had changed (a needle turning over its dial), and the pictures above it.
     static std::uint64_t liveImageFramesPainted();
+    // How many frames so far had a live image view's parts painted that way while other parts, which
+    // other views had changed, were walked.
+    static std::uint64_t liveImagePartsPainted();
 
 private:
     // Shows a rasterizing view from its pictures (drawing them first when missing or stale) with its
@@ -68,6 +74,17 @@ private:
     // painted nothing, when the walk must paint them.
     static bool paintLiveImageFrame(Window& window, cairo_surface_t* surface, double scale,
                                     const std::vector<graphics::Rect>& parts, bool together);
+    // Where other views changed as well: the parts that the kept frame's live view alone marked are
+    // painted from the frame (found again), and `rest` holds the others for the walk; false, having
+    // painted nothing, when all parts are left to the walk.
+    static bool paintLiveImageBeside(Window& window, cairo_surface_t* surface, double scale,
+                                     const std::vector<graphics::Rect>& parts,
+                                     const std::vector<const View*>& markers, bool together,
+                                     std::vector<graphics::Rect>& rest);
+    // Paints the parts from the kept frame, its live view as it is now; false, having painted nothing,
+    // when the walk must paint them.
+    static bool paintLiveImageParts(cairo_surface_t* surface, const std::vector<graphics::Rect>& parts,
+                                    bool together, View& live);
 };
 
 } // namespace ui

@@ -42,8 +42,8 @@ AffineTransform presentedPlacement(const View& view) {
 // Maps a view's bounds coordinates to the coordinates of the root of its tree.
 AffineTransform toRoot(const View* view) {
     AffineTransform m;
-    for (const View* v = view; v; v = v->superview().get()) {
-        if (!v->superview())
+    for (const View* v = view; v; v = v->superviewPointer()) {
+        if (!v->superviewPointer())
             break;
         m = m.concat(v->transformToSuperview());
     }
@@ -78,8 +78,8 @@ Rect drawnArea(const View& view, const AffineTransform& m) {
 
 const View* rootOf(const View* view) {
     const View* v = view;
-    while (auto s = v->superview())
-        v = s.get();
+    while (const View* s = v->superviewPointer())
+        v = s;
     return v;
 }
 
@@ -90,7 +90,7 @@ void markDirtyInWindow(const View& view, const Rect& rect) {
     // The whole of a round view: the box of what it draws, however it is turned.
     if (rect == view.bounds() && view.drawnOvalMargin() >= 0)
         dirty = ovalBox(rect, view.drawnOvalMargin(), toRoot(&view));
-    for (auto a = view.superview(); a && !dirty.isEmpty(); a = a->superview())
+    for (const View* a = view.superviewPointer(); a && !dirty.isEmpty(); a = a->superviewPointer())
         if (a->clipsToBounds())
             dirty = dirty.intersection(a->convertRectToView(a->bounds(), nullptr));
     if (!dirty.isEmpty())
@@ -330,7 +330,7 @@ Window* View::window() const {
 }
 
 bool View::isDescendantOfView(const View* view) const {
-    for (const View* v = this; v; v = v->superview().get())
+    for (const View* v = this; v; v = v->superviewPointer())
         if (v == view)
             return true;
     return false;
@@ -364,6 +364,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
         view->removeFromSuperview();
     mSubviews.insert(mSubviews.begin() + static_cast<long>(std::min(index, mSubviews.size())), view);
     view->mSuperview = weak_from_this();
+    view->mParent = this;
     // A view new to this tree may still be waiting for its first layout, and so may its subviews.
     LayerContext::current().requestLayout();
     view->didMoveToSuperview();
@@ -405,6 +406,7 @@ void View::detachSubview(std::size_t index) {
     auto view = mSubviews[index];
     mSubviews.erase(mSubviews.begin() + static_cast<long>(index));
     view->mSuperview.reset();
+    view->mParent = nullptr;
 }
 
 void View::bringSubviewToFront(const View* view) {
@@ -448,6 +450,7 @@ void View::removeFromSuperview() {
     auto& list = parent->mSubviews;
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
     mSuperview.reset();
+    mParent = nullptr;
     didMoveToSuperview();
     if (hadWindow)
         propagateWindowChange();
@@ -580,15 +583,14 @@ void View::invalidateRasterizedAncestors() {
         if (!live && v->mRasterCache)
             v->mRasterCache.reset();
         live = live || v->mDrawsLive;
-        auto parent = v->mSuperview.lock();
-        v = parent.get();
+        v = v->superviewPointer();
     }
 }
 
 void View::invalidateForMove() {
     // What the view draws is unchanged: its own pictures stay (a screen flipped out and back in keeps
     // them). The nearest rasterizing ancestors held it, or listed it among their live views.
-    for (auto v = superview(); v; v = v->superview()) {
+    for (View* v = superviewPointer(); v; v = v->superviewPointer()) {
         v->mRasterCache.reset();
         if (v->mDrawsLive)
             break;
@@ -609,11 +611,11 @@ Rect View::drawnRectInWindow() const {
     // Up the tree a step at a time, in each superview's coordinates: a needle whose foot reaches below
     // the screen that clips it is drawn only inside that screen.
     const View* v = this;
-    if (!superview())
+    if (!superviewPointer())
         return drawnArea(*v, AffineTransform());
     Rect area = drawnArea(*v, presentedPlacement(*v));
-    for (auto parent = v->superview(); parent && parent->superview() && !area.isEmpty();
-         parent = parent->superview()) {
+    for (const View* parent = v->superviewPointer(); parent && parent->superviewPointer() && !area.isEmpty();
+         parent = parent->superviewPointer()) {
         if (parent->clipsToBounds())
             area = area.intersection(parent->presentationBounds());
         area = presentedPlacement(*parent).applyToRect(area);
@@ -695,14 +697,15 @@ void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip,
 std::vector<Rect> View::drawnPartsInWindow() const {
     if (!window())
         return {};
-    if (!superview())
+    if (!superviewPointer())
         return {drawnRectInWindow()};
     // To the window, and what the clipping ancestors leave of it there. The one box (as
     // drawnRectInWindow finds it) is taken up the same walk.
     AffineTransform m = presentedPlacement(*this);
     Rect clip = Rect(-1e9, -1e9, 2e9, 2e9);
     Rect box = drawnArea(*this, m);
-    for (auto parent = superview(); parent && parent->superview(); parent = parent->superview()) {
+    for (const View* parent = superviewPointer(); parent && parent->superviewPointer();
+         parent = parent->superviewPointer()) {
         const AffineTransform up = presentedPlacement(*parent);
         const bool clips = parent->clipsToBounds();
         if (clips)

@@ -134,6 +134,9 @@ public:
 
     // --- hierarchy ------------------------------------------------------------------------------
     std::shared_ptr<View> superview() const { return mSuperview.lock(); }
+    // The same view without taking a share in it, for walks up the tree that only look (several on
+    // every frame): null where superview() is.
+    View* superviewPointer() const { return mSuperview.expired() ? nullptr : mParent; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return mSubviews; }
     // The window at the root of this view's tree, if it is in one.
     Window* window() const;
@@ -291,6 +294,8 @@ private:
     std::optional<graphics::Color> mBackgroundColor;
     graphics::Image mMaskImage;
     std::weak_ptr<View> mSuperview;
+    // What mSuperview points to, set and cleared with it; read only while mSuperview holds.
+    View* mParent = nullptr;
     std::vector<std::shared_ptr<View>> mSubviews;
     std::vector<std::shared_ptr<GestureRecognizer>> mGestureRecognizers;
     std::weak_ptr<ViewController> mViewController;

@@ -336,6 +336,7 @@ void Window::render() {
     auto& context = LayerContext::current();
     Rect area = dirtyRect();
     mLastRenderedRects.clear();
+    mLastRenderedMarkers.clear();
     mLastMovedRect = {};
     // A scrolled part moves the pixels it shows; only what it uncovers is drawn below.
     if (const auto& move = context.pendingPixelMove(); move && !context.isAllDirty()) {
@@ -347,12 +348,15 @@ void Window::render() {
         Renderer::renderWindow(*this, mSurface, mScreen.scale(), Rect());
         mLastRenderedRects.push_back(bounds());
     } else {
-        for (const Rect& part : context.dirtyRects())
-            if (Rect clipped = part.intersection(bounds()); !clipped.isEmpty())
+        const auto& parts = context.dirtyRects();
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (Rect clipped = parts[i].intersection(bounds()); !clipped.isEmpty()) {
                 mLastRenderedRects.push_back(clipped);
+                mLastRenderedMarkers.push_back(context.dirtyRectMarkers()[i]);
+            }
         if (!mLastRenderedRects.empty())
             Renderer::renderWindow(*this, mSurface, mScreen.scale(), mLastRenderedRects,
-                                   mLastMovedRect.isEmpty());
+                                   mLastMovedRect.isEmpty(), &mLastRenderedMarkers);
     }
     mLastRenderedRect = {};
     for (const Rect& part : mLastRenderedRects)

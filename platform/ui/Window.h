@@ -137,6 +137,8 @@ private:
     graphics::Rect mLastRenderedRect;
     graphics::Rect mLastMovedRect;
     std::vector<graphics::Rect> mLastRenderedRects;
+    // Which view alone marked each of them, as LayerContext::dirtyRectMarkers says.
+    std::vector<const View*> mLastRenderedMarkers;
     // Moves the surface's pixels inside the part (window points) by (dx, dy) points.
     void movePixels(const graphics::Rect& area, double dx, double dy);
     // Makes the surface when it is missing or the screen changed size; true when it is new.

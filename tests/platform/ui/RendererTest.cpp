@@ -709,6 +709,7 @@ protected:
         screen->addSubview(glass);
         window->addSubview(screen);
         screen->keepStillPartsAsPictures({needle});
+        live = needle;
         // Held sideways, its box still on whole points.
         screen->setTransform(graphics::AffineTransform::rotation(quarterTurns * M_PI / 2));
         window->render();
@@ -717,38 +718,57 @@ protected:
         ui::Renderer::setCachesEnabled(true);
         UiTest::TearDown();
     }
-    // The same twelve frames twice, each step(i) built afresh by makeScreen: alone, all painted without
-    // the walk, then with a change far away in each, which has the walk paint them. Every frame must
-    // come out the same, and the window show what drawing afresh shows.
+    // The same twelve frames three times, each step(i) built afresh by makeScreen, after a first frame
+    // of the live view alone: alone, all painted without the walk; with a change far away in each, which
+    // the walk paints beside the live view's parts painted as before; and with the live view's parts
+    // marked by hand as well, which has the walk paint them. Every frame must come out the same, and the
+    // window show what drawing afresh shows.
     void expectFramesAsTheWalkPaintsThem(double scale, const std::function<void()>& makeScreen,
                                          const std::function<void(int)>& step) {
-        std::vector<graphics::Image> frames[2];
-        for (int walked = 0; walked < 2; ++walked) {
+        enum Mode { Alone, Beside, Walked };
+        std::vector<graphics::Image> frames[3];
+        for (int mode = Alone; mode <= Walked; ++mode) {
             makeScreen();
             far = View::create<RenderProbe>({36, 0, 4, 3});
             window->addSubview(far);
             window->render();
-            const auto before = ui::Renderer::liveImageFramesPainted();
+            step(12);
+            window->render();
+            const auto framesBefore = ui::Renderer::liveImageFramesPainted();
+            const auto partsBefore = ui::Renderer::liveImagePartsPainted();
+            auto markByHand = [this] {
+                for (const auto& part : live->drawnPartsInWindow())
+                    ui::LayerContext::current().markDirty(part);
+            };
             for (int i = 1; i <= 12; ++i) {
+                if (mode == Walked)
+                    markByHand();
                 step(i);
-                if (walked)
+                if (mode != Alone)
                     far->setNeedsDisplay();
+                if (mode == Walked)
+                    markByHand();
                 window->render();
-                frames[walked].push_back(window->snapshot());
+                frames[mode].push_back(window->snapshot());
             }
-            EXPECT_EQ(ui::Renderer::liveImageFramesPainted() - before, walked ? 0u : 12u);
+            EXPECT_EQ(ui::Renderer::liveImageFramesPainted() - framesBefore, mode == Alone ? 12u : 0u);
+            EXPECT_EQ(ui::Renderer::liveImagePartsPainted() - partsBefore, mode == Beside ? 12u : 0u);
             auto [shown, fresh] = testsupport::shownAndFresh(*window);
             EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
             screen->removeFromSuperview();
             far->removeFromSuperview();
         }
-        for (std::size_t i = 0; i < frames[0].size(); ++i)
-            EXPECT_EQ(
-                testsupport::largestDifference(frames[0][i], frames[1][i], {0, 0, 40 * scale, 30 * scale}), 0)
-                << "frame " << i;
+        for (int mode : {Alone, Beside})
+            for (std::size_t i = 0; i < frames[mode].size(); ++i)
+                EXPECT_EQ(testsupport::largestDifference(frames[mode][i], frames[Walked][i],
+                                                         {0, 0, 40 * scale, 30 * scale}),
+                          0)
+                    << (mode == Alone ? "alone" : "beside") << ", frame " << i;
     }
     std::shared_ptr<View> screen, glass;
     std::shared_ptr<ui::ImageView> needle;
+    // The view whose frames are painted from what lies beneath it: the needle, or another.
+    std::shared_ptr<View> live;
     std::shared_ptr<RenderProbe> far;
 };
 
@@ -839,6 +859,7 @@ TEST_F(LiveImageTest, AFirstLiveImageOverTheFirstPictureLeavesThePixelsTheWalkLe
             band->addSubview(mark);
             window->addSubview(screen);
             screen->keepStillPartsAsPictures({bubble, mark});
+            live = bubble;
             screen->setTransform(graphics::AffineTransform::rotation(c.quarterTurns * M_PI / 2));
         };
         expectFramesAsTheWalkPaintsThem(c.scale, makeLevel, [&](int i) {

@@ -462,8 +462,9 @@ TEST_F(AnimationTest, MovesTakingOverOneAnotherMoveOnEveryFrame) {
             stepTo(now + 1.0 / 60);
             const double at = bob->presentationCenter().x;
             // The first move starts from rest at its first step; every later frame moves on.
-            if (reading > 0 || f > 1)
+            if (reading > 0 || f > 1) {
                 EXPECT_GT(at, shown + 0.1) << reading << " " << f;
+            }
             shown = at;
         }
     }

@@ -313,9 +313,10 @@ TEST_F(PartialRepaintTest, AHandWithClearSidesRepaintsAlongWhatItHoldsAndShowsWh
             ui::LayerContext::current().markAllDirty();
             window->render();
             // The picture that fills its bounds is drawn as before, and only as a measure here.
-            if (clearSides)
+            if (clearSides) {
                 EXPECT_EQ(testsupport::neighbourhoodDifference(shown, window->snapshot()), 0)
                     << "at " << angle;
+            }
         }
         return painted;
     };

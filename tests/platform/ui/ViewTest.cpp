@@ -224,8 +224,9 @@ TEST_F(ViewTest, ATurnMarkingPartsRepaintsBandsAlongTheView) {
         double marked = 0;
         for (const Rect& part : ui::LayerContext::current().dirtyRects())
             marked += part.width() * part.height();
-        if (std::abs(angle - 0.75) < 1e-9)
+        if (std::abs(angle - 0.75) < 1e-9) {
             EXPECT_LT(marked, 0.6 * box.width() * box.height());
+        }
         window->renderIfNeeded();
         const auto [left, fresh] = testsupport::leftAndFresh(*window);
         // A slanted edge filled through the clip of several parts rounds a few units apart from one

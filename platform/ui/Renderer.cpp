@@ -621,6 +621,19 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
         cache = fresh;
         view.mRasterCache = std::move(fresh);
     }
+    // A live view inside a view that is faded or masked on its way down is faded or masked together
+    // with what that view holds, in one group: it cannot be laid between the pictures. The subtree is
+    // drawn as usual meanwhile (all of it, where the repaint was to start beneath a live view).
+    for (const auto& live : cache->live)
+        for (const auto& weak : live.path)
+            if (const auto between = weak.lock();
+                between && !between->isHidden() && (between->presentationAlpha() < 1 || between->maskImage())) {
+                if (gSkipUntil == &view) {
+                    gSkipUntil = nullptr;
+                    gSkipLive = -1;
+                }
+                return false;
+            }
     // The repainted part in pixels: a picture outside it is not painted at all.
     Rect repainted;
     {
@@ -1299,7 +1312,8 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
             frame->toRaster = fromCairo(step.ctm);
             for (const auto& weak : cache->live[k].path) {
                 auto view = weak.lock();
-                if (!view)
+                // One faded, hidden or masked on the way is left to the walk, which applies it.
+                if (!view || view->isHidden() || view->presentationAlpha() < 1 || view->maskImage())
                     return {};
                 frame->between = placement(*view, view->presentationBounds()).concat(frame->between);
             }

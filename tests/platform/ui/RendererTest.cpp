@@ -632,6 +632,41 @@ TEST_F(RasterCacheTest, AMovingLiveViewDrawsOnlyItselfAndChangesBelowItDrawTheSt
     }());
 }
 
+// A live view inside a view that fades or hides on the way down from the screen fades and hides with
+// it, as the rest of that view does in the pictures.
+TEST_F(RasterCacheTest, ALiveViewInsideAFadedOrHiddenViewFadesAndHidesWithIt) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        useScreen(ui::Screen({40, 30}, scale));
+        build();
+        auto holder = View::create({0, 0, 30, 24});
+        auto mark = View::create({2, 16, 6, 4}); // the holder's own drawing, kept in the pictures
+        mark->setBackgroundColor(Color(0.9, 0.9, 0.2));
+        holder->addSubview(mark);
+        screen->insertSubviewAboveSubview(holder, dial.get());
+        holder->addSubview(needle);
+        needle->setDrawsLiveInRasterizedAncestor(true);
+        window->render();
+        const std::function<void()> changes[] = {
+            [&] { holder->setAlpha(0.5); },
+            [&] { needle->setTransform(graphics::AffineTransform::rotation(0.3)); }, // turning while faded
+            [&] { holder->setAlpha(0.2); },
+            [&] { holder->setHidden(true); },
+            [&] { needle->setTransform(graphics::AffineTransform::rotation(-0.2)); }, // turning while hidden
+            [&] {
+                holder->setHidden(false);
+                holder->setAlpha(1);
+            },
+        };
+        for (std::size_t i = 0; i < std::size(changes); ++i) {
+            changes[i]();
+            window->render();
+            auto [shown, fresh] = shownAndFresh();
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "after change " << i;
+        }
+    }
+}
+
 // A live view that keeps its own picture (a dragged hand): moved by whole pixels it is copied, not drawn
 // again; moved to another place within the pixel, or changed, it is drawn again. It shows what drawing
 // afresh shows throughout, upright and turned.
@@ -810,6 +845,8 @@ TEST_F(LiveImageTest, AnyOtherChangeOrAViewOverTheNeedleIsLeftToTheWalk) {
          false},
         {"the needle hidden", [this] { needle->setHidden(true); }, true},
         {"the needle faded", [this] { needle->setAlpha(0.5); }, false},
+        // and it goes on turning in the faded gauge, which the walk fades it with
+        {"the gauge around it faded", [this] { needle->superview()->setAlpha(0.5); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,10 +1,10 @@
 #include "platform/ui/ImageView.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/TurnedImage.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace ui {
 
@@ -143,33 +143,6 @@ bool ImageView::drawsOneImage(graphics::Image& image, Rect& rect) const {
     return false;
 }
 
-namespace {
-
-// The box of the image's pixels that hold anything within [x0, x1) x [y0, y1); empty when none does.
-graphics::PixelRect heldPixels(const graphics::Image& image, int x0, int y0, int x1, int y1) {
-    const std::uint8_t* data = image.data();
-    const int stride = image.stride();
-    int hx0 = x1, hy0 = y1, hx1 = x0, hy1 = y0;
-    for (int y = y0; y < y1; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        int first = x0;
-        while (first < x1 && !row[first])
-            ++first;
-        if (first == x1)
-            continue;
-        int end = x1;
-        while (!row[end - 1])
-            --end;
-        hx0 = std::min(hx0, first);
-        hx1 = std::max(hx1, end);
-        hy0 = std::min(hy0, y);
-        hy1 = y + 1;
-    }
-    return hx1 > hx0 ? graphics::PixelRect{hx0, hy0, hx1 - hx0, hy1 - hy0} : graphics::PixelRect{};
-}
-
-} // namespace
-
 std::vector<Rect> ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
     const ResizableImage& shown = mHighlighted && mHighlightedImage ? mHighlightedImage : mImage;
     const graphics::Image& image = shown.image;
@@ -202,7 +175,8 @@ std::vector<Rect> ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
             const double dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
             if (x1 <= x0 || y1 <= y0 || dw <= 0 || dh <= 0)
                 continue;
-            const graphics::PixelRect held = heldPixels(image, x0, y0, x1, y1);
+            const graphics::PixelRect held =
+                graphics::detail::heldPixels(image.data(), image.stride(), x0, y0, x1, y1);
             if (held.width <= 0)
                 continue;
             // A pixel of the piece in the bounds, or of the coarser copy drawn at the density the piece

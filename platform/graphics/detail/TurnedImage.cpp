@@ -201,21 +201,9 @@ const cairo_user_data_key_t kHeldBoxKey{};
 HeldBox heldBoxOf(cairo_surface_t* image, const Source& source) {
     if (const auto* kept = static_cast<const HeldBox*>(cairo_surface_get_user_data(image, &kHeldBoxKey)))
         return *kept;
-    HeldBox box{source.width, source.height, 0, 0};
-    for (int y = 0; y < source.height; ++y) {
-        const std::uint32_t* row = source.row(y);
-        int first = 0;
-        while (first < source.width && !row[first])
-            ++first;
-        if (first == source.width)
-            continue;
-        int last = source.width;
-        while (!row[last - 1])
-            --last;
-        box = {std::min(box.x0, first), std::min(box.y0, y), std::max(box.x1, last), y + 1};
-    }
-    if (box.x1 <= box.x0)
-        box = {};
+    const PixelRect held = heldPixels(source.data, source.stride, 0, 0, source.width, source.height);
+    const HeldBox box =
+        held.width > 0 ? HeldBox{held.x, held.y, held.x + held.width, held.y + held.height} : HeldBox{};
     auto* kept = new HeldBox(box);
     if (cairo_surface_set_user_data(image, &kHeldBoxKey, kept, [](void* data) {
             delete static_cast<HeldBox*>(data);
@@ -847,6 +835,26 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
     compositeTurnedImage(image, filter, toImage, pixels, rects.data(), int(rects.size()));
     cairo_surface_mark_dirty(target);
     return true;
+}
+
+PixelRect heldPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
+    int hx0 = x1, hy0 = y1, hx1 = x0, hy1 = y0;
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        int first = x0;
+        while (first < x1 && !row[first])
+            ++first;
+        if (first == x1)
+            continue;
+        int end = x1;
+        while (!row[end - 1])
+            --end;
+        hx0 = std::min(hx0, first);
+        hx1 = std::max(hx1, end);
+        hy0 = std::min(hy0, y);
+        hy1 = y + 1;
+    }
+    return hx1 > hx0 ? PixelRect{hx0, hy0, hx1 - hx0, hy1 - hy0} : PixelRect{};
 }
 
 bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<PixelRect>& rects) {

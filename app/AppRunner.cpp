@@ -202,12 +202,24 @@ double AppRunner::nextFrameAfter(double due) const {
     return due + mFrameInterval;
 }
 
+double AppRunner::frameTakingTimer(double frameAt, std::optional<double> fire, std::optional<double> deadline,
+                                   double interval) {
+    // A timer that may fire from frameAt on goes with that frame as it is: waiting for its deadline
+    // would only make the frame late.
+    if (fire && *fire <= frameAt)
+        return frameAt;
+    if (deadline && *deadline >= frameAt && *deadline < frameAt + interval / 2)
+        return *deadline;
+    return frameAt;
+}
+
 double AppRunner::idleTime(double limit) const {
     if (mLoop->hasPosted())
         return 0;
     auto& layers = ui::LayerContext::current();
     // A timer with a tolerance waits for the next frame rather than waking the loop on its own.
     const auto due = mLoop->nextTimerDeadline();
+    const auto fire = mLoop->nextTimerDue();
     if (layers.hasAnimations() || layers.isDirty()) {
         // A frame that would come shortly before a timer waits for it: one wakeup does both, and with
         // the meter's ticks at a multiple of the frame interval the frames then keep step with them.
@@ -215,16 +227,14 @@ double AppRunner::idleTime(double limit) const {
         // Frames whose animation steps would all be too small to show draw nothing: the loop sleeps
         // past them, to the first frame that shows a step or takes the next timer with it.
         if (!mVirtualClock && !layers.isDirty() && std::isfinite(frameAt)) {
-            const auto timer = mLoop->nextTimerDue();
-            for (int passed = 0; passed < kMostFramesPassedOver && !(timer && frameAt >= *timer) &&
+            for (int passed = 0; passed < kMostFramesPassedOver && !(fire && frameAt >= *fire) &&
                                  !layers.stepShowsAt(frameAt);
                  ++passed)
                 frameAt += mFrameInterval;
             if (frameAt > mNextFrame)
                 mPlannedFrame = frameAt;
         }
-        if (due && *due >= frameAt && *due < frameAt + mFrameInterval / 2)
-            frameAt = *due;
+        frameAt = frameTakingTimer(frameAt, fire, due, mFrameInterval);
         limit =
             std::min(limit, std::clamp(frameAt - now(), 0.0, 1.5 * mFrameInterval + (frameAt - mNextFrame)));
     }

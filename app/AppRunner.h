@@ -111,6 +111,13 @@ public:
     // The signal that asked the run to end, or 0.
     static int terminationSignal();
 
+    // When a frame due at frameAt is drawn, given the next timer's fire time and the earliest deadline
+    // of the timers (its fire time plus its tolerance): a frame that would come shortly before a timer
+    // must fire waits for it, so one wakeup does both; one that comes once a timer may fire takes it
+    // along on time.
+    static double frameTakingTimer(double frameAt, std::optional<double> fire, std::optional<double> deadline,
+                                   double interval);
+
 private:
     // Seconds until the next step has something to do, at most limit.
     double idleTime(double limit) const;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -363,6 +364,32 @@ TEST(MetrovaProgram, ToolOptionOpensThatToolThroughTheSettingsFile) {
                   ->dictionaryValue()[kGeneralLastUsedTool]
                   .intValue(),
               14);
+}
+
+// A frame shortly before a timer that must fire waits for it, so that one wakeup does both; a frame
+// that comes once a timer may fire (a reading that may be up to a frame late) takes it along at the
+// frame's own time instead of waiting for the timer's deadline.
+TEST(AppRunnerFrames, AFrameWaitsOnlyForATimerItCannotTakeAlong) {
+    const double interval = 1 / 60.0, frame = 1.0;
+    struct Case {
+        const char* what;
+        std::optional<double> fire, deadline;
+        double drawnAt;
+    };
+    const Case cases[] = {
+        {"no timer", std::nullopt, std::nullopt, frame},
+        {"a strict timer just after the frame", frame + 0.005, frame + 0.005, frame + 0.005},
+        {"a strict timer half a frame after or later", frame + interval / 2, frame + interval / 2, frame},
+        {"a strict timer before the frame", frame - 0.005, frame - 0.005, frame},
+        {"a reading due before the frame, its deadline just after", frame - 0.004, frame + 0.016, frame},
+        {"a reading due at the frame", frame, frame + 0.02, frame},
+        {"a reading due just after the frame", frame + 0.002, frame + 0.022, frame},
+        {"a reading that may be late, due just after the frame, its deadline too", frame + 0.002,
+         frame + 0.004, frame + 0.004},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(AppRunner::frameTakingTimer(frame, c.fire, c.deadline, interval), c.drawnAt)
+            << c.what;
 }
 
 TEST(MetrovaProgram, UnknownDeviceIsAUsageError) {

@@ -7,7 +7,9 @@
 #include "bench/MeterWindow.h"
 #include "platform/ui/Renderer.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -56,15 +58,22 @@ void BM_MeterFrameScale2Fresh(benchmark::State& s) {
 // The running meter as a window shows it: 60 frames a second, a new level every sixth, the level
 // stepping by 18 dB every quarter second as the comparison with other meters plays it. "tick" 1 times
 // only the frames that bring a level, 0 only those in between.
-void liveMeterFrame(benchmark::State& state, bool ticks) {
+// sleepSeconds: how long the thread sleeps before each frame (untimed), as the window's run loop does
+// between frames: what the frame then reads has mostly left the caches, as it has in the running program.
+void liveMeterFrame(benchmark::State& state, bool ticks, double sleepSeconds = 0) {
     MeterWindow meter("iphone6", 1);
     auto view = meter.controller->decibelView();
     double t = 0;
     int frame = 0;
     for (auto _ : state) {
         const bool tick = frame++ % 6 == 0;
-        if (tick != ticks)
+        if (tick != ticks || sleepSeconds > 0)
             state.PauseTiming();
+        if (sleepSeconds > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(sleepSeconds));
+            if (tick == ticks)
+                state.ResumeTiming();
+        }
         if (tick) {
             const float level = float((int(t * 4) % 2 ? 62 : 44) + 3 * std::sin(t * 7));
             view->updateWithCurrentValue(level, level, level + 3, 99);
@@ -83,8 +92,12 @@ void BM_LiveMeterTickFrame(benchmark::State& s) {
 void BM_LiveMeterNeedleFrame(benchmark::State& s) {
     liveMeterFrame(s, false);
 }
+void BM_LiveMeterNeedleFrameAfterSleep(benchmark::State& s) {
+    liveMeterFrame(s, false, 1.0 / 60);
+}
 BENCHMARK(BM_LiveMeterTickFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveMeterNeedleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveMeterNeedleFrameAfterSleep)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_MeterFrameWindowScale1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameWindowScale1Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameScale2Fresh)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 #include "app/AppRunner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <unistd.h>
 
 #include "app/AppHost.h"
 #include "app/DeviceScreen.h"
@@ -44,9 +47,15 @@ constexpr double kFrameSlack = 0.002;
 constexpr int kMostFramesPassedOver = 60;
 
 volatile std::sig_atomic_t gTerminationSignal = 0;
+// Written to as a signal comes, so that a wait on it ends at once.
+std::atomic<int> gSignalWakeFd{-1};
 
 void onTerminationSignal(int signal) {
     gTerminationSignal = signal;
+    if (const int fd = gSignalWakeFd.load(); fd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = write(fd, &one, sizeof one);
+    }
 }
 
 } // namespace
@@ -70,6 +79,10 @@ void AppRunner::installSignalHandlers() {
     sigaction(SIGHUP, &action, nullptr);
     // A reader that goes away (metrova --print-levels | head -1) is seen as a failed write instead.
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void AppRunner::setSignalWakeFd(int fd) {
+    gSignalWakeFd.store(fd);
 }
 
 int AppRunner::terminationSignal() {

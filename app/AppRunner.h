@@ -110,6 +110,8 @@ public:
     static void installSignalHandlers();
     // The signal that asked the run to end, or 0.
     static int terminationSignal();
+    // A descriptor (an eventfd, or -1 for none) that a termination signal writes 1 to as it comes.
+    static void setSignalWakeFd(int fd);
 
     // When a frame due at frameAt is drawn, given the next timer's fire time and the earliest deadline
     // of the timers (its fire time plus its tolerance): a frame that would come shortly before a timer

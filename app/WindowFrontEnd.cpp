@@ -3,18 +3,22 @@
 #include <SDL.h>
 #include <cairo.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
+#include "app/AppRunner.h"
 #include "app/WindowIcon.h"
 #include "app/X11SharedImage.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/device/ScreenDensity.h"
 #include "platform/device/SimulatedTorchBackend.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
@@ -26,6 +30,8 @@
 #include <X11/Xlib-xcb.h>
 
 namespace {
+// The longest wait for input where posts from other threads and termination signals end the wait.
+constexpr double kLongestWakeableWait = 1.0;
 // Points one notch of a mouse wheel scrolls: about three rows of a list.
 constexpr double kWheelNotchPoints = 120;
 constexpr double kWheelZoomStep = 1.1;
@@ -288,6 +294,20 @@ bool WindowFrontEnd::attach(std::string& error) {
     window.setTextInputObserver(
         [this](bool wanted, const graphics::Rect& caret) { setTextInput(wanted, caret); });
     setTextInput(window.isTextInputWanted(), window.textInputRect());
+    if (mXDisplay && mWakeFd < 0) {
+        mWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (mWakeFd >= 0) {
+            mThread = std::this_thread::get_id();
+            // Posts and timers of the loop's own thread come before its next wait, which sees them.
+            foundation::RunLoop::main().setWaker([fd = mWakeFd, thread = mThread] {
+                if (std::this_thread::get_id() == thread)
+                    return;
+                const std::uint64_t one = 1;
+                [[maybe_unused]] const auto written = write(fd, &one, sizeof one);
+            });
+            AppRunner::setSignalWakeFd(mWakeFd);
+        }
+    }
     return true;
 }
 
@@ -361,6 +381,11 @@ void WindowFrontEnd::setTextInput(bool wanted, const graphics::Rect& caret) {
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
+    if (mWakeFd >= 0) {
+        AppRunner::setSignalWakeFd(-1);
+        foundation::RunLoop::main().setWaker(nullptr);
+        close(mWakeFd);
+    }
     // The clipboard and the screen saver go back to the application's own keeping with the window.
     ui::Pasteboard::general().setBackend(nullptr);
     ui::Application::shared().setIdleTimerBackend(nullptr);
@@ -450,8 +475,10 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
 }
 
 void WindowFrontEnd::pump(double seconds) {
-    // Short waits at most, so that a termination signal or a call posted from another thread is seen soon.
-    const double wait = std::clamp(seconds, 0.0, 0.05);
+    // Short waits at most, so that a termination signal or a call posted from another thread is seen
+    // soon; where those wake the wait themselves, a second at most (nothing else should be waited for,
+    // but a condition that another thread sets without a post is still seen).
+    const double wait = std::clamp(seconds, 0.0, mWakeFd >= 0 ? kLongestWakeableWait : 0.05);
     int ms = int(std::ceil(wait * 1000));
     SDL_Event event;
     if (checkFailure())
@@ -461,10 +488,15 @@ void WindowFrontEnd::pump(double seconds) {
         // connection for events several times on every frame, each time for nothing. It ends when the
         // next timer is due, not at the next whole millisecond: a strobe's flips keep to their times.
         if (quiet() && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
-            pollfd connection{ConnectionNumber(mXDisplay), POLLIN, 0};
+            pollfd waited[2] = {{ConnectionNumber(mXDisplay), POLLIN, 0}, {mWakeFd, POLLIN, 0}};
             const auto nanoseconds = long(wait * 1e9);
             const timespec timeout{nanoseconds / 1000000000L, nanoseconds % 1000000000L};
-            if (ppoll(&connection, 1, &timeout, nullptr) <= 0)
+            const int ready = ppoll(waited, mWakeFd >= 0 ? 2 : 1, &timeout, nullptr);
+            if (ready > 0 && (waited[1].revents & POLLIN)) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const auto drained = ::read(mWakeFd, &count, sizeof count);
+            }
+            if (ready <= 0 || !(waited[0].revents & POLLIN))
                 return;
         }
         SDL_PumpEvents();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppRunner.h"
@@ -95,6 +96,11 @@ private:
     unsigned long mQuietRequest = 0;
     // On X11 the application draws into memory shared with the server, shown without a copy.
     std::unique_ptr<X11SharedImage> mSharedImage;
+    // Counts the calls posted (and timers set) from other threads and the termination signals since
+    // the wait last looked: the wait ends as one comes instead of looking every few hundredths of a
+    // second, and a window at rest does not wake for nothing.
+    int mWakeFd = -1;
+    std::thread::id mThread;
     int mBadge = 0;
     std::string mTorchState;
     foundation::ObserverToken mTorchObservation;

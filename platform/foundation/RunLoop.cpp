@@ -49,6 +49,7 @@ void RunLoop::setMain(std::shared_ptr<RunLoop> loop) {
 }
 
 void RunLoop::post(std::function<void()> fn) {
+    std::function<void()> waker;
     {
         std::lock_guard lock(mMutex);
         // A closed loop drops the call as the caller returns, outside the lock: what it holds may
@@ -56,8 +57,16 @@ void RunLoop::post(std::function<void()> fn) {
         if (mClosed)
             return;
         mPosted.push_back(std::move(fn));
+        waker = mWaker;
     }
     mWake.notify_all();
+    if (waker)
+        waker();
+}
+
+void RunLoop::setWaker(std::function<void()> waker) {
+    std::lock_guard lock(mMutex);
+    mWaker = std::move(waker);
 }
 
 std::shared_ptr<Timer> RunLoop::callAfter(double delay, std::function<void()> fn) {
@@ -74,6 +83,7 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
         timer->invalidate();
         return;
     }
+    std::function<void()> waker;
     {
         std::lock_guard lock(mMutex);
         timer->mLoop = this;
@@ -81,8 +91,11 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer) {
         timer->mSequence = mNextSeq++;
         mTimers.push_back({timer->mFireTime, timer->mSequence, timer});
         std::push_heap(mTimers.begin(), mTimers.end(), [](auto& a, auto& b) { return later(a, b); });
+        waker = mWaker;
     }
     mWake.notify_all();
+    if (waker)
+        waker();
 }
 
 bool RunLoop::runPosted() {
@@ -252,22 +265,28 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {
 }
 
 void RunLoop::stop() {
+    std::function<void()> waker;
     {
         std::lock_guard lock(mMutex);
         mStopRequested = true;
+        waker = mWaker;
     }
     mWake.notify_all();
+    if (waker)
+        waker();
 }
 
 void RunLoop::close() {
     std::deque<std::function<void()>> posted;
     std::vector<Entry> timers;
+    std::function<void()> waker;
     {
         std::lock_guard lock(mMutex);
         mClosed = true;
         mStopRequested = true;
         posted.swap(mPosted);
         timers.swap(mTimers);
+        waker.swap(mWaker);
     }
     mWake.notify_all();
     // Outside the lock: what the calls and timers held ends here, and may post as it goes.

@@ -47,6 +47,9 @@ public:
     bool runUntil(const std::function<bool()>& done, double timeout);
     // Makes runFor / runUntil return after the current turn (thread-safe).
     void stop();
+    // Called (on the calling thread) after each post, schedule and stop, for a loop that a front end
+    // runs and that waits on something of its own instead of the loop's wait: it wakes that wait.
+    void setWaker(std::function<void()> waker);
     // Ends the loop for good (thread-safe): what was posted or scheduled is let go of without running,
     // and every later post and timer is dropped at once.
     void close();
@@ -75,6 +78,7 @@ private:
     std::shared_ptr<Clock> mClock;
     mutable std::mutex mMutex;
     std::condition_variable mWake;
+    std::function<void()> mWaker;
     std::deque<std::function<void()>> mPosted;
     std::vector<Entry> mTimers; // a heap ordered by (due, seq)
     std::uint64_t mNextSeq = 1;

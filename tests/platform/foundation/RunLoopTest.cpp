@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -132,6 +133,29 @@ TEST(TimerTolerance, ALateFireWaitsForAnotherWakeupWithinItsToleranceAndKeepsThe
     onTime->setTolerance(0.025);
     EXPECT_DOUBLE_EQ(*virtualLoop.nextTimerDeadline(), 0.05);
     onTime->invalidate();
+}
+
+// A front end that waits on its own (the window's poll of its server) is told of every post, timer and
+// stop, from whichever thread they come, and a closed loop lets go of what it was told with.
+TEST(RealLoop, TheWakerHearsOfPostsTimersAndStopsFromAnyThreadUntilTheLoopCloses) {
+    RunLoop loop;
+    std::atomic<int> woken{0};
+    auto held = std::make_shared<int>(0);
+    loop.setWaker([&woken, held] { ++woken; });
+    std::thread other([&] {
+        loop.post([] {});
+        Timer::scheduled(
+            10, false, [] {}, &loop);
+        loop.stop();
+    });
+    other.join();
+    EXPECT_EQ(woken.load(), 3);
+    loop.post([] {});
+    EXPECT_EQ(woken.load(), 4);
+    loop.close();
+    EXPECT_EQ(held.use_count(), 1);
+    loop.post([] {});
+    EXPECT_EQ(woken.load(), 4);
 }
 
 TEST(RealLoop, PostFromAnotherThreadWakesTheLoop) {

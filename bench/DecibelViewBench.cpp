@@ -58,6 +58,8 @@ void BM_MeterFrameScale2Fresh(benchmark::State& s) {
 // The running meter as a window shows it: 60 frames a second, a new level every sixth, the level
 // stepping by 18 dB every quarter second as the comparison with other meters plays it. "tick" 1 times
 // only the frames that bring a level, 0 only those in between.
+// Each iteration is one frame, timed or not: a frame that brings a level costs six times the figure
+// given, one in between six fifths of it.
 // sleepSeconds: how long the thread sleeps before each frame (untimed), as the window's run loop does
 // between frames: what the frame then reads has mostly left the caches, as it has in the running program.
 void liveMeterFrame(benchmark::State& state, bool ticks, double sleepSeconds = 0) {
@@ -95,9 +97,13 @@ void BM_LiveMeterNeedleFrame(benchmark::State& s) {
 void BM_LiveMeterNeedleFrameAfterSleep(benchmark::State& s) {
     liveMeterFrame(s, false, 1.0 / 60);
 }
+void BM_LiveMeterTickFrameAfterSleep(benchmark::State& s) {
+    liveMeterFrame(s, true, 1.0 / 60);
+}
 BENCHMARK(BM_LiveMeterTickFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveMeterNeedleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveMeterNeedleFrameAfterSleep)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_LiveMeterTickFrameAfterSleep)->Unit(benchmark::kMicrosecond)->Iterations(100);
 BENCHMARK(BM_MeterFrameWindowScale1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameWindowScale1Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameScale2Fresh)->Unit(benchmark::kMillisecond);

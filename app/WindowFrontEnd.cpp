@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/AppRunner.h"
@@ -297,14 +299,17 @@ bool WindowFrontEnd::attach(std::string& error) {
     if (mXDisplay && mWakeFd < 0) {
         mWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (mWakeFd >= 0) {
-            mThread = std::this_thread::get_id();
+            // A thread may still be writing through a copy of the waker as the window goes: the
+            // descriptor is closed when the last copy lets go of it, never under a write.
+            auto owner = std::shared_ptr<void>(nullptr, [fd = mWakeFd](void*) { close(fd); });
             // Posts and timers of the loop's own thread come before its next wait, which sees them.
-            foundation::RunLoop::main().setWaker([fd = mWakeFd, thread = mThread] {
-                if (std::this_thread::get_id() == thread)
-                    return;
-                const std::uint64_t one = 1;
-                [[maybe_unused]] const auto written = write(fd, &one, sizeof one);
-            });
+            foundation::RunLoop::main().setWaker(
+                [fd = mWakeFd, owner = std::move(owner), thread = std::this_thread::get_id()] {
+                    if (std::this_thread::get_id() == thread)
+                        return;
+                    const std::uint64_t one = 1;
+                    [[maybe_unused]] const auto written = write(fd, &one, sizeof one);
+                });
             AppRunner::setSignalWakeFd(mWakeFd);
         }
     }
@@ -384,7 +389,6 @@ WindowFrontEnd::~WindowFrontEnd() {
     if (mWakeFd >= 0) {
         AppRunner::setSignalWakeFd(-1);
         foundation::RunLoop::main().setWaker(nullptr);
-        close(mWakeFd);
     }
     // The clipboard and the screen saver go back to the application's own keeping with the window.
     ui::Pasteboard::general().setBackend(nullptr);

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/AppRunner.h"
@@ -100,7 +99,6 @@ private:
     // the wait last looked: the wait ends as one comes instead of looking every few hundredths of a
     // second, and a window at rest does not wake for nothing.
     int mWakeFd = -1;
-    std::thread::id mThread;
     int mBadge = 0;
     std::string mTorchState;
     foundation::ObserverToken mTorchObservation;

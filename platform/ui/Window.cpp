@@ -338,22 +338,26 @@ void Window::render() {
     mLastRenderedRects.clear();
     mLastRenderedMarkers.clear();
     mLastMovedRect = {};
-    // A scrolled part moves the pixels it shows; only what it uncovers is drawn below.
-    if (const auto& move = context.pendingPixelMove(); move && !context.isAllDirty()) {
-        movePixels(move->area, move->dx, move->dy);
-        mLastMovedRect = move->area.intersection(bounds());
-    }
-    if (area.isEmpty() || area == bounds()) {
-        // Nothing marked (a caller asking for a frame), or everything: the whole window.
-        Renderer::renderWindow(*this, mSurface, mScreen.scale(), Rect());
-        mLastRenderedRects.push_back(bounds());
-    } else {
+    const bool whole = area.isEmpty() || area == bounds();
+    if (!whole) {
         const auto& parts = context.dirtyRects();
         for (std::size_t i = 0; i < parts.size(); ++i)
             if (Rect clipped = parts[i].intersection(bounds()); !clipped.isEmpty()) {
                 mLastRenderedRects.push_back(clipped);
                 mLastRenderedMarkers.push_back(context.dirtyRectMarkers()[i]);
             }
+    }
+    // A scrolled part moves the pixels it shows; only what it uncovers is drawn below.
+    if (const auto& move = context.pendingPixelMove(); move && !context.isAllDirty()) {
+        if (!whole)
+            movePixels(move->area, move->dx, move->dy, mLastRenderedRects);
+        mLastMovedRect = move->area.intersection(bounds());
+    }
+    if (whole) {
+        // Nothing marked (a caller asking for a frame), or everything: the whole window.
+        Renderer::renderWindow(*this, mSurface, mScreen.scale(), Rect());
+        mLastRenderedRects.push_back(bounds());
+    } else {
         if (!mLastRenderedRects.empty())
             Renderer::renderWindow(*this, mSurface, mScreen.scale(), mLastRenderedRects,
                                    mLastMovedRect.isEmpty(), &mLastRenderedMarkers);
@@ -365,7 +369,7 @@ void Window::render() {
     ++mFrameCount;
 }
 
-void Window::movePixels(const Rect& area, double dx, double dy) {
+void Window::movePixels(const Rect& area, double dx, double dy, const std::vector<Rect>& repainted) {
     const double scale = mScreen.scale();
     const int w = cairo_image_surface_get_width(mSurface), h = cairo_image_surface_get_height(mSurface);
     // The whole pixels inside the part: a pixel its edge cuts is repainted, not moved.
@@ -383,9 +387,23 @@ void Window::movePixels(const Rect& area, double dx, double dy) {
     const int fromX = sx > 0 ? x0 : x0 - sx, toX = fromX + sx;
     const int fromY = sy > 0 ? y0 : y0 - sy, toY = fromY + sy;
     const std::size_t bytes = std::size_t(width) * 4;
-    // Rows are copied in the order that reads each before it is overwritten.
+    // The rows moved into that a repaint covers from side to side (the repaint's whole pixels, as
+    // the renderer paints them), counted from the first row moved into.
+    std::vector<std::pair<int, int>> replaced;
+    for (const Rect& part : repainted)
+        if (std::floor(part.minX() * scale) <= toX && std::ceil(part.maxX() * scale) >= toX + width)
+            replaced.emplace_back(int(std::floor(part.minY() * scale)) - toY,
+                                  int(std::ceil(part.maxY() * scale)) - toY);
+    auto isReplaced = [&](int row) {
+        return std::any_of(replaced.begin(), replaced.end(),
+                           [row](const auto& rows) { return row >= rows.first && row < rows.second; });
+    };
+    // Rows are copied in the order that reads each before it is overwritten; a row left as it is reads
+    // nothing that another row still needs.
     for (int i = 0; i < height; ++i) {
         const int row = sy > 0 ? height - 1 - i : i;
+        if (!replaced.empty() && isReplaced(row))
+            continue;
         std::memmove(data + std::size_t(toY + row) * stride + std::size_t(toX) * 4,
                      data + std::size_t(fromY + row) * stride + std::size_t(fromX) * 4, bytes);
     }

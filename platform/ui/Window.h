@@ -139,8 +139,11 @@ private:
     std::vector<graphics::Rect> mLastRenderedRects;
     // Which view alone marked each of them, as LayerContext::dirtyRectMarkers says.
     std::vector<const View*> mLastRenderedMarkers;
-    // Moves the surface's pixels inside the part (window points) by (dx, dy) points.
-    void movePixels(const graphics::Rect& area, double dx, double dy);
+    // Moves the surface's pixels inside the part (window points) by (dx, dy) points, except into rows
+    // that one of the parts to repaint (window points) crosses from side to side: the repaint replaces
+    // them whatever they hold.
+    void movePixels(const graphics::Rect& area, double dx, double dy,
+                    const std::vector<graphics::Rect>& repainted);
     // Makes the surface when it is missing or the screen changed size; true when it is new.
     bool ensureSurface();
 

@@ -279,6 +279,48 @@ TEST_F(PartialRepaintTest, ASwingingStringRepaintsABandAlongItAndShowsWhatAFullR
     }
 }
 
+// Paper ruled a point a row, each row of its own shade, pulled down by whole points.
+struct PulledPaper : View {
+    double pulled = 0;
+    void drawRect(graphics::Context& c, const graphics::Rect&) override {
+        for (int y = 0; y < int(bounds().height()); ++y) {
+            const int row = ((y - int(pulled)) % 7 + 7) % 7;
+            c.setFillColor(Color(0.1 * row, 0.8 - 0.1 * row, 0.5));
+            c.fillRect({0, double(y), bounds().width(), 1});
+        }
+    }
+};
+
+TEST_F(PartialRepaintTest, MovedPixelsAndRepaintsAcrossThemShowWhatAFullRepaintShows) {
+    // Rows that a repaint crosses from side to side are not moved; those it crosses in part are.
+    useScreen(ui::Screen({60, 60}, 2));
+    auto paper = View::create<PulledPaper>({0, 0, 60, 60});
+    window->addSubview(paper);
+    // Over the paper and standing still while it moves: one across all of it, one across half of it.
+    auto across = View::create<RenderProbe>({0, 20, 60, 4});
+    auto half = View::create<RenderProbe>({0, 40, 30, 4});
+    window->addSubview(across);
+    window->addSubview(half);
+    window->render();
+    auto& layers = ui::LayerContext::current();
+    for (int frame = 1; frame <= 3; ++frame) {
+        ASSERT_TRUE(layers.movePixels({0, 0, 60, 60}, 0, frame));
+        paper->pulled += frame;
+        // Their pixels went down with the paper: drawn again where they are and where the copies are.
+        for (auto* view : {across.get(), half.get()}) {
+            view->colour = Color(0.2 * frame, 0.5, 1 - 0.2 * frame);
+            view->setNeedsDisplay();
+            layers.markDirty(view->frame().offsetBy(0, frame));
+        }
+        window->render();
+        EXPECT_FALSE(window->lastMovedRect().isEmpty());
+        auto shown = window->snapshot();
+        layers.markAllDirty();
+        window->render();
+        EXPECT_EQ(testsupport::neighbourhoodDifference(shown, window->snapshot()), 0) << "frame " << frame;
+    }
+}
+
 TEST_F(PartialRepaintTest, AHandWithClearSidesRepaintsAlongWhatItHoldsAndShowsWhatAFullRepaintShows) {
     // A stretched hand turning about its foot: a narrow soft-edged shaft in the middle of clear columns
     // and a knob as wide as the picture at its foot, or a picture that fills its bounds; drawn at

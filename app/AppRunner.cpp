@@ -181,12 +181,14 @@ bool AppRunner::step() {
     // so the meter's ticks add no frames of their own to a moving needle's.
     // A frame due within a moment of now is drawn now, with the timer that woke the run loop, rather
     // than after a second wakeup of its own.
-    if (now() + kFrameSlack < mNextFrame) {
+    if (now() + kFrameSlack < mNextFrame && !drawsInputAtOnce()) {
         mWindow->runEvents(*mLoop);
         return false;
     }
     const double due = mNextFrame;
     bool repainted = mWindow->runFrame(*mLoop);
+    if (repainted)
+        mLastFrame = now();
     // A frame whose animation steps were all too small to show is not drawn, but its turn is taken.
     if (repainted || !mVirtualClock)
         mNextFrame = nextFrameAfter(due);
@@ -200,6 +202,20 @@ bool AppRunner::step() {
 void AppRunner::setFrameRate(double hz) {
     if (!mOptions.virtualClock)
         mFrameInterval = 1 / (hz >= 1 ? hz : kDefaultFrameRate);
+}
+
+bool AppRunner::drawsInputAtOnce(double now, double nextFrame, double lastFrame, double interval) {
+    // A finger's move that comes before its frame is due is drawn as it comes: waiting for the frame
+    // would wake the loop twice for it, once for the move and once for the frame, and a pointer that
+    // moves a little faster than the display's rate would do so on most frames. Each frame of the
+    // cadence is still drawn once at most (the one due next, from the time the one before it was due),
+    // and never sooner than half an interval after the last.
+    return now + interval >= nextFrame && now - lastFrame >= interval / 2;
+}
+
+bool AppRunner::drawsInputAtOnce() const {
+    return !mVirtualClock && mWindow->hasPendingTouches() &&
+           drawsInputAtOnce(now(), mNextFrame, mLastFrame, mFrameInterval);
 }
 
 double AppRunner::nextFrameAfter(double due) const {

@@ -105,6 +105,10 @@ public:
     // Renders what is pending and writes the screen as PNG (points x scale pixels).
     bool writeSnapshot(const std::string& path, std::string& error);
 
+    // Whether a finger's event that comes at now is drawn at once rather than when the frame due next
+    // (nextFrame) comes, the last frame having been drawn at lastFrame.
+    static bool drawsInputAtOnce(double now, double nextFrame, double lastFrame, double interval);
+
     // SIGINT, SIGTERM and SIGHUP end the run through the termination path instead of killing the
     // process; SIGPIPE is ignored.
     static void installSignalHandlers();
@@ -125,8 +129,11 @@ private:
     double idleTime(double limit) const;
     // When the frame after the one drawn at due is due.
     double nextFrameAfter(double due) const;
+    bool drawsInputAtOnce() const;
     // When the next frame may be drawn; frames come at most one a frame interval.
     double mNextFrame = -std::numeric_limits<double>::infinity();
+    // When the last frame was drawn.
+    double mLastFrame = -std::numeric_limits<double>::infinity();
     // The frame the loop sleeps until, past frames whose steps are too small to show (idleTime).
     mutable std::optional<double> mPlannedFrame;
     double mFrameInterval = 0;

@@ -67,6 +67,7 @@ public:
     void dispatchTouch(const TouchInput& input);
     // Delivers every queued finger event.
     void deliverPendingTouches();
+    bool hasPendingTouches() const { return !mPendingTouches.empty(); }
     // Cancels every finger in progress (a front end losing focus, an alert covering the screen).
     void cancelAllTouches(double timestamp);
     std::size_t activeTouchCount() const;

@@ -287,11 +287,20 @@ void RulerView::layoutLabels() {
         const double right = mLedFrameView[r]->bounds().width() - mLedFrameView[r]->getContentSizes()[2] - 2;
         auto& unit = mLabelArray[r][1];
         auto& value = mLabelArray[r][0];
-        // The unit is part of its read-out's picture: it is placed again only when its size changes.
-        const graphics::Size unitSize = unit->sizeThatFits({500, unit->bounds().height()});
-        const Rect unitFrame(right - unitSize.width, unit->frame().y(), unitSize.width, unitSize.height);
-        if (unitFrame != unit->frame())
-            unit->setFrame(unitFrame);
+        // The unit is part of its read-out's picture: it is measured and placed again only when its
+        // text or the screen's width changes, not on every step of a drag.
+        // Its glow reaches past its bounds, which alone its new text marks: the glow is repainted too.
+        if (unit->text() != mLaidUnits[r] || right != mLaidUnitRight[r]) {
+            const Rect unitBefore = unit->frame();
+            const graphics::Size unitSize = unit->sizeThatFits({500, unit->bounds().height()});
+            const Rect unitFrame(right - unitSize.width, unit->frame().y(), unitSize.width, unitSize.height);
+            if (unitFrame != unit->frame())
+                unit->setFrame(unitFrame);
+            if (!mLaidUnits[r].empty())
+                repaintGlow(*mLedFrameView[r], unitBefore, unitFrame, 2 * kLedGlow.radius);
+            mLaidUnits[r] = unit->text();
+            mLaidUnitRight[r] = right;
+        }
         // The value is set in place at once: a value that keeps its text keeps its frame.
         const Rect before = value->frame();
         const graphics::Size valueSize = value->sizeThatFits(value->bounds().size);

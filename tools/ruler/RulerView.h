@@ -99,6 +99,9 @@ private:
     std::array<std::array<std::shared_ptr<ui::Label>, 2>, 2> mLabelArray;
     // The value each read-out was last laid out with.
     std::array<std::string, 2> mLaidValues;
+    // The unit each read-out was last laid out with, and the right edge it was set against.
+    std::array<std::string, 2> mLaidUnits;
+    std::array<double, 2> mLaidUnitRight{-1, -1};
     bool mByPassScrollDidStop = false;
     double mLastPoint = 0;
     double mPointsPerInch = 163;

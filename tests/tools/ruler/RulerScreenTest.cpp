@@ -284,6 +284,37 @@ TEST_F(RulerScreenTest, TappingTheHandTogglesItsLineAndUnitsCycle) {
     EXPECT_EQ(secondary(), "240");
 }
 
+// A unit is measured and placed only when its text changes, not on every step of a drag: each unit the
+// read-out cycles through, and each swap, sits against the read-out's right edge with its value beside
+// it, before and after a drag, and the old unit's glow around it is gone, as a fresh drawing shows.
+TEST_F(RulerScreenTest, ANewUnitIsLaidAgainstTheReadoutsRightEdge) {
+    openScreen("iphone6");
+    const double right = view().unitLabel(1)->frame().maxX();
+    const double scale = window->screen().scale();
+    const Rect led = inWindow(*view().ledFrame(1)).insetBy(-10, -10).intersection(window->bounds());
+    const Rect pixels(led.x() * scale, led.y() * scale, led.width() * scale, led.height() * scale);
+    auto check = [&](int readout) {
+        const ui::Label& unit = *view().unitLabel(readout);
+        SCOPED_TRACE(unit.text());
+        EXPECT_DOUBLE_EQ(unit.frame().maxX(), right);
+        EXPECT_DOUBLE_EQ(unit.frame().width(), unit.sizeThatFits({500, unit.bounds().height()}).width);
+        EXPECT_DOUBLE_EQ(view().valueLabel(readout)->frame().maxX(), unit.frame().x() - 2);
+    };
+    for (int i = 0; i < 4; ++i) {
+        tapOn(*view().unitLabel(1));
+        frame();
+        check(1);
+        auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_LE(testsupport::largestDifference(left, fresh, pixels), 1);
+        dragHand(15);
+        check(1);
+    }
+    tapOn(*view().functionButtons()[0]);
+    frame();
+    check(0);
+    check(1);
+}
+
 TEST_F(RulerScreenTest, DamagedSettingsAreHeldToTheirTables) {
     gSettings->set(kSettingRulerPrimaryUnit, foundation::Value(12));
     gSettings->set(kSettingRulerUnitToSnap, foundation::Value(-4));

@@ -35,12 +35,19 @@ template <class Controller> struct ToolWindow {
         ui::LayerContext::setCurrent(std::make_shared<ui::LayerContext>(screen));
         window = ui::Window::create(screen);
         controller = ui::ViewController::template create<Controller>();
-        window->setRootViewController(controller);
+        // Held as the shell holds a tool: its screen inside a container the size of the window, with the
+        // frame and the turn it gave itself (a landscape screen laid across the portrait window). As the
+        // window's root the screen would be stretched to the window's bounds instead, unturned.
+        host = ui::ViewController::create();
+        host->view()->setFrame(window->bounds());
+        host->view()->addSubview(controller->view());
+        window->setRootViewController(host);
         window->makeKeyAndVisible();
         window->runFrame(foundation::RunLoop::main());
     }
     ~ToolWindow() {
         controller.reset();
+        host.reset();
         window.reset();
         DecibelCore::destroyInstance();
         media::BeatOutput::setShared(nullptr);
@@ -56,6 +63,7 @@ template <class Controller> struct ToolWindow {
 
     std::shared_ptr<foundation::VirtualClock> clock = std::make_shared<foundation::VirtualClock>();
     std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ViewController> host;
     std::shared_ptr<Controller> controller;
 };
 

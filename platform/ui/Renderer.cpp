@@ -1132,6 +1132,35 @@ graphics::PixelRect reachInPixels(const Rect& drawn, double scale) {
             int(std::ceil(drawn.maxY() * scale)) + 2 - y0};
 }
 
+// Whether the image (at the device's density) of a view drawn upright by the matrix falls on the
+// device's pixels one for one, its box on whole pixels and the rectangle's box; then that box.
+bool uprightOnPixels(const cairo_matrix_t& ctm, const cairo_matrix_t& toImage, const Rect& rect,
+                     const graphics::Image& placed, graphics::PixelRect& box) {
+    if (!placed || placed.format() != graphics::PixelFormat::ARGB32 || std::abs(toImage.xx - 1) > 1e-9 ||
+        std::abs(toImage.yy - 1) > 1e-9 || std::abs(toImage.xy) > 1e-9 || std::abs(toImage.yx) > 1e-9 ||
+        !onWholePixel(toImage.x0) || !onWholePixel(toImage.y0))
+        return false;
+    box = {-int(std::lround(toImage.x0)), -int(std::lround(toImage.y0)), placed.pixelWidth(),
+           placed.pixelHeight()};
+    const Rect drawn = fromCairo(ctm).applyToRect(rect);
+    return onWholePixel(drawn.minX()) && onWholePixel(drawn.minY()) && onWholePixel(drawn.maxX()) &&
+           onWholePixel(drawn.maxY()) && pixelRect(drawn) == box && !isEmpty(box);
+}
+
+// The upright image (flushed), its pixel (0, 0) on the box's corner, at the alpha (0 to 255) over the
+// part of the target.
+void compositeUpright(cairo_surface_t* image, const graphics::PixelRect& box, const graphics::PixelRect& part,
+                      int alpha, const graphics::detail::TargetPixels& target) {
+    const int stride = cairo_image_surface_get_stride(image);
+    const auto* data = cairo_image_surface_get_data(image);
+    for (int y = part.y; y < part.y + part.height; ++y)
+        graphics::detail::compositeOverAtAlpha(
+            reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y - box.y) * stride) +
+                (part.x - box.x),
+            reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(y) * target.stride) + part.x,
+            part.width, alpha);
+}
+
 } // namespace
 
 struct Renderer::LiveImageFrame {
@@ -1167,6 +1196,8 @@ std::unique_ptr<Renderer::LiveImageFrame> Renderer::sLiveImageFrame;
 namespace {
 std::uint64_t gLiveImageFramesPainted = 0;
 std::uint64_t gLiveImagePartsPainted = 0;
+// The view alone marked in the last frames whose way down was looked for in vain.
+std::weak_ptr<View> gNoLiveImageFrame;
 } // namespace
 
 std::uint64_t Renderer::liveImageFramesPainted() {
@@ -1283,16 +1314,23 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
                     {&cache->pictures[j], int(px) + cache->pictures[j].x, int(py) + cache->pictures[j].y});
         if (innermost) {
             // Beneath the first live view lies the first picture alone: it serves as the copy where
-            // none was made (no view on the way down clips the live view to a small part).
+            // none was made (no view on the way down clips the live view to a small part). Beneath a
+            // later one it does too, away from the pictures between them (a lamp in a row of lamps);
+            // the live views between them are blocked above.
             detail::RasterCache::Under first;
             const detail::RasterCache::Under* copy =
                 k < cache->under.size() && cache->under[k].surface ? &cache->under[k] : nullptr;
-            if (!copy && k == 0 && !cache->pictures.empty() && cache->pictures[0].surface &&
+            if (!copy && !cache->pictures.empty() && cache->pictures[0].surface &&
                 cache->opaqueX1 > cache->opaqueX0) {
                 const auto& picture = cache->pictures[0];
                 first = {picture.surface, picture.x,       picture.y,      cache->opaqueX0,
                          cache->opaqueY0, cache->opaqueX1, cache->opaqueY1};
                 copy = &first;
+                for (std::size_t j = 1; j <= k && j < cache->pictures.size(); ++j)
+                    if (const auto& between = cache->pictures[j]; between.surface)
+                        frame->blocked.push_back({int(px) + between.x, int(py) + between.y,
+                                                  cairo_image_surface_get_width(between.surface),
+                                                  cairo_image_surface_get_height(between.surface)});
             }
             if (!copy)
                 return {};
@@ -1350,20 +1388,27 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
     auto& frame = sLiveImageFrame;
     // Without one view that alone marked the frame, paintLiveImageBeside decides whether the kept
     // frame stays.
-    if (!marker)
+    if (!marker) {
+        gNoLiveImageFrame.reset();
         return false;
+    }
     if (frame && (frame->window != &window || frame->surface != surface || frame->scale != scale ||
                   frame->live.lock() != marker))
         frame.reset();
     const std::shared_ptr<View> live = std::const_pointer_cast<View>(marker);
-    // A view fading in or out is seen through a group, which is left to the walk: known from the view
-    // alone, without looking for its way down again on every frame of the fade (a lamp blinking).
-    if (!live->isHidden() && live->presentationAlpha() > 0 && live->presentationAlpha() < 1)
+    // A view fading in or out whose way down was looked for in vain is left to the walk for the rest of
+    // the fade, without looking again on every frame of it.
+    const bool fading = !live->isHidden() && live->presentationAlpha() > 0 && live->presentationAlpha() < 1;
+    if (gNoLiveImageFrame.lock() != live)
+        gNoLiveImageFrame.reset();
+    else if (fading && !frame)
         return false;
     if (!frame)
         frame = findLiveImageFrame(window, surface, scale, *live);
-    if (!frame)
+    if (!frame) {
+        gNoLiveImageFrame = live;
         return false;
+    }
     if (!paintLiveImageParts(surface, parts, together, *live))
         return false;
     ++gLiveImageFramesPainted;
@@ -1414,14 +1459,14 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
             if (!isEmpty(intersected(blocked, r)))
                 return false;
     }
-    // The live view as it is drawn now: nothing, or its one image turned by a matrix.
+    // The live view as it is drawn now: nothing, its one image turned by a matrix, or its one image
+    // upright on whole pixels, one for one, at its alpha (a lamp fading).
     const auto& image = static_cast<const ImageView&>(*live);
     const auto* p = live->presentation();
     const double alpha = live->presentationAlpha();
     bool shown = !live->isHidden() && alpha > 0;
-    if (shown &&
-        (alpha < 1 || live->maskImage() || live->backgroundColor() || (p && (p->background || p->flip)) ||
-         !live->subviews().empty() || live->clipsToBounds() || live->shouldRasterize()))
+    if (shown && (live->maskImage() || live->backgroundColor() || (p && (p->background || p->flip)) ||
+                  !live->subviews().empty() || live->clipsToBounds() || live->shouldRasterize()))
         return false;
     const Rect bounds = live->presentationBounds();
     const AffineTransform m = placement(*live, bounds);
@@ -1434,16 +1479,25 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     cairo_matrix_t ctm{}, toImage{};
     graphics::Image placed;
     Rect reach;
+    // Upright: where the image's pixels fall on the window's (their box is the rectangle's, drawn
+    // through a clip of it), and the alpha as pixman sees it. A faded view is drawn through a group
+    // that holds its image alone, which leaves what the image seen at the alpha leaves.
+    graphics::PixelRect uprightBox{};
+    int seen = 255;
     if (shown) {
         ctm = followedBy(frame->toSuperview, m);
-        // Upright, it is painted as an image in a rectangle, not as a turned one.
-        if (ctm.xy == 0 && ctm.yx == 0)
-            return false;
         cairo_matrix_t patternMatrix;
         placed = graphics::detail::imageAsDrawn(ctm, drawn, rect, patternMatrix);
-        if (!graphics::detail::turnedImageMatrix(ctm, patternMatrix, toImage) ||
-            !graphics::detail::turnedImageFits(placed.surface(), CAIRO_FILTER_GOOD, toImage))
+        if (!graphics::detail::turnedImageMatrix(ctm, patternMatrix, toImage))
             return false;
+        if (ctm.xy == 0 && ctm.yx == 0) {
+            if (!uprightOnPixels(ctm, toImage, rect, placed, uprightBox))
+                return false;
+            seen = int(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
+        } else if (alpha < 1 ||
+                   !graphics::detail::turnedImageFits(placed.surface(), CAIRO_FILTER_GOOD, toImage)) {
+            return false;
+        }
         reach = live->drawnRect(m.concat(frame->between).concat(frame->toRaster));
     }
     cairo_matrix_t toUser = ctm;
@@ -1480,9 +1534,14 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
                                 std::ptrdiff_t(r.x - frame->underX) * 4,
                             std::size_t(r.width) * 4);
             if (const graphics::PixelRect clipped = intersected(r, frame->liveClip);
-                drawLive && !isEmpty(clipped))
-                graphics::detail::compositeTurnedImage(placed.surface(), CAIRO_FILTER_GOOD, toImage, target,
-                                                       &clipped, 1);
+                drawLive && !isEmpty(clipped)) {
+                if (isEmpty(uprightBox))
+                    graphics::detail::compositeTurnedImage(placed.surface(), CAIRO_FILTER_GOOD, toImage,
+                                                           target, &clipped, 1);
+                else
+                    compositeUpright(placed.surface(), uprightBox, intersected(clipped, uprightBox), seen,
+                                     target);
+            }
             for (const auto& layer : frame->layers) {
                 const auto* picture = layer.picture;
                 const int stride = cairo_image_surface_get_stride(picture->surface);
@@ -1524,6 +1583,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
                             const std::vector<const View*>* markers) {
     if (areas.empty()) {
         sLiveImageFrame.reset();
+        gNoLiveImageFrame.reset();
         // A kept opaque picture over the whole window (a screen flashing over everything) spares what
         // lies beneath it, as it does a part.
         const Rect all(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));

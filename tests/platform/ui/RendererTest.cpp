@@ -906,6 +906,52 @@ TEST_F(LiveImageTest, AFirstLiveImageOverTheFirstPictureLeavesThePixelsTheWalkLe
     }
 }
 
+// A lamp fading out on an LED screen that keeps its still parts as pictures, upright, its image on
+// whole pixels one for one, a lit lamp beside it drawn live before it and glass over both: frames in
+// which only the lamp's alpha changes are painted from the picture beneath it, the image seen at the
+// alpha, leaving the very pixels the walk leaves through its group. Off whole pixels (where the image is
+// filtered) the walk paints them.
+TEST_F(LiveImageTest, AnUprightLampFadingOnWholePixelsLeavesThePixelsTheWalkLeaves) {
+    std::shared_ptr<ui::ImageView> lamp;
+    auto makeScreen = [&](double scale, double lampX) {
+        useScreen(ui::Screen({40, 30}, scale));
+        screen = View::create({5, 3, 30, 24});
+        screen->setBackgroundColor(Color(0.05, 0.1, 0.15));
+        screen->addSubview(View::create<Dial>({2, 2, 26, 20}));
+        auto context = graphics::Context::bitmap({5, 5}, scale);
+        context.setFillColor(Color(0.3, 0.6, 1, 0.9));
+        context.fillEllipseInRect({0.4, 0.4, 4.2, 4.2});
+        const graphics::Image lit = context.takeImage();
+        auto other = ui::ImageView::createWithImage(lit);
+        other->setFrame({3, 6, 5, 5});
+        screen->addSubview(other);
+        lamp = ui::ImageView::createWithImage(lit);
+        lamp->setFrame({lampX, 6, 5, 5});
+        screen->addSubview(lamp);
+        glass = View::create({0, 0, 30, 9});
+        glass->setBackgroundColor(Color(1, 1, 1, 0.2));
+        screen->addSubview(glass);
+        window->addSubview(screen);
+        screen->keepStillPartsAsPictures({other, lamp});
+        live = lamp;
+    };
+    for (double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        expectFramesAsTheWalkPaintsThem(
+            scale, [&] { makeScreen(scale, 11); }, [&](int i) { lamp->setAlpha(1 - i / 12.5); });
+    }
+    makeScreen(1, 11.5);
+    window->render();
+    const auto before = ui::Renderer::liveImageFramesPainted();
+    for (int i = 1; i <= 6; ++i) {
+        lamp->setAlpha(1 - i / 7.0);
+        window->render();
+    }
+    EXPECT_EQ(ui::Renderer::liveImageFramesPainted(), before);
+    auto [shown, fresh] = testsupport::shownAndFresh(*window);
+    EXPECT_EQ(testsupport::largestDifference(shown, fresh, {0, 0, 40, 30}), 0);
+}
+
 // A zoomed window puts points between pixels (0.95 and 1.5 times a density of 2 or 3). Repaint after
 // repaint where changes meet over shapes that stay, the window must show what one full repaint shows.
 TEST_F(PartialRepaintTest, RepaintsAtAScaleOffWholePixelsLeaveNoSeams) {

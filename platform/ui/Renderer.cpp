@@ -1132,23 +1132,8 @@ graphics::PixelRect reachInPixels(const Rect& drawn, double scale) {
             int(std::ceil(drawn.maxY() * scale)) + 2 - y0};
 }
 
-// Whether the image (at the device's density) of a view drawn upright by the matrix falls on the
-// device's pixels one for one, its box on whole pixels and the rectangle's box; then that box.
-bool uprightOnPixels(const cairo_matrix_t& ctm, const cairo_matrix_t& toImage, const Rect& rect,
-                     const graphics::Image& placed, graphics::PixelRect& box) {
-    if (!placed || placed.format() != graphics::PixelFormat::ARGB32 || std::abs(toImage.xx - 1) > 1e-9 ||
-        std::abs(toImage.yy - 1) > 1e-9 || std::abs(toImage.xy) > 1e-9 || std::abs(toImage.yx) > 1e-9 ||
-        !onWholePixel(toImage.x0) || !onWholePixel(toImage.y0))
-        return false;
-    box = {-int(std::lround(toImage.x0)), -int(std::lround(toImage.y0)), placed.pixelWidth(),
-           placed.pixelHeight()};
-    const Rect drawn = fromCairo(ctm).applyToRect(rect);
-    return onWholePixel(drawn.minX()) && onWholePixel(drawn.minY()) && onWholePixel(drawn.maxX()) &&
-           onWholePixel(drawn.maxY()) && pixelRect(drawn) == box && !isEmpty(box);
-}
-
-// The upright image (flushed), its pixel (0, 0) on the box's corner, at the alpha (0 to 255) over the
-// part of the target.
+// The picture (flushed), its pixel (0, 0) on the box's corner, at the alpha (0 to 255) over the part of
+// the target.
 void compositeUpright(cairo_surface_t* image, const graphics::PixelRect& box, const graphics::PixelRect& part,
                       int alpha, const graphics::detail::TargetPixels& target) {
     const int stride = cairo_image_surface_get_stride(image);
@@ -1159,6 +1144,33 @@ void compositeUpright(cairo_surface_t* image, const graphics::PixelRect& box, co
                 (part.x - box.x),
             reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(y) * target.stride) + part.x,
             part.width, alpha);
+}
+
+// The layers' pictures blended over the part of the target, in order, where they hold anything.
+template <typename Layer>
+void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
+                 const graphics::detail::TargetPixels& target) {
+    for (const auto& layer : layers) {
+        const auto* picture = layer.picture;
+        const int stride = cairo_image_surface_get_stride(picture->surface);
+        const auto* data = cairo_image_surface_get_data(picture->surface);
+        const int y0 = std::max(r.y, layer.y);
+        const int y1 = std::min(r.y + r.height, layer.y + picture->spans.rows());
+        for (int y = y0; y < y1; ++y) {
+            const int row = y - layer.y;
+            for (const auto* span = picture->spans.begin(row); span != picture->spans.end(row); ++span) {
+                const int x0 = std::max(r.x, layer.x + span->x0),
+                          x1 = std::min(r.x + r.width, layer.x + span->x1);
+                if (x1 <= x0)
+                    continue;
+                graphics::detail::compositeOver(
+                    reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(row) * stride) +
+                        (x0 - layer.x),
+                    reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(y) * target.stride) + x0,
+                    x1 - x0);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -1183,15 +1195,56 @@ struct Renderer::LiveImageFrame {
     // as something drawn after the live view, other than the pictures below, may reach in.
     graphics::PixelRect fromUnder, liveClip;
     std::vector<graphics::PixelRect> blocked;
-    // The pictures drawn after the live view, in drawing order, with their places in the window.
+    // The pictures drawn after the live view, in drawing order, with their places in the window; and
+    // those laid over the copy beneath it before it.
     struct Layer {
         const detail::RasterCache::Picture* picture;
         int x, y;
     };
-    std::vector<Layer> layers;
+    std::vector<Layer> layers, beneath;
+    // A live view fading upright is drawn into a group that is laid on at its alpha: what the group
+    // holds, kept while the view draws the same image in the same place, and its box in the window.
+    graphics::Image faded, fadedImage;
+    cairo_matrix_t fadedMatrix{};
+    Rect fadedRect;
+    graphics::PixelRect fadedBox;
 };
 
 std::unique_ptr<Renderer::LiveImageFrame> Renderer::sLiveImageFrame;
+
+bool Renderer::keepFaded(LiveImageFrame& frame, View& live, const cairo_matrix_t& ctm,
+                         const graphics::Image& image, const Rect& rect) {
+    const cairo_matrix_t& kept = frame.fadedMatrix;
+    if (frame.faded && frame.fadedImage.surface() == image.surface() && frame.fadedRect == rect &&
+        kept.xx == ctm.xx && kept.yy == ctm.yy && kept.x0 == ctm.x0 && kept.y0 == ctm.y0)
+        return true;
+    frame.faded = {};
+    const Rect box = fromCairo(ctm).applyToRect(live.presentationBounds());
+    const int x0 = int(std::floor(box.minX())) - 1, y0 = int(std::floor(box.minY())) - 1;
+    const graphics::PixelRect pixels{x0, y0, int(std::ceil(box.maxX())) + 1 - x0,
+                                     int(std::ceil(box.maxY())) + 1 - y0};
+    graphics::Image picture = graphics::Image::create(pixels.width, pixels.height, 1);
+    if (!picture)
+        return false;
+    // The view drawn as the walk draws it into its group, the group's pixels on the window's.
+    cairo_t* cr = cairo_create(picture.surface());
+    cairo_matrix_t toPicture = ctm;
+    toPicture.x0 -= x0;
+    toPicture.y0 -= y0;
+    cairo_set_matrix(cr, &toPicture);
+    {
+        graphics::Context context(cr, frame.scale);
+        drawContent(context, live);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(picture.surface());
+    frame.faded = std::move(picture);
+    frame.fadedImage = image;
+    frame.fadedMatrix = ctm;
+    frame.fadedRect = rect;
+    frame.fadedBox = pixels;
+    return true;
+}
 
 namespace {
 std::uint64_t gLiveImageFramesPainted = 0;
@@ -1315,8 +1368,8 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
         if (innermost) {
             // Beneath the first live view lies the first picture alone: it serves as the copy where
             // none was made (no view on the way down clips the live view to a small part). Beneath a
-            // later one it does too, away from the pictures between them (a lamp in a row of lamps);
-            // the live views between them are blocked above.
+            // later one it does too, with the pictures between them laid over it (a lamp in a row of
+            // lamps); the live views between them are blocked above.
             detail::RasterCache::Under first;
             const detail::RasterCache::Under* copy =
                 k < cache->under.size() && cache->under[k].surface ? &cache->under[k] : nullptr;
@@ -1327,10 +1380,9 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
                          cache->opaqueY0, cache->opaqueX1, cache->opaqueY1};
                 copy = &first;
                 for (std::size_t j = 1; j <= k && j < cache->pictures.size(); ++j)
-                    if (const auto& between = cache->pictures[j]; between.surface)
-                        frame->blocked.push_back({int(px) + between.x, int(py) + between.y,
-                                                  cairo_image_surface_get_width(between.surface),
-                                                  cairo_image_surface_get_height(between.surface)});
+                    if (cache->pictures[j].surface)
+                        frame->beneath.push_back({&cache->pictures[j], int(px) + cache->pictures[j].x,
+                                                  int(py) + cache->pictures[j].y});
             }
             if (!copy)
                 return {};
@@ -1479,24 +1531,23 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     cairo_matrix_t ctm{}, toImage{};
     graphics::Image placed;
     Rect reach;
-    // Upright: where the image's pixels fall on the window's (their box is the rectangle's, drawn
-    // through a clip of it), and the alpha as pixman sees it. A faded view is drawn through a group
-    // that holds its image alone, which leaves what the image seen at the alpha leaves.
-    graphics::PixelRect uprightBox{};
+    // Upright and faded (a lamp blinking), it is laid on from what its group holds, at the alpha as
+    // pixman sees it.
+    bool upright = false;
     int seen = 255;
     if (shown) {
         ctm = followedBy(frame->toSuperview, m);
-        cairo_matrix_t patternMatrix;
-        placed = graphics::detail::imageAsDrawn(ctm, drawn, rect, patternMatrix);
-        if (!graphics::detail::turnedImageMatrix(ctm, patternMatrix, toImage))
-            return false;
-        if (ctm.xy == 0 && ctm.yx == 0) {
-            if (!uprightOnPixels(ctm, toImage, rect, placed, uprightBox))
+        upright = ctm.xy == 0 && ctm.yx == 0;
+        if (upright) {
+            if (alpha >= 1 || !keepFaded(*frame, *live, ctm, drawn, rect))
                 return false;
             seen = int(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
-        } else if (alpha < 1 ||
-                   !graphics::detail::turnedImageFits(placed.surface(), CAIRO_FILTER_GOOD, toImage)) {
-            return false;
+        } else {
+            cairo_matrix_t patternMatrix;
+            placed = graphics::detail::imageAsDrawn(ctm, drawn, rect, patternMatrix);
+            if (alpha < 1 || !graphics::detail::turnedImageMatrix(ctm, patternMatrix, toImage) ||
+                !graphics::detail::turnedImageFits(placed.surface(), CAIRO_FILTER_GOOD, toImage))
+                return false;
         }
         reach = live->drawnRect(m.concat(frame->between).concat(frame->toRaster));
     }
@@ -1505,7 +1556,7 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
         return false;
 
     cairo_surface_flush(surface);
-    if (shown)
+    if (shown && !upright)
         cairo_surface_flush(placed.surface());
     const graphics::detail::TargetPixels target{
         cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
@@ -1533,39 +1584,17 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
                             underData + std::ptrdiff_t(y - frame->underY) * underStride +
                                 std::ptrdiff_t(r.x - frame->underX) * 4,
                             std::size_t(r.width) * 4);
+            blendLayers(frame->beneath, r, target);
             if (const graphics::PixelRect clipped = intersected(r, frame->liveClip);
                 drawLive && !isEmpty(clipped)) {
-                if (isEmpty(uprightBox))
+                if (upright)
+                    compositeUpright(frame->faded.surface(), frame->fadedBox,
+                                     intersected(clipped, frame->fadedBox), seen, target);
+                else
                     graphics::detail::compositeTurnedImage(placed.surface(), CAIRO_FILTER_GOOD, toImage,
                                                            target, &clipped, 1);
-                else
-                    compositeUpright(placed.surface(), uprightBox, intersected(clipped, uprightBox), seen,
-                                     target);
             }
-            for (const auto& layer : frame->layers) {
-                const auto* picture = layer.picture;
-                const int stride = cairo_image_surface_get_stride(picture->surface);
-                const auto* data = cairo_image_surface_get_data(picture->surface);
-                const int y0 = std::max(r.y, layer.y);
-                const int y1 = std::min(r.y + r.height, layer.y + picture->spans.rows());
-                for (int y = y0; y < y1; ++y) {
-                    const int row = y - layer.y;
-                    for (const auto* span = picture->spans.begin(row); span != picture->spans.end(row);
-                         ++span) {
-                        const int x0 = std::max(r.x, layer.x + span->x0),
-                                  x1 = std::min(r.x + r.width, layer.x + span->x1);
-                        if (x1 <= x0)
-                            continue;
-                        graphics::detail::compositeOver(
-                            reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(row) * stride) +
-                                (x0 - layer.x),
-                            reinterpret_cast<std::uint32_t*>(target.data +
-                                                             std::ptrdiff_t(y) * target.stride) +
-                                x0,
-                            x1 - x0);
-                    }
-                }
-            }
+            blendLayers(frame->layers, r, target);
         }
     }
     cairo_surface_mark_dirty(surface);

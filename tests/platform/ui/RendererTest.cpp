@@ -906,14 +906,14 @@ TEST_F(LiveImageTest, AFirstLiveImageOverTheFirstPictureLeavesThePixelsTheWalkLe
     }
 }
 
-// A lamp fading out on an LED screen that keeps its still parts as pictures, upright, its image on
-// whole pixels one for one, a lit lamp beside it drawn live before it and glass over both: frames in
-// which only the lamp's alpha changes are painted from the picture beneath it, the image seen at the
-// alpha, leaving the very pixels the walk leaves through its group. Off whole pixels (where the image is
-// filtered) the walk paints them.
-TEST_F(LiveImageTest, AnUprightLampFadingOnWholePixelsLeavesThePixelsTheWalkLeaves) {
+// A lamp fading out on an LED screen that keeps its still parts as pictures, upright, a lit lamp beside
+// it drawn live before it and glass over both: frames in which only the lamp's alpha changes are painted
+// from the picture beneath it and from what the lamp's group holds, kept, laid on at the alpha. They
+// must leave the very pixels the walk leaves, with the lamp's image on whole pixels or between them
+// (filtered, its edges cut through pixels).
+TEST_F(LiveImageTest, AnUprightLampFadingLeavesThePixelsTheWalkLeaves) {
     std::shared_ptr<ui::ImageView> lamp;
-    auto makeScreen = [&](double scale, double lampX) {
+    auto makeScreen = [&](double scale, double lampX, double lampY) {
         useScreen(ui::Screen({40, 30}, scale));
         screen = View::create({5, 3, 30, 24});
         screen->setBackgroundColor(Color(0.05, 0.1, 0.15));
@@ -926,7 +926,7 @@ TEST_F(LiveImageTest, AnUprightLampFadingOnWholePixelsLeavesThePixelsTheWalkLeav
         other->setFrame({3, 6, 5, 5});
         screen->addSubview(other);
         lamp = ui::ImageView::createWithImage(lit);
-        lamp->setFrame({lampX, 6, 5, 5});
+        lamp->setFrame({lampX, lampY, 5, 5});
         screen->addSubview(lamp);
         glass = View::create({0, 0, 30, 9});
         glass->setBackgroundColor(Color(1, 1, 1, 0.2));
@@ -935,21 +935,16 @@ TEST_F(LiveImageTest, AnUprightLampFadingOnWholePixelsLeavesThePixelsTheWalkLeav
         screen->keepStillPartsAsPictures({other, lamp});
         live = lamp;
     };
-    for (double scale : {1.0, 2.0, 3.0}) {
-        SCOPED_TRACE(testing::Message() << "scale " << scale);
+    struct Case {
+        double scale, lampX, lampY;
+    };
+    for (const Case c :
+         {Case{1, 11, 6}, Case{2, 11, 6}, Case{3, 11, 6}, Case{1, 11.5, 6.25}, Case{2, 11.25, 6.75}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.lampX << ", " << c.lampY);
         expectFramesAsTheWalkPaintsThem(
-            scale, [&] { makeScreen(scale, 11); }, [&](int i) { lamp->setAlpha(1 - i / 12.5); });
+            c.scale, [&] { makeScreen(c.scale, c.lampX, c.lampY); },
+            [&](int i) { lamp->setAlpha(1 - i / 12.5); });
     }
-    makeScreen(1, 11.5);
-    window->render();
-    const auto before = ui::Renderer::liveImageFramesPainted();
-    for (int i = 1; i <= 6; ++i) {
-        lamp->setAlpha(1 - i / 7.0);
-        window->render();
-    }
-    EXPECT_EQ(ui::Renderer::liveImageFramesPainted(), before);
-    auto [shown, fresh] = testsupport::shownAndFresh(*window);
-    EXPECT_EQ(testsupport::largestDifference(shown, fresh, {0, 0, 40, 30}), 0);
 }
 
 // A zoomed window puts points between pixels (0.95 and 1.5 times a density of 2 or 3). Repaint after

@@ -1132,6 +1132,47 @@ graphics::PixelRect reachInPixels(const Rect& drawn, double scale) {
             int(std::ceil(drawn.maxY() * scale)) + 2 - y0};
 }
 
+// The picture (flushed), its pixel (0, 0) on the box's corner, at the alpha (0 to 255) over the part of
+// the target.
+void compositeUpright(cairo_surface_t* image, const graphics::PixelRect& box, const graphics::PixelRect& part,
+                      int alpha, const graphics::detail::TargetPixels& target) {
+    const int stride = cairo_image_surface_get_stride(image);
+    const auto* data = cairo_image_surface_get_data(image);
+    for (int y = part.y; y < part.y + part.height; ++y)
+        graphics::detail::compositeOverAtAlpha(
+            reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y - box.y) * stride) +
+                (part.x - box.x),
+            reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(y) * target.stride) + part.x,
+            part.width, alpha);
+}
+
+// The layers' pictures blended over the part of the target, in order, where they hold anything.
+template <typename Layer>
+void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
+                 const graphics::detail::TargetPixels& target) {
+    for (const auto& layer : layers) {
+        const auto* picture = layer.picture;
+        const int stride = cairo_image_surface_get_stride(picture->surface);
+        const auto* data = cairo_image_surface_get_data(picture->surface);
+        const int y0 = std::max(r.y, layer.y);
+        const int y1 = std::min(r.y + r.height, layer.y + picture->spans.rows());
+        for (int y = y0; y < y1; ++y) {
+            const int row = y - layer.y;
+            for (const auto* span = picture->spans.begin(row); span != picture->spans.end(row); ++span) {
+                const int x0 = std::max(r.x, layer.x + span->x0),
+                          x1 = std::min(r.x + r.width, layer.x + span->x1);
+                if (x1 <= x0)
+                    continue;
+                graphics::detail::compositeOver(
+                    reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(row) * stride) +
+                        (x0 - layer.x),
+                    reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(y) * target.stride) + x0,
+                    x1 - x0);
+            }
+        }
+    }
+}
+
 } // namespace
 
 struct Renderer::LiveImageFrame {
@@ -1154,19 +1195,62 @@ struct Renderer::LiveImageFrame {
     // as something drawn after the live view, other than the pictures below, may reach in.
     graphics::PixelRect fromUnder, liveClip;
     std::vector<graphics::PixelRect> blocked;
-    // The pictures drawn after the live view, in drawing order, with their places in the window.
+    // The pictures drawn after the live view, in drawing order, with their places in the window; and
+    // those laid over the copy beneath it before it.
     struct Layer {
         const detail::RasterCache::Picture* picture;
         int x, y;
     };
-    std::vector<Layer> layers;
+    std::vector<Layer> layers, beneath;
+    // A live view fading upright is drawn into a group that is laid on at its alpha: what the group
+    // holds, kept while the view draws the same image in the same place, and its box in the window.
+    graphics::Image faded, fadedImage;
+    cairo_matrix_t fadedMatrix{};
+    Rect fadedRect;
+    graphics::PixelRect fadedBox;
 };
 
 std::unique_ptr<Renderer::LiveImageFrame> Renderer::sLiveImageFrame;
 
+bool Renderer::keepFaded(LiveImageFrame& frame, View& live, const cairo_matrix_t& ctm,
+                         const graphics::Image& image, const Rect& rect) {
+    const cairo_matrix_t& kept = frame.fadedMatrix;
+    if (frame.faded && frame.fadedImage.surface() == image.surface() && frame.fadedRect == rect &&
+        kept.xx == ctm.xx && kept.yy == ctm.yy && kept.x0 == ctm.x0 && kept.y0 == ctm.y0)
+        return true;
+    frame.faded = {};
+    const Rect box = fromCairo(ctm).applyToRect(live.presentationBounds());
+    const int x0 = int(std::floor(box.minX())) - 1, y0 = int(std::floor(box.minY())) - 1;
+    const graphics::PixelRect pixels{x0, y0, int(std::ceil(box.maxX())) + 1 - x0,
+                                     int(std::ceil(box.maxY())) + 1 - y0};
+    graphics::Image picture = graphics::Image::create(pixels.width, pixels.height, 1);
+    if (!picture)
+        return false;
+    // The view drawn as the walk draws it into its group, the group's pixels on the window's.
+    cairo_t* cr = cairo_create(picture.surface());
+    cairo_matrix_t toPicture = ctm;
+    toPicture.x0 -= x0;
+    toPicture.y0 -= y0;
+    cairo_set_matrix(cr, &toPicture);
+    {
+        graphics::Context context(cr, frame.scale);
+        drawContent(context, live);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(picture.surface());
+    frame.faded = std::move(picture);
+    frame.fadedImage = image;
+    frame.fadedMatrix = ctm;
+    frame.fadedRect = rect;
+    frame.fadedBox = pixels;
+    return true;
+}
+
 namespace {
 std::uint64_t gLiveImageFramesPainted = 0;
 std::uint64_t gLiveImagePartsPainted = 0;
+// The view alone marked in the last frames whose way down was looked for in vain.
+std::weak_ptr<View> gNoLiveImageFrame;
 } // namespace
 
 std::uint64_t Renderer::liveImageFramesPainted() {
@@ -1283,16 +1367,22 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
                     {&cache->pictures[j], int(px) + cache->pictures[j].x, int(py) + cache->pictures[j].y});
         if (innermost) {
             // Beneath the first live view lies the first picture alone: it serves as the copy where
-            // none was made (no view on the way down clips the live view to a small part).
+            // none was made (no view on the way down clips the live view to a small part). Beneath a
+            // later one it does too, with the pictures between them laid over it (a lamp in a row of
+            // lamps); the live views between them are blocked above.
             detail::RasterCache::Under first;
             const detail::RasterCache::Under* copy =
                 k < cache->under.size() && cache->under[k].surface ? &cache->under[k] : nullptr;
-            if (!copy && k == 0 && !cache->pictures.empty() && cache->pictures[0].surface &&
+            if (!copy && !cache->pictures.empty() && cache->pictures[0].surface &&
                 cache->opaqueX1 > cache->opaqueX0) {
                 const auto& picture = cache->pictures[0];
                 first = {picture.surface, picture.x,       picture.y,      cache->opaqueX0,
                          cache->opaqueY0, cache->opaqueX1, cache->opaqueY1};
                 copy = &first;
+                for (std::size_t j = 1; j <= k && j < cache->pictures.size(); ++j)
+                    if (cache->pictures[j].surface)
+                        frame->beneath.push_back({&cache->pictures[j], int(px) + cache->pictures[j].x,
+                                                  int(py) + cache->pictures[j].y});
             }
             if (!copy)
                 return {};
@@ -1350,20 +1440,27 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
     auto& frame = sLiveImageFrame;
     // Without one view that alone marked the frame, paintLiveImageBeside decides whether the kept
     // frame stays.
-    if (!marker)
+    if (!marker) {
+        gNoLiveImageFrame.reset();
         return false;
+    }
     if (frame && (frame->window != &window || frame->surface != surface || frame->scale != scale ||
                   frame->live.lock() != marker))
         frame.reset();
     const std::shared_ptr<View> live = std::const_pointer_cast<View>(marker);
-    // A view fading in or out is seen through a group, which is left to the walk: known from the view
-    // alone, without looking for its way down again on every frame of the fade (a lamp blinking).
-    if (!live->isHidden() && live->presentationAlpha() > 0 && live->presentationAlpha() < 1)
+    // A view fading in or out whose way down was looked for in vain is left to the walk for the rest of
+    // the fade, without looking again on every frame of it.
+    const bool fading = !live->isHidden() && live->presentationAlpha() > 0 && live->presentationAlpha() < 1;
+    if (gNoLiveImageFrame.lock() != live)
+        gNoLiveImageFrame.reset();
+    else if (fading && !frame)
         return false;
     if (!frame)
         frame = findLiveImageFrame(window, surface, scale, *live);
-    if (!frame)
+    if (!frame) {
+        gNoLiveImageFrame = live;
         return false;
+    }
     if (!paintLiveImageParts(surface, parts, together, *live))
         return false;
     ++gLiveImageFramesPainted;
@@ -1414,14 +1511,14 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
             if (!isEmpty(intersected(blocked, r)))
                 return false;
     }
-    // The live view as it is drawn now: nothing, or its one image turned by a matrix.
+    // The live view as it is drawn now: nothing, its one image turned by a matrix, or its one image
+    // upright on whole pixels, one for one, at its alpha (a lamp fading).
     const auto& image = static_cast<const ImageView&>(*live);
     const auto* p = live->presentation();
     const double alpha = live->presentationAlpha();
     bool shown = !live->isHidden() && alpha > 0;
-    if (shown &&
-        (alpha < 1 || live->maskImage() || live->backgroundColor() || (p && (p->background || p->flip)) ||
-         !live->subviews().empty() || live->clipsToBounds() || live->shouldRasterize()))
+    if (shown && (live->maskImage() || live->backgroundColor() || (p && (p->background || p->flip)) ||
+                  !live->subviews().empty() || live->clipsToBounds() || live->shouldRasterize()))
         return false;
     const Rect bounds = live->presentationBounds();
     const AffineTransform m = placement(*live, bounds);
@@ -1434,16 +1531,24 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     cairo_matrix_t ctm{}, toImage{};
     graphics::Image placed;
     Rect reach;
+    // Upright and faded (a lamp blinking), it is laid on from what its group holds, at the alpha as
+    // pixman sees it.
+    bool upright = false;
+    int seen = 255;
     if (shown) {
         ctm = followedBy(frame->toSuperview, m);
-        // Upright, it is painted as an image in a rectangle, not as a turned one.
-        if (ctm.xy == 0 && ctm.yx == 0)
-            return false;
-        cairo_matrix_t patternMatrix;
-        placed = graphics::detail::imageAsDrawn(ctm, drawn, rect, patternMatrix);
-        if (!graphics::detail::turnedImageMatrix(ctm, patternMatrix, toImage) ||
-            !graphics::detail::turnedImageFits(placed.surface(), CAIRO_FILTER_GOOD, toImage))
-            return false;
+        upright = ctm.xy == 0 && ctm.yx == 0;
+        if (upright) {
+            if (alpha >= 1 || !keepFaded(*frame, *live, ctm, drawn, rect))
+                return false;
+            seen = int(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
+        } else {
+            cairo_matrix_t patternMatrix;
+            placed = graphics::detail::imageAsDrawn(ctm, drawn, rect, patternMatrix);
+            if (alpha < 1 || !graphics::detail::turnedImageMatrix(ctm, patternMatrix, toImage) ||
+                !graphics::detail::turnedImageFits(placed.surface(), CAIRO_FILTER_GOOD, toImage))
+                return false;
+        }
         reach = live->drawnRect(m.concat(frame->between).concat(frame->toRaster));
     }
     cairo_matrix_t toUser = ctm;
@@ -1451,7 +1556,7 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
         return false;
 
     cairo_surface_flush(surface);
-    if (shown)
+    if (shown && !upright)
         cairo_surface_flush(placed.surface());
     const graphics::detail::TargetPixels target{
         cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
@@ -1479,34 +1584,17 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
                             underData + std::ptrdiff_t(y - frame->underY) * underStride +
                                 std::ptrdiff_t(r.x - frame->underX) * 4,
                             std::size_t(r.width) * 4);
+            blendLayers(frame->beneath, r, target);
             if (const graphics::PixelRect clipped = intersected(r, frame->liveClip);
-                drawLive && !isEmpty(clipped))
-                graphics::detail::compositeTurnedImage(placed.surface(), CAIRO_FILTER_GOOD, toImage, target,
-                                                       &clipped, 1);
-            for (const auto& layer : frame->layers) {
-                const auto* picture = layer.picture;
-                const int stride = cairo_image_surface_get_stride(picture->surface);
-                const auto* data = cairo_image_surface_get_data(picture->surface);
-                const int y0 = std::max(r.y, layer.y);
-                const int y1 = std::min(r.y + r.height, layer.y + picture->spans.rows());
-                for (int y = y0; y < y1; ++y) {
-                    const int row = y - layer.y;
-                    for (const auto* span = picture->spans.begin(row); span != picture->spans.end(row);
-                         ++span) {
-                        const int x0 = std::max(r.x, layer.x + span->x0),
-                                  x1 = std::min(r.x + r.width, layer.x + span->x1);
-                        if (x1 <= x0)
-                            continue;
-                        graphics::detail::compositeOver(
-                            reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(row) * stride) +
-                                (x0 - layer.x),
-                            reinterpret_cast<std::uint32_t*>(target.data +
-                                                             std::ptrdiff_t(y) * target.stride) +
-                                x0,
-                            x1 - x0);
-                    }
-                }
+                drawLive && !isEmpty(clipped)) {
+                if (upright)
+                    compositeUpright(frame->faded.surface(), frame->fadedBox,
+                                     intersected(clipped, frame->fadedBox), seen, target);
+                else
+                    graphics::detail::compositeTurnedImage(placed.surface(), CAIRO_FILTER_GOOD, toImage,
+                                                           target, &clipped, 1);
             }
+            blendLayers(frame->layers, r, target);
         }
     }
     cairo_surface_mark_dirty(surface);
@@ -1524,6 +1612,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
                             const std::vector<const View*>* markers) {
     if (areas.empty()) {
         sLiveImageFrame.reset();
+        gNoLiveImageFrame.reset();
         // A kept opaque picture over the whole window (a screen flashing over everything) spares what
         // lies beneath it, as it does a part.
         const Rect all(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));

@@ -14,6 +14,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_matrix cairo_matrix_t;
 
 namespace graphics {
 class Context;
@@ -85,6 +86,10 @@ private:
     // when the walk must paint them.
     static bool paintLiveImageParts(cairo_surface_t* surface, const std::vector<graphics::Rect>& parts,
                                     bool together, View& live);
+    // Keeps in the frame what the upright live view, fading, draws into its group under the matrix (its
+    // superview's and its own placement); false where it cannot.
+    static bool keepFaded(LiveImageFrame& frame, View& live, const cairo_matrix_t& ctm,
+                          const graphics::Image& image, const graphics::Rect& rect);
 };
 
 } // namespace ui

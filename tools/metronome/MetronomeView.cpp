@@ -281,16 +281,21 @@ std::shared_ptr<ui::View> MetronomeView::hitTest(Point point) {
     return hit;
 }
 
-// Only the lamps in use are live: each live view splits the screen's picture into one more layer that
-// every frame composes, and a hidden lamp draws nothing (a lamp shown or hidden redraws the picture).
+// Only the lamps that change are live: each live view splits the screen's picture into one more layer
+// that every frame composes, and a hidden lamp draws nothing (a lamp shown or hidden redraws the
+// picture). A row of one lamp never lights it: the blinking lamp over it does, and with the lamp
+// beneath it in the picture, the blinking lamp's frames are painted from the picture alone.
 void MetronomeView::showLampsLive() {
-    auto live = [](ui::View& view) { view.setDrawsLiveInRasterizedAncestor(!view.isHidden()); };
+    auto live = [](ui::View& view, bool changes) {
+        view.setDrawsLiveInRasterizedAncestor(changes && !view.isHidden());
+    };
+    const bool beats = metronomeMeter() != 1, ticks = metronomeSubdivision() != 1;
     for (const auto& lamp : mNodeBlue)
-        live(*lamp);
+        live(*lamp, beats);
     for (const auto& lamp : mNodeOrange)
-        live(*lamp);
+        live(*lamp, ticks);
     for (const auto& blink : mBlinkNodeView)
-        live(*blink);
+        live(*blink, true);
 }
 
 void MetronomeView::layoutSubviews() {

@@ -426,6 +426,16 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     }
 }
 
+#if defined(__SSE2__)
+namespace {
+// Eight 16-bit channels times eight factors / 255, each rounded as pixman rounds it.
+inline __m128i scaled(__m128i channels, __m128i factor) {
+    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), _mm_set1_epi16(0x80)),
+                           _mm_set1_epi16(0x101));
+}
+} // namespace
+#endif
+
 void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count) {
     int i = 0;
 #if defined(__SSE2__)
@@ -462,6 +472,46 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
         if (s == 0)
             continue;
         target[i] = s >> 24 == 0xff ? s : over(s, target[i]);
+    }
+}
+
+void compositeOverAtAlpha(const std::uint32_t* source, std::uint32_t* target, int count, int alpha) {
+    if (alpha >= 255) {
+        compositeOver(source, target, count);
+        return;
+    }
+    if (alpha <= 0)
+        return;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: the source times the alpha, then over the target as compositeOver blends.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(0xff),
+                  seen = _mm_set1_epi16(std::int16_t(alpha));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff)
+            continue;
+        const __m128i sLo = scaled(_mm_unpacklo_epi8(s, zero), seen),
+                      sHi = scaled(_mm_unpackhi_epi8(s, zero), seen);
+        // Each pixel's inverse alpha in the four 16-bit lanes of its channels.
+        const __m128i inverseLo =
+            _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xff), 0xff));
+        const __m128i inverseHi =
+            _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xff), 0xff));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i lo = scaled(_mm_unpacklo_epi8(d, zero), inverseLo);
+        const __m128i hi = scaled(_mm_unpackhi_epi8(d, zero), inverseHi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         _mm_adds_epu8(_mm_packus_epi16(lo, hi), _mm_packus_epi16(sLo, sHi)));
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t s = source[i];
+        if (s == 0)
+            continue;
+        const std::uint32_t faded = scaleHalves(s & 0x00ff00ffu, std::uint32_t(alpha)) |
+                                    scaleHalves((s >> 8) & 0x00ff00ffu, std::uint32_t(alpha)) << 8;
+        target[i] = over(faded, target[i]);
     }
 }
 
@@ -580,21 +630,18 @@ void compositeWhiteOver(const std::uint8_t* coverage, std::uint32_t* target, int
         i += compositeWhiteOverWide(coverage + i, target + i, count - i, alpha);
 #endif
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),
-                  full = _mm_set1_epi16(0xff), seen = _mm_set1_epi16(std::int16_t(alpha));
-    auto scale = [&](__m128i channels, __m128i factor) {
-        return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), half), divide);
-    };
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(0xff),
+                  seen = _mm_set1_epi16(std::int16_t(alpha));
     for (; i + 4 <= count; i += 4) {
         std::uint32_t four;
         std::memcpy(&four, coverage + i, 4);
         // Each pixel's white in the four 16-bit lanes of its channels.
-        const __m128i white = scale(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero), seen);
+        const __m128i white = scaled(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero), seen);
         const __m128i pairs = _mm_unpacklo_epi16(white, white);
         const __m128i whiteLo = _mm_unpacklo_epi32(pairs, pairs), whiteHi = _mm_unpackhi_epi32(pairs, pairs);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
-        const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, whiteLo));
-        const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whiteHi));
+        const __m128i lo = scaled(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, whiteLo));
+        const __m128i hi = scaled(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, whiteHi));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
                          _mm_adds_epu8(_mm_packus_epi16(lo, hi), _mm_packus_epi16(whiteLo, whiteHi)));
     }

@@ -58,6 +58,10 @@ bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<Pix
 // Each source pixel over the target's, both premultiplied, as cairo blends them.
 void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count);
 
+// The same with each source pixel seen at the alpha (0 to 255) first, as pixman blends a picture over
+// through a solid mask of that alpha (cairo_paint_with_alpha).
+void compositeOverAtAlpha(const std::uint32_t* source, std::uint32_t* target, int count, int alpha);
+
 // Pixels of one row of a picture, from x0 to before x1.
 struct PixelSpan {
     int x0 = 0, x1 = 0;

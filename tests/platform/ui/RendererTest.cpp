@@ -948,6 +948,47 @@ TEST_F(LiveImageTest, AFirstLiveImageOverTheFirstPictureLeavesThePixelsTheWalkLe
     }
 }
 
+// A lamp fading out on an LED screen that keeps its still parts as pictures, upright, a lit lamp beside
+// it drawn live before it and glass over both: frames in which only the lamp's alpha changes are painted
+// from the picture beneath it and from what the lamp's group holds, kept, laid on at the alpha. They
+// must leave the very pixels the walk leaves, with the lamp's image on whole pixels or between them
+// (filtered, its edges cut through pixels).
+TEST_F(LiveImageTest, AnUprightLampFadingLeavesThePixelsTheWalkLeaves) {
+    std::shared_ptr<ui::ImageView> lamp;
+    auto makeScreen = [&](double scale, double lampX, double lampY) {
+        useScreen(ui::Screen({40, 30}, scale));
+        screen = View::create({5, 3, 30, 24});
+        screen->setBackgroundColor(Color(0.05, 0.1, 0.15));
+        screen->addSubview(View::create<Dial>({2, 2, 26, 20}));
+        auto context = graphics::Context::bitmap({5, 5}, scale);
+        context.setFillColor(Color(0.3, 0.6, 1, 0.9));
+        context.fillEllipseInRect({0.4, 0.4, 4.2, 4.2});
+        const graphics::Image lit = context.takeImage();
+        auto other = ui::ImageView::createWithImage(lit);
+        other->setFrame({3, 6, 5, 5});
+        screen->addSubview(other);
+        lamp = ui::ImageView::createWithImage(lit);
+        lamp->setFrame({lampX, lampY, 5, 5});
+        screen->addSubview(lamp);
+        glass = View::create({0, 0, 30, 9});
+        glass->setBackgroundColor(Color(1, 1, 1, 0.2));
+        screen->addSubview(glass);
+        window->addSubview(screen);
+        screen->keepStillPartsAsPictures({other, lamp});
+        live = lamp;
+    };
+    struct Case {
+        double scale, lampX, lampY;
+    };
+    for (const Case c :
+         {Case{1, 11, 6}, Case{2, 11, 6}, Case{3, 11, 6}, Case{1, 11.5, 6.25}, Case{2, 11.25, 6.75}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.lampX << ", " << c.lampY);
+        expectFramesAsTheWalkPaintsThem(
+            c.scale, [&] { makeScreen(c.scale, c.lampX, c.lampY); },
+            [&](int i) { lamp->setAlpha(1 - i / 12.5); });
+    }
+}
+
 // A zoomed window puts points between pixels (0.95 and 1.5 times a density of 2 or 3). Repaint after
 // repaint where changes meet over shapes that stay, the window must show what one full repaint shows.
 TEST_F(PartialRepaintTest, RepaintsAtAScaleOffWholePixelsLeaveNoSeams) {

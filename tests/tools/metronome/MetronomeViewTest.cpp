@@ -189,6 +189,24 @@ TEST_P(MetronomeScreenTest, KeptPicturesShowWhatDrawingAfreshShowsWhilePlaying) 
     same("the keypad");
 }
 
+// Between the flashes only the blinking lamp changes (three beats a bar, no subdivision, the flash on
+// the first beat): each frame of its fade is painted from the LED screen's picture beneath it, where
+// the unlit lamp under it lies too, without the walk through the tree, and shows what drawing afresh
+// shows.
+TEST_P(MetronomeScreenTest, TheBlinkingLampFadesWithoutTheWalk) {
+    openScreen(GetParam());
+    auto& v = view();
+    tapOn(*v.startStopButton());
+    // The flash of the bar at 3 s past, the beat at 3.5 s blinks alone.
+    advance(3.45);
+    const auto before = ui::Renderer::liveImageFramesPainted();
+    advance(0.15);
+    expectShownAsFresh("the lamp fading");
+    advance(0.2);
+    EXPECT_GE(ui::Renderer::liveImageFramesPainted() - before, 12u) << GetParam();
+    expectShownAsFresh("the lamp faded");
+}
+
 // While the beat plays untouched the keys, the volume and the wheel are kept in the plate's picture; a
 // finger brings them back live before it reaches them. Every frame shows what drawing afresh shows:
 // the flash over the controls kept, the volume slid and the wheel turned to a tapped tempo while the

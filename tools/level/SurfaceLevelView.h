@@ -28,6 +28,7 @@ protected:
     const char* ringImage() const override { return "surface_level_ring.png"; }
     const char* indicatorImage() const override { return "surface_level_indicator.png"; }
     bool indicatorFades() const override { return true; }
+    std::shared_ptr<ui::View> readoutTexts() const override { return mLedContent; }
     const char* stripeOffsetKey() const override { return "SURFACE_LEVEL_STRIPE_OFFSET_FROM_CENTER"; }
 
 private:

@@ -266,12 +266,14 @@ TEST_F(LevelScreenTest, LevelsKeepTheirBandAsPicturesFromTheStartAndRedrawThemFo
         const char* name;
         std::function<LevelView&()> open;
         const LevelSettingKeys& keys;
+        // Whether the read-out's screen is kept as pictures of its own, under its texts.
+        bool screenKept;
     };
     const Case cases[] = {
         {"spirit level", [this]() -> LevelView& { return *open<SpiritLevelViewController>()->toolView(); },
-         kSpiritLevelSettings},
+         kSpiritLevelSettings, false},
         {"surface level", [this]() -> LevelView& { return *open<SurfaceLevelViewController>()->toolView(); },
-         kSurfaceLevelSettings},
+         kSurfaceLevelSettings, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,6 +281,7 @@ TEST_F(LevelScreenTest, LevelsKeepTheirBandAsPicturesFromTheStartAndRedrawThemFo
         LevelView& view = c.open();
         advance(3);
         EXPECT_TRUE(view.shouldRasterize());
+        EXPECT_EQ(view.ledView()->shouldRasterize(), c.screenKept);
         // The bubble on its way to a new tilt, the read-out changing.
         mMotion->set(topRaised(-0.08));
         for (int f = 0; f < 9; ++f)

@@ -65,6 +65,25 @@ void BM_PlumbBobFrame(benchmark::State& state) {
     sensorFrames<PlumbBobViewController>(state, true);
 }
 
+// One reading of the rocking device reaching the plumb bob: the bob's swing, the spot and the
+// read-out's texts and layout, the work each sensor sample costs before anything is drawn. The three
+// frames drawn between two readings are not timed.
+void BM_PlumbBobSample(benchmark::State& state) {
+    ToolWindow<PlumbBobViewController> tool("iphone6", 1);
+    auto& view = *tool.controller->toolView();
+    const auto recording = rockingOnItsSide();
+    std::size_t i = 0;
+    double t = 0;
+    for (auto _ : state) {
+        const auto& a = recording->samples[i++ % recording->samples.size()];
+        view.outputAccelerationData(a.x, a.y, a.z);
+        state.PauseTiming();
+        for (int f = 0; f < 3; ++f)
+            tool.frameAt(t += 1.0 / 60);
+        state.ResumeTiming();
+    }
+}
+
 void BM_SurfaceLevelFrame(benchmark::State& state) {
     sensorFrames<SurfaceLevelViewController>(state, true);
 }
@@ -74,4 +93,5 @@ void BM_SurfaceLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_SeismometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MagnetometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlumbBobSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SurfaceLevelFrame)->Unit(benchmark::kMicrosecond);

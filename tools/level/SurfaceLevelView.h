@@ -4,6 +4,7 @@
 // along and across the screen; standing on an edge, the roll in the screen's plane takes over the
 // axis that stands up. Each landscape orientation keeps its own calibration offsets.
 
+#include "common/LevelReadout.h"
 #include "tools/level/LevelGeometry.h"
 #include "tools/level/LevelView.h"
 
@@ -41,4 +42,5 @@ private:
     std::shared_ptr<ui::View> mLedContent;
     // Two rows (X, Y) of caption, value and unit.
     std::shared_ptr<ui::Label> mLabelArray[2][3];
+    LevelReadout::Rows mRows;
 };

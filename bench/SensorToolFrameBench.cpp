@@ -1,8 +1,8 @@
-// One frame of the seismometer, of the magnetometer and of the plumb bob while their screens move, as
-// the side-by-side comparison with the meter runs them: the simulated device's sensors (for the plumb
-// bob and the seismometer, the device held on its side and rocking gently, as the comparison replays
-// it), read at the tools' own rates, a frame every sixtieth of a second (iPhone 6 class, at one pixel a
-// point, as a window shows it).
+// One frame of the seismometer, of the magnetometer, of the plumb bob and of the surface level while
+// their screens move, as the side-by-side comparison with the meter runs them: the simulated device's
+// sensors (for the plumb bob, the surface level and the seismometer, the device held on its side and
+// rocking gently, as the comparison replays it), read at the tools' own rates, a frame every sixtieth of
+// a second (iPhone 6 class, at one pixel a point, as a window shows it).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "platform/device/AccelerationRecording.h"
 #include "platform/device/SensorFacilities.h"
 #include "platform/device/SimulatedSensors.h"
+#include "tools/level/SurfaceLevelViewController.h"
 #include "tools/magnetometer/TeslameterViewController.h"
 #include "tools/plumbbob/PlumbBobViewController.h"
 #include "tools/seismometer/SeismometerViewController.h"
@@ -64,8 +65,33 @@ void BM_PlumbBobFrame(benchmark::State& state) {
     sensorFrames<PlumbBobViewController>(state, true);
 }
 
+// One reading of the rocking device reaching the plumb bob: the bob's swing, the spot and the
+// read-out's texts and layout, the work each sensor sample costs before anything is drawn. The three
+// frames drawn between two readings are not timed.
+void BM_PlumbBobSample(benchmark::State& state) {
+    ToolWindow<PlumbBobViewController> tool("iphone6", 1);
+    auto& view = *tool.controller->toolView();
+    const auto recording = rockingOnItsSide();
+    std::size_t i = 0;
+    double t = 0;
+    for (auto _ : state) {
+        const auto& a = recording->samples[i++ % recording->samples.size()];
+        view.outputAccelerationData(a.x, a.y, a.z);
+        state.PauseTiming();
+        for (int f = 0; f < 3; ++f)
+            tool.frameAt(t += 1.0 / 60);
+        state.ResumeTiming();
+    }
+}
+
+void BM_SurfaceLevelFrame(benchmark::State& state) {
+    sensorFrames<SurfaceLevelViewController>(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_SeismometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MagnetometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlumbBobSample)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfaceLevelFrame)->Unit(benchmark::kMicrosecond);

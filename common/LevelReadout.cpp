@@ -92,10 +92,31 @@ graphics::Size fittingSize(const ui::Label& label) {
 
 } // namespace
 
-void layoutRows(const std::shared_ptr<ui::Label> (&labels)[2][3], double contentHeight) {
+void Rows::layout(const std::shared_ptr<ui::Label> (&labels)[2][3], double contentHeight) {
+    bool moved = contentHeight != mHeight;
     const graphics::Font& valueFont = labels[0][1]->font();
-    const double vh =
-        measuredSize("l", "X:", valueFont, [&] { return graphics::measureText("X:", valueFont); }).height;
+    if (valueFont != mLineFont) {
+        mLineHeight =
+            measuredSize("l", "X:", valueFont, [&] { return graphics::measureText("X:", valueFont); }).height;
+        mLineFont = valueFont;
+        moved = true;
+    }
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const ui::Label& label = *labels[r][c];
+            Measured& m = mMeasured[r][c];
+            if (mHeight >= 0 && label.text() == m.text && label.font() == m.font)
+                continue;
+            m.text = label.text();
+            m.font = label.font();
+            const graphics::Size size = fittingSize(label);
+            moved = moved || size != m.size;
+            m.size = size;
+        }
+    if (!moved)
+        return;
+    mHeight = contentHeight;
+    const double vh = mLineHeight;
     const double g = (contentHeight - 2 * vh) / 3;
     const double gap = gIsIpad ? 5 : 3;
     for (int r = 0; r < 2; ++r) {
@@ -103,9 +124,9 @@ void layoutRows(const std::shared_ptr<ui::Label> (&labels)[2][3], double content
         const auto& caption = labels[r][0];
         const auto& value = labels[r][1];
         const auto& unit = labels[r][2];
-        const graphics::Size cs = fittingSize(*caption);
-        const graphics::Size vs = fittingSize(*value);
-        const graphics::Size us = fittingSize(*unit);
+        const graphics::Size cs = mMeasured[r][0].size;
+        const graphics::Size vs = mMeasured[r][1].size;
+        const graphics::Size us = mMeasured[r][2].size;
         caption->setFrame({0, y + vh - cs.height + caption->font().descender(), cs.width, cs.height});
         value->setFrame({caption->frame().maxX() + gap, y, vs.width, vh});
         unit->setFrame({value->frame().maxX() + gap, y + 2, us.width, vh});

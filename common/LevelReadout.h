@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+
 namespace ui {
 class Label;
 }
@@ -28,8 +31,26 @@ int nextUnit(int unit);
 
 // Two rows ("X:" and "Y:") of caption, value and unit in a read-out's content of the given height:
 // the rows share the height evenly, left to right with a small gap, the baselines of caption and value
-// in line.
-void layoutRows(const std::shared_ptr<ui::Label> (&labels)[2][3], double contentHeight);
+// in line. A read-out keeps one: a label is measured again only when its text or font changes, and the
+// rows are placed again only when a label's measured size or the content's height does, so that a new
+// value of the same width, as most new readings are, is drawn where the last one was.
+class Rows {
+public:
+    void layout(const std::shared_ptr<ui::Label> (&labels)[2][3], double contentHeight);
+
+private:
+    struct Measured {
+        std::string text;
+        graphics::Font font;
+        graphics::Size size;
+    };
+    Measured mMeasured[2][3];
+    // The value font's line height, and the font it was measured in.
+    graphics::Font mLineFont;
+    double mLineHeight = 0;
+    // The content height the rows were placed in; below zero until they are.
+    double mHeight = -1;
+};
 
 // The click and the question before a tool's calibration goes back to its defaults; the delegate
 // hears the answer (0 "OK", 1 "Cancel").

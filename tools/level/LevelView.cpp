@@ -149,8 +149,13 @@ void LevelView::buildScreen() {
     // The band and its layers stay still from the start: they are kept as pictures, and only the
     // bubble, the read-out and a centre mark that fades are drawn as they change. A mark that never
     // changes stays in the pictures: the frames in which the bubble alone moves are then painted from
-    // what lies beneath it.
-    if (indicatorFades())
+    // what lies beneath it. Where the read-out's texts have a view of their own, its screen is kept as
+    // pictures too, and a new value draws the texts alone over them.
+    if (const auto texts = readoutTexts(); texts && indicatorFades())
+        keepStillPartsAsPictures({mBubbleView, mIndicatorView, texts}, {mLedFrameView});
+    else if (texts)
+        keepStillPartsAsPictures({mBubbleView, texts}, {mLedFrameView});
+    else if (indicatorFades())
         keepStillPartsAsPictures({mBubbleView, mIndicatorView, mLedFrameView});
     else
         keepStillPartsAsPictures({mBubbleView, mLedFrameView});

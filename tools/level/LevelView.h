@@ -65,6 +65,9 @@ protected:
     virtual const char* indicatorImage() const = 0;
     // Whether the centre mark's light changes with the reading.
     virtual bool indicatorFades() const { return false; }
+    // The read-out's texts inside its screen, when they have a view of their own: the screen's dots,
+    // glass and bezel are then kept as pictures under them. None: the whole screen is drawn live.
+    virtual std::shared_ptr<ui::View> readoutTexts() const { return nullptr; }
     virtual const char* stripeOffsetKey() const = 0;
     // The LED read-out's frame in the content view's coordinates (the touch that cycles the unit).
     graphics::Rect ledHitFrame();

@@ -70,7 +70,7 @@ void SurfaceLevelView::layoutReadout() {
 
 void SurfaceLevelView::layoutLabels() {
     if (mLedContent)
-        LevelReadout::layoutRows(mLabelArray, mLedContent->bounds().height());
+        mRows.layout(mLabelArray, mLedContent->bounds().height());
 }
 
 void SurfaceLevelView::updateFontSize() {

@@ -4,6 +4,7 @@
 // along and across the screen; standing on an edge, the roll in the screen's plane takes over the
 // axis that stands up. Each landscape orientation keeps its own calibration offsets.
 
+#include "common/LevelReadout.h"
 #include "tools/level/LevelGeometry.h"
 #include "tools/level/LevelView.h"
 
@@ -28,6 +29,7 @@ protected:
     const char* ringImage() const override { return "surface_level_ring.png"; }
     const char* indicatorImage() const override { return "surface_level_indicator.png"; }
     bool indicatorFades() const override { return true; }
+    std::shared_ptr<ui::View> readoutTexts() const override { return mLedContent; }
     const char* stripeOffsetKey() const override { return "SURFACE_LEVEL_STRIPE_OFFSET_FROM_CENTER"; }
 
 private:
@@ -40,4 +42,5 @@ private:
     std::shared_ptr<ui::View> mLedContent;
     // Two rows (X, Y) of caption, value and unit.
     std::shared_ptr<ui::Label> mLabelArray[2][3];
+    LevelReadout::Rows mRows;
 };

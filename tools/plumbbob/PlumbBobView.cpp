@@ -388,7 +388,7 @@ void PlumbBobView::layoutSubviews() {
 
 void PlumbBobView::layoutLabels() {
     if (mLedContent)
-        LevelReadout::layoutRows(mLabelArray, mLedContent->bounds().height());
+        mRows.layout(mLabelArray, mLedContent->bounds().height());
 }
 
 std::vector<HelpBubble> PlumbBobView::helpBubbles() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/LevelReadout.h"
 #include "common/TiltToolView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/plumbbob/PlumbBobCalibration.h"
@@ -84,6 +85,7 @@ private:
     std::shared_ptr<LedScreenView> mLedFrameView;
     std::shared_ptr<ui::View> mLedContent;
     std::shared_ptr<ui::Label> mLabelArray[2][3];
+    LevelReadout::Rows mRows;
     // The bob's length at rest, from the top of the screen to the dot.
     double mHang = 0;
 };

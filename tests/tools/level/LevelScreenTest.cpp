@@ -261,17 +261,63 @@ TEST_F(LevelScreenTest, PlumbBobSwingingRepaintsABandAlongItsStringAndShowsWhatA
 // The levels keep their band as pictures from the moment they open, with the bubble and the read-out
 // drawn live over them; a new skin changes what the pictures hold and they are drawn again. Either way
 // the window shows what a drawing from scratch shows.
+// The read-out is placed again only when a text's measured width changes: through readings whose
+// values keep their width and readings that widen or narrow them, and through the units (each with its
+// own text and font), every label sits at its measured width beside the one before it, and the screen
+// shows what a fresh drawing shows.
+TEST_F(LevelScreenTest, PlumbBobReadoutFollowsItsTextsWidthsAndShowsWhatAFreshDrawingShows) {
+    mMotion->setAvailable(true);
+    mMotion->set(device::Acceleration{0, -1, 0});
+    auto& view = *open<PlumbBobViewController>()->toolView();
+    advance(3);
+    tapOn(*view.calibrateButton());
+    // The read-out's content: the six labels, row by row.
+    std::vector<std::shared_ptr<ui::View>> labels;
+    for (const auto& child : view.ledView()->subviews())
+        if (child->subviews().size() == 6 && dynamic_cast<const ui::Label*>(child->subviews()[0].get()))
+            labels = child->subviews();
+    ASSERT_EQ(labels.size(), 6u);
+    auto check = [&](const std::string& when) {
+        SCOPED_TRACE(when + ": " + view.readout()[0] + " " + view.readout()[1]);
+        for (int r = 0; r < 2; ++r) {
+            const auto& caption = *labels[3 * r];
+            const auto& value = static_cast<const ui::Label&>(*labels[3 * r + 1]);
+            const auto& unit = static_cast<const ui::Label&>(*labels[3 * r + 2]);
+            EXPECT_DOUBLE_EQ(value.frame().width(), value.sizeThatFits({500, 500}).width);
+            EXPECT_DOUBLE_EQ(unit.frame().width(), unit.sizeThatFits({500, 500}).width);
+            const double gap = value.frame().x() - caption.frame().maxX();
+            EXPECT_GT(gap, 0);
+            EXPECT_DOUBLE_EQ(unit.frame().x() - value.frame().maxX(), gap);
+        }
+        const auto [shown, fresh] = testsupport::shownAndFresh(*window);
+        EXPECT_EQ(testsupport::neighbourhoodDifference(shown, fresh), 0);
+    };
+    // Leans whose readings keep, widen and narrow the value's text, and a minus sign coming and going.
+    for (int unit = 0; unit < 4; ++unit) {
+        for (double lean : {0.01, 0.02, 0.3, -0.3, -0.02, 0.01}) {
+            mMotion->set(device::Acceleration{std::sin(lean), -std::cos(lean), 0});
+            advance(3);
+            check("unit " + std::to_string(unit) + ", lean " + std::to_string(lean));
+        }
+        tapOn(*view.ledView());
+        advance(0.2);
+        check("unit changed to " + std::to_string(settingValue(kPlumbBobUnit)));
+    }
+}
+
 TEST_F(LevelScreenTest, LevelsKeepTheirBandAsPicturesFromTheStartAndRedrawThemForANewSkin) {
     struct Case {
         const char* name;
         std::function<LevelView&()> open;
         const LevelSettingKeys& keys;
+        // Whether the read-out's screen is kept as pictures of its own, under its texts.
+        bool screenKept;
     };
     const Case cases[] = {
         {"spirit level", [this]() -> LevelView& { return *open<SpiritLevelViewController>()->toolView(); },
-         kSpiritLevelSettings},
+         kSpiritLevelSettings, false},
         {"surface level", [this]() -> LevelView& { return *open<SurfaceLevelViewController>()->toolView(); },
-         kSurfaceLevelSettings},
+         kSurfaceLevelSettings, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,6 +325,7 @@ TEST_F(LevelScreenTest, LevelsKeepTheirBandAsPicturesFromTheStartAndRedrawThemFo
         LevelView& view = c.open();
         advance(3);
         EXPECT_TRUE(view.shouldRasterize());
+        EXPECT_EQ(view.ledView()->shouldRasterize(), c.screenKept);
         // The bubble on its way to a new tilt, the read-out changing.
         mMotion->set(topRaised(-0.08));
         for (int f = 0; f < 9; ++f)

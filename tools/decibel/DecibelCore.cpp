@@ -19,10 +19,6 @@
 namespace {
 
 constexpr double kPhoneMicrophoneOffset = 7.0;
-// How late a reading may be taken: a frame of a display at 50 Hz or more. A moving needle's next frame
-// takes the reading along instead of the loop waking for it on its own; what the reading sets off is
-// shown with that frame all the same, and the readings keep their pace.
-constexpr double kPollingTolerance = 0.02;
 
 foundation::SharedInstance<DecibelCore> gSharedEngine{
     [] {
@@ -172,7 +168,6 @@ void DecibelCore::startDecibel() {
     if (!mPollingTimer) {
         mPollingTimer = foundation::Timer::scheduled(decibelUpdateInterval(), true,
                                                      [self = shared_from_this()] { self->pollingDecibel(); });
-        mPollingTimer->setTolerance(kPollingTolerance);
     }
 }
 

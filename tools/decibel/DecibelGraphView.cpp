@@ -200,15 +200,51 @@ Ticks ticksSince(const DecibelGraphHistory& history, const std::vector<double>& 
 
 } // namespace
 
+namespace {
+
+// How far right of level i the stroke through the levels reaches: half the width, at a join as far
+// as its miter point goes (never past the miter limit, beyond which the join is bevelled).
+double strokeReach(const DecibelGraphHistory& history, double h, int i, double halfWidth, double miterLimit) {
+    const int n = history.count();
+    if (i <= 0 || i + 1 >= n)
+        return halfWidth;
+    const auto point = [&](int k) {
+        return std::pair{history.position(k), DecibelGraphView::pointY(h, history.value(k))};
+    };
+    const auto [x0, y0] = point(i - 1);
+    const auto [x1, y1] = point(i);
+    const auto [x2, y2] = point(i + 1);
+    const double l1 = std::hypot(x1 - x0, y1 - y0), l2 = std::hypot(x2 - x1, y2 - y1);
+    // The miter point lies halfWidth / sin(a / 2) from the join, a the angle between the segments.
+    const double sinHalf =
+        l1 > 0 && l2 > 0
+            ? std::sqrt(std::max(0.0, (1 + ((x1 - x0) * (x2 - x1) + (y1 - y0) * (y2 - y1)) / (l1 * l2)) / 2))
+            : 0;
+    const double ratio = sinHalf > 0 ? 1 / sinHalf : INFINITY;
+    return halfWidth * std::max(1.0, std::min(ratio, miterLimit));
+}
+
+} // namespace
+
 std::pair<double, double> DecibelGraphView::drawTrace(graphics::Context& context, double h,
                                                       double fromX) const {
     if (mHistory.count() <= 0)
         return {INFINITY, -INFINITY};
-    // Levels further left than a line's width from where drawing starts show nothing but the segment
-    // that leads in from the first of them.
-    fromX -= 10 * lineWidth();
     context.setLineWidth(lineWidth());
     context.setStrokeColor(graphics::Color(1, 1, 1, 0.9));
+    // Levels left of where drawing starts show only what their stroke reaches from there: the trace
+    // ends at the first level from which neither it nor any level further left reaches fromX, with two
+    // points to spare for the smoothed edge and a repaint that reaches out to whole pixels.
+    const double halfWidth = lineWidth() / 2,
+                 miterLimit = std::max(1.0, cairo_get_miter_limit(context.cairo()));
+    const double spare = 2;
+    const auto passedBy = [&](int i) {
+        for (int j = i;
+             j < mHistory.count() && mHistory.position(j) + halfWidth * miterLimit + spare >= fromX; ++j)
+            if (mHistory.position(j) + strokeReach(mHistory, h, j, halfWidth, miterLimit) + spare >= fromX)
+                return false;
+        return true;
+    };
     context.beginPath();
     double top = pointY(h, mHistory.value(0)), bottom = top;
     context.moveTo({mHistory.position(0), top});
@@ -217,7 +253,7 @@ std::pair<double, double> DecibelGraphView::drawTrace(graphics::Context& context
         top = std::min(top, y);
         bottom = std::max(bottom, y);
         context.lineTo({mHistory.position(i), y});
-        if (mHistory.position(i) < fromX)
+        if (mHistory.position(i) < fromX && passedBy(i))
             break;
     }
     context.strokePath();

@@ -1,11 +1,13 @@
 #include "tools/decibel/DecibelViewController.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <minizip/unzip.h>
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -353,6 +355,54 @@ TEST_F(DecibelViewTest, ClearGraphConfirmationEmptiesHistoryAndLog) {
     ASSERT_GT(history.count(), 0);
     DecibelCore::sharedInstance()->resetSessionData();
     EXPECT_EQ(history.count(), 0);
+}
+
+// A tick strokes only the levels whose line reaches where its repaint starts; right of there it must
+// leave exactly the pixels that stroking every level leaves, sharp joins with long miters included.
+TEST_F(DecibelViewTest, TheTraceDrawnFromAPointMatchesTheWholeTraceRightOfIt) {
+    auto graph = view().graphView();
+    graph->clearHistory();
+    // Spikes of every height up and down, near-reversals among them, between flat and stepping runs.
+    for (int i = 0; i < 120; ++i) {
+        const int d = 5 * (i % 22);
+        graph->appendLevel(i % 3 == 1 ? 50 + d : i % 3 == 2 ? 50 - d / 2 : 50 + (i % 7));
+    }
+    const double scale = 2;
+    const graphics::Size size = graph->bounds().size;
+    const int w = int(std::ceil(size.width * scale)), h = int(std::ceil(size.height * scale));
+    auto draw = [&](double fromX) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        {
+            graphics::Context context(cr, scale);
+            graph->drawTrace(context, size.height, fromX);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        return surface;
+    };
+    cairo_surface_t* whole = draw(0);
+    for (double fromX = 3.25; fromX < size.width; fromX += 7.5) {
+        cairo_surface_t* part = draw(fromX);
+        const int stride = cairo_image_surface_get_stride(whole);
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = int(std::ceil(fromX * scale)); x < w; ++x) {
+                const auto at = [&](cairo_surface_t* s) {
+                    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                                  y * stride)[x];
+                };
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(
+                        worst, std::abs(int((at(whole) >> shift) & 0xff) - int((at(part) >> shift) & 0xff)));
+            }
+        // Cairo's smoothing of a row may round up to three levels apart when the row holds other edges;
+        // a missing join or segment end is tens of levels.
+        EXPECT_LE(worst, 3) << "from " << fromX;
+        cairo_surface_destroy(part);
+    }
+    cairo_surface_destroy(whole);
 }
 
 // The screen as shown after a run, where the still artwork comes from kept pictures and the graph

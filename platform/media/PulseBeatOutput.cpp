@@ -1,5 +1,7 @@
 #include "platform/media/PulseBeatOutput.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/detail/PulseLibrary.h"
@@ -109,12 +111,16 @@ bool PulseBeatOutput::connect(std::string& error) {
     pa_buffer_attr attributes{};
     attributes.maxlength = std::uint32_t(-1);
     attributes.tlength = bytesFor(kAheadSeconds, sampleRate());
-    // Playing begins at once, and goes on through a gap rather than waiting to fill again.
+    // Playing goes on through a gap rather than waiting to fill again. It begins when the stream is
+    // uncorked, once the whole first request is written: a stream that began with the first piece
+    // could run dry before the next arrived, and the server would then play what came late from where
+    // it stopped, every later beat that much late.
     attributes.prebuf = 0;
     attributes.minreq = bytesFor(kRequestSeconds, sampleRate());
     attributes.fragsize = std::uint32_t(-1);
     mixer().setEventSignal(&PulseBeatOutput::signal, this);
-    if (pa.streamConnectPlayback(mStream, nullptr, &attributes, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
+    if (pa.streamConnectPlayback(mStream, nullptr, &attributes, PA_STREAM_START_CORKED, nullptr, nullptr) <
+        0) {
         error = pa.strerror(pa.contextErrno(mContext));
         return false;
     }
@@ -159,6 +165,14 @@ void PulseBeatOutput::stateChanged(void* context) {
 void PulseBeatOutput::requested(pa_stream* stream, std::size_t bytes, void* context) {
     auto* self = static_cast<PulseBeatOutput*>(context);
     self->renderAhead(std::int64_t(bytes / (sizeof(float) * kChannels)));
+    if (!self->mUncorked) {
+        // The first request is the whole buffer: with it written, the stream may play.
+        self->mUncorked = true;
+        if (pa_operation* operation = pulse().streamCork(stream, 0, nullptr, nullptr))
+            pulse().operationUnref(operation);
+        std::lock_guard lock(self->mTimingMutex);
+        self->mUncorkedAt = foundation::RealClock().now();
+    }
     // A report with every request keeps the idea of what is heard fresh, at no wake-up of its own.
     if (pa_operation* operation = pulse().streamUpdateTimingInfo(stream, &PulseBeatOutput::timed, self))
         pulse().operationUnref(operation);
@@ -203,6 +217,17 @@ double PulseBeatOutput::heardPosition(double now) const {
     return mHeardFrame + (now - mHeardAt) * sampleRate();
 }
 
+double PulseBeatOutput::mostHeardPosition(double now) const {
+    {
+        std::lock_guard lock(mTimingMutex);
+        // Before the first report of the stream playing, no more can have been heard than has been
+        // played since it was uncorked, and nothing before.
+        if (!mTimed)
+            return mUncorkedAt < 0 ? 0 : std::max(0.0, now - mUncorkedAt) * sampleRate();
+    }
+    return heardPosition(now);
+}
+
 void PulseBeatOutput::signal(void* context) {
     auto* self = static_cast<PulseBeatOutput*>(context);
     // One delivery at a time waits on the main loop; it takes every event there is.
@@ -232,7 +257,7 @@ double PulseBeatOutput::secondsUntilHeard(std::int64_t position) const {
 }
 
 std::int64_t PulseBeatOutput::earliestChangeable() const {
-    return std::int64_t(heardPosition(foundation::RealClock().now()) + kChangeMargin * sampleRate()) + 1;
+    return std::int64_t(mostHeardPosition(foundation::RealClock().now()) + kChangeMargin * sampleRate()) + 1;
 }
 
 void PulseBeatOutput::write(const float* samples, int frames, std::int64_t back) {

@@ -2,10 +2,10 @@
 // The beat output that is heard where a PulseAudio server runs: a playback stream of its own, written
 // about a second ahead in the largest pieces the server takes, so that its thread wakes a few times a
 // second rather than every few milliseconds; an order rewrites what is not yet heard (AheadBeatOutput),
-// so a start, a stop or a new tempo is heard some 40 ms later all the same. The stream never waits to
-// fill before it plays and never stops when it runs dry, so every sample keeps its place on the
-// stream's time line. Where a step is heard on the monotonic clock follows from the server's timing
-// reports, asked for with every write.
+// so a start, a stop or a new tempo is heard some 40 ms later all the same. The stream starts corked
+// and plays once its first request, the whole buffer, is written; it never stops when it runs dry, so
+// every sample keeps its place on the stream's time line. Where a step is heard on the monotonic clock
+// follows from the server's timing reports, asked for with every write.
 
 #include <atomic>
 #include <cstdint>
@@ -41,7 +41,11 @@ private:
     static void timed(pa_stream* stream, int success, void* self);
     static void signal(void* self);
     void takeTiming();
+    // What is heard now as far as the last timing report tells (0 before one).
     double heardPosition(double now) const;
+    // The most that may have been heard by now: what the report tells, and before one, all that may
+    // have played since the stream was uncorked. Orders never take effect before it.
+    double mostHeardPosition(double now) const;
     bool timedYet() const;
 
     void willGiveOrders() override;
@@ -58,6 +62,10 @@ private:
     double mHeardFrame = 0;
     double mHeardAt = 0;
     bool mTimed = false;
+    // When the stream was uncorked, once its first request was written (below 0 before then). Set on
+    // the loop's thread, under the timing mutex.
+    double mUncorkedAt = -1;
+    bool mUncorked = false;
     std::atomic<bool> mForwardPending{false};
     std::shared_ptr<foundation::RunLoop> mMainLoop;
 };

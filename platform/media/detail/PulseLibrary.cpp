@@ -1,10 +1,22 @@
 #include "platform/media/detail/PulseLibrary.h"
 
+#include <atomic>
+
 #include "platform/foundation/LoadedLibrary.h"
 
 namespace media::detail {
 
+namespace {
+std::atomic<const PulseLibrary*> gReplacement{nullptr};
+} // namespace
+
+void PulseLibrary::setReplacement(const PulseLibrary* replacement) {
+    gReplacement.store(replacement);
+}
+
 const PulseLibrary* PulseLibrary::get(std::string& error) {
+    if (const PulseLibrary* replacement = gReplacement.load())
+        return replacement;
     static foundation::LoadedLibrary library("libpulse.so.0");
     static const PulseLibrary bound = [] {
         PulseLibrary p{};

@@ -54,6 +54,8 @@ struct PulseLibrary {
 
     // Null, with the reason in error, when the library or one of its functions is missing.
     static const PulseLibrary* get(std::string& error);
+    // Tests put a fake server's functions in place of the library's; null brings the library back.
+    static void setReplacement(const PulseLibrary* replacement);
 };
 
 // Only ever called once get() succeeded.

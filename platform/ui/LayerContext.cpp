@@ -49,12 +49,13 @@ bool LayerContext::advanceAnimations(double now) {
     auto views = std::move(mStepLists.views);
     auto drawn = std::move(mStepLists.drawn);
     auto changed = std::move(mStepLists.changed);
+    auto after = std::move(mStepLists.after);
     views.clear();
     changed.clear();
     mAnimations->animatedViews(views);
     drawn.resize(views.size());
     for (std::size_t i = 0; i < views.size(); ++i)
-        drawn[i] = views[i]->drawnPartsInWindow();
+        views[i]->drawnPartsInWindow(drawn[i]);
     bool animating = mAnimations->advance(now);
     for (const auto& weak : mAnimations->changedViews())
         if (auto view = weak.lock(); view && std::find(changed.begin(), changed.end(), view) == changed.end())
@@ -69,7 +70,8 @@ bool LayerContext::advanceAnimations(double now) {
         const std::uint64_t changes = mContentChanges;
         for (const auto& part : drawn[i])
             markDirty(part, views[i].get());
-        for (const auto& part : views[i]->drawnPartsInWindow())
+        views[i]->drawnPartsInWindow(after);
+        for (const auto& part : after)
             markDirty(part, views[i].get());
         if (flipStep)
             mContentChanges = changes;
@@ -84,7 +86,7 @@ bool LayerContext::advanceAnimations(double now) {
     // What the lists hold is let go of now, not with the next step.
     views.clear();
     changed.clear();
-    mStepLists = {std::move(views), std::move(changed), std::move(drawn)};
+    mStepLists = {std::move(views), std::move(changed), std::move(drawn), std::move(after)};
     std::erase_if(mFrameSteps, [](const auto& step) { return step.expired(); });
     // From a copy: a step may add one or drop its own.
     const auto steps = mFrameSteps;

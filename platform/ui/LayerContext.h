@@ -117,6 +117,8 @@ private:
     struct StepLists {
         std::vector<std::shared_ptr<View>> views, changed;
         std::vector<std::vector<graphics::Rect>> drawn;
+        // Where a view is drawn after its step.
+        std::vector<graphics::Rect> after;
     };
     StepLists mStepLists;
     graphics::Rect mDirty;

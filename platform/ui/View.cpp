@@ -695,10 +695,19 @@ void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip,
 } // namespace
 
 std::vector<Rect> View::drawnPartsInWindow() const {
+    std::vector<Rect> parts;
+    drawnPartsInWindow(parts);
+    return parts;
+}
+
+void View::drawnPartsInWindow(std::vector<Rect>& parts) const {
+    parts.clear();
     if (!window())
-        return {};
-    if (!superviewPointer())
-        return {drawnRectInWindow()};
+        return;
+    if (!superviewPointer()) {
+        parts.push_back(drawnRectInWindow());
+        return;
+    }
     // To the window, and what the clipping ancestors leave of it there. The one box (as
     // drawnRectInWindow finds it) is taken up the same walk.
     AffineTransform m = presentedPlacement(*this);
@@ -715,7 +724,6 @@ std::vector<Rect> View::drawnPartsInWindow() const {
             box = up.applyToRect(clips ? box.intersection(parent->presentationBounds()) : box);
         m = m.concat(up);
     }
-    std::vector<Rect> parts;
     // A turned view comes in up to eight pieces: room for them at once, not grown piece by piece.
     parts.reserve(8);
     addDrawnParts(*this, m, clip, window()->screen().scale(), parts);
@@ -724,9 +732,10 @@ std::vector<Rect> View::drawnPartsInWindow() const {
     double pieces = 0;
     for (const Rect& part : parts)
         pieces += part.width() * part.height();
-    if (pieces > box.width() * box.height() / 2)
-        return {box};
-    return parts;
+    if (pieces > box.width() * box.height() / 2) {
+        parts.clear();
+        parts.push_back(box);
+    }
 }
 
 Rect View::drawnRect(const AffineTransform& toTarget) const {

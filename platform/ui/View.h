@@ -242,6 +242,8 @@ public:
     // background draws nothing of its own), and a long turned view in pieces along its length, so that
     // a swinging string repaints a thin band rather than the wide box around it.
     std::vector<graphics::Rect> drawnPartsInWindow() const;
+    // The same into `parts`, which keeps its room from one call to the next (an animation's steps).
+    void drawnPartsInWindow(std::vector<graphics::Rect>& parts) const;
     // Turns the view at once (setTransform), marking for repainting the parts it was and is drawn in
     // (drawnPartsInWindow) instead of the boxes around its bounds: a long view turned aslant by a drag
     // repaints a band along itself, as its animated turn does.

@@ -66,26 +66,30 @@ std::vector<graphics::Rect> DecibelGraphView::changedBands(const DecibelGraphHis
     if (bands <= 0 || size.width <= 0 || size.height <= 0)
         return rects;
     const double width = size.width / bands;
-    for (int b = 0; b < bands; ++b) {
-        const double x0 = b * width, x1 = x0 + width;
-        double top = INFINITY, bottom = -INFINITY;
-        for (const DecibelGraphHistory* history : {&before, &after}) {
-            const int n = history->count();
-            for (int i = 0; i < n; ++i) {
-                // A level counts where it or a segment from it reaches into the band.
-                const double x = history->position(i);
-                const double lo = i + 1 < n ? std::min(x, history->position(i + 1)) : x;
-                const double hi = i > 0 ? std::max(x, history->position(i - 1)) : x;
+    // One pass through each history, each level's height taken into every band it reaches.
+    std::vector<double> tops(std::size_t(bands), INFINITY), bottoms(std::size_t(bands), -INFINITY);
+    for (const DecibelGraphHistory* history : {&before, &after}) {
+        const int n = history->count();
+        for (int i = 0; i < n; ++i) {
+            // A level counts where it or a segment from it reaches into the band.
+            const double x = history->position(i);
+            const double lo = i + 1 < n ? std::min(x, history->position(i + 1)) : x;
+            const double hi = i > 0 ? std::max(x, history->position(i - 1)) : x;
+            const double y = pointY(size.height, history->value(i));
+            for (int b = 0; b < bands; ++b) {
+                const double x0 = b * width, x1 = x0 + width;
                 if (hi < x0 - margin || lo > x1 + margin)
                     continue;
-                const double y = pointY(size.height, history->value(i));
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                tops[std::size_t(b)] = std::min(tops[std::size_t(b)], y);
+                bottoms[std::size_t(b)] = std::max(bottoms[std::size_t(b)], y);
             }
         }
+    }
+    for (int b = 0; b < bands; ++b) {
+        const double top = tops[std::size_t(b)], bottom = bottoms[std::size_t(b)];
         if (top > bottom)
             continue;
-        graphics::Rect band(x0, top - margin, width, bottom - top + 2 * margin);
+        graphics::Rect band(b * width, top - margin, width, bottom - top + 2 * margin);
         band = band.intersection({0, 0, size.width, size.height});
         if (!band.isEmpty())
             rects.push_back(band);

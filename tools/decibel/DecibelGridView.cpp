@@ -1,11 +1,15 @@
 #include "tools/decibel/DecibelGridView.h"
 
+#include <cairo.h>
+
 #include <cmath>
 #include <string>
 
+#include "common/Dimens.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
-#include "common/Dimens.h"
+#include "platform/graphics/detail/TurnedImage.h"
+#include "platform/ui/Renderer.h"
 
 void DecibelGridView::initWithFrame(const graphics::Rect& frame) {
     ui::View::initWithFrame(frame);
@@ -52,6 +56,29 @@ void DecibelGridView::drawRect(graphics::Context& context, const graphics::Rect&
         drawGrid(offscreen, size);
         mPicture = offscreen.makeImage();
         mPictureSize = size;
+        cairo_surface_t* surface = mPicture.surface();
+        cairo_surface_flush(surface);
+        mSpans = graphics::detail::PixelSpans::of(surface, 0, 0, cairo_image_surface_get_width(surface),
+                                                  cairo_image_surface_get_height(surface));
+    }
+    // Where the picture falls on whole pixels one for one, only its lines and numbers are laid on (most
+    // of its rows are clear); elsewhere, and when drawing everything from scratch, it is drawn as an
+    // image.
+    cairo_t* cr = context.cairo();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double x = bounds().x(), y = bounds().y();
+    cairo_user_to_device(cr, &x, &y);
+    if (ui::Renderer::cachesEnabled() && context.alpha() >= 1 &&
+        context.blendMode() == graphics::BlendMode::Normal && m.xx == scale && m.yy == scale && m.xy == 0 &&
+        m.yx == 0 && x == std::floor(x) && y == std::floor(y) && std::abs(x) < 1e6 && std::abs(y) < 1e6) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        const bool painted =
+            graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), false, &mSpans);
+        cairo_restore(cr);
+        if (painted)
+            return;
     }
     context.drawImage(mPicture, graphics::Point{bounds().x(), bounds().y()});
 }

@@ -4,6 +4,7 @@
 // drawn once into a picture that every repaint of the graph only copies.
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/View.h"
 
 class DecibelGridView : public ui::View {
@@ -19,4 +20,6 @@ private:
 
     graphics::Image mPicture;
     graphics::Size mPictureSize;
+    // Where each row of the picture holds anything.
+    graphics::detail::PixelSpans mSpans;
 };

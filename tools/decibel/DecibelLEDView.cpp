@@ -51,7 +51,11 @@ void DecibelLEDView::initSubviews() {
         addSubview(lit);
         mLEDDigitViews[std::size_t(i)] = lit;
         mShown[std::size_t(i)] = 0;
+        // The unlit "8"s are kept as pictures, the lit digits drawn over them: a new reading draws only
+        // its lit digits.
+        lit->setDrawsLiveInRasterizedAncestor(true);
     }
+    setShouldRasterize(true);
 }
 
 std::array<int, 3> DecibelLEDView::digitsFor(std::int32_t value, std::int32_t digitCount) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +19,15 @@
 namespace graphics::detail {
 
 namespace {
+
+// How many steps of `step` from `value` (0 <= value < limit) stay within [0, limit), the first included.
+std::int64_t stepsInside(std::int64_t value, std::int64_t step, std::int64_t limit) {
+    if (step > 0)
+        return (limit - 1 - value) / step + 1;
+    if (step < 0)
+        return value / -step + 1;
+    return std::numeric_limits<std::int64_t>::max();
+}
 
 // Premultiplied 0xAARRGGBB of the source, transparent outside it.
 struct Source {
@@ -395,32 +405,47 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                 }
                 continue;
             }
-            for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
-                if (fu <= -65536 || fv <= -65536 || fu >= limitU || fv >= limitV)
-                    continue;
-                const int ix = int(fu >> 16), iy = int(fv >> 16);
-                std::uint32_t tl, tr, bl, br;
-                if (ix >= 0 && iy >= 0 && ix + 1 < source.width && iy + 1 < source.height) {
-                    const std::uint32_t* top = source.row(iy) + ix;
-                    const std::uint32_t* bottom = source.row(iy + 1) + ix;
-                    tl = top[0];
-                    tr = top[1];
-                    bl = bottom[0];
-                    br = bottom[1];
-                } else {
-                    tl = source.at(ix, iy);
-                    tr = source.at(ix + 1, iy);
-                    bl = source.at(ix, iy + 1);
-                    br = source.at(ix + 1, iy + 1);
-                }
+            const std::uint32_t opaqueBits = target.opaque ? 0xff000000u : 0;
+            // The sample's four pixels (top left at ix, iy) weighed, laid over the target's pixel n.
+            const auto lay = [&](int n, std::uint32_t tl, std::uint32_t tr, std::uint32_t bl,
+                                 std::uint32_t br, std::int64_t su, std::int64_t sv) {
                 if ((tl | tr | bl | br) == 0)
-                    continue;
+                    return;
                 const std::uint32_t s =
-                    bilinear(tl, tr, bl, br, int((fu >> 9) & 0x7f), int((fv >> 9) & 0x7f));
+                    bilinear(tl, tr, bl, br, int((su >> 9) & 0x7f), int((sv >> 9) & 0x7f));
                 if (s == 0)
-                    continue;
+                    return;
                 std::uint32_t& d = row[n];
-                d = s >> 24 == 0xff ? s : over(s, target.opaque ? d | 0xff000000u : d);
+                d = s >> 24 == 0xff ? s : over(s, d | opaqueBits);
+            };
+            // Samples whose four pixels all lie inside the image: u from 0 to before insideU (16.16),
+            // v likewise.
+            const std::int64_t insideU = std::int64_t(source.width - 1) << 16,
+                               insideV = std::int64_t(source.height - 1) << 16;
+            const int end = int(to);
+            for (int n = first; n < end;) {
+                if (fu >= 0 && fv >= 0 && fu < insideU && fv < insideV) {
+                    // A run along the row stays inside until either sample coordinate leaves: its
+                    // samples need no look at the image's edges.
+                    std::int64_t count =
+                        std::min(stepsInside(fu, stepU, insideU), stepsInside(fv, stepV, insideV));
+                    count = std::min<std::int64_t>(count, end - n);
+                    for (; count > 0; --count, ++n, fu += stepU, fv += stepV) {
+                        const std::uint32_t* top = source.row(int(fv >> 16)) + int(fu >> 16);
+                        const std::uint32_t* bottom = reinterpret_cast<const std::uint32_t*>(
+                            reinterpret_cast<const std::uint8_t*>(top) + source.stride);
+                        lay(n, top[0], top[1], bottom[0], bottom[1], fu, fv);
+                    }
+                    continue;
+                }
+                if (!(fu <= -65536 || fv <= -65536 || fu >= limitU || fv >= limitV)) {
+                    const int ix = int(fu >> 16), iy = int(fv >> 16);
+                    lay(n, source.at(ix, iy), source.at(ix + 1, iy), source.at(ix, iy + 1),
+                        source.at(ix + 1, iy + 1), fu, fv);
+                }
+                ++n;
+                fu += stepU;
+                fv += stepV;
             }
         }
     }

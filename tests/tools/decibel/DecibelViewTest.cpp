@@ -13,6 +13,10 @@
 #include <iterator>
 
 #include "app/DeviceScreen.h"
+#include "common/Dimens.h"
+#include "common/SettingsKeys.h"
+#include "common/SettingsStore.h"
+#include "common/UIDeviceHardware.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/media/AudioSession.h"
 #include "platform/services/MailComposeSheet.h"
@@ -22,10 +26,6 @@
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Window.h"
-#include "common/Dimens.h"
-#include "common/SettingsKeys.h"
-#include "common/SettingsStore.h"
-#include "common/UIDeviceHardware.h"
 #include "tests/platform/services/FakeMailClient.h"
 #include "tests/support/FreshRepaint.h"
 #include "tests/support/Pixels.h"
@@ -34,6 +34,7 @@
 #include "tools/decibel/DecibelCore.h"
 #include "tools/decibel/DecibelGraphHistory.h"
 #include "tools/decibel/DecibelGraphView.h"
+#include "tools/decibel/DecibelGridView.h"
 #include "tools/decibel/DecibelLEDView.h"
 #include "tools/decibel/DecibelNotifications.h"
 #include "tools/decibel/DecibelSettings.h"
@@ -403,6 +404,42 @@ TEST_F(DecibelViewTest, TheTraceDrawnFromAPointMatchesTheWholeTraceRightOfIt) {
         cairo_surface_destroy(part);
     }
     cairo_surface_destroy(whole);
+}
+
+// The grid laid on from its picture pixel for pixel, as frames lay it on, leaves what drawing its
+// picture as an image leaves: at each density, on whole pixels and between them, through a repaint's
+// clip that cuts its lines and numbers.
+TEST_F(DecibelViewTest, TheGridLaidOnPixelByPixelLeavesWhatItsImageLeaves) {
+    struct Case {
+        double scale, x, y;
+        graphics::Rect clip;
+    };
+    const Case cases[] = {{1, 3, 5, {}},
+                          {2, 3, 5, {10, 20, 60, 31}},
+                          {3, 1, 2, {}},
+                          {2, 3.25, 5, {}},
+                          {1, 0, 0, {40, 7, 23, 90}}};
+    auto grid = ui::View::create<DecibelGridView>(graphics::Rect(0, 0, 150, 113));
+    for (const auto& c : cases) {
+        auto draw = [&](bool caches) {
+            ui::Renderer::setCachesEnabled(caches);
+            auto context = graphics::Context::bitmap({170, 130}, c.scale);
+            context.setFillColor(graphics::Color(0.2, 0.1, 0.05, 1));
+            context.fillRect({0, 0, 170, 130});
+            if (!c.clip.isEmpty())
+                context.clipToRect(c.clip);
+            context.translate(c.x, c.y);
+            grid->drawRect(context, grid->bounds());
+            ui::Renderer::setCachesEnabled(true);
+            return context.takeImage();
+        };
+        const graphics::Image laid = draw(true), drawn = draw(false);
+        int differing = 0;
+        for (int y = 0; y < drawn.pixelHeight(); ++y)
+            for (int x = 0; x < drawn.pixelWidth(); ++x)
+                differing += laid.pixel(x, y) != drawn.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "scale " << c.scale << " at " << c.x << ", " << c.y;
+    }
 }
 
 // The screen as shown after a run, where the still artwork comes from kept pictures and the graph

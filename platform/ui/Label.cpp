@@ -89,6 +89,7 @@ void Label::initWithFrame(const Rect& frame) {
 
 void Label::changed() {
     mFittedForWidth = -1;
+    mHasMeasured = false;
     setNeedsDisplay();
     textSizeChanged();
 }
@@ -143,11 +144,22 @@ void Label::setMinimumFontSize(double size) {
 Size Label::measure(const graphics::Font& font, double width) const {
     if (mText.empty())
         return {};
-    if (mNumberOfLines == 1)
-        return graphics::measureText(mText, font);
-    Size s = graphics::measureWrappedText(mText, font, width, graphics::LineBreakMode::WordWrap);
-    if (mNumberOfLines > 0)
-        s.height = std::min(s.height, mNumberOfLines * font.lineHeight());
+    // Each drawing places the text anew: the same text in the same font and width as last time (a
+    // read-out's caption drawn again beside a new value) is not laid out again.
+    if (mHasMeasured && mMeasuredForWidth == width && mMeasuredFont == font)
+        return mMeasured;
+    Size s;
+    if (mNumberOfLines == 1) {
+        s = graphics::measureText(mText, font);
+    } else {
+        s = graphics::measureWrappedText(mText, font, width, graphics::LineBreakMode::WordWrap);
+        if (mNumberOfLines > 0)
+            s.height = std::min(s.height, mNumberOfLines * font.lineHeight());
+    }
+    mHasMeasured = true;
+    mMeasuredFont = font;
+    mMeasuredForWidth = width;
+    mMeasured = s;
     return s;
 }
 

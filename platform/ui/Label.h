@@ -96,6 +96,11 @@ private:
     // Measuring is the costly part of drawing text: the last answers are kept until something changes.
     mutable double mFittedForWidth = -1;
     mutable graphics::Font mFitted;
+    // The size of the text last measured, and in what font and width; none since the text changed.
+    mutable bool mHasMeasured = false;
+    mutable double mMeasuredForWidth = 0;
+    mutable graphics::Font mMeasuredFont;
+    mutable graphics::Size mMeasured;
     std::unique_ptr<KeptTexts> mKeptTexts;
 };
 

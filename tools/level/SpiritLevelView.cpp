@@ -42,8 +42,14 @@ void SpiritLevelView::buildDish() {
     mValueLabel->setTextAlignment(graphics::TextAlignment::Right);
     mValueLabel->setAdjustsFontSizeToFitWidth(true);
     mUnitLabel = makeLedLabel(dimensInt("SURFACE_LEVEL_LED_UNIT_FONT_SIZE"));
-    mLedFrameView->addSubview(mValueLabel);
-    mLedFrameView->addSubview(mUnitLabel);
+    // The labels ride on a view of their own over the whole screen, placed as on the screen itself:
+    // the screen's dots, glass and bezel are then kept as pictures under them.
+    mLedTexts = ui::View::create();
+    mLedTexts->setBackgroundColor(std::nullopt);
+    mLedTexts->setUserInteractionEnabled(false);
+    mLedFrameView->addSubview(mLedTexts);
+    mLedTexts->addSubview(mValueLabel);
+    mLedTexts->addSubview(mUnitLabel);
     getCalibrationSettings();
 }
 
@@ -78,6 +84,7 @@ void SpiritLevelView::layoutReadout() {
                    std::floor(band.y() + dimensInt("SPIRIT_LEVEL_LED_SCREEN_TOP_MARGIN")),
                    dimensInt("SPIRIT_LEVEL_LED_SCREEN_WIDTH"), dimensInt("SPIRIT_LEVEL_LED_SCREEN_HEIGHT"));
     mLedFrameView->setFrame(led);
+    mLedTexts->setFrame(mLedFrameView->bounds());
     layoutLabels();
 }
 

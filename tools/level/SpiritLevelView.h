@@ -37,6 +37,7 @@ protected:
     const char* ringImage() const override { return "spirit_level_ring.png"; }
     const char* indicatorImage() const override { return "spirit_level_indicator.png"; }
     const char* stripeOffsetKey() const override { return "SPIRIT_LEVEL_STRIPE_OFFSET_FROM_CENTER"; }
+    std::shared_ptr<ui::View> readoutTexts() const override { return mLedTexts; }
 
 private:
     void layoutLabels();
@@ -49,6 +50,7 @@ private:
     std::shared_ptr<ui::ImageView> mBubbleBackground;
     std::shared_ptr<ui::ImageView> mTubeView;
     graphics::Image mBubbleImages[2];
+    std::shared_ptr<ui::View> mLedTexts;
     std::shared_ptr<ui::Label> mValueLabel;
     std::shared_ptr<ui::Label> mUnitLabel;
 };

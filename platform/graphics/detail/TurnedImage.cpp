@@ -332,6 +332,16 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     const HeldBox held = heldBoxOf(image, source);
     if (held.x1 <= held.x0)
         return;
+    // The bounds of the samples that read held pixels, and the steps' inverses: each row's run is then
+    // found with products, not quotients (a long turned string is many rows of a few pixels each).
+    // Rounding them differently moves a run's ends by far less than the pixel they are widened by.
+    const double lowU = held.x0 - (bilinearFilter ? 2 : tapsX.width) / 2.0;
+    const double limitHeldU = held.x1 + (bilinearFilter ? 2 : tapsX.width) / 2.0 - 1;
+    const double lowV = held.y0 - (bilinearFilter ? 2 : tapsY.width) / 2.0;
+    const double limitHeldV = held.y1 + (bilinearFilter ? 2 : tapsY.width) / 2.0 - 1;
+    const bool flatU = std::abs(du) < 1e-12, flatV = std::abs(dv) < 1e-12;
+    const double inverseU = flatU ? 0 : 1 / du, inverseV = flatV ? 0 : 1 / dv;
+    const double rowX = boxX0 - offsetX + 0.5;
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const int cx0 = std::max({boxX0, r.x, 0});
@@ -342,8 +352,10 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
             // The sample point at the centre of the row's pixel at the left of the image's box, less half
             // an image pixel: every pixel's sample is stepped from there, so that it comes out the same
             // however the repainted part is cut into rectangles.
-            double u = boxX0 - offsetX + 0.5, v = py - offsetY + 0.5;
-            cairo_matrix_transform_point(&toImage, &u, &v);
+            // As cairo_matrix_transform_point computes it, to the same bits.
+            const double rowY = py - offsetY + 0.5;
+            double u = toImage.xx * rowX + toImage.xy * rowY + toImage.x0;
+            double v = toImage.yx * rowX + toImage.yy * rowY + toImage.y0;
             u -= 0.5;
             v -= 0.5;
             // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
@@ -352,22 +364,20 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
             // Bilinear samples (less half a pixel) read pixels from `first` to before `end` while they lie
             // within (first - 1, end), and a kernel's while they lie within
             // (first - width / 2, end + width / 2 - 1).
-            auto keep = [&](double start, double step, int firstHeld, int endHeld, int width) {
-                const double low = firstHeld - width / 2.0;
-                const double limit = endHeld + width / 2.0 - 1;
-                if (std::abs(step) < 1e-12) {
+            auto keep = [&](double start, bool flat, double inverse, double low, double limit) {
+                if (flat) {
                     if (!(start > low && start < limit))
                         to = from - 1;
                     return;
                 }
-                double a = (low - start) / step, b = (limit - start) / step;
+                double a = (low - start) * inverse, b = (limit - start) * inverse;
                 if (a > b)
                     std::swap(a, b);
                 from = std::max(from, std::floor(a) - 1);
                 to = std::min(to, std::ceil(b) + 1);
             };
-            keep(u, du, held.x0, held.x1, bilinearFilter ? 2 : tapsX.width);
-            keep(v, dv, held.y0, held.y1, bilinearFilter ? 2 : tapsY.width);
+            keep(u, flatU, inverseU, lowU, limitHeldU);
+            keep(v, flatV, inverseV, lowV, limitHeldV);
             if (to <= from)
                 continue;
             auto* row =

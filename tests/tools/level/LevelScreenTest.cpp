@@ -315,7 +315,7 @@ TEST_F(LevelScreenTest, LevelsKeepTheirBandAsPicturesFromTheStartAndRedrawThemFo
     };
     const Case cases[] = {
         {"spirit level", [this]() -> LevelView& { return *open<SpiritLevelViewController>()->toolView(); },
-         kSpiritLevelSettings, false},
+         kSpiritLevelSettings, true},
         {"surface level", [this]() -> LevelView& { return *open<SurfaceLevelViewController>()->toolView(); },
          kSurfaceLevelSettings, true},
     };

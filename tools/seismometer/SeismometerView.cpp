@@ -73,7 +73,7 @@ protected:
         context.drawTiledImage(mPattern, rect);
     }
     double tileHeight() const { return mPattern.size().height; }
-    bool isOpaque() const { return mOpaque; }
+    bool isPatternOpaque() const { return mOpaque; }
 
 private:
     graphics::Image mPattern;
@@ -164,6 +164,8 @@ public:
     void setPaperPattern(const graphics::Image& pattern) {
         setPattern(pattern);
         mSheet.drop();
+        // Squares that hide what is beneath cover the whole bounds: a repaint starts at the paper.
+        setOpaque(isPatternOpaque());
     }
     // Whether the last drawing copied its pixels from the sheet.
     bool drewFromSheet() const { return mDrewFromSheet; }
@@ -187,7 +189,7 @@ private:
     // The squares over a repeat above the top and the whole height, copied where the clip is whole
     // pixels and the squares hide what is beneath.
     bool drawFromSheet(graphics::Context& context) {
-        if (!isOpaque())
+        if (!isPatternOpaque())
             return false;
         const Size size = bounds().size;
         return mSheet.show(context, Point{0, -mRepeat}, Size{size.width, size.height + mRepeat}, nullptr,

@@ -979,7 +979,8 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
                 still(Rect(box.x(), box.y(), box.width(), top));
                 still(Rect(box.x(), box.maxY() - bottom, box.width(), bottom));
                 alike(Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
-            } else {
+            } else if (!drawn.intersection(area).isEmpty()) {
+                // Only a view over the paper has parts to draw again (the buttons below it have none).
                 for (const Rect& part : view.drawnPartsInWindow())
                     still(part);
             }

@@ -508,6 +508,73 @@ cairo_pattern_t* repeatedTile(cairo_t* cr, cairo_pattern_t* tile) {
     return tile;
 }
 
+// A repeating tile painted through a rectangle whose sides fall between pixels (a lamp's beam placed at
+// part of a pixel): Cairo paints such a clip in many small composites, each of which fetches the
+// repeated (and perhaps filtered) tile again and first clears pixman's buffers, many times the work of
+// the pixels. The tile is fetched once into the whole pixels the rectangle touches, each taking the
+// value that painting fetches for it, and that copy is painted through the rectangle one for one
+// instead: the same values reach the same blend. Null where painting the tile itself costs no more (a
+// rectangle on whole pixels) or where the copy could not take the same values (a turn, a scale whose
+// steps fixed point cannot hold).
+cairo_pattern_t* filteredOnce(cairo_t* cr, cairo_pattern_t* tile, const Rect& rect) {
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (ctm.xy != 0 || ctm.yx != 0 || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY))
+        return nullptr;
+    // Pixman samples the tile at fixed-point places (sixteen bits of fraction): the copy's pixels start
+    // whole device pixels further on, which moves those places by exactly as much only where a device
+    // pixel is a whole number of such steps of the tile (artwork of twice the drawing's scale, not 2/3).
+    cairo_matrix_t fromDevice = ctm, toTile, deviceToTile;
+    if (cairo_matrix_invert(&fromDevice) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_pattern_get_matrix(tile, &toTile);
+    cairo_matrix_multiply(&deviceToTile, &fromDevice, &toTile);
+    auto fixedStep = [](double v) { return v * 65536 == std::floor(v * 65536) && std::abs(v) < 1024; };
+    if (deviceToTile.xy != 0 || deviceToTile.yx != 0 || !fixedStep(deviceToTile.xx) ||
+        !fixedStep(deviceToTile.yy))
+        return nullptr;
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_matrix_transform_point(&ctm, &x0, &y0);
+    cairo_matrix_transform_point(&ctm, &x1, &y1);
+    const double left = std::min(x0, x1), top = std::min(y0, y1), right = std::max(x0, x1),
+                 bottom = std::max(y0, y1);
+    auto whole = [](double v) { return v == std::floor(v); };
+    if (whole(left) && whole(top) && whole(right) && whole(bottom))
+        return nullptr;
+    // The whole device pixels the rectangle touches inside the clip.
+    double cx0, cy0, cx1, cy1;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_restore(cr);
+    const double px0 = std::floor(std::max(left, cx0)), py0 = std::floor(std::max(top, cy0));
+    const double px1 = std::ceil(std::min(right, cx1)), py1 = std::ceil(std::min(bottom, cy1));
+    if (px1 <= px0 || py1 <= py0 || px1 - px0 > 4096 || py1 - py0 > 4096)
+        return nullptr;
+    // The device matrix moved to the copy's corner, for filling it and for placing it.
+    cairo_matrix_t toCopy = ctm;
+    toCopy.x0 -= px0;
+    toCopy.y0 -= py0;
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(px1 - px0), int(py1 - py0));
+    cairo_t* c = cairo_create(copy);
+    cairo_set_matrix(c, &toCopy);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(c, tile);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_surface_flush(copy);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
+    cairo_surface_destroy(copy);
+    cairo_pattern_set_matrix(pattern, &toCopy);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+    return pattern;
+}
+
 } // namespace
 
 void Context::applyBlendMode() {
@@ -776,6 +843,10 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
         return;
     cairo_pattern_t* pattern =
         repeatedTile(mCairo, imagePattern(mCairo, image, Rect(rect.origin, size), true));
+    if (cairo_pattern_t* filtered = filteredOnce(mCairo, pattern, rect)) {
+        cairo_pattern_destroy(pattern);
+        pattern = filtered;
+    }
     paintPattern(pattern, &rect, false);
 }
 

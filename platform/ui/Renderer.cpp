@@ -336,18 +336,23 @@ void findOpaqueRect(detail::RasterCache& cache) {
 struct Covering {
     const View* view = nullptr;
     int live = -1;
+    // At the live view itself, which is opaque over the part: no picture beneath it is shown.
+    bool atLive = false;
+    bool operator==(const Covering&) const = default;
 };
 // While a repaint skips what an opaque picture hides: where the drawing begins.
 const View* gSkipUntil = nullptr;
 int gSkipLive = -1;
+bool gSkipAtLive = false;
 
 bool covers(const Rect& opaque, const Rect& area) {
     return opaque.minX() <= area.minX() && opaque.minY() <= area.minY() && opaque.maxX() >= area.maxX() &&
            opaque.maxY() >= area.maxY();
 }
 
-Covering coveringOnWayTo(const detail::RasterCache::Live& live, AffineTransform toDevice, const Rect& area,
-                         Rect clip, double windowScale);
+std::shared_ptr<View> followWayTo(const detail::RasterCache::Live& live, AffineTransform& toDevice,
+                                  const Rect& area, Rect& clip);
+bool opaqueCovers(const View& view, const AffineTransform& toDevice, const Rect& area, const Rect& clip);
 
 // The topmost place (in drawing order) where a kept opaque picture covers the pixel rectangle, as it
 // is placed now: nothing needs drawing beneath it there.
@@ -414,10 +419,20 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
     }
     if (listsLive) {
         // Inside the pictures nothing but a live view can be where drawing starts: only the ways down
-        // to them are followed, not the whole subtree (a screen's frame, labels and buttons).
-        for (const auto& live : cache->live)
-            if (const Covering inner = coveringOnWayTo(live, m, area, clip, windowScale); inner.view)
+        // to them are followed, not the whole subtree (a screen's frame, labels and buttons). An opaque
+        // live view over the whole part (paper under a pen) hides the pictures and live views before it.
+        for (std::size_t k = 0; k < cache->live.size(); ++k) {
+            AffineTransform toLive = m;
+            Rect liveClip = clip;
+            const auto live = followWayTo(cache->live[k], toLive, area, liveClip);
+            if (!live)
+                continue;
+            if (!(found.view == &view && found.live > int(k)) && opaqueCovers(*live, toLive, area, liveClip))
+                found = {&view, int(k), true};
+            if (const Covering inner = coveringView(*live, toLive, area, liveClip, true, windowScale);
+                inner.view)
                 found = inner;
+        }
         return found;
     }
     for (auto& sub : view.subviews())
@@ -428,30 +443,43 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
     return found;
 }
 
-// As coveringView finds it below a live view of a rasterizing view's pictures, placed by toDevice: the
-// views on the way down to it are passed as coveringView passes them, without looking at their other
-// subviews, which the pictures hold.
-Covering coveringOnWayTo(const detail::RasterCache::Live& live, AffineTransform toDevice, const Rect& area,
-                         Rect clip, double windowScale) {
-    const auto view = live.view.lock();
+// A live view of a rasterizing view's pictures, placed by toDevice and clipped by clip as the views on
+// the way down to it place and clip it (passed as coveringView passes them, without looking at their
+// other subviews, which the pictures hold); null where one of them hides, fades, masks or turns it by
+// other than whole quarters, or clips the part away.
+std::shared_ptr<View> followWayTo(const detail::RasterCache::Live& live, AffineTransform& toDevice,
+                                  const Rect& area, Rect& clip) {
+    auto view = live.view.lock();
     if (!view)
-        return {};
+        return nullptr;
     for (const auto& weak : live.path) {
         const auto between = weak.lock();
         if (!between || between->isHidden() || between->presentationAlpha() < 1 || between->maskImage())
-            return {};
+            return nullptr;
         const Rect bounds = between->presentationBounds();
         toDevice = placement(*between, bounds).concat(toDevice);
         const cairo_matrix_t device = snappedToQuarterTurn(
             cairo_matrix_t{toDevice.a, toDevice.b, toDevice.c, toDevice.d, toDevice.tx, toDevice.ty});
         if (quarterTurnsOf(device) < 0)
-            return {};
+            return nullptr;
         if (between->clipsToBounds())
             clip = clip.intersection(deviceBox(device, bounds));
         if (!covers(clip, area))
-            return {};
+            return nullptr;
     }
-    return coveringView(*view, toDevice, area, clip, true, windowScale);
+    return view;
+}
+
+// Whether the view promises to cover its bounds and, placed by toDevice upright or by whole quarter
+// turns, covers the whole pixel rectangle inside the clip.
+bool opaqueCovers(const View& view, const AffineTransform& toDevice, const Rect& area, const Rect& clip) {
+    if (!view.isOpaque() || view.isHidden() || view.presentationAlpha() < 1 || view.maskImage() ||
+        (view.presentation() && view.presentation()->flip))
+        return false;
+    const Rect bounds = view.presentationBounds();
+    const AffineTransform m = placement(view, bounds).concat(toDevice);
+    const cairo_matrix_t device = snappedToQuarterTurn(cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty});
+    return quarterTurnsOf(device) >= 0 && covers(clip.intersection(deviceBox(device, bounds)), area);
 }
 
 } // namespace
@@ -631,6 +659,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
                 if (gSkipUntil == &view) {
                     gSkipUntil = nullptr;
                     gSkipLive = -1;
+                    gSkipAtLive = false;
                 }
                 return false;
             }
@@ -648,8 +677,16 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     // pictures before it (the live views before it were found not to reach the repainted part).
     std::size_t first = 0;
     const detail::RasterCache::Under* beneath = nullptr;
-    if (gSkipUntil == &view && gSkipLive >= 0 && std::size_t(gSkipLive) < cache->under.size() &&
-        cache->under[gSkipLive].surface) {
+    // A repaint that starts at an opaque live view: nothing before it is shown.
+    bool fromLive = false;
+    if (gSkipUntil == &view && gSkipLive >= 0 && gSkipAtLive && std::size_t(gSkipLive) < cache->live.size()) {
+        first = std::size_t(gSkipLive);
+        fromLive = true;
+        gSkipUntil = nullptr;
+        gSkipLive = -1;
+        gSkipAtLive = false;
+    } else if (gSkipUntil == &view && gSkipLive >= 0 && !gSkipAtLive &&
+               std::size_t(gSkipLive) < cache->under.size() && cache->under[gSkipLive].surface) {
         first = std::size_t(gSkipLive);
         beneath = &cache->under[first];
         gSkipUntil = nullptr;
@@ -662,7 +699,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
                          beneath->opaqueX1 - beneath->opaqueX0, beneath->opaqueY1 - beneath->opaqueY0},
                         nullptr);
         } else if (const auto& picture = cache->pictures[k];
-                   picture.surface && !gSkipUntil &&
+                   !(fromLive && k == first) && picture.surface && !gSkipUntil &&
                    Rect(px + picture.x, py + picture.y, cairo_image_surface_get_width(picture.surface),
                         cairo_image_surface_get_height(picture.surface))
                        .intersects(repainted)) {
@@ -952,11 +989,13 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const std
         graphics::Context context(cr, scale);
         gSkipUntil = covering.view;
         gSkipLive = covering.live;
+        gSkipAtLive = covering.atLive;
         Renderer::drawContent(context, window);
         if (gSkipUntil) {
             // Drawing never reached the covering view after all: the area is drawn whole.
             gSkipUntil = nullptr;
             gSkipLive = -1;
+            gSkipAtLive = false;
             paintBlack();
             Renderer::drawContent(context, window);
         }
@@ -1012,8 +1051,7 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
         const Covering covering = coveringOf(part);
         auto joined =
             std::find_if(passes.begin() + std::ptrdiff_t(firstPass), passes.end(), [&](const Pass& pass) {
-                return together && pass.covering.view == covering.view &&
-                       pass.covering.live == covering.live && pass.closeTo(part);
+                return together && pass.covering == covering && pass.closeTo(part);
             });
         if (joined == passes.end()) {
             passes.emplace_back();
@@ -1060,8 +1098,7 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
         for (std::size_t j = i + 1; j < passes.size();) {
             Pass& a = passes[i];
             const Pass& b = passes[j];
-            if (a.covering.view == b.covering.view && a.covering.live == b.covering.live &&
-                a.box.insetBy(-1, -1).intersects(b.box)) {
+            if (a.covering == b.covering && a.box.insetBy(-1, -1).intersects(b.box)) {
                 for (const Rect& part : b.pixels)
                     a.add(part);
                 passes.erase(passes.begin() + std::ptrdiff_t(j));

@@ -73,7 +73,7 @@ protected:
         context.drawTiledImage(mPattern, rect);
     }
     double tileHeight() const { return mPattern.size().height; }
-    bool isOpaque() const { return mOpaque; }
+    bool isPatternOpaque() const { return mOpaque; }
 
 private:
     graphics::Image mPattern;
@@ -164,6 +164,8 @@ public:
     void setPaperPattern(const graphics::Image& pattern) {
         setPattern(pattern);
         mSheet.drop();
+        // Squares that hide what is beneath cover the whole bounds: a repaint starts at the paper.
+        setOpaque(isPatternOpaque());
     }
     // Whether the last drawing copied its pixels from the sheet.
     bool drewFromSheet() const { return mDrewFromSheet; }
@@ -187,7 +189,7 @@ private:
     // The squares over a repeat above the top and the whole height, copied where the clip is whole
     // pixels and the squares hide what is beneath.
     bool drawFromSheet(graphics::Context& context) {
-        if (!isOpaque())
+        if (!isPatternOpaque())
             return false;
         const Size size = bounds().size;
         return mSheet.show(context, Point{0, -mRepeat}, Size{size.width, size.height + mRepeat}, nullptr,
@@ -977,7 +979,8 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
                 still(Rect(box.x(), box.y(), box.width(), top));
                 still(Rect(box.x(), box.maxY() - bottom, box.width(), bottom));
                 alike(Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
-            } else {
+            } else if (!drawn.intersection(area).isEmpty()) {
+                // Only a view over the paper has parts to draw again (the buttons below it have none).
                 for (const Rect& part : view.drawnPartsInWindow())
                     still(part);
             }

@@ -195,6 +195,42 @@ TEST(Context, TilesShiftedByPartOfAPixelLeaveWhatFilteringTheWholeRectangleLeave
     }
 }
 
+// Artwork of another scale than the drawing's, tiled into a rectangle whose sides fall between pixels
+// (a glow stretched along a lamp's beam placed at part of a pixel): drawn tiled, it leaves the pixels the
+// same tile leaves as a pattern filling that rectangle, over a background it blends with and faded.
+TEST(Context, TilesOfAnotherScaleInARectangleOffWholePixelsLeaveWhatAPatternFillLeaves) {
+    const uint32_t kHalfWhite = 0x80808080;
+    const std::vector<std::vector<uint32_t>> rows = {{kRed, kBlue, kGreen, kHalfWhite, kRed},
+                                                     {kGreen, kHalfWhite, kRed, kBlue, kBlue},
+                                                     {kBlue, kRed, kClear, kGreen, kRed}};
+    // Twice or half the drawing's scale, and scales whose steps are not whole in fixed point.
+    for (auto [scale, tileScale] : {std::pair{1.0, 2.0}, {2.0, 1.0}, {1.0, 4.0}, {3.0, 2.0}, {1.0, 3.0}}) {
+        const Image tile = imageFromPixels(rows, tileScale);
+        for (Point shift :
+             {Point{0.25, 0.75}, Point{0.5, 0}, Point{0, 0.3}, Point{-2.6, 3.45}, Point{0.1, 0.9}}) {
+            for (double alpha : {1.0, 0.6}) {
+                const Rect area{shift.x + 1, shift.y + 2, 13.5, 9.25};
+                auto drawn = [&](bool fill) {
+                    Context context = Context::bitmap({20, 20}, scale);
+                    context.setFillColor(Color(0.2, 0.4, 0.6, 1));
+                    context.fillRect({0, 0, 20, 20});
+                    context.setAlpha(alpha);
+                    if (fill) {
+                        context.translate(area.x(), area.y());
+                        context.setFillColor(Color::pattern(tile));
+                        context.fillRect({0, 0, area.width(), area.height()});
+                    } else {
+                        context.drawTiledImage(tile, area);
+                    }
+                    return pixelsOf(context.makeImage());
+                };
+                EXPECT_EQ(drawn(false), drawn(true))
+                    << scale << "/" << tileScale << " " << shift.x << "," << shift.y << " alpha " << alpha;
+            }
+        }
+    }
+}
+
 TEST(Context, StrokesWithWidthDashAndCap) {
     Context context = Context::bitmap({10, 3});
     context.setStrokeColor(Color(1, 0, 0));

@@ -607,6 +607,59 @@ TEST_F(RasterCacheTest, ARepaintStartsAtALiveScreenFoundOnTheWayDownToIt) {
     EXPECT_EQ(shown.pixel(40, 40), fresh.pixel(40, 40));
 }
 
+// Paper held live under a turning pen in a screen whose pictures are clear where the paper lies, the
+// paper pulled down by moving its pixels: where the paper promises to cover its bounds (and is drawn
+// whole, upright or held sideways), a repaint inside it starts at the paper and draws nothing beneath
+// it; without the promise, or with the paper faded, what lies beneath is drawn. The pixels are those of
+// a fresh drawing throughout.
+TEST_F(RasterCacheTest, ARepaintInsideAnOpaqueLiveViewStartsAtItAndDrawsNothingBeneath) {
+    struct Case {
+        bool opaque;
+        double alpha;
+        int quarterTurns;
+        bool floorDrawn;
+    } cases[] = {{true, 1, 0, false}, {true, 1, 1, false}, {false, 1, 0, true}, {true, 0.8, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "opaque " << c.opaque << " alpha " << c.alpha << " quarter turns " << c.quarterTurns);
+        useScreen(ui::Screen({40, 40}, 2));
+        auto floor = View::create<RenderProbe>({0, 0, 40, 40});
+        window->addSubview(floor);
+        auto screen = View::create({2, 2, 36, 36});
+        screen->addSubview(View::create<Dial>({0, 0, 36, 8}));
+        auto paper = View::create<PulledPaper>({4, 10, 28, 24});
+        paper->setOpaque(c.opaque);
+        paper->setAlpha(c.alpha);
+        screen->addSubview(paper);
+        auto pen = View::create({17, 14, 2, 10});
+        pen->setBackgroundColor(Color(1, 0.3, 0.2));
+        pen->setAnchorPoint({0.5, 0});
+        screen->addSubview(pen);
+        screen->setTransform(graphics::AffineTransform::rotation(c.quarterTurns * M_PI / 2));
+        window->addSubview(screen);
+        screen->keepStillPartsAsPictures({paper, pen}, {});
+        window->render();
+        auto& layers = ui::LayerContext::current();
+        for (int frame = 1; frame <= 3; ++frame) {
+            const int floorDrawn = floor->draws;
+            // Upright, the paper is pulled down: its pixels move with it, and the pen's copy is drawn
+            // again. Otherwise only the pen turns.
+            if (c.quarterTurns == 0 && c.alpha == 1) {
+                ASSERT_TRUE(layers.movePixels(paper->convertRectToView(paper->bounds(), nullptr), 0, 1));
+                layers.markDirty(pen->drawnRectInWindow().offsetBy(0, 1));
+                paper->pulled += 1;
+            }
+            pen->setTransform(graphics::AffineTransform::rotation(0.2 * frame));
+            window->render();
+            EXPECT_EQ(floor->draws > floorDrawn, c.floorDrawn) << "frame " << frame;
+            auto [shown, fresh] = shownAndFresh();
+            EXPECT_EQ(testsupport::neighbourhoodDifference(shown, fresh), 0) << "frame " << frame;
+        }
+        floor->removeFromSuperview();
+        screen->removeFromSuperview();
+    }
+}
+
 // A screen taken out of the window and put back (a flip away and back) keeps its pictures; a live
 // view taken out of it is no longer drawn over them.
 // A glowing read-out drawn live keeps a picture of each text; moved by whole pixels with the same text

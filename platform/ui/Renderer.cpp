@@ -1664,6 +1664,8 @@ void copyPixels(cairo_surface_t* from, cairo_surface_t* to, const graphics::Pixe
 struct Renderer::BackdropPlan {
     // A mover's one picture where the walk lays it (device pixels), inside the clips on its way down.
     struct Laid {
+        // Held for the frame: the walk between the plan and the painting must not free the picture.
+        std::shared_ptr<detail::RasterCache> cache;
         const detail::RasterCache::Picture* picture = nullptr;
         int x = 0, y = 0;
         graphics::PixelRect clip;
@@ -1759,7 +1761,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         const auto& picture = cache->pictures[0];
         if (!picture.surface)
             continue;
-        plan.laid.push_back({&picture, int(px) + picture.x, int(py) + picture.y, clip});
+        plan.laid.push_back({mover->mRasterCache, &picture, int(px) + picture.x, int(py) + picture.y, clip});
     }
     // What is drawn after the first mover, other than the movers: it lies over them.
     std::vector<graphics::PixelRect> later;

@@ -503,6 +503,8 @@ void WindowFrontEnd::pump(double seconds) {
             if (ready <= 0 || !(waited[0].revents & POLLIN))
                 return;
         }
+        if (mMouseDown && takePointerMoves())
+            return;
         SDL_PumpEvents();
         while (!failed() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             handle(event);
@@ -534,12 +536,41 @@ bool WindowFrontEnd::quiet() {
     return true;
 }
 
+bool WindowFrontEnd::takePointerMoves() {
+    // A drag brings a move or two at each wakeup and nothing else. SDL's pump reads the connection
+    // twice more after the last event it takes, each time for nothing; the moves are taken here from
+    // one read instead, and anything else (the button let go, a key) is left to SDL in its order.
+    XEventsQueued(mXDisplay, QueuedAfterFlush);
+    XEvent event;
+    while (QLength(mXDisplay) > 0) {
+        XPeekEvent(mXDisplay, &event);
+        if (event.type != MotionNotify || event.xmotion.window != mXWindow)
+            return false;
+        XNextEvent(mXDisplay, &event);
+        mPointerTaken = true;
+        mPointerX = event.xmotion.x;
+        mPointerY = event.xmotion.y;
+        mRunner.touch(0, ui::TouchPhase::Moved, toPoints(mPointerX, mPointerY));
+    }
+    if (failed())
+        return false;
+    // Everything read is taken and nothing is left unsent: the next wait polls the socket at once.
+    mQuietRead = xcb_total_read(mXConnection);
+    mQuietRequest = NextRequest(mXDisplay);
+    return true;
+}
+
 graphics::Point WindowFrontEnd::toPoints(int x, int y) const {
     // From the window's actual size, which a window manager may have chosen differently.
     int width = 1, height = 1;
     SDL_GetWindowSize(mWindow, &width, &height);
     graphics::Size points = mRunner.screenSize();
     return {x * points.width / std::max(1, width), y * points.height / std::max(1, height)};
+}
+
+graphics::Point WindowFrontEnd::buttonPoint(const SDL_MouseButtonEvent& button) const {
+    // SDL places a button where it last saw the pointer: after moves taken past it, where they left it.
+    return mPointerTaken ? toPoints(mPointerX, mPointerY) : toPoints(button.x, button.y);
 }
 
 void WindowFrontEnd::handle(const SDL_Event& event) {
@@ -610,10 +641,11 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
             mMouseDown = true;
             // Keeps the finger's moves and its lifting while the pointer is outside the window.
             SDL_CaptureMouse(SDL_TRUE);
-            mRunner.touch(0, ui::TouchPhase::Began, toPoints(event.button.x, event.button.y));
+            mRunner.touch(0, ui::TouchPhase::Began, buttonPoint(event.button));
         }
         break;
     case SDL_MOUSEMOTION:
+        mPointerTaken = false;
         if (mMouseDown)
             mRunner.touch(0, ui::TouchPhase::Moved, toPoints(event.motion.x, event.motion.y));
         break;
@@ -621,7 +653,7 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         if (event.button.button == SDL_BUTTON_LEFT && mMouseDown) {
             mMouseDown = false;
             SDL_CaptureMouse(SDL_FALSE);
-            mRunner.touch(0, ui::TouchPhase::Ended, toPoints(event.button.x, event.button.y));
+            mRunner.touch(0, ui::TouchPhase::Ended, buttonPoint(event.button));
         }
         break;
     case SDL_MOUSEWHEEL: {

@@ -21,6 +21,7 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Rect;
 union SDL_Event;
+struct SDL_MouseButtonEvent;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _XDisplay Display;
 typedef struct xcb_connection_t xcb_connection_t;
@@ -71,7 +72,11 @@ private:
     void setTextInput(bool wanted, const graphics::Rect& caret);
     // Whether no input from the X server waits to be handled (the socket aside, which the wait polls).
     bool quiet();
+    // Takes the pointer's moves at the head of Xlib's queue while the button is down; true when nothing
+    // else waits there for SDL.
+    bool takePointerMoves();
     graphics::Point toPoints(int x, int y) const;
+    graphics::Point buttonPoint(const SDL_MouseButtonEvent& button) const;
     void showTitle();
 
     AppRunner& mRunner;
@@ -82,6 +87,10 @@ private:
     bool mSharesPixels = false;
     double mPixelScale = 1;
     bool mMouseDown = false;
+    // Where the last move taken from Xlib's queue left the pointer (window units), while SDL, which saw
+    // none of those moves, still places it where it saw it last.
+    bool mPointerTaken = false;
+    int mPointerX = 0, mPointerY = 0;
     bool mFailureSeen = false;
     // The X server's connection when the window is on X11, else null.
     Display* mXDisplay = nullptr;

@@ -185,6 +185,8 @@ struct RasterPass {
 };
 RasterPass* gPass = nullptr;
 bool gCachesEnabled = true;
+// While the copy beneath the backdrop movers is drawn: the movers, left out.
+const std::vector<const View*>* gBackdropSkips = nullptr;
 
 // Pixels of a row compared a run at a time with clear ones: most of a picture's rows, and the ends of
 // the others, are clear, and one comparison of a run costs far less than a look at each pixel.
@@ -842,6 +844,9 @@ void Renderer::drawView(graphics::Context& context, View& view) {
     }
     double alpha = view.presentationAlpha();
     if (view.isHidden() || alpha <= 0)
+        return;
+    if (gBackdropSkips &&
+        std::find(gBackdropSkips->begin(), gBackdropSkips->end(), &view) != gBackdropSkips->end())
         return;
     Rect bounds = view.presentationBounds();
     AffineTransform m = placement(view, bounds);
@@ -1639,6 +1644,256 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     return true;
 }
 
+// --- the backdrop beneath moving views --------------------------------------------------------------
+//
+// While a hand is dragged over a still scale, a frame marks where the hand and its line were and are,
+// and the walk would draw the scale's pictures again there, under them. The window names its movers
+// (Window::keepBackdropBeneath): a copy of the window as it is drawn without them is kept, and a part
+// that the movers alone marked is that copy with the movers' pictures laid over it, pixel for pixel as
+// the walk lays them. The copy follows the rest of the window: a part that anything else marked is
+// walked as usual and then copied into it (drawn again without the movers where they reach).
+// Movers whose pictures cannot be laid on so (not kept as one picture on whole pixels, faded, seen
+// through a mask), and parts that something drawn after the first of them reaches, are walked.
+
+namespace {
+std::uint64_t gBackdropPartsPainted = 0;
+
+struct Backdrop {
+    const Window* window = nullptr;
+    double scale = 0;
+    int width = 0, height = 0;
+    std::vector<const View*> movers;
+    cairo_surface_t* surface = nullptr;
+    ~Backdrop() {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+};
+std::unique_ptr<Backdrop> gBackdrop;
+
+// Paints the window's parts (whole pixels; all of it when there are none) into the target with the
+// movers left out.
+void paintWithout(Window& window, cairo_surface_t* target, double scale, const std::vector<Rect>& parts,
+                  const std::vector<const View*>& movers) {
+    gBackdropSkips = &movers;
+    const Rect box = parts.empty() ? Rect(0, 0, cairo_image_surface_get_width(target),
+                                          cairo_image_surface_get_height(target))
+                                   : parts.front();
+    paintPass(window, target, scale, parts,
+              parts.size() == 1 ? coveringInWindow(window, box, scale) : Covering{});
+    gBackdropSkips = nullptr;
+    cairo_surface_flush(target);
+}
+
+void copyPixels(cairo_surface_t* from, cairo_surface_t* to, const graphics::PixelRect& r) {
+    const int fromStride = cairo_image_surface_get_stride(from),
+              toStride = cairo_image_surface_get_stride(to);
+    const unsigned char* source = cairo_image_surface_get_data(from);
+    unsigned char* target = cairo_image_surface_get_data(to);
+    for (int y = r.y; y < r.y + r.height; ++y)
+        std::memcpy(target + std::ptrdiff_t(y) * toStride + std::ptrdiff_t(r.x) * 4,
+                    source + std::ptrdiff_t(y) * fromStride + std::ptrdiff_t(r.x) * 4,
+                    std::size_t(r.width) * 4);
+    cairo_surface_mark_dirty(to);
+}
+} // namespace
+
+struct Renderer::BackdropPlan {
+    // A mover's one picture where the walk lays it (device pixels), inside the clips on its way down.
+    struct Laid {
+        // Held for the frame: the walk between the plan and the painting must not free the picture.
+        std::shared_ptr<detail::RasterCache> cache;
+        const detail::RasterCache::Picture* picture = nullptr;
+        int x = 0, y = 0;
+        graphics::PixelRect clip;
+    };
+    std::vector<Laid> laid;
+    // Parts painted from the copy, and parts that other views marked, to copy in after the walk.
+    std::vector<graphics::PixelRect> own, others;
+    // What the movers reach now (pixels): a part of the others there is drawn again without them.
+    std::vector<graphics::PixelRect> moverReach;
+};
+
+std::uint64_t Renderer::backdropPartsPainted() {
+    return gBackdropPartsPainted;
+}
+
+void Renderer::releaseBackdrop() {
+    gBackdrop.reset();
+}
+
+bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double scale, std::vector<Rect>& parts,
+                            const std::vector<const View*>& markers, BackdropPlan& plan) {
+    std::vector<std::shared_ptr<View>> movers;
+    for (const auto& weak : window.backdropMovers())
+        if (auto mover = weak.lock(); mover && mover->window() == &window)
+            movers.push_back(std::move(mover));
+    if (movers.empty() || !gCachesEnabled || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        gBackdrop.reset();
+        return false;
+    }
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+    if (offsetX != 0 || offsetY != 0)
+        return false;
+    std::vector<const View*> named;
+    for (const auto& mover : movers)
+        named.push_back(mover.get());
+    auto isMover = [&](const View* view) {
+        return view && std::find(named.begin(), named.end(), view) != named.end();
+    };
+    const graphics::PixelRect whole{0, 0, cairo_image_surface_get_width(surface),
+                                    cairo_image_surface_get_height(surface)};
+    // Each mover's picture as the walk would lay it now.
+    for (const auto& mover : movers) {
+        if (!mover->drawsLiveInRasterizedAncestor())
+            return false;
+        const Rect reach = mover->drawnRectInWindow();
+        if (!reach.isEmpty())
+            plan.moverReach.push_back(reachInPixels(reach, scale));
+        std::vector<View*> way;
+        for (View* v = mover.get(); v && v != &window; v = v->superviewPointer())
+            way.push_back(v);
+        if (way.empty() || way.back()->superviewPointer() != &window)
+            return false;
+        std::reverse(way.begin(), way.end());
+        cairo_matrix_t ctm;
+        cairo_matrix_init_scale(&ctm, scale, scale);
+        graphics::PixelRect clip = whole;
+        bool shown = true;
+        for (View* view : way) {
+            const auto* p = view->presentation();
+            if (view->isHidden() || view->presentationAlpha() <= 0) {
+                shown = false;
+                break;
+            }
+            if (view->presentationAlpha() != 1 || view->maskImage() || (p && p->flip))
+                return false;
+            const Rect bounds = view->presentationBounds();
+            ctm = followedBy(ctm, placement(*view, bounds));
+            if (view->clipsToBounds() && view != mover.get()) {
+                if (quarterTurnsOf(ctm) < 0)
+                    return false;
+                const Rect box = deviceBox(snappedToQuarterTurn(ctm), bounds);
+                if (!onWholePixel(box.minX()) || !onWholePixel(box.minY()) || !onWholePixel(box.maxX()) ||
+                    !onWholePixel(box.maxY()))
+                    return false;
+                clip = intersected(clip, pixelRect(box));
+            }
+        }
+        if (!shown)
+            continue;
+        // As drawRasterized shows the mover's pictures: one picture, with no live views of its own.
+        const auto* cache = mover->rasterCache();
+        const int turns = quarterTurnsOf(ctm);
+        if (!mover->shouldRasterize() || !cache || turns < 0 || !cache->live.empty() ||
+            cache->pictures.size() != 1)
+            return false;
+        const Rect bounds = mover->presentationBounds();
+        const Rect box = deviceBox(snappedToQuarterTurn(ctm), bounds);
+        const double px = std::floor(box.x()), py = std::floor(box.y());
+        if (!cache->fits(std::hypot(ctm.xx, ctm.yx), turns, bounds, box.x() - px, box.y() - py))
+            return false;
+        const auto& picture = cache->pictures[0];
+        if (!picture.surface)
+            continue;
+        plan.laid.push_back({mover->mRasterCache, &picture, int(px) + picture.x, int(py) + picture.y, clip});
+    }
+    // What is drawn after the first mover, other than the movers: it lies over them.
+    std::vector<graphics::PixelRect> later;
+    for (View *child = movers.front().get(), *parent = child->superviewPointer(); parent;
+         child = parent, parent = parent->superviewPointer()) {
+        bool after = false;
+        for (const auto& sub : parent->subviews()) {
+            if (after && !isMover(sub.get()))
+                if (const Rect drawn = sub->drawnRectInWindow(); !drawn.isEmpty())
+                    later.push_back(reachInPixels(drawn, scale));
+            after = after || sub.get() == child;
+        }
+    }
+    std::vector<Rect> walked;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const graphics::PixelRect r = intersected(pixelRect(parts[i]), whole);
+        if (!isMover(i < markers.size() ? markers[i] : nullptr)) {
+            walked.push_back(parts[i]);
+            if (!isEmpty(r))
+                plan.others.push_back(r);
+            continue;
+        }
+        const bool blocked = std::any_of(later.begin(), later.end(), [&](const graphics::PixelRect& l) {
+            return !isEmpty(intersected(l, r));
+        });
+        if (blocked)
+            walked.push_back(parts[i]);
+        else if (!isEmpty(r))
+            plan.own.push_back(r);
+    }
+    if (plan.own.empty()) {
+        // Nothing to paint from the copy; a copy kept is brought up to date after the walk.
+        plan.laid.clear();
+        if (!gBackdrop)
+            return false;
+    }
+    if (!gBackdrop || gBackdrop->window != &window || gBackdrop->scale != scale ||
+        gBackdrop->width != whole.width || gBackdrop->height != whole.height || gBackdrop->movers != named) {
+        auto fresh = std::make_unique<Backdrop>();
+        fresh->window = &window;
+        fresh->scale = scale;
+        fresh->width = whole.width;
+        fresh->height = whole.height;
+        fresh->movers = named;
+        fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, whole.width, whole.height);
+        if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS) {
+            gBackdrop.reset();
+            return false;
+        }
+        paintWithout(window, fresh->surface, scale, {}, fresh->movers);
+        gBackdrop = std::move(fresh);
+    }
+    parts = std::move(walked);
+    return true;
+}
+
+void Renderer::paintBackdropParts(Window& window, cairo_surface_t* surface, double scale,
+                                  const BackdropPlan& plan) {
+    Backdrop& backdrop = *gBackdrop;
+    cairo_surface_flush(surface);
+    // The copy follows what the walk drew for the other views: as it is where no mover reaches, drawn
+    // again without them where one does.
+    for (const graphics::PixelRect& r : plan.others) {
+        const bool reached =
+            std::any_of(plan.moverReach.begin(), plan.moverReach.end(),
+                        [&](const graphics::PixelRect& m) { return !isEmpty(intersected(m, r)); });
+        if (reached)
+            paintWithout(window, backdrop.surface, scale, {Rect(r.x, r.y, r.width, r.height)},
+                         backdrop.movers);
+        else
+            copyPixels(surface, backdrop.surface, r);
+    }
+    if (plan.own.empty())
+        return;
+    cairo_surface_flush(backdrop.surface);
+    const graphics::detail::TargetPixels target{
+        cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+        cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
+    // The pictures blended where they hold something, as the walk shows them (an opaque pixel blended
+    // is the pixel itself).
+    std::vector<LiveImageFrame::Layer> layer(1);
+    for (const graphics::PixelRect& r : plan.own) {
+        copyPixels(backdrop.surface, surface, r);
+        for (const auto& laid : plan.laid) {
+            const graphics::PixelRect clipped = intersected(r, laid.clip);
+            if (isEmpty(clipped))
+                continue;
+            layer[0] = {laid.picture, laid.x, laid.y};
+            blendLayers(layer, clipped, target);
+        }
+        ++gBackdropPartsPainted;
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
     renderWindow(window, surface, scale, area.isEmpty() ? std::vector<Rect>{} : std::vector<Rect>{area},
                  true);
@@ -1650,6 +1905,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     if (areas.empty()) {
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();
+        gBackdrop.reset();
         // A kept opaque picture over the whole window (a screen flashing over everything) spares what
         // lies beneath it, as it does a part.
         const Rect all(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
@@ -1666,6 +1922,22 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
             parts.push_back(wholePixels(areas[i], scale));
             partMarkers.push_back(markers && i < markers->size() ? (*markers)[i] : nullptr);
         }
+    // Parts that the backdrop movers alone marked are painted from the copy beneath them, after the
+    // walk has painted the rest; a frame of a needle alone is then none of the live image's.
+    BackdropPlan backdrop;
+    if (together && markers && planBackdrop(window, surface, scale, parts, partMarkers, backdrop)) {
+        sLiveImageFrame.reset();
+        gNoLiveImageFrame.reset();
+        const std::vector<Pass> passes = groupedParts(
+            parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); });
+        for (const Pass& pass : passes)
+            paintPass(window, surface, scale, pass.pixels, pass.covering);
+        paintBackdropParts(window, surface, scale, backdrop);
+        cairo_surface_flush(surface);
+        return;
+    }
+    // Walked without the copy following it: it is made again when next wanted.
+    gBackdrop.reset();
     if (paintLiveImageFrame(window, surface, scale, parts, together)) {
         cairo_surface_flush(surface);
         return;

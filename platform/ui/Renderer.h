@@ -58,6 +58,11 @@ public:
     // How many frames so far had a live image view's parts painted that way while other parts, which
     // other views had changed, were walked.
     static std::uint64_t liveImagePartsPainted();
+    // How many parts so far were painted from the copy of what lies beneath the window's backdrop movers
+    // (Window::keepBackdropBeneath), with their pictures over it, instead of by the walk.
+    static std::uint64_t backdropPartsPainted();
+    // Lets the copy beneath the backdrop movers go.
+    static void releaseBackdrop();
 
 private:
     // Shows a rasterizing view from its pictures (drawing them first when missing or stale) with its
@@ -88,6 +93,15 @@ private:
                                     bool together, View& live);
     // Keeps in the frame what the upright live view, fading, draws into its group under the matrix (its
     // superview's and its own placement); false where it cannot.
+    // The parts that only the window's backdrop movers marked, painted from the kept copy of the window
+    // without them (see Renderer.cpp); planBackdrop takes those it can paint so out of `parts` (the
+    // others stay for the walk), paintBackdropParts paints them after the walk.
+    struct BackdropPlan;
+    static bool planBackdrop(Window& window, cairo_surface_t* surface, double scale,
+                             std::vector<graphics::Rect>& parts, const std::vector<const View*>& markers,
+                             BackdropPlan& plan);
+    static void paintBackdropParts(Window& window, cairo_surface_t* surface, double scale,
+                                   const BackdropPlan& plan);
     static bool keepFaded(LiveImageFrame& frame, View& live, const cairo_matrix_t& ctm,
                           const graphics::Image& image, const graphics::Rect& rect);
 };

@@ -21,6 +21,9 @@ using graphics::Rect;
 Window::Window() = default;
 
 Window::~Window() {
+    // The copy beneath the movers goes with the window that named them.
+    if (!mBackdropMovers.empty())
+        Renderer::releaseBackdrop();
     if (mSurface)
         cairo_surface_destroy(mSurface);
 }
@@ -408,6 +411,12 @@ void Window::movePixels(const Rect& area, double dx, double dy, const std::vecto
                      data + std::size_t(fromY + row) * stride + std::size_t(fromX) * 4, bytes);
     }
     cairo_surface_mark_dirty(mSurface);
+}
+
+void Window::keepBackdropBeneath(const std::vector<std::shared_ptr<View>>& movers) {
+    mBackdropMovers.assign(movers.begin(), movers.end());
+    if (movers.empty())
+        Renderer::releaseBackdrop();
 }
 
 cairo_surface_t* Window::surface() {

@@ -124,6 +124,13 @@ public:
     // end shows it again as well. Empty when none moved.
     graphics::Rect lastMovedRect() const { return mLastMovedRect; }
 
+    // Views that move over a still scene while nothing beneath them changes (a hand dragged over a
+    // scale), in drawing order: while they are named, a copy of what the window shows without them is
+    // kept, and a part that only their moves marked is painted from it, with their pictures over it,
+    // instead of drawing the scene beneath again. An empty list lets the copy go.
+    void keepBackdropBeneath(const std::vector<std::shared_ptr<View>>& movers);
+    const std::vector<std::weak_ptr<View>>& backdropMovers() const { return mBackdropMovers; }
+
     cairo_surface_t* surface();
     // Has the window draw into pixels that a front end owns (its window's own), when they have the
     // screen's pixel size; null goes back to a surface of the window's own. The window keeps a
@@ -161,6 +168,7 @@ private:
     TextInput* textInput() const;
     cairo_surface_t* mSurface = nullptr;
     int mFrameCount = 0;
+    std::vector<std::weak_ptr<View>> mBackdropMovers;
 };
 
 } // namespace ui

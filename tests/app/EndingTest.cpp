@@ -25,6 +25,8 @@
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xlib.h>
 
+#include "tests/support/XWindows.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -212,23 +214,8 @@ protected:
         // The real clock: the window stays open after the script, as it does for a user.
         return start(metrova, args, {"DISPLAY=" + mDisplayName, "SDL_VIDEODRIVER=x11"});
     }
-    // The application's window: the one top-level window that is shown (the server has no window
-    // manager).
-    ::Window applicationWindow() {
-        ::Window root = DefaultRootWindow(mDisplay), parent = 0, *children = nullptr, shown = 0;
-        unsigned count = 0;
-        if (!XQueryTree(mDisplay, root, &root, &parent, &children, &count))
-            return 0;
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(mDisplay, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                shown = children[i];
-        }
-        if (children)
-            XFree(children);
-        return shown;
-    }
+    // The application's window: the one top-level window that is shown.
+    ::Window applicationWindow() { return testing_support::shownTopLevelWindow(mDisplay); }
     // As a desktop's close button asks a window to close.
     void closeWindow(::Window window) {
         XEvent event{};

@@ -25,6 +25,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/support/XWindows.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -67,19 +69,7 @@ std::size_t changedPixels(const Capture& a, const Capture& b) {
 
 // The first top-level window mapped on the server, or 0.
 Window shownWindow(Display* display) {
-    Window root = DefaultRootWindow(display), parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return 0;
-    Window shown = 0;
-    for (unsigned i = 0; i < count && !shown; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            shown = children[i];
-    }
-    if (children)
-        XFree(children);
-    return shown;
+    return testing_support::shownTopLevelWindow(display);
 }
 
 // Whether any top-level window is mapped on the server.

@@ -9,6 +9,7 @@
 #include "app/AppRunner.h"
 #include "app/Options.h"
 #include "app/WindowFrontEnd.h"
+#include "common/LocalNotificationManager.h"
 #include "platform/device/SimulatedTorchBackend.h"
 #include "platform/device/TorchManager.h"
 #include "platform/foundation/Files.h"
@@ -19,14 +20,21 @@
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
-#include "common/LocalNotificationManager.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PlaceholderHost.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
+
+// Last: Xlib's macros clash with names in the headers above.
+#include <X11/Xlib.h>
+
+#include "tests/support/XWindows.h"
 
 namespace {
 
@@ -34,9 +42,12 @@ class WindowFrontEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // No display is needed: SDL's dummy driver has windows, text input and a clipboard of its own.
-        if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
-            mSavedDriver = driver;
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        openWindow("dummy");
+    }
+    void openWindow(const char* driver) {
+        if (const char* saved = std::getenv("SDL_VIDEODRIVER"))
+            mSavedDriver = saved;
+        setenv("SDL_VIDEODRIVER", driver, 1);
         foundation::Paths::setHomeOverride(mDir.path());
         foundation::resetSharedInstances();
         mOptions.virtualClock = true;
@@ -157,6 +168,138 @@ TEST_F(WindowFrontEndTest, TheTitleShowsTheSimulatedTorch) {
     mRunner->notifications()->setBadgeNumber(2);
     torch.setTorchMode(device::TorchMode::Off);
     EXPECT_EQ(mFront->title(), "Metrova (2) - torch off");
+}
+
+} // namespace
+
+namespace {
+
+// Remembers every touch it is given, and where (window points).
+class TouchRecorder : public ui::View {
+public:
+    struct Seen {
+        ui::TouchPhase phase;
+        graphics::Point location;
+    };
+    void touchBegan(const ui::Touch& touch) override { mSeen.push_back({touch.phase, touch.location}); }
+    void touchMoved(const ui::Touch& touch) override { mSeen.push_back({touch.phase, touch.location}); }
+    void touchEnded(const ui::Touch& touch) override { mSeen.push_back({touch.phase, touch.location}); }
+    std::vector<Seen> mSeen;
+};
+
+// The window on an X server of its own, the pointer driven as the server reports it: a press, moves
+// with the button down and the release, each an event the server sends to the window.
+class WindowPointerTest : public WindowFrontEndTest {
+protected:
+    void SetUp() override {
+        if (!testing_support::xvfbInstalled())
+            GTEST_SKIP() << "no Xvfb (package xvfb)";
+        const int number = testing_support::startXvfb(mServer);
+        ASSERT_GE(number, 0) << "Xvfb could not be started";
+        const std::string name = ":" + std::to_string(number);
+        if (const char* saved = std::getenv("DISPLAY"))
+            mSavedDisplay = saved;
+        setenv("DISPLAY", name.c_str(), 1);
+        mDisplay = XOpenDisplay(name.c_str());
+        ASSERT_NE(mDisplay, nullptr);
+        openWindow("x11");
+        ASSERT_NE(mFront, nullptr);
+        mFront->show();
+        mRecorder = ui::View::create<TouchRecorder>(mRunner->window().bounds());
+        mRunner->window().addSubview(mRecorder);
+        mWindow = testing_support::shownTopLevelWindow(mDisplay);
+        ASSERT_NE(mWindow, 0u);
+        // SDL takes a press that comes right after the window gains the focus for the click that gave
+        // it, and drops it.
+        SDL_Delay(50);
+        deliver();
+    }
+    void TearDown() override {
+        mRecorder.reset();
+        WindowFrontEndTest::TearDown();
+        if (mDisplay)
+            XCloseDisplay(mDisplay);
+        if (mSavedDisplay)
+            setenv("DISPLAY", mSavedDisplay->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    // The pointer moved by the server, as a mouse moves it.
+    void move(int x, int y) {
+        XWarpPointer(mDisplay, 0, mWindow, 0, 0, 0, 0, x, y);
+        XSync(mDisplay, False);
+    }
+    // A button's press or release sent to the window: SDL places it where it last saw the pointer.
+    void button(int type) {
+        XEvent event{};
+        event.type = type;
+        event.xbutton.window = mWindow;
+        event.xbutton.root = DefaultRootWindow(mDisplay);
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        XSendEvent(mDisplay, mWindow, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                   &event);
+        XSync(mDisplay, False);
+    }
+    // Input taken and delivered, as the run loop does between frames.
+    void deliver() {
+        for (int i = 0; i < 5; ++i) {
+            mFront->pump(0.02);
+            mRunner->step();
+        }
+    }
+
+    testing_support::Child mServer;
+    Display* mDisplay = nullptr;
+    ::Window mWindow = 0;
+    std::optional<std::string> mSavedDisplay;
+    std::shared_ptr<TouchRecorder> mRecorder;
+};
+
+// The moves of a held button are read from the server's queue by the front end itself; each reaches
+// the view in its order, and the release lands where they left the pointer, though SDL saw none of
+// them. Moves several to a wakeup, and a release right behind them, lose nothing.
+TEST_F(WindowPointerTest, MovesWithTheButtonDownReachTheViewAndTheReleaseLandsWhereTheyEnd) {
+    using ui::TouchPhase;
+    move(100, 200);
+    deliver();
+    button(ButtonPress);
+    deliver();
+    move(100, 210);
+    deliver();
+    move(100, 230);
+    move(104, 250);
+    deliver();
+    move(110, 260);
+    button(ButtonRelease);
+    deliver();
+    const std::vector<std::pair<TouchPhase, graphics::Point>> expected = {
+        {TouchPhase::Began, {100, 200}}, {TouchPhase::Moved, {100, 210}}, {TouchPhase::Moved, {100, 230}},
+        {TouchPhase::Moved, {104, 250}}, {TouchPhase::Moved, {110, 260}}, {TouchPhase::Ended, {110, 260}}};
+    ASSERT_EQ(mRecorder->mSeen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(mRecorder->mSeen[i].phase, expected[i].first) << i;
+        EXPECT_EQ(mRecorder->mSeen[i].location.x, expected[i].second.x) << i;
+        EXPECT_EQ(mRecorder->mSeen[i].location.y, expected[i].second.y) << i;
+    }
+
+    // A press after that, the pointer still where the moves left it, starts there too; moves with the
+    // button up are SDL's again.
+    mRecorder->mSeen.clear();
+    button(ButtonPress);
+    button(ButtonRelease);
+    move(50, 60);
+    deliver();
+    button(ButtonPress);
+    button(ButtonRelease);
+    deliver();
+    ASSERT_EQ(mRecorder->mSeen.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const graphics::Point at = i < 2 ? graphics::Point{110, 260} : graphics::Point{50, 60};
+        EXPECT_EQ(mRecorder->mSeen[i].location.x, at.x) << i;
+        EXPECT_EQ(mRecorder->mSeen[i].location.y, at.y) << i;
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "tools/ruler/RulerImageView.h"
 #include "tools/ruler/RulerModel.h"
 #include "tools/ruler/RulerNotifications.h"
@@ -406,6 +407,10 @@ void RulerView::touchMoved(const ui::Touch& touch) {
     mIsMoved = 1;
     if (touch.view.lock() != mHandView)
         return;
+    // While the hand is dragged, the strip beneath it stays as it is: the window keeps a copy of it
+    // without the hand and its line, and a step of the drag lays them over that copy.
+    if (auto* window = this->window(); window && window->backdropMovers().empty())
+        window->keepBackdropBeneath({mLineView, mHandView});
     const Point p = touch.locationInView(mLayoutView.get());
     const double W = pageWidth();
     const bool flip = flipped();
@@ -436,7 +441,18 @@ void RulerView::touchMoved(const ui::Touch& touch) {
     relayoutHelp();
 }
 
+void RulerView::releaseBackdrop() {
+    if (auto* window = this->window(); window && !window->backdropMovers().empty())
+        window->keepBackdropBeneath({});
+}
+
+void RulerView::touchCancelled(const ui::Touch& touch) {
+    releaseBackdrop();
+    KeypadToolView::touchCancelled(touch);
+}
+
 void RulerView::touchEnded(const ui::Touch& touch) {
+    releaseBackdrop();
     if (mIsMoved)
         return;
     const Point p = touch.locationInView(mLayoutView.get());

@@ -53,6 +53,7 @@ public:
     void touchBegan(const ui::Touch& touch) override;
     void touchMoved(const ui::Touch& touch) override;
     void touchEnded(const ui::Touch& touch) override;
+    void touchCancelled(const ui::Touch& touch) override;
 
     // --- state, for tests and the help ------------------------------------------------------------------
     int currentPage() const { return mCurrentPage; }
@@ -87,6 +88,8 @@ protected:
 
 private:
     void placeHand(double x, bool animated);
+    // Lets the window's copy beneath the dragged hand go.
+    void releaseBackdrop();
     void setLockImage(bool locked);
 
     std::array<std::shared_ptr<ui::Button>, 3> mFunctionButton;

@@ -415,12 +415,18 @@ struct Dial : View {
     }
 };
 
+// A dark panel that clips what it holds: the screen a tool keeps.
+std::shared_ptr<View> clippingScreen() {
+    auto screen = View::create({3, 2, 30, 24});
+    screen->setBackgroundColor(Color(0.1, 0.1, 0.4));
+    screen->setClipsToBounds(true);
+    return screen;
+}
+
 class RasterCacheTest : public uitest::UiTest {
 protected:
     void build() {
-        screen = View::create({3, 2, 30, 24});
-        screen->setBackgroundColor(Color(0.1, 0.1, 0.4));
-        screen->setClipsToBounds(true);
+        screen = clippingScreen();
         dial = View::create<Dial>({2, 2, 26, 20});
         screen->addSubview(dial);
         needle = View::create({14, 4, 2, 14});
@@ -814,9 +820,7 @@ class LiveImageTest : public uitest::UiTest {
 protected:
     void build(double scale, int quarterTurns) {
         useScreen(ui::Screen({40, 30}, scale));
-        screen = View::create({3, 2, 30, 24});
-        screen->setBackgroundColor(Color(0.1, 0.1, 0.4));
-        screen->setClipsToBounds(true);
+        screen = clippingScreen();
         auto gauge = View::create({4, 3, 16, 18});
         gauge->setClipsToBounds(true);
         screen->addSubview(gauge);
@@ -1317,6 +1321,91 @@ TEST_F(GlobalAlphaTest, AFadedViewDrawingPastItsBoundsShowsWhatAWindowSizedGroup
         // What the views draw reaches past their bounds, a point left of them: the comparison covers it.
         const auto& full = shown[0][0];
         EXPECT_NE(full[left.second][left.first], full.back().back());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A hand and its line dragged over a still strip, beside a read-out that changes with every step (the
+// ruler's screen): with the hand and line named as the window's backdrop movers, the frames must
+// leave exactly the pixels that the walk leaves without them, the read-out crossed by the line
+// included, at each scale and turn, and the window show what drawing afresh shows.
+class BackdropTest : public uitest::UiTest {
+protected:
+    void build(double scale, int quarterTurns) {
+        useScreen(ui::Screen({40, 30}, scale));
+        screen = clippingScreen();
+        strip = View::create({2, 4, 26, 16});
+        strip->setBackgroundColor(Color(0.5, 0.5, 0.45));
+        // A page of the strip, kept as its own picture as the ruler's pages are.
+        auto mark = View::create<Dial>({3, 2, 10, 12});
+        mark->setShouldRasterize(true);
+        strip->addSubview(mark);
+        screen->addSubview(strip);
+        line = View::create({0, 0, 30, 1});
+        line->setBackgroundColor(Color(0.9, 0.3, 0.2, 0.8));
+        screen->addSubview(line);
+        readout = View::create<RenderProbe>({22, 1, 6, 5});
+        screen->addSubview(readout);
+        hand = View::create<Dial>({0, 0, 8, 6});
+        hand->colour = Color(0.8, 0.8, 0.9, 0.5);
+        screen->addSubview(hand);
+        window->addSubview(screen);
+        screen->keepStillPartsAsPictures({strip, readout}, {line, hand});
+        screen->setTransform(graphics::AffineTransform::rotation(quarterTurns * M_PI / 2));
+        place(0);
+        window->render();
+    }
+    // Step i: the hand and line down the strip and back up past the read-out, which changes colour.
+    void place(int i) {
+        const double y = 16 - std::abs(i - 6) * 2;
+        hand->setCenter({10, y});
+        line->setCenter({15, y});
+        readout->colour = Color(0.1 * (i % 7), 0.8, 0.3);
+        readout->setNeedsDisplay();
+    }
+    void TearDown() override {
+        if (window)
+            window->keepBackdropBeneath({});
+        UiTest::TearDown();
+    }
+    std::shared_ptr<View> screen, strip, line;
+    std::shared_ptr<Dial> hand;
+    std::shared_ptr<RenderProbe> readout;
+};
+
+TEST_F(BackdropTest, DraggedViewsOverTheirBackdropLeaveThePixelsTheWalkLeaves) {
+    // Scales and quarter turns.
+    for (const auto& [scale, turns] : std::vector<std::pair<double, int>>{{1, 0}, {2, 0}, {2, 1}, {3, 3}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter turns " << turns);
+        std::vector<graphics::Image> frames[2];
+        std::uint64_t painted[2] = {};
+        for (int kept = 0; kept < 2; ++kept) {
+            build(scale, turns);
+            if (kept)
+                window->keepBackdropBeneath({line, hand});
+            const auto before = ui::Renderer::backdropPartsPainted();
+            for (int i = 1; i <= 12; ++i) {
+                place(i);
+                window->render();
+                frames[kept].push_back(window->snapshot());
+            }
+            painted[kept] = ui::Renderer::backdropPartsPainted() - before;
+            auto [shown, fresh] = testsupport::shownAndFresh(*window);
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+            window->keepBackdropBeneath({});
+            screen->removeFromSuperview();
+        }
+        EXPECT_EQ(painted[0], 0u);
+        // Most steps paint from the copy; those where the line crosses the read-out, drawn over it,
+        // are walked.
+        EXPECT_GE(painted[1], 12u);
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            EXPECT_EQ(
+                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
+                << "frame " << i + 1;
     }
 }
 

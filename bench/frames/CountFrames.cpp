@@ -21,23 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "tests/support/XWindows.h"
 
-Window shownWindow(Display* display) {
-    Window root = DefaultRootWindow(display), parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return 0;
-    Window shown = 0;
-    for (unsigned i = 0; i < count && !shown; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-            shown = children[i];
-    }
-    if (children)
-        XFree(children);
-    return shown;
-}
+namespace {
 
 std::uint64_t hashOf(const XImage& image) {
     std::uint64_t hash = 1469598103934665603ull;
@@ -62,7 +48,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the display\n");
         return 1;
     }
-    const Window window = shownWindow(display);
+    const Window window = testing_support::shownTopLevelWindow(display);
     XWindowAttributes attributes;
     if (!window || !XGetWindowAttributes(display, window, &attributes)) {
         std::fprintf(stderr, "no window is shown\n");

@@ -1,6 +1,6 @@
 #pragma once
-// Looking at an X server's windows from a test's own connection. Include last: Xlib's macros (None,
-// Bool, Status) clash with names in other headers.
+// Looking at an X server's windows from a connection of one's own (the tests, the frame counter).
+// Include last: Xlib's macros (None, Bool, Status) clash with names in other headers.
 
 #include <X11/Xlib.h>
 

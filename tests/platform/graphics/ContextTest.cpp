@@ -204,7 +204,8 @@ TEST(Context, TilesOfAnotherScaleInARectangleOffWholePixelsLeaveWhatAPatternFill
                                                      {kGreen, kHalfWhite, kRed, kBlue, kBlue},
                                                      {kBlue, kRed, kClear, kGreen, kRed}};
     // Twice or half the drawing's scale, and scales whose steps are not whole in fixed point.
-    for (auto [scale, tileScale] : {std::pair{1.0, 2.0}, {2.0, 1.0}, {1.0, 4.0}, {3.0, 2.0}, {1.0, 3.0}}) {
+    for (auto [drawingScale, tileScale] : {std::pair{1.0, 2.0}, {2.0, 1.0}, {1.0, 4.0}, {3.0, 2.0}, {1.0, 3.0}}) {
+        const double scale = drawingScale;
         const Image tile = imageFromPixels(rows, tileScale);
         for (Point shift :
              {Point{0.25, 0.75}, Point{0.5, 0}, Point{0, 0.3}, Point{-2.6, 3.45}, Point{0.1, 0.9}}) {

@@ -409,7 +409,9 @@ void RulerView::touchMoved(const ui::Touch& touch) {
         return;
     // While the hand is dragged, the strip beneath it stays as it is: the window keeps a copy of it
     // without the hand and its line, and a step of the drag lays them over that copy.
-    if (auto* window = this->window(); window && window->backdropMovers().empty())
+    // (Named again when what is named is not this hand: a ruler that went mid-drag left its own.)
+    if (auto* window = this->window();
+        window && (window->backdropMovers().empty() || window->backdropMovers().back().lock() != mHandView))
         window->keepBackdropBeneath({mLineView, mHandView});
     const Point p = touch.locationInView(mLayoutView.get());
     const double W = pageWidth();
@@ -442,7 +444,8 @@ void RulerView::touchMoved(const ui::Touch& touch) {
 }
 
 void RulerView::releaseBackdrop() {
-    if (auto* window = this->window(); window && !window->backdropMovers().empty())
+    if (auto* window = this->window();
+        window && !window->backdropMovers().empty() && window->backdropMovers().back().lock() == mHandView)
         window->keepBackdropBeneath({});
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/FreshRepaint.h"
 #include "tests/support/Pixels.h"
@@ -117,6 +118,22 @@ TEST_F(RulerScreenTest, EachFrameOfADragShowsWhatDrawingAfreshShows) {
         EXPECT_NE(primary(), before);
         press(toWindow(layout, {from.x + 260, from.y}), ui::TouchPhase::Ended);
     }
+}
+
+// A ruler dropped in the middle of a drag leaves its hand named as the window's movers: the next
+// ruler in that window still draws its drag over the kept copy beneath its own hand.
+TEST_F(RulerScreenTest, ANewRulerDragsOverTheKeptCopyAfterOneDroppedMidDrag) {
+    openScreen();
+    press(centreOf(*view().handView()), ui::TouchPhase::Began);
+    press(centreOf(*view().handView()) + Point{30, 0}, ui::TouchPhase::Moved);
+    frame();
+    closeScreen();
+    controller = ui::ViewController::create<RulerViewController>();
+    root->addSubview(controller->view());
+    frame();
+    const auto before = ui::Renderer::backdropPartsPainted();
+    dragHand(80);
+    EXPECT_GT(ui::Renderer::backdropPartsPainted(), before);
 }
 
 // A read-out keeps a picture of each value it shows while the hand is dragged: going back over the

@@ -145,8 +145,9 @@ Size Label::measure(const graphics::Font& font, double width) const {
     if (mText.empty())
         return {};
     // Each drawing places the text anew: the same text in the same font and width as last time (a
-    // read-out's caption drawn again beside a new value) is not laid out again.
-    if (mHasMeasured && mMeasuredForWidth == width && mMeasuredFont == font)
+    // read-out's caption drawn again beside a new value) is not laid out again. A single line is as
+    // wide whatever the width it is measured in (drawing and sizing to fit ask with different ones).
+    if (mHasMeasured && (mNumberOfLines == 1 || mMeasuredForWidth == width) && mMeasuredFont == font)
         return mMeasured;
     Size s;
     if (mNumberOfLines == 1) {

@@ -326,9 +326,9 @@ void ProtractorView::layoutLabels() {
         const Rect before = unit->frame().unionWith(value->frame());
         // Each label is sized to its text within a wide line and set in place at once: a label that
         // keeps its text keeps its frame, and nothing is repainted for it.
-        const graphics::Size u = fittingSize(r, 0);
+        const graphics::Size u = unit->sizeThatFits({500, unit->bounds().height()});
         unit->setFrame(Rect(right - u.width, unit->frame().y(), u.width, u.height));
-        const graphics::Size v = fittingSize(r, 1);
+        const graphics::Size v = value->sizeThatFits({500, value->bounds().height()});
         value->setFrame(
             Rect(unit->frame().x() - (gIsIpad ? 5 : 3) - v.width, value->frame().y(), v.width, v.height));
         const std::array<std::string, 2> texts{unit->text(), value->text()};
@@ -338,15 +338,6 @@ void ProtractorView::layoutLabels() {
             repaintGlow(*mLedFrameView, before, unit->frame().unionWith(value->frame()), reach);
         }
     }
-}
-
-graphics::Size ProtractorView::fittingSize(int row, int column) {
-    const ui::Label& label = *mLabelArray[row][column];
-    Measured& m = mMeasured[row][column];
-    const double height = label.bounds().height();
-    if (label.text() != m.text || label.font() != m.font || height != m.height)
-        m = {label.text(), label.font(), height, label.sizeThatFits({500, height})};
-    return m.size;
 }
 
 // --- typed angles ---------------------------------------------------------------------------------------

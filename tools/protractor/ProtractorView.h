@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "common/KeypadToolView.h"
-#include "platform/graphics/Font.h"
-#include "platform/graphics/Geometry.h"
 
 namespace ui {
 class Button;
@@ -83,16 +81,6 @@ private:
     std::array<std::array<std::shared_ptr<ui::Label>, 2>, 2> mLabelArray;
     // The unit and value texts each row was last laid out with.
     std::array<std::array<std::string, 2>, 2> mLaidTexts;
-    // Each label's size for its text, font and height, measured again only when one of them changes: a
-    // drag changes the values' texts, never the units'.
-    struct Measured {
-        std::string text;
-        graphics::Font font;
-        double height = -1;
-        graphics::Size size;
-    };
-    std::array<std::array<Measured, 2>, 2> mMeasured;
-    graphics::Size fittingSize(int row, int column);
     std::shared_ptr<ui::Button> mSwitchButton;
     double mHandCenterRadius = 0;
     double mHandCircleRadius = 0;

@@ -276,9 +276,15 @@ bool gGlyphRunsEnabled = true;
 Laid& layoutFor(LayoutKey key);
 
 // Printable ASCII runs left to right and breaks only where a line overflows.
-bool plainAscii(const std::string& text) {
+bool plainAscii(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+// Whether a line of the given width fits the width of a wrapped layout unbroken: Pango keeps a line
+// whose width equals the layout's width.
+bool fitsOnOneLine(double lineWidth, double width) {
+    return std::lround(lineWidth * PANGO_SCALE) <= toPango(width);
 }
 
 // The one-line layout of a plain text that fits the width on one line: wrapped, truncated or aligned
@@ -291,8 +297,7 @@ Laid* sameAsOneLine(const LayoutKey& key) {
         key.alignment != TextAlignment::Natural)
         return nullptr;
     Laid& line = layoutFor({key.text, key.font, Shape::Line});
-    // Pango keeps a line whose width equals the layout's width unbroken.
-    if (std::lround(line.logical.width * PANGO_SCALE) > toPango(key.width))
+    if (!fitsOnOneLine(line.logical.width, key.width))
         return nullptr;
     return &line;
 }
@@ -478,6 +483,10 @@ Size measureTextInWidth(std::string_view text, const Font& font, double width, L
     Size size = layoutFor({std::string(text), font, Shape::LineInWidth, width, -1, mode}).logical;
     size.width = std::min(size.width, width);
     return size;
+}
+
+bool wrapsToOneLine(std::string_view text, double lineWidth, double width) {
+    return plainAscii(text) && fitsOnOneLine(lineWidth, std::max(0.0, width));
 }
 
 Size measureWrappedText(std::string_view text, const Font& font, double width, LineBreakMode mode) {

@@ -22,6 +22,9 @@ Size measureTextInWidth(std::string_view text, const Font& font, double width, L
 // Wrapped to a width: the widest line and the height of all lines.
 Size measureWrappedText(std::string_view text, const Font& font, double width,
                         LineBreakMode mode = LineBreakMode::WordWrap);
+// Whether the text wrapped to `width` stays the one line that measureText measures `lineWidth` wide:
+// measureWrappedText then answers that line's size.
+bool wrapsToOneLine(std::string_view text, double lineWidth, double width);
 
 // Draws one line with its top left at the point, in the context's fill colour (which may be a
 // pattern), and returns its size.

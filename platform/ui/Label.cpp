@@ -89,7 +89,8 @@ void Label::initWithFrame(const Rect& frame) {
 
 void Label::changed() {
     mFittedForWidth = -1;
-    mHasMeasured = false;
+    mMeasuredLine.reset();
+    mMeasuredCount = 0;
     setNeedsDisplay();
     textSizeChanged();
 }
@@ -146,21 +147,29 @@ Size Label::measure(const graphics::Font& font, double width) const {
         return {};
     // Each drawing places the text anew: the same text in the same font and width as last time (a
     // read-out's caption drawn again beside a new value) is not laid out again. A single line is as
-    // wide whatever the width it is measured in (drawing and sizing to fit ask with different ones).
-    if (mHasMeasured && (mNumberOfLines == 1 || mMeasuredForWidth == width) && mMeasuredFont == font)
-        return mMeasured;
-    Size s;
-    if (mNumberOfLines == 1) {
-        s = graphics::measureText(mText, font);
-    } else {
-        s = graphics::measureWrappedText(mText, font, width, graphics::LineBreakMode::WordWrap);
-        if (mNumberOfLines > 0)
-            s.height = std::min(s.height, mNumberOfLines * font.lineHeight());
+    // wide whatever the width it is measured in (drawing and sizing to fit ask with different ones);
+    // wrapped text is kept for the last two widths, and a plain text that fits its width on one line
+    // takes its one line's size, measured once for every width.
+    if (!(mMeasuredFont == font)) {
+        mMeasuredLine.reset();
+        mMeasuredCount = 0;
+        mMeasuredFont = font;
     }
-    mHasMeasured = true;
-    mMeasuredFont = font;
-    mMeasuredForWidth = width;
-    mMeasured = s;
+    if (!mMeasuredLine)
+        mMeasuredLine = graphics::measureText(mText, font);
+    if (mNumberOfLines == 1)
+        return *mMeasuredLine;
+    for (int i = 0; i < mMeasuredCount; ++i)
+        if (mMeasuredSizes[i].width == width)
+            return mMeasuredSizes[i].size;
+    Size s = graphics::wrapsToOneLine(mText, mMeasuredLine->width, width)
+                 ? *mMeasuredLine
+                 : graphics::measureWrappedText(mText, font, width, graphics::LineBreakMode::WordWrap);
+    if (mNumberOfLines > 0)
+        s.height = std::min(s.height, mNumberOfLines * font.lineHeight());
+    mMeasuredSizes[1] = mMeasuredSizes[0];
+    mMeasuredSizes[0] = {width, s};
+    mMeasuredCount = std::min(mMeasuredCount + 1, 2);
     return s;
 }
 

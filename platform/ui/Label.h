@@ -96,11 +96,16 @@ private:
     // Measuring is the costly part of drawing text: the last answers are kept until something changes.
     mutable double mFittedForWidth = -1;
     mutable graphics::Font mFitted;
-    // The size of the text last measured, and in what font and width; none since the text changed.
-    mutable bool mHasMeasured = false;
-    mutable double mMeasuredForWidth = 0;
+    // The size of the text on one line, and its sizes wrapped to the widths last measured in (newest
+    // first), in what font; none since the text changed.
+    struct Measured {
+        double width = 0;
+        graphics::Size size;
+    };
+    mutable std::optional<graphics::Size> mMeasuredLine;
+    mutable int mMeasuredCount = 0;
     mutable graphics::Font mMeasuredFont;
-    mutable graphics::Size mMeasured;
+    mutable Measured mMeasuredSizes[2];
     std::unique_ptr<KeptTexts> mKeptTexts;
 };
 

@@ -76,6 +76,30 @@ TEST_F(ControlsTest, LabelSizesToItsTextAndShrinksToFit) {
     EXPECT_GT(wrapped.height, 2 * graphics::Font::systemFont(20).lineHeight());
 }
 
+// A wrapping label keeps its sizes between measurements, and a text that fits on one line takes that
+// line's size without being wrapped: asked in turn at widths on both sides of where the text breaks
+// (the width it is sized to fit and the one it is drawn in), it answers what wrapping answers.
+TEST_F(ControlsTest, WrappingLabelSizesAsWrappedTextAtEveryWidth) {
+    const graphics::Font font = graphics::Font::systemFont(20);
+    auto label = ui::View::create<ui::Label>({0, 0, 10, 10});
+    label->setFont(font);
+    label->setNumberOfLines(0);
+    for (const char* text : {"47.3", "one two", "tab\there", "caf\xc3\xa9 au lait"}) {
+        SCOPED_TRACE(text);
+        label->setText(text);
+        const double line = graphics::measureText(text, font).width;
+        for (int round = 0; round < 2; ++round)
+            for (const double width :
+                 {500.0, line + 1, line, line - 1.0 / 2048, line - 1.0 / 512, line / 2}) {
+                const Size wrapped =
+                    graphics::measureWrappedText(text, font, width, graphics::LineBreakMode::WordWrap);
+                EXPECT_EQ(label->sizeThatFits({width, 0}),
+                          (Size{std::ceil(wrapped.width), std::ceil(wrapped.height)}))
+                    << "width " << width;
+            }
+    }
+}
+
 TEST_F(ControlsTest, StretchableImageKeepsItsCaps) {
     // 3 x 1 pixels: red cap, green middle, blue cap; stretched to 20 wide, the caps stay one pixel.
     auto image = testsupport::imageFromPixels({{testsupport::kRed, testsupport::kGreen, testsupport::kBlue}});

@@ -318,12 +318,14 @@ void ProtractorView::updateFontSize() {
 void ProtractorView::layoutLabels() {
     const double right = mLedFrameView->bounds().width() - mLedFrameView->getContentSizes()[3] - 2;
     // The glow lights beyond a label's bounds, which are all that a new text or frame repaints: a row
-    // that changed is repainted as far as the glow of its old texts and of its new ones reaches.
+    // that changed is repainted as far as the glow of its old texts and of its new ones reaches. A row
+    // whose unit stays as it was (a drag changes the values only) is repainted about its value alone:
+    // the unit is part of the still picture, and its glow with it.
     const double reach = 2 * kLedGlow.radius;
     for (int r = 0; r < 2; ++r) {
         auto& unit = mLabelArray[r][0];
         auto& value = mLabelArray[r][1];
-        const Rect before = unit->frame().unionWith(value->frame());
+        const Rect unitBefore = unit->frame(), valueBefore = value->frame();
         // Each label is sized to its text within a wide line and set in place at once: a label that
         // keeps its text keeps its frame, and nothing is repainted for it.
         const graphics::Size u = unit->sizeThatFits({500, unit->bounds().height()});
@@ -332,11 +334,16 @@ void ProtractorView::layoutLabels() {
         value->setFrame(
             Rect(unit->frame().x() - (gIsIpad ? 5 : 3) - v.width, value->frame().y(), v.width, v.height));
         const std::array<std::string, 2> texts{unit->text(), value->text()};
-        if (texts != mLaidTexts[r] || before != unit->frame().unionWith(value->frame())) {
-            mLaidTexts[r] = texts;
-            // A change in the pictures (a unit) has marked them already.
-            repaintGlow(*mLedFrameView, before, unit->frame().unionWith(value->frame()), reach);
-        }
+        const bool unitKept = texts[0] == mLaidTexts[r][0] && unitBefore == unit->frame();
+        if (unitKept && texts[1] == mLaidTexts[r][1] && valueBefore == value->frame())
+            continue;
+        mLaidTexts[r] = texts;
+        // A change in the pictures (a unit) has marked them already.
+        if (unitKept)
+            repaintGlow(*mLedFrameView, valueBefore, value->frame(), reach);
+        else
+            repaintGlow(*mLedFrameView, unitBefore.unionWith(valueBefore),
+                        unit->frame().unionWith(value->frame()), reach);
     }
 }
 

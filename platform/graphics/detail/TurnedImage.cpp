@@ -103,6 +103,98 @@ std::uint64_t lanes(std::uint32_t pixel) {
     return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
 }
 
+#if defined(__SSE2__)
+// Bilinear samples whose four pixels all lie inside the image, four at a time, laid over the target's
+// pixels to[0] onwards: sample k at (u + k * stepU, v + k * stepV), 16.16. The same bits as bilinear()
+// and over() give one at a time. Returns how many it laid: `count` rounded down to a multiple of four.
+int layInsideFours(std::uint32_t* to, const Source& source, std::int64_t u, std::int64_t v,
+                   std::int64_t stepU, std::int64_t stepV, int count, std::uint32_t opaqueBits) {
+    const __m128i zero = _mm_setzero_si128();
+    // Positions inside the image fit 32 bits; the vector steps wrap where a step past the run would not.
+    __m128i us = _mm_setr_epi32(int(u), int(u + stepU), int(u + 2 * stepU), int(u + 3 * stepU));
+    __m128i vs = _mm_setr_epi32(int(v), int(v + stepV), int(v + 2 * stepV), int(v + 3 * stepV));
+    const __m128i stepUs = _mm_set1_epi32(int(std::uint32_t(std::uint64_t(stepU) * 4)));
+    const __m128i stepVs = _mm_set1_epi32(int(std::uint32_t(std::uint64_t(stepV) * 4)));
+    const __m128i sevenBits = _mm_set1_epi32(0x7f), whole = _mm_set1_epi32(128);
+    const __m128i opaque = _mm_set1_epi32(int(opaqueBits)), allAlpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i full = _mm_set1_epi16(0xff), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101);
+    const std::uint8_t* data = source.data;
+    const std::ptrdiff_t stride = source.stride;
+    int done = 0;
+    for (; done + 4 <= count; done += 4, u += 4 * stepU, v += 4 * stepV) {
+        const __m128i dx = _mm_and_si128(_mm_srli_epi32(us, 9), sevenBits);
+        const __m128i dy = _mm_and_si128(_mm_srli_epi32(vs, 9), sevenBits);
+        us = _mm_add_epi32(us, stepUs);
+        vs = _mm_add_epi32(vs, stepVs);
+        // Each sample's top pair (top left, top right) and bottom pair, two samples to a register.
+        __m128i tops[2], bottoms[2];
+        for (int k = 0; k < 4; k += 2) {
+            const std::uint8_t* a = data + std::ptrdiff_t(int((v + k * stepV) >> 16)) * stride +
+                                    std::ptrdiff_t(int((u + k * stepU) >> 16)) * 4;
+            const std::uint8_t* b = data + std::ptrdiff_t(int((v + (k + 1) * stepV) >> 16)) * stride +
+                                    std::ptrdiff_t(int((u + (k + 1) * stepU) >> 16)) * 4;
+            tops[k / 2] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+            bottoms[k / 2] =
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
+        }
+        // All sixteen pixels clear (beside a needle's shaft): nothing to lay.
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(tops[0], tops[1]), _mm_or_si128(bottoms[0], bottoms[1]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xffff)
+            continue;
+        // Each weight in both 16-bit halves of its sample's lane; the columns' weights side by side.
+        const __m128i dyBoth = _mm_or_si128(dy, _mm_slli_epi32(dy, 16));
+        const __m128i dxPairs = _mm_or_si128(_mm_sub_epi32(whole, dx), _mm_slli_epi32(dx, 16));
+        // One sample: down the two columns, top * (128 - dy) + bottom * dy, which fits 16 bits, as
+        // top * 128 + (bottom - top) * dy in arithmetic that wraps to the same bits; then each channel's
+        // left and right column side by side, weighed and added in one step.
+        const auto weigh = [](__m128i top, __m128i bottom, __m128i weightY, __m128i weightX) {
+            const __m128i columns =
+                _mm_add_epi16(_mm_slli_epi16(top, 7), _mm_mullo_epi16(_mm_sub_epi16(bottom, top), weightY));
+            const __m128i pairs = _mm_unpacklo_epi16(columns, _mm_srli_si128(columns, 8));
+            return _mm_srli_epi32(_mm_madd_epi16(pairs, weightX), 14);
+        };
+        const __m128i s = _mm_packus_epi16(
+            _mm_packs_epi32(weigh(_mm_unpacklo_epi8(tops[0], zero), _mm_unpacklo_epi8(bottoms[0], zero),
+                                  _mm_shuffle_epi32(dyBoth, 0x00), _mm_shuffle_epi32(dxPairs, 0x00)),
+                            weigh(_mm_unpackhi_epi8(tops[0], zero), _mm_unpackhi_epi8(bottoms[0], zero),
+                                  _mm_shuffle_epi32(dyBoth, 0x55), _mm_shuffle_epi32(dxPairs, 0x55))),
+            _mm_packs_epi32(weigh(_mm_unpacklo_epi8(tops[1], zero), _mm_unpacklo_epi8(bottoms[1], zero),
+                                  _mm_shuffle_epi32(dyBoth, 0xaa), _mm_shuffle_epi32(dxPairs, 0xaa)),
+                            weigh(_mm_unpackhi_epi8(tops[1], zero), _mm_unpackhi_epi8(bottoms[1], zero),
+                                  _mm_shuffle_epi32(dyBoth, 0xff), _mm_shuffle_epi32(dxPairs, 0xff))));
+        const __m128i clear = _mm_cmpeq_epi32(s, zero);
+        const int clearMask = _mm_movemask_epi8(clear);
+        if (clearMask == 0xffff)
+            continue;
+        auto* target = reinterpret_cast<__m128i*>(to + done);
+        // All four opaque: they replace what lies beneath.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, allAlpha), allAlpha)) == 0xffff) {
+            _mm_storeu_si128(target, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(target);
+        const __m128i beneath = _mm_or_si128(d, opaque);
+        // Each sample's inverse alpha in the four 16-bit lanes of its channels.
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i inverse = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        const auto scale = [&](__m128i channels, __m128i factor) {
+            return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), half), divide);
+        };
+        const __m128i lo = scale(_mm_unpacklo_epi8(beneath, zero), _mm_unpacklo_epi32(inverse, inverse));
+        const __m128i hi = scale(_mm_unpackhi_epi8(beneath, zero), _mm_unpackhi_epi32(inverse, inverse));
+        __m128i out = _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+        // Clear samples leave their pixels as they were.
+        if (clearMask)
+            out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+        _mm_storeu_si128(target, out);
+    }
+    return done;
+}
+#endif
+
 } // namespace
 
 namespace {
@@ -298,7 +390,8 @@ bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& t
 }
 
 void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage,
-                          const TargetPixels& target, const PixelRect* rects, int count) {
+                          const TargetPixels& target, const PixelRect* rects, int count,
+                          [[maybe_unused]] bool vectors) {
     cairo_matrix_t toTarget = toImage;
     if (cairo_matrix_invert(&toTarget) != CAIRO_STATUS_SUCCESS)
         return;
@@ -440,6 +533,16 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                     std::int64_t count =
                         std::min(stepsInside(fu, stepU, insideU), stepsInside(fv, stepV, insideV));
                     count = std::min<std::int64_t>(count, end - n);
+#if defined(__SSE2__)
+                    if (vectors) {
+                        const int laid =
+                            layInsideFours(row + n, source, fu, fv, stepU, stepV, int(count), opaqueBits);
+                        count -= laid;
+                        n += laid;
+                        fu += laid * stepU;
+                        fv += laid * stepV;
+                    }
+#endif
                     for (; count > 0; --count, ++n, fu += stepU, fv += stepV) {
                         const std::uint32_t* top = source.row(int(fv >> 16)) + int(fu >> 16);
                         const std::uint32_t* bottom = reinterpret_cast<const std::uint32_t*>(

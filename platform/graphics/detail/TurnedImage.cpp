@@ -29,17 +29,12 @@ std::int64_t stepsInside(std::int64_t value, std::int64_t step, std::int64_t lim
     return std::numeric_limits<std::int64_t>::max();
 }
 
-// Premultiplied 0xAARRGGBB of the source, transparent outside it.
+// Premultiplied 0xAARRGGBB of the source.
 struct Source {
     const std::uint8_t* data;
     int width, height, stride;
     const std::uint32_t* row(int y) const {
         return reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-    }
-    std::uint32_t at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return 0;
-        return row(y)[x];
     }
 };
 
@@ -127,18 +122,20 @@ int layInsideFours(std::uint32_t* to, const Source& source, std::int64_t u, std:
         us = _mm_add_epi32(us, stepUs);
         vs = _mm_add_epi32(vs, stepVs);
         // Each sample's top pair (top left, top right) and bottom pair, two samples to a register.
-        __m128i tops[2], bottoms[2];
-        for (int k = 0; k < 4; k += 2) {
-            const std::uint8_t* a = data + std::ptrdiff_t(int((v + k * stepV) >> 16)) * stride +
-                                    std::ptrdiff_t(int((u + k * stepU) >> 16)) * 4;
-            const std::uint8_t* b = data + std::ptrdiff_t(int((v + (k + 1) * stepV) >> 16)) * stride +
-                                    std::ptrdiff_t(int((u + (k + 1) * stepU) >> 16)) * 4;
-            tops[k / 2] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
-            bottoms[k / 2] =
-                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
-        }
+        const auto pairAt = [&](std::int64_t su, std::int64_t sv) {
+            return data + std::ptrdiff_t(sv >> 16) * stride + std::ptrdiff_t(su >> 16) * 4;
+        };
+        const auto load = [](const std::uint8_t* p) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        };
+        const std::uint8_t* p0 = pairAt(u, v);
+        const std::uint8_t* p1 = pairAt(u + stepU, v + stepV);
+        const std::uint8_t* p2 = pairAt(u + 2 * stepU, v + 2 * stepV);
+        const std::uint8_t* p3 = pairAt(u + 3 * stepU, v + 3 * stepV);
+        const __m128i tops[2] = {_mm_unpacklo_epi64(load(p0), load(p1)),
+                                 _mm_unpacklo_epi64(load(p2), load(p3))};
+        const __m128i bottoms[2] = {_mm_unpacklo_epi64(load(p0 + stride), load(p1 + stride)),
+                                    _mm_unpacklo_epi64(load(p2 + stride), load(p3 + stride))};
         // All sixteen pixels clear (beside a needle's shaft): nothing to lay.
         const __m128i any =
             _mm_or_si128(_mm_or_si128(tops[0], tops[1]), _mm_or_si128(bottoms[0], bottoms[1]));
@@ -294,24 +291,42 @@ const Taps kNoTaps;
 
 // The box of an image's pixels that hold anything (x1 <= x0 when none does): a hand's shaft is a few
 // of its columns, and the rest of each row need not be visited. Images do not change, so it is found
-// once and kept with the image's surface.
+// once and kept with the image's surface, with a copy of those pixels framed by a clear pixel each way:
+// every bilinear sample that reaches a held pixel then takes its four pixels from inside the copy, and
+// none needs a look at the image's edges.
 struct HeldBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<std::uint32_t> framed;
+    // The framed copy: its pixel (1, 1) is the image's (x0, y0).
+    Source framedSource() const {
+        const int width = x1 - x0 + 2;
+        return {reinterpret_cast<const std::uint8_t*>(framed.data()), width, y1 - y0 + 2, width * 4};
+    }
 };
 const cairo_user_data_key_t kHeldBoxKey{};
 
-HeldBox heldBoxOf(cairo_surface_t* image, const Source& source) {
+const HeldBox& heldBoxOf(cairo_surface_t* image, const Source& source) {
     if (const auto* kept = static_cast<const HeldBox*>(cairo_surface_get_user_data(image, &kHeldBoxKey)))
         return *kept;
     const PixelRect held = heldPixels(source.data, source.stride, 0, 0, source.width, source.height);
-    const HeldBox box =
-        held.width > 0 ? HeldBox{held.x, held.y, held.x + held.width, held.y + held.height} : HeldBox{};
-    auto* kept = new HeldBox(box);
-    if (cairo_surface_set_user_data(image, &kHeldBoxKey, kept, [](void* data) {
+    auto box = std::make_unique<HeldBox>();
+    if (held.width > 0) {
+        *box = {held.x, held.y, held.x + held.width, held.y + held.height, {}};
+        const int width = held.width + 2;
+        box->framed.assign(std::size_t(width) * std::size_t(held.height + 2), 0);
+        for (int y = 0; y < held.height; ++y)
+            std::memcpy(box->framed.data() + std::size_t(y + 1) * std::size_t(width) + 1,
+                        source.row(held.y + y) + held.x, std::size_t(held.width) * 4);
+    }
+    if (cairo_surface_set_user_data(image, &kHeldBoxKey, box.get(), [](void* data) {
             delete static_cast<HeldBox*>(data);
-        }) != CAIRO_STATUS_SUCCESS)
-        delete kept;
-    return box;
+        }) != CAIRO_STATUS_SUCCESS) {
+        // Not kept: drawn from a box that lasts the drawing.
+        thread_local HeldBox unkept;
+        unkept = std::move(*box);
+        return unkept;
+    }
+    return *box.release();
 }
 
 // The image's pixels around a sample point weighed by the two axes' taps, premultiplied, as pixman's
@@ -419,12 +434,12 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     // and within a pixel of the pixels that hold something.
     const double du = toImage.xx, dv = toImage.yx;
     const std::int64_t stepU = std::llround(du * 65536), stepV = std::llround(dv * 65536);
-    const std::int64_t limitU = std::int64_t(source.width) << 16, limitV = std::int64_t(source.height) << 16;
     // Samples that reach only clear pixels leave the target as it is: runs are cut to those that reach
     // the pixels that hold something.
-    const HeldBox held = heldBoxOf(image, source);
+    const HeldBox& held = heldBoxOf(image, source);
     if (held.x1 <= held.x0)
         return;
+    const Source framed = held.framedSource();
     // The bounds of the samples that read held pixels, and the steps' inverses: each row's run is then
     // found with products, not quotients (a long turned string is many rows of a few pixels each).
     // Rounding them differently moves a run's ends by far less than the pixel they are widened by.
@@ -521,44 +536,37 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                 std::uint32_t& d = row[n];
                 d = s >> 24 == 0xff ? s : over(s, d | opaqueBits);
             };
-            // Samples whose four pixels all lie inside the image: u from 0 to before insideU (16.16),
-            // v likewise.
-            const std::int64_t insideU = std::int64_t(source.width - 1) << 16,
-                               insideV = std::int64_t(source.height - 1) << 16;
+            // The samples from the framed copy of the held pixels: those whose four pixels lie inside it,
+            // u from 0 to before insideU (16.16), v likewise, are one run along the row, and the samples
+            // either side of it reach only clear pixels.
+            fu += std::int64_t(1 - held.x0) << 16;
+            fv += std::int64_t(1 - held.y0) << 16;
+            const std::int64_t insideU = std::int64_t(framed.width - 1) << 16,
+                               insideV = std::int64_t(framed.height - 1) << 16;
+            const auto inside = [&] { return fu >= 0 && fv >= 0 && fu < insideU && fv < insideV; };
             const int end = int(to);
-            for (int n = first; n < end;) {
-                if (fu >= 0 && fv >= 0 && fu < insideU && fv < insideV) {
-                    // A run along the row stays inside until either sample coordinate leaves: its
-                    // samples need no look at the image's edges.
-                    std::int64_t count =
-                        std::min(stepsInside(fu, stepU, insideU), stepsInside(fv, stepV, insideV));
-                    count = std::min<std::int64_t>(count, end - n);
+            int n = first;
+            for (; n < end && !inside(); ++n, fu += stepU, fv += stepV) {
+            }
+            if (n == end)
+                continue;
+            std::int64_t count = std::min(stepsInside(fu, stepU, insideU), stepsInside(fv, stepV, insideV));
+            count = std::min<std::int64_t>(count, end - n);
 #if defined(__SSE2__)
-                    if (vectors) {
-                        const int laid =
-                            layInsideFours(row + n, source, fu, fv, stepU, stepV, int(count), opaqueBits);
-                        count -= laid;
-                        n += laid;
-                        fu += laid * stepU;
-                        fv += laid * stepV;
-                    }
+            if (vectors) {
+                const int laid =
+                    layInsideFours(row + n, framed, fu, fv, stepU, stepV, int(count), opaqueBits);
+                count -= laid;
+                n += laid;
+                fu += laid * stepU;
+                fv += laid * stepV;
+            }
 #endif
-                    for (; count > 0; --count, ++n, fu += stepU, fv += stepV) {
-                        const std::uint32_t* top = source.row(int(fv >> 16)) + int(fu >> 16);
-                        const std::uint32_t* bottom = reinterpret_cast<const std::uint32_t*>(
-                            reinterpret_cast<const std::uint8_t*>(top) + source.stride);
-                        lay(n, top[0], top[1], bottom[0], bottom[1], fu, fv);
-                    }
-                    continue;
-                }
-                if (!(fu <= -65536 || fv <= -65536 || fu >= limitU || fv >= limitV)) {
-                    const int ix = int(fu >> 16), iy = int(fv >> 16);
-                    lay(n, source.at(ix, iy), source.at(ix + 1, iy), source.at(ix, iy + 1),
-                        source.at(ix + 1, iy + 1), fu, fv);
-                }
-                ++n;
-                fu += stepU;
-                fv += stepV;
+            for (; count > 0; --count, ++n, fu += stepU, fv += stepV) {
+                const std::uint32_t* top = framed.row(int(fv >> 16)) + int(fu >> 16);
+                const std::uint32_t* bottom = reinterpret_cast<const std::uint32_t*>(
+                    reinterpret_cast<const std::uint8_t*>(top) + framed.stride);
+                lay(n, top[0], top[1], bottom[0], bottom[1], fu, fv);
             }
         }
     }

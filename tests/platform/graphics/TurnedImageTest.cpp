@@ -140,9 +140,9 @@ TEST(TurnedImageTest, DrawsWhatCairoDrawsOverTheWholeBox) {
 }
 
 // Pixels of an image, premultiplied, from a seed: opaque, translucent, or a mixture of opaque,
-// translucent and clear pixels.
+// translucent and clear pixels; clear within the margin of its edges.
 enum class Opacity { opaque, translucent, mixed };
-cairo_surface_t* speckled(int w, int h, Opacity opacity, std::uint32_t seed) {
+cairo_surface_t* speckled(int w, int h, Opacity opacity, std::uint32_t seed, int clearMargin = 0) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     auto* data = cairo_image_surface_get_data(s);
     for (int y = 0; y < h; ++y)
@@ -152,6 +152,8 @@ cairo_surface_t* speckled(int w, int h, Opacity opacity, std::uint32_t seed) {
             std::uint32_t a = opacity == Opacity::opaque ? 255 : 1 + r % 254;
             if (opacity == Opacity::mixed)
                 a = r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : a;
+            if (std::min({x, y, w - 1 - x, h - 1 - y}) < clearMargin)
+                a = 0;
             const auto channel = [&](int shift) { return (r >> shift) % (a + 1); };
             reinterpret_cast<std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] =
                 a << 24 | channel(3) << 16 | channel(7) << 8 | channel(11);
@@ -172,6 +174,7 @@ TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
         Opacity opacity;
         bool opaqueTarget;
         std::vector<graphics::PixelRect> clip;
+        int clearMargin = 0;
     };
     const std::vector<graphics::PixelRect> whole{{0, 0, 150, 140}};
     const std::vector<graphics::PixelRect> parts{{7, 9, 61, 53}, {70, 3, 3, 120}, {75, 66, 70, 70}};
@@ -182,6 +185,7 @@ TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
         {"thirteen wide, mixed, onto an opaque target through parts", 13, 40, Opacity::mixed, true, parts},
         {"wide and short, translucent", 67, 3, Opacity::translucent, false, whole},
         {"wide, mixed, through parts", 43, 29, Opacity::mixed, false, parts},
+        {"translucent inside a clear margin", 21, 50, Opacity::translucent, false, whole, 3},
     };
     const double angles[] = {0, 0.03, -0.41, 1.1, M_PI / 2, -2.5, M_PI};
     const double scales[] = {0.5, 0.8, 1, 1.7, 3.2};
@@ -189,7 +193,7 @@ TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
     const int w = 150, h = 140;
     std::uint32_t seed = 1;
     for (const Case& c : cases) {
-        cairo_surface_t* image = speckled(c.width, c.height, c.opacity, ++seed);
+        cairo_surface_t* image = speckled(c.width, c.height, c.opacity, ++seed, c.clearMargin);
         // Beneath: translucent, or opaque with its unused byte anything.
         cairo_surface_t* beneath =
             speckled(w, h, c.opaqueTarget ? Opacity::opaque : Opacity::translucent, ++seed);

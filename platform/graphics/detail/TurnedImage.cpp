@@ -29,6 +29,15 @@ std::int64_t stepsInside(std::int64_t value, std::int64_t step, std::int64_t lim
     return std::numeric_limits<std::int64_t>::max();
 }
 
+// x to the nearest integer, halves away from zero, as std::llround rounds it, without a call into the
+// library on every row. The part after the point is taken exactly (below 2^53, x less its whole part
+// is a double; above, x is whole).
+inline std::int64_t roundedHalfAway(double x) {
+    const auto whole = std::int64_t(x);
+    const double fraction = x - double(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
 // Premultiplied 0xAARRGGBB of the source.
 struct Source {
     const std::uint8_t* data;
@@ -492,8 +501,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                 reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) + boxX0;
             // Sample points in 16.16 fixed point, stepped along the run.
             const int first = int(from);
-            std::int64_t fu = std::llround(u * 65536) + first * stepU,
-                         fv = std::llround(v * 65536) + first * stepV;
+            std::int64_t fu = roundedHalfAway(u * 65536) + first * stepU,
+                         fv = roundedHalfAway(v * 65536) + first * stepV;
             if (!bilinearFilter) {
                 // The convolution takes the sample at the pixel's centre itself.
                 const Convolution convolution(source, tapsX, tapsY);
@@ -582,8 +591,54 @@ inline __m128i scaled(__m128i channels, __m128i factor) {
 } // namespace
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+// Eight pixels at a time where the processor has AVX2, as the four at a time below blend them: what
+// lies over a swinging needle (a dial's glass and cap) is laid over it on every frame.
+__attribute__((target("avx2"))) int compositeOverWide(const std::uint32_t* source, std::uint32_t* target,
+                                                      int count) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80),
+                  divide = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xff),
+                  allAlpha = _mm256_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        if (_mm256_testz_si256(s, s))
+            continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, allAlpha), allAlpha)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
+        // Within each half of the register, as in the four at a time: each pixel's inverse alpha in the
+        // four 16-bit lanes of its channels.
+        const __m256i alpha = _mm256_srli_epi32(s, 24);
+        const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+        const __m256i lo =
+            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
+                                                                   _mm256_unpacklo_epi32(inverse, inverse)),
+                                                half),
+                               divide);
+        const __m256i hi =
+            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
+                                                                   _mm256_unpackhi_epi32(inverse, inverse)),
+                                                half),
+                               divide);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
+                            _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
+    }
+    return i;
+}
+} // namespace
+#endif
+
 void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count) {
     int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && count >= 8)
+        i = compositeOverWide(source, target, count);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time: target * (255 - alpha) / 255, rounded as above, plus the source, saturated.
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),

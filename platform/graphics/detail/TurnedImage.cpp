@@ -29,17 +29,21 @@ std::int64_t stepsInside(std::int64_t value, std::int64_t step, std::int64_t lim
     return std::numeric_limits<std::int64_t>::max();
 }
 
-// Premultiplied 0xAARRGGBB of the source, transparent outside it.
+// x to the nearest integer, halves away from zero, as std::llround rounds it, without a call into the
+// library on every row. The part after the point is taken exactly (below 2^53, x less its whole part
+// is a double; above, x is whole).
+inline std::int64_t roundedHalfAway(double x) {
+    const auto whole = std::int64_t(x);
+    const double fraction = x - double(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
+// Premultiplied 0xAARRGGBB of the source.
 struct Source {
     const std::uint8_t* data;
     int width, height, stride;
     const std::uint32_t* row(int y) const {
         return reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-    }
-    std::uint32_t at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return 0;
-        return row(y)[x];
     }
 };
 
@@ -102,6 +106,100 @@ std::uint64_t lanes(std::uint32_t pixel) {
     ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
     return (rb & 0x00ff00ffu) | ((ag & 0x00ff00ffu) << 8);
 }
+
+#if defined(__SSE2__)
+// Bilinear samples whose four pixels all lie inside the image, four at a time, laid over the target's
+// pixels to[0] onwards: sample k at (u + k * stepU, v + k * stepV), 16.16. The same bits as bilinear()
+// and over() give one at a time. Returns how many it laid: `count` rounded down to a multiple of four.
+int layInsideFours(std::uint32_t* to, const Source& source, std::int64_t u, std::int64_t v,
+                   std::int64_t stepU, std::int64_t stepV, int count, std::uint32_t opaqueBits) {
+    const __m128i zero = _mm_setzero_si128();
+    // Positions inside the image fit 32 bits; the vector steps wrap where a step past the run would not.
+    __m128i us = _mm_setr_epi32(int(u), int(u + stepU), int(u + 2 * stepU), int(u + 3 * stepU));
+    __m128i vs = _mm_setr_epi32(int(v), int(v + stepV), int(v + 2 * stepV), int(v + 3 * stepV));
+    const __m128i stepUs = _mm_set1_epi32(int(std::uint32_t(std::uint64_t(stepU) * 4)));
+    const __m128i stepVs = _mm_set1_epi32(int(std::uint32_t(std::uint64_t(stepV) * 4)));
+    const __m128i sevenBits = _mm_set1_epi32(0x7f), whole = _mm_set1_epi32(128);
+    const __m128i opaque = _mm_set1_epi32(int(opaqueBits)), allAlpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i full = _mm_set1_epi16(0xff), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101);
+    const std::uint8_t* data = source.data;
+    const std::ptrdiff_t stride = source.stride;
+    int done = 0;
+    for (; done + 4 <= count; done += 4, u += 4 * stepU, v += 4 * stepV) {
+        const __m128i dx = _mm_and_si128(_mm_srli_epi32(us, 9), sevenBits);
+        const __m128i dy = _mm_and_si128(_mm_srli_epi32(vs, 9), sevenBits);
+        us = _mm_add_epi32(us, stepUs);
+        vs = _mm_add_epi32(vs, stepVs);
+        // Each sample's top pair (top left, top right) and bottom pair, two samples to a register.
+        const auto pairAt = [&](std::int64_t su, std::int64_t sv) {
+            return data + std::ptrdiff_t(sv >> 16) * stride + std::ptrdiff_t(su >> 16) * 4;
+        };
+        const auto load = [](const std::uint8_t* p) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        };
+        const std::uint8_t* p0 = pairAt(u, v);
+        const std::uint8_t* p1 = pairAt(u + stepU, v + stepV);
+        const std::uint8_t* p2 = pairAt(u + 2 * stepU, v + 2 * stepV);
+        const std::uint8_t* p3 = pairAt(u + 3 * stepU, v + 3 * stepV);
+        const __m128i tops[2] = {_mm_unpacklo_epi64(load(p0), load(p1)),
+                                 _mm_unpacklo_epi64(load(p2), load(p3))};
+        const __m128i bottoms[2] = {_mm_unpacklo_epi64(load(p0 + stride), load(p1 + stride)),
+                                    _mm_unpacklo_epi64(load(p2 + stride), load(p3 + stride))};
+        // All sixteen pixels clear (beside a needle's shaft): nothing to lay.
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(tops[0], tops[1]), _mm_or_si128(bottoms[0], bottoms[1]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) == 0xffff)
+            continue;
+        // Each weight in both 16-bit halves of its sample's lane; the columns' weights side by side.
+        const __m128i dyBoth = _mm_or_si128(dy, _mm_slli_epi32(dy, 16));
+        const __m128i dxPairs = _mm_or_si128(_mm_sub_epi32(whole, dx), _mm_slli_epi32(dx, 16));
+        // One sample: down the two columns, top * (128 - dy) + bottom * dy, which fits 16 bits, as
+        // top * 128 + (bottom - top) * dy in arithmetic that wraps to the same bits; then each channel's
+        // left and right column side by side, weighed and added in one step.
+        const auto weigh = [](__m128i top, __m128i bottom, __m128i weightY, __m128i weightX) {
+            const __m128i columns =
+                _mm_add_epi16(_mm_slli_epi16(top, 7), _mm_mullo_epi16(_mm_sub_epi16(bottom, top), weightY));
+            const __m128i pairs = _mm_unpacklo_epi16(columns, _mm_srli_si128(columns, 8));
+            return _mm_srli_epi32(_mm_madd_epi16(pairs, weightX), 14);
+        };
+        const __m128i s = _mm_packus_epi16(
+            _mm_packs_epi32(weigh(_mm_unpacklo_epi8(tops[0], zero), _mm_unpacklo_epi8(bottoms[0], zero),
+                                  _mm_shuffle_epi32(dyBoth, 0x00), _mm_shuffle_epi32(dxPairs, 0x00)),
+                            weigh(_mm_unpackhi_epi8(tops[0], zero), _mm_unpackhi_epi8(bottoms[0], zero),
+                                  _mm_shuffle_epi32(dyBoth, 0x55), _mm_shuffle_epi32(dxPairs, 0x55))),
+            _mm_packs_epi32(weigh(_mm_unpacklo_epi8(tops[1], zero), _mm_unpacklo_epi8(bottoms[1], zero),
+                                  _mm_shuffle_epi32(dyBoth, 0xaa), _mm_shuffle_epi32(dxPairs, 0xaa)),
+                            weigh(_mm_unpackhi_epi8(tops[1], zero), _mm_unpackhi_epi8(bottoms[1], zero),
+                                  _mm_shuffle_epi32(dyBoth, 0xff), _mm_shuffle_epi32(dxPairs, 0xff))));
+        const __m128i clear = _mm_cmpeq_epi32(s, zero);
+        const int clearMask = _mm_movemask_epi8(clear);
+        if (clearMask == 0xffff)
+            continue;
+        auto* target = reinterpret_cast<__m128i*>(to + done);
+        // All four opaque: they replace what lies beneath.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, allAlpha), allAlpha)) == 0xffff) {
+            _mm_storeu_si128(target, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(target);
+        const __m128i beneath = _mm_or_si128(d, opaque);
+        // Each sample's inverse alpha in the four 16-bit lanes of its channels.
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i inverse = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        const auto scale = [&](__m128i channels, __m128i factor) {
+            return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), half), divide);
+        };
+        const __m128i lo = scale(_mm_unpacklo_epi8(beneath, zero), _mm_unpacklo_epi32(inverse, inverse));
+        const __m128i hi = scale(_mm_unpackhi_epi8(beneath, zero), _mm_unpackhi_epi32(inverse, inverse));
+        __m128i out = _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+        // Clear samples leave their pixels as they were.
+        if (clearMask)
+            out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+        _mm_storeu_si128(target, out);
+    }
+    return done;
+}
+#endif
 
 } // namespace
 
@@ -202,24 +300,42 @@ const Taps kNoTaps;
 
 // The box of an image's pixels that hold anything (x1 <= x0 when none does): a hand's shaft is a few
 // of its columns, and the rest of each row need not be visited. Images do not change, so it is found
-// once and kept with the image's surface.
+// once and kept with the image's surface, with a copy of those pixels framed by a clear pixel each way:
+// every bilinear sample that reaches a held pixel then takes its four pixels from inside the copy, and
+// none needs a look at the image's edges.
 struct HeldBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<std::uint32_t> framed;
+    // The framed copy: its pixel (1, 1) is the image's (x0, y0).
+    Source framedSource() const {
+        const int width = x1 - x0 + 2;
+        return {reinterpret_cast<const std::uint8_t*>(framed.data()), width, y1 - y0 + 2, width * 4};
+    }
 };
 const cairo_user_data_key_t kHeldBoxKey{};
 
-HeldBox heldBoxOf(cairo_surface_t* image, const Source& source) {
+const HeldBox& heldBoxOf(cairo_surface_t* image, const Source& source) {
     if (const auto* kept = static_cast<const HeldBox*>(cairo_surface_get_user_data(image, &kHeldBoxKey)))
         return *kept;
     const PixelRect held = heldPixels(source.data, source.stride, 0, 0, source.width, source.height);
-    const HeldBox box =
-        held.width > 0 ? HeldBox{held.x, held.y, held.x + held.width, held.y + held.height} : HeldBox{};
-    auto* kept = new HeldBox(box);
-    if (cairo_surface_set_user_data(image, &kHeldBoxKey, kept, [](void* data) {
+    auto box = std::make_unique<HeldBox>();
+    if (held.width > 0) {
+        *box = {held.x, held.y, held.x + held.width, held.y + held.height, {}};
+        const int width = held.width + 2;
+        box->framed.assign(std::size_t(width) * std::size_t(held.height + 2), 0);
+        for (int y = 0; y < held.height; ++y)
+            std::memcpy(box->framed.data() + std::size_t(y + 1) * std::size_t(width) + 1,
+                        source.row(held.y + y) + held.x, std::size_t(held.width) * 4);
+    }
+    if (cairo_surface_set_user_data(image, &kHeldBoxKey, box.get(), [](void* data) {
             delete static_cast<HeldBox*>(data);
-        }) != CAIRO_STATUS_SUCCESS)
-        delete kept;
-    return box;
+        }) != CAIRO_STATUS_SUCCESS) {
+        // Not kept: drawn from a box that lasts the drawing.
+        thread_local HeldBox unkept;
+        unkept = std::move(*box);
+        return unkept;
+    }
+    return *box.release();
 }
 
 // The image's pixels around a sample point weighed by the two axes' taps, premultiplied, as pixman's
@@ -298,7 +414,8 @@ bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& t
 }
 
 void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage,
-                          const TargetPixels& target, const PixelRect* rects, int count) {
+                          const TargetPixels& target, const PixelRect* rects, int count,
+                          [[maybe_unused]] bool vectors) {
     cairo_matrix_t toTarget = toImage;
     if (cairo_matrix_invert(&toTarget) != CAIRO_STATUS_SUCCESS)
         return;
@@ -326,12 +443,12 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     // and within a pixel of the pixels that hold something.
     const double du = toImage.xx, dv = toImage.yx;
     const std::int64_t stepU = std::llround(du * 65536), stepV = std::llround(dv * 65536);
-    const std::int64_t limitU = std::int64_t(source.width) << 16, limitV = std::int64_t(source.height) << 16;
     // Samples that reach only clear pixels leave the target as it is: runs are cut to those that reach
     // the pixels that hold something.
-    const HeldBox held = heldBoxOf(image, source);
+    const HeldBox& held = heldBoxOf(image, source);
     if (held.x1 <= held.x0)
         return;
+    const Source framed = held.framedSource();
     // The bounds of the samples that read held pixels, and the steps' inverses: each row's run is then
     // found with products, not quotients (a long turned string is many rows of a few pixels each).
     // Rounding them differently moves a run's ends by far less than the pixel they are widened by.
@@ -384,8 +501,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                 reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) + boxX0;
             // Sample points in 16.16 fixed point, stepped along the run.
             const int first = int(from);
-            std::int64_t fu = std::llround(u * 65536) + first * stepU,
-                         fv = std::llround(v * 65536) + first * stepV;
+            std::int64_t fu = roundedHalfAway(u * 65536) + first * stepU,
+                         fv = roundedHalfAway(v * 65536) + first * stepV;
             if (!bilinearFilter) {
                 // The convolution takes the sample at the pixel's centre itself.
                 const Convolution convolution(source, tapsX, tapsY);
@@ -428,34 +545,37 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                 std::uint32_t& d = row[n];
                 d = s >> 24 == 0xff ? s : over(s, d | opaqueBits);
             };
-            // Samples whose four pixels all lie inside the image: u from 0 to before insideU (16.16),
-            // v likewise.
-            const std::int64_t insideU = std::int64_t(source.width - 1) << 16,
-                               insideV = std::int64_t(source.height - 1) << 16;
+            // The samples from the framed copy of the held pixels: those whose four pixels lie inside it,
+            // u from 0 to before insideU (16.16), v likewise, are one run along the row, and the samples
+            // either side of it reach only clear pixels.
+            fu += std::int64_t(1 - held.x0) << 16;
+            fv += std::int64_t(1 - held.y0) << 16;
+            const std::int64_t insideU = std::int64_t(framed.width - 1) << 16,
+                               insideV = std::int64_t(framed.height - 1) << 16;
+            const auto inside = [&] { return fu >= 0 && fv >= 0 && fu < insideU && fv < insideV; };
             const int end = int(to);
-            for (int n = first; n < end;) {
-                if (fu >= 0 && fv >= 0 && fu < insideU && fv < insideV) {
-                    // A run along the row stays inside until either sample coordinate leaves: its
-                    // samples need no look at the image's edges.
-                    std::int64_t count =
-                        std::min(stepsInside(fu, stepU, insideU), stepsInside(fv, stepV, insideV));
-                    count = std::min<std::int64_t>(count, end - n);
-                    for (; count > 0; --count, ++n, fu += stepU, fv += stepV) {
-                        const std::uint32_t* top = source.row(int(fv >> 16)) + int(fu >> 16);
-                        const std::uint32_t* bottom = reinterpret_cast<const std::uint32_t*>(
-                            reinterpret_cast<const std::uint8_t*>(top) + source.stride);
-                        lay(n, top[0], top[1], bottom[0], bottom[1], fu, fv);
-                    }
-                    continue;
-                }
-                if (!(fu <= -65536 || fv <= -65536 || fu >= limitU || fv >= limitV)) {
-                    const int ix = int(fu >> 16), iy = int(fv >> 16);
-                    lay(n, source.at(ix, iy), source.at(ix + 1, iy), source.at(ix, iy + 1),
-                        source.at(ix + 1, iy + 1), fu, fv);
-                }
-                ++n;
-                fu += stepU;
-                fv += stepV;
+            int n = first;
+            for (; n < end && !inside(); ++n, fu += stepU, fv += stepV) {
+            }
+            if (n == end)
+                continue;
+            std::int64_t count = std::min(stepsInside(fu, stepU, insideU), stepsInside(fv, stepV, insideV));
+            count = std::min<std::int64_t>(count, end - n);
+#if defined(__SSE2__)
+            if (vectors) {
+                const int laid =
+                    layInsideFours(row + n, framed, fu, fv, stepU, stepV, int(count), opaqueBits);
+                count -= laid;
+                n += laid;
+                fu += laid * stepU;
+                fv += laid * stepV;
+            }
+#endif
+            for (; count > 0; --count, ++n, fu += stepU, fv += stepV) {
+                const std::uint32_t* top = framed.row(int(fv >> 16)) + int(fu >> 16);
+                const std::uint32_t* bottom = reinterpret_cast<const std::uint32_t*>(
+                    reinterpret_cast<const std::uint8_t*>(top) + framed.stride);
+                lay(n, top[0], top[1], bottom[0], bottom[1], fu, fv);
             }
         }
     }
@@ -471,8 +591,54 @@ inline __m128i scaled(__m128i channels, __m128i factor) {
 } // namespace
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+// Eight pixels at a time where the processor has AVX2, as the four at a time below blend them: what
+// lies over a swinging needle (a dial's glass and cap) is laid over it on every frame.
+__attribute__((target("avx2"))) int compositeOverWide(const std::uint32_t* source, std::uint32_t* target,
+                                                      int count) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80),
+                  divide = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xff),
+                  allAlpha = _mm256_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        if (_mm256_testz_si256(s, s))
+            continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, allAlpha), allAlpha)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
+        // Within each half of the register, as in the four at a time: each pixel's inverse alpha in the
+        // four 16-bit lanes of its channels.
+        const __m256i alpha = _mm256_srli_epi32(s, 24);
+        const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+        const __m256i lo =
+            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
+                                                                   _mm256_unpacklo_epi32(inverse, inverse)),
+                                                half),
+                               divide);
+        const __m256i hi =
+            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
+                                                                   _mm256_unpackhi_epi32(inverse, inverse)),
+                                                half),
+                               divide);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
+                            _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
+    }
+    return i;
+}
+} // namespace
+#endif
+
 void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count) {
     int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && count >= 8)
+        i = compositeOverWide(source, target, count);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time: target * (255 - alpha) / 255, rounded as above, plus the source, saturated.
     const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),

@@ -43,9 +43,11 @@ bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& t
 // Composites the image (flushed) with the filter (one turnedImageFits allows) over each rectangle. A
 // pixel comes out the same however the part is cut into rectangles; rectangles that overlap composite
 // the image twice there. The image's pixels must not change afterwards (an Image's do not): where it
-// holds anything is found once and kept with its surface.
+// holds anything is found once and kept with its surface. `vectors` false weighs the bilinear samples
+// inside the image one at a time, as a processor without vectors does (the same pixels: tests compare
+// the two).
 void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage,
-                          const TargetPixels& target, const PixelRect* rects, int count);
+                          const TargetPixels& target, const PixelRect* rects, int count, bool vectors = true);
 
 // The box of the ARGB32 pixels (rows `stride` bytes apart) that hold anything within [x0, x1) x
 // [y0, y1); empty (width 0) when none does.

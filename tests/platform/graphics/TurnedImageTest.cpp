@@ -139,6 +139,103 @@ TEST(TurnedImageTest, DrawsWhatCairoDrawsOverTheWholeBox) {
     }
 }
 
+// Pixels of an image, premultiplied, from a seed: opaque, translucent, or a mixture of opaque,
+// translucent and clear pixels; clear within the margin of its edges.
+enum class Opacity { opaque, translucent, mixed };
+cairo_surface_t* speckled(int w, int h, Opacity opacity, std::uint32_t seed, int clearMargin = 0) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    auto* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const std::uint32_t r = seed >> 8;
+            std::uint32_t a = opacity == Opacity::opaque ? 255 : 1 + r % 254;
+            if (opacity == Opacity::mixed)
+                a = r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : a;
+            if (std::min({x, y, w - 1 - x, h - 1 - y}) < clearMargin)
+                a = 0;
+            const auto channel = [&](int shift) { return (r >> shift) % (a + 1); };
+            reinterpret_cast<std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] =
+                a << 24 | channel(3) << 16 | channel(7) << 8 | channel(11);
+        }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+// Bilinear samples inside the image weighed and laid several at a time leave the very bits that
+// weighing them one at a time leaves: at many angles, scales and sub-pixel places, for images whose
+// rows are no multiple of the samples done together, of opaque, translucent and clear pixels, over a
+// translucent target and an opaque one (whose unused byte is kept where nothing is laid), through clips
+// of several rectangles and partly off the target.
+TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
+    struct Case {
+        const char* what;
+        int width, height;
+        Opacity opacity;
+        bool opaqueTarget;
+        std::vector<graphics::PixelRect> clip;
+        int clearMargin = 0;
+    };
+    const std::vector<graphics::PixelRect> whole{{0, 0, 150, 140}};
+    const std::vector<graphics::PixelRect> parts{{7, 9, 61, 53}, {70, 3, 3, 120}, {75, 66, 70, 70}};
+    const Case cases[] = {
+        {"a needle's width, mixed", 9, 60, Opacity::mixed, false, whole},
+        {"two pixels wide, translucent, through parts", 2, 31, Opacity::translucent, false, parts},
+        {"five wide, opaque, onto an opaque target", 5, 17, Opacity::opaque, true, whole},
+        {"thirteen wide, mixed, onto an opaque target through parts", 13, 40, Opacity::mixed, true, parts},
+        {"wide and short, translucent", 67, 3, Opacity::translucent, false, whole},
+        {"wide, mixed, through parts", 43, 29, Opacity::mixed, false, parts},
+        {"translucent inside a clear margin", 21, 50, Opacity::translucent, false, whole, 3},
+    };
+    const double angles[] = {0, 0.03, -0.41, 1.1, M_PI / 2, -2.5, M_PI};
+    const double scales[] = {0.5, 0.8, 1, 1.7, 3.2};
+    const std::pair<double, double> places[] = {{75, 70}, {75.25, 70.5}, {74.7, 70.13}};
+    const int w = 150, h = 140;
+    std::uint32_t seed = 1;
+    for (const Case& c : cases) {
+        cairo_surface_t* image = speckled(c.width, c.height, c.opacity, ++seed, c.clearMargin);
+        // Beneath: translucent, or opaque with its unused byte anything.
+        cairo_surface_t* beneath =
+            speckled(w, h, c.opaqueTarget ? Opacity::opaque : Opacity::translucent, ++seed);
+        if (c.opaqueTarget)
+            for (int i = 0; i < w * h; i += 3)
+                cairo_image_surface_get_data(
+                    beneath)[i / w * cairo_image_surface_get_stride(beneath) + i % w * 4 + 3] =
+                    std::uint8_t(i);
+        const int stride = cairo_image_surface_get_stride(beneath);
+        const std::size_t bytes = std::size_t(stride) * h;
+        std::vector<unsigned char> together(bytes), alone(bytes);
+        int drawn = 0;
+        for (double angle : angles)
+            for (double scale : scales)
+                for (const auto& [x, y] : places) {
+                    cairo_matrix_t toImage;
+                    cairo_matrix_init_translate(&toImage, x, y);
+                    cairo_matrix_rotate(&toImage, angle);
+                    cairo_matrix_scale(&toImage, scale, scale);
+                    cairo_matrix_translate(&toImage, -c.width / 2.0, -c.height / 2.0);
+                    ASSERT_EQ(cairo_matrix_invert(&toImage), CAIRO_STATUS_SUCCESS);
+                    // Drawn smaller than 3/4, the good filter is no longer bilinear.
+                    const int filter = scale < 0.75 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
+                    for (auto* pixels : {&together, &alone}) {
+                        std::memcpy(pixels->data(), cairo_image_surface_get_data(beneath), bytes);
+                        const graphics::detail::TargetPixels target{pixels->data(), w, h, stride,
+                                                                    c.opaqueTarget};
+                        graphics::detail::compositeTurnedImage(image, filter, toImage, target, c.clip.data(),
+                                                               int(c.clip.size()), pixels == &together);
+                    }
+                    EXPECT_EQ(0, std::memcmp(together.data(), alone.data(), bytes))
+                        << c.what << ": turned " << angle << ", scaled " << scale << ", at " << x << ", "
+                        << y;
+                    drawn += std::memcmp(together.data(), cairo_image_surface_get_data(beneath), bytes) != 0;
+                }
+        // The image did draw, nearly everywhere it was placed.
+        EXPECT_GE(drawn, int(std::size(angles) * std::size(scales) * std::size(places)) - 3) << c.what;
+        cairo_surface_destroy(beneath);
+        cairo_surface_destroy(image);
+    }
+}
+
 // Where the drawing cannot be done pixel by pixel, nothing is drawn and cairo is left to draw it.
 TEST(TurnedImageTest, LeavesToCairoWhatItCannotDrawExactly) {
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);

@@ -702,7 +702,9 @@ std::vector<Rect> View::drawnPartsInWindow() const {
 
 void View::drawnPartsInWindow(std::vector<Rect>& parts) const {
     parts.clear();
-    if (!window())
+    // Found once: each look for it walks up to the root (an animated view is asked on every frame).
+    const Window* inWindow = window();
+    if (!inWindow)
         return;
     if (!superviewPointer()) {
         parts.push_back(drawnRectInWindow());
@@ -726,7 +728,7 @@ void View::drawnPartsInWindow(std::vector<Rect>& parts) const {
     }
     // A turned view comes in up to eight pieces: room for them at once, not grown piece by piece.
     parts.reserve(8);
-    addDrawnParts(*this, m, clip, window()->screen().scale(), parts);
+    addDrawnParts(*this, m, clip, inWindow->screen().scale(), parts);
     // Where the pieces would not save much (they cover more than half of it), the one box: what a view
     // draws past its bounds (a glow, a shadow) stays inside it as before.
     double pieces = 0;

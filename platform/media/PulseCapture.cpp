@@ -11,6 +11,7 @@
 #include "platform/media/AudioSession.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/detail/PulseLibrary.h"
+#include "platform/media/detail/PulseLoop.h"
 
 namespace media {
 
@@ -58,12 +59,8 @@ std::unique_ptr<PulseCapture> PulseCapture::open(std::string& error) {
 
 bool PulseCapture::connect(std::string& error) {
     const PulseLibrary& pa = library();
-    mLoop = pa.loopNew();
-    if (!mLoop) {
-        error = "no PulseAudio main loop";
-        return false;
-    }
-    mContext = pa.contextNew(pa.loopApi(mLoop), "Metrova");
+    mLoop = std::make_unique<detail::PulseLoop>();
+    mContext = pa.contextNew(mLoop->api(), "Metrova");
     if (!mContext) {
         error = "no PulseAudio context";
         return false;
@@ -84,8 +81,7 @@ bool PulseCapture::connect(std::string& error) {
                                  : "the PulseAudio server does not answer";
                 return false;
             }
-            if (pa.loopPrepare(mLoop, int(std::max(1.0, left * 1e6))) < 0 || pa.loopPoll(mLoop) < 0 ||
-                pa.loopDispatch(mLoop) < 0) {
+            if (mLoop->iterate(left) < 0) {
                 error = "the PulseAudio main loop failed";
                 return false;
             }
@@ -130,12 +126,14 @@ PulseCapture::~PulseCapture() {
         pa.contextDisconnect(mContext);
         pa.contextUnref(mContext);
     }
-    pa.loopFree(mLoop);
+    mLoop.reset();
 }
 
 void PulseCapture::pump() {
+    // A turn sends what is to be sent and reads everything that arrived; another is taken only for
+    // what that set off to be sent.
     for (int turn = 0; turn < kMostTurns; ++turn)
-        if (library().loopIterate(mLoop, 0, nullptr) <= 0)
+        if (mLoop->iterate(0) <= 0 || !mLoop->hasDeferred())
             break;
 }
 

@@ -12,11 +12,14 @@
 #include "platform/media/CaptureSource.h"
 #include "platform/media/SampleBlocks.h"
 
-struct pa_mainloop;
 struct pa_context;
 struct pa_stream;
 
 namespace media {
+
+namespace detail {
+class PulseLoop;
+}
 
 class PulseCapture final : public CaptureSource {
 public:
@@ -42,7 +45,7 @@ private:
     // Hands over (or, without a receiver, drops) every fragment the stream holds.
     void drain();
 
-    pa_mainloop* mLoop = nullptr;
+    std::unique_ptr<detail::PulseLoop> mLoop;
     pa_context* mContext = nullptr;
     pa_stream* mStream = nullptr;
     Deliver mDeliver;

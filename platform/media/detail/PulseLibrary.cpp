@@ -49,13 +49,6 @@ const PulseLibrary* PulseLibrary::get(std::string& error) {
         library.bind(p.streamTimingInfo, "pa_stream_get_timing_info");
         library.bind(p.operationState, "pa_operation_get_state");
         library.bind(p.operationUnref, "pa_operation_unref");
-        library.bind(p.loopNew, "pa_mainloop_new");
-        library.bind(p.loopFree, "pa_mainloop_free");
-        library.bind(p.loopApi, "pa_mainloop_get_api");
-        library.bind(p.loopPrepare, "pa_mainloop_prepare");
-        library.bind(p.loopPoll, "pa_mainloop_poll");
-        library.bind(p.loopDispatch, "pa_mainloop_dispatch");
-        library.bind(p.loopIterate, "pa_mainloop_iterate");
         library.bind(p.streamConnectRecord, "pa_stream_connect_record");
         library.bind(p.streamPeek, "pa_stream_peek");
         library.bind(p.streamDrop, "pa_stream_drop");

@@ -39,13 +39,6 @@ struct PulseLibrary {
     decltype(&::pa_stream_get_timing_info) streamTimingInfo;
     decltype(&::pa_operation_get_state) operationState;
     decltype(&::pa_operation_unref) operationUnref;
-    decltype(&::pa_mainloop_new) loopNew;
-    decltype(&::pa_mainloop_free) loopFree;
-    decltype(&::pa_mainloop_get_api) loopApi;
-    decltype(&::pa_mainloop_prepare) loopPrepare;
-    decltype(&::pa_mainloop_poll) loopPoll;
-    decltype(&::pa_mainloop_dispatch) loopDispatch;
-    decltype(&::pa_mainloop_iterate) loopIterate;
     decltype(&::pa_stream_connect_record) streamConnectRecord;
     decltype(&::pa_stream_peek) streamPeek;
     decltype(&::pa_stream_drop) streamDrop;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/media/MicrophoneConfig.h"
 #include "platform/media/SampleBlocks.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -64,6 +67,59 @@ TEST_F(PulseCaptureTest, AskingWhetherAServerIsBackNeverWaitsForIt) {
     }
     server ? setenv("PULSE_SERVER", saved.c_str(), 1) : unsetenv("PULSE_SERVER");
     EXPECT_FALSE(answered);
+}
+
+// A server of its own whose source is a tone, which it hands over for as long as it runs, at least
+// at the source's rate. Read ten times a second, as the meter reads it: none of the run's samples is
+// missing, and readings keep bringing them.
+TEST_F(PulseCaptureTest, ReadTenTimesASecondNoSampleOfTheRunIsMissing) {
+    if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no PulseAudio server (package pulseaudio)";
+    const std::string socket = home() + "/pulse.sock";
+    mkdir((home() + "/run").c_str(), 0700);
+    testing_support::Child server;
+    ASSERT_TRUE(server.spawn(
+        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
+         "--load=module-native-protocol-unix socket=" + socket,
+         "--load=module-sine-source source_name=tone frequency=440"},
+        testing_support::environmentWith({"HOME=" + home(), "XDG_RUNTIME_DIR=" + home() + "/run"}),
+        home() + "/server.log"));
+    const char* savedServer = std::getenv("PULSE_SERVER");
+    const std::string restoreServer = savedServer ? savedServer : "";
+    setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+    setenv("PULSE_SOURCE", "tone", 1);
+    std::unique_ptr<media::PulseCapture> capture;
+    std::string error;
+    for (int i = 0; i < 50 && !capture; ++i) {
+        capture = media::PulseCapture::open(error);
+        if (!capture)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    savedServer ? setenv("PULSE_SERVER", restoreServer.c_str(), 1) : unsetenv("PULSE_SERVER");
+    unsetenv("PULSE_SOURCE");
+    ASSERT_TRUE(capture) << error;
+
+    std::size_t frames = 0;
+    bool heard = false;
+    ASSERT_TRUE(capture->start([&](const std::int32_t* samples, std::size_t count) {
+        frames += count;
+        heard = heard || std::any_of(samples, samples + count, [](std::int32_t s) { return s != 0; });
+    }));
+    const auto started = std::chrono::steady_clock::now();
+    std::size_t firstHalf = 0;
+    for (int reading = 0; reading < 30; ++reading) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        capture->catchUp();
+        if (reading == 14)
+            firstHalf = frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    capture->stop();
+    // All but the stream's last fragments in flight.
+    EXPECT_GT(double(frames), seconds * media::kMicrophoneSampleRate - 3 * 4 * media::kMicrophoneBlockFrames)
+        << seconds << " s";
+    EXPECT_GT(frames, firstHalf);
+    EXPECT_TRUE(heard);
 }
 
 TEST(SampleBlocksTest, PiecesOfAnySizeMakeWholeBlocksInOrder) {

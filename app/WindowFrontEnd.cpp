@@ -465,6 +465,8 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const double scale = window.screen().scale();
+    // Parts across a moved part go from copies: the server may move them on at the next frame.
+    const graphics::Rect moving = window.movesShownPixels() ? window.lastMovedRect() : graphics::Rect();
     // Kept from frame to frame: the list is made anew on every one.
     std::vector<SDL_Rect>& rects = mPresentedRects;
     rects.clear();
@@ -477,7 +479,7 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
         if (x1 <= x0 || y1 <= y0)
             continue;
         rects.push_back({x0, y0, x1 - x0, y1 - y0});
-        if (mSharedImage && window.movesShownPixels()) {
+        if (mSharedImage && area.intersects(moving)) {
             mSharedImage->putCopy(x0, y0, x1 - x0, y1 - y0);
         } else if (mSharedImage) {
             mSharedImage->put(x0, y0, x1 - x0, y1 - y0);

@@ -341,10 +341,15 @@ void Window::render() {
         LayerContext::current().markAllDirty();
     auto& context = LayerContext::current();
     const auto& move = context.pendingPixelMove();
+    // The front end moves its copy only where the render before moved the same part: what it sent of
+    // the part then came from copies of its own, which this render cannot draw over before they are
+    // shown.
+    const Rect movedBefore = mLastMovedRect;
+    const bool movesShown = mMovesShownPixels && move && !context.isAllDirty() && !movedBefore.isEmpty() &&
+                            move->area.intersection(bounds()) == movedBefore;
     if (context.isAllDirty()) {
         mStaleRect = {};
-    } else if (!mStaleRect.isEmpty() &&
-               !(mMovesShownPixels && move && move->area.unionWith(mStaleRect) == move->area)) {
+    } else if (!mStaleRect.isEmpty() && !(movesShown && movedBefore.unionWith(mStaleRect) == movedBefore)) {
         // Stale pixels that this frame's move does not carry on the front end's copy are painted again
         // (and shown: the same pixels as shown already, where nothing else changed).
         context.markDirty(mStaleRect);
@@ -367,11 +372,13 @@ void Window::render() {
     // A scrolled part moves the pixels it shows; only what it uncovers is drawn below.
     if (move && !context.isAllDirty()) {
         mLastMovedRect = move->area.intersection(bounds());
-        if (!whole && !mMovesShownPixels)
+        if (!whole && !movesShown)
             movePixels(move->area, move->dx, move->dy, mLastRenderedRects);
         else if (!whole && (mLastShownMove = pixelsMoved(move->area, move->dx, move->dy)))
             mStaleRect = mStaleRect.unionWith(mLastMovedRect);
     }
+    if (whole)
+        mStaleRect = {};
     if (whole) {
         // Nothing marked (a caller asking for a frame), or everything: the whole window.
         Renderer::renderWindow(*this, mSurface, mScreen.scale(), Rect());

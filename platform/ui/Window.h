@@ -129,8 +129,12 @@ public:
     // pixels of a scrolled part there instead of in the surface: the render then leaves the part's
     // pixels in the surface where they were, paints only what it repaints, and names the move
     // (lastShownMove), which the front end makes on its copy before it shows the repainted parts. The
-    // part's pixels in the surface stay stale until they are painted again: at the next render that
-    // moves nothing there, by snapshot(), by restoreMovedPixels(), or when this is turned off.
+    // front end sends the parts that cross the part last moved (lastMovedRect) from copies that it
+    // keeps until they are shown, and the render leaves a move to it only where the render before
+    // moved the same part (else it moves the surface's pixels, and the front end shows all of the
+    // part). The part's pixels in the surface stay stale until they are painted again: at the next
+    // render that does not leave the same move to the front end, by snapshot(), by
+    // restoreMovedPixels(), or when this is turned off.
     void setMovesShownPixels(bool moves);
     bool movesShownPixels() const { return mMovesShownPixels; }
     // A move of whole pixels: those of the part at (x, y) of the size go (dx, dy) pixels further.

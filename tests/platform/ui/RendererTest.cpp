@@ -1224,8 +1224,12 @@ public:
                             &moved[std::size_t(y) * move->width * 4], std::size_t(move->width) * 4);
             ++mMoves;
         }
+        // Where the window moved its own pixels, the whole part is shown again.
+        std::vector<graphics::Rect> parts = mWindow.lastRenderedRects();
+        if (!mWindow.lastShownMove())
+            parts.push_back(mWindow.lastMovedRect());
         const double scale = mWindow.screen().scale();
-        for (const graphics::Rect& part : mWindow.lastRenderedRects()) {
+        for (const graphics::Rect& part : parts) {
             const int x0 = std::max(0, int(std::floor(part.minX() * scale)));
             const int y0 = std::max(0, int(std::floor(part.minY() * scale)));
             const int x1 = std::min(mImage.pixelWidth(), int(std::ceil(part.maxX() * scale)));
@@ -1271,8 +1275,9 @@ TEST_F(PartialRepaintTest, AScrolledListMovedByTheFrontEndShowsWhatAFreshDrawing
         ShownCopy shown(*window);
         const double steps[] = {1, 2, 1.0 / scale, 5, -3, 7, 0.5, 4, -2.0 / scale, 9};
         double y = 0;
-        // Runs of frames, a row changing in the middle of each: the surface's pixels in the list are
-        // stale all along, and what is shown comes of the moves and the repainted parts alone.
+        // Runs of frames, a row changing in the middle of each: after the first move of a run, which
+        // moves the surface's pixels, those in the list are stale all along, and what is shown comes
+        // of the moves and the repainted parts alone.
         for (int run = 0; run < 3; ++run) {
             for (std::size_t i = 0; i < std::size(steps); ++i) {
                 y += steps[i];
@@ -1283,7 +1288,6 @@ TEST_F(PartialRepaintTest, AScrolledListMovedByTheFrontEndShowsWhatAFreshDrawing
                     row->setNeedsDisplay();
                 }
                 window->render();
-                EXPECT_EQ(window->lastShownMove().has_value(), !window->lastMovedRect().isEmpty());
                 shown.follow();
             }
             ASSERT_LE(testsupport::neighbourhoodDifference(shown.image(), freshDrawing(*window)), 3)
@@ -1311,9 +1315,11 @@ TEST_F(PartialRepaintTest, AScrolledListMovedByTheFrontEndShowsWhatAFreshDrawing
         EXPECT_LE(testsupport::neighbourhoodDifference(surface.image(), fresh), 3);
 
         // Back to moving the surface's pixels: the stale part is drawn and shown again at once.
-        list->setContentOffset({0, y += 10 / scale});
-        window->render();
-        shown.follow();
+        for (double step : {10 / scale, 2 / scale}) {
+            list->setContentOffset({0, y += step});
+            window->render();
+            shown.follow();
+        }
         ASSERT_TRUE(window->lastShownMove());
         window->setMovesShownPixels(false);
         EXPECT_TRUE(ui::LayerContext::current().isDirty());

@@ -283,6 +283,13 @@ bool WindowFrontEnd::attach(std::string& error) {
         }
     }
     window.setTargetSurface(mTarget);
+    // Until the server says the window is shown whole (VisibilityNotify), the surface moves its pixels.
+    window.setMovesShownPixels(false);
+    if (mSharedImage) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(mXDisplay, mXWindow, &attributes))
+            XSelectInput(mXDisplay, mXWindow, attributes.your_event_mask | VisibilityChangeMask);
+    }
     if (auto* notifications = mRunner.notifications())
         notifications->setBadgeObserver([this](int badge) {
             mBadge = badge;
@@ -422,6 +429,13 @@ WindowFrontEnd::~WindowFrontEnd() {
 }
 
 void WindowFrontEnd::present(ui::Window& window) {
+    // A scrolled part is moved by the server, in what the window shows, before the repainted parts
+    // come over it: they alone are sent.
+    if (const auto& move = window.lastShownMove(); move && mSharedImage && !failed()) {
+        mSharedImage->moveShown(move->x, move->y, move->width, move->height, move->dx, move->dy);
+        presentRects(window, window.lastRenderedRects());
+        return;
+    }
     // Most frames show what they drew, as it is: no copy of the list is made for them.
     if (window.lastMovedRect().isEmpty() && !window.lastRenderedRects().empty()) {
         presentRects(window, window.lastRenderedRects());
@@ -436,6 +450,8 @@ void WindowFrontEnd::present(ui::Window& window) {
 }
 
 void WindowFrontEnd::presentRect(ui::Window& window, const graphics::Rect& area) {
+    // Pixels that only the server moved are painted in the surface before it is shown as a whole.
+    window.restoreMovedPixels();
     presentRects(window, {area.isEmpty() ? window.bounds() : area});
 }
 
@@ -449,6 +465,8 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const double scale = window.screen().scale();
+    // Parts across a moved part go from copies: the server may move them on at the next frame.
+    const graphics::Rect moving = window.movesShownPixels() ? window.lastMovedRect() : graphics::Rect();
     // Kept from frame to frame: the list is made anew on every one.
     std::vector<SDL_Rect>& rects = mPresentedRects;
     rects.clear();
@@ -461,7 +479,9 @@ void WindowFrontEnd::presentRects(ui::Window& window, const std::vector<graphics
         if (x1 <= x0 || y1 <= y0)
             continue;
         rects.push_back({x0, y0, x1 - x0, y1 - y0});
-        if (mSharedImage) {
+        if (mSharedImage && area.intersects(moving)) {
+            mSharedImage->putCopy(x0, y0, x1 - x0, y1 - y0);
+        } else if (mSharedImage) {
             mSharedImage->put(x0, y0, x1 - x0, y1 - y0);
         } else if (!mSharesPixels) {
             auto* target = static_cast<unsigned char*>(mSurface->pixels) + y0 * mSurface->pitch +
@@ -580,9 +600,20 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         break;
     case SDL_SYSWMEVENT: {
         const SDL_SysWMmsg* message = event.syswm.msg;
-        if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify &&
-            message->msg.x11.event.xdestroywindow.window == mXWindow && gX.failure.empty())
+        if (!message || message->subsystem != SDL_SYSWM_X11)
+            break;
+        const XEvent& x = message->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == mXWindow && gX.failure.empty())
             gX.failure = "the window was destroyed from outside";
+        // The server moves what the window shows only while all of it is shown: a part hidden by
+        // another window would move as nothing.
+        if (x.type == VisibilityNotify && x.xvisibility.window == mXWindow) {
+            const bool moves = mSharedImage && x.xvisibility.state == VisibilityUnobscured;
+            // Parts sent before from the pixels themselves are taken by the server before it moves any.
+            if (moves && !mRunner.window().movesShownPixels())
+                mSharedImage->fence();
+            mRunner.window().setMovesShownPixels(moves);
+        }
         break;
     }
     case SDL_WINDOWEVENT:

@@ -1,6 +1,8 @@
 #include "app/X11SharedImage.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -19,12 +21,21 @@ struct X11SharedImage::State {
     XShmSegmentInfo segment{};
     bool attached = false;
     bool serverGone = false;
+    // The copies putCopy sends from, one after another; the server has taken all of them before the
+    // first is written again.
+    XShmSegmentInfo copies{};
+    std::size_t copiesSize = 0, copiesUsed = 0;
+    bool copiesTried = false, copiesAttached = false;
 
     ~State() {
         if (attached && !serverGone) {
             XShmDetach(display, &segment);
+            if (copiesAttached)
+                XShmDetach(display, &copies);
             XSync(display, False);
         }
+        if (copies.shmaddr && copies.shmaddr != reinterpret_cast<char*>(-1))
+            shmdt(copies.shmaddr);
         if (image) {
             // The pixels are the segment's, not Xlib's to free.
             image->data = nullptr;
@@ -45,6 +56,28 @@ bool gAttachFailed = false;
 int noteAttachError(Display*, XErrorEvent*) {
     gAttachFailed = true;
     return 0;
+}
+
+// Makes a segment of the size and has the server attach it; false, the segment gone, when it cannot.
+bool attachSegment(Display* display, XShmSegmentInfo& segment, std::size_t size) {
+    segment.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (segment.shmid < 0)
+        return false;
+    segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        return false;
+    }
+    segment.readOnly = False;
+    gAttachFailed = false;
+    XSync(display, False);
+    auto previous = XSetErrorHandler(noteAttachError);
+    const bool attached = XShmAttach(display, &segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    // Both sides hold it now (or the server never will): it goes away with the last of them.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    return attached && !gAttachFailed;
 }
 
 } // namespace
@@ -68,29 +101,18 @@ std::unique_ptr<X11SharedImage> X11SharedImage::create(Display* display, unsigne
     if (!state->image || state->image->bits_per_pixel != 32 || state->image->byte_order != LSBFirst ||
         state->image->bytes_per_line < width * 4)
         return nullptr;
-    state->segment.shmid = shmget(
-        IPC_PRIVATE, std::size_t(state->image->bytes_per_line) * std::size_t(height), IPC_CREAT | 0600);
-    if (state->segment.shmid < 0)
-        return nullptr;
-    state->segment.shmaddr = static_cast<char*>(shmat(state->segment.shmid, nullptr, 0));
-    if (state->segment.shmaddr == reinterpret_cast<char*>(-1)) {
-        shmctl(state->segment.shmid, IPC_RMID, nullptr);
-        return nullptr;
-    }
-    state->image->data = state->segment.shmaddr;
-    state->segment.readOnly = False;
-    gAttachFailed = false;
-    XSync(display, False);
-    auto previous = XSetErrorHandler(noteAttachError);
-    const bool attached = XShmAttach(display, &state->segment);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    // Both sides hold it now (or the server never will): it goes away with the last of them.
-    shmctl(state->segment.shmid, IPC_RMID, nullptr);
-    if (!attached || gAttachFailed)
+    const bool attached = attachSegment(display, state->segment,
+                                        std::size_t(state->image->bytes_per_line) * std::size_t(height));
+    if (state->segment.shmaddr && state->segment.shmaddr != reinterpret_cast<char*>(-1))
+        state->image->data = state->segment.shmaddr;
+    if (!attached)
         return nullptr;
     state->attached = true;
-    state->gc = XCreateGC(display, window, 0, nullptr);
+    // A move of the window's own pixels reports no parts it could not copy: each such report (or its
+    // absence, without this) would be one more event for every frame to read.
+    XGCValues values{};
+    values.graphics_exposures = False;
+    state->gc = XCreateGC(display, window, GCGraphicsExposures, &values);
     if (!state->gc)
         return nullptr;
     // The copies go out on the connection beneath Xlib (see flush); Xlib sends what it holds first.
@@ -126,6 +148,52 @@ void X11SharedImage::put(int x, int y, int width, int height) {
                       std::uint16_t(image.height), std::int16_t(x), std::int16_t(y), std::uint16_t(width),
                       std::uint16_t(height), std::int16_t(x), std::int16_t(y), std::uint8_t(image.depth),
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xcb_shm_seg_t(mState->segment.shmseg), 0);
+}
+
+void X11SharedImage::putCopy(int x, int y, int width, int height) {
+    State& state = *mState;
+    const std::size_t bytes = std::size_t(width) * 4 * std::size_t(height);
+    if (!state.copiesTried) {
+        state.copiesTried = true;
+        // As large as the whole picture: the parts of one frame never overlap.
+        state.copiesSize = std::size_t(state.image->bytes_per_line) * std::size_t(state.image->height);
+        state.copiesAttached = attachSegment(state.display, state.copies, state.copiesSize);
+    }
+    if (!state.copiesAttached || bytes > state.copiesSize) {
+        put(x, y, width, height);
+        return;
+    }
+    if (state.copiesUsed + bytes > state.copiesSize) {
+        fence();
+        state.copiesUsed = 0;
+    }
+    const std::size_t row = std::size_t(width) * 4;
+    char* to = state.copies.shmaddr + state.copiesUsed;
+    const char* from =
+        state.image->data + std::size_t(y) * std::size_t(state.image->bytes_per_line) + std::size_t(x) * 4;
+    for (int i = 0; i < height; ++i)
+        std::memcpy(to + std::size_t(i) * row,
+                    from + std::size_t(i) * std::size_t(state.image->bytes_per_line), row);
+    xcb_shm_put_image(state.connection, xcb_drawable_t(state.window),
+                      xcb_gcontext_t(XGContextFromGC(state.gc)), std::uint16_t(width), std::uint16_t(height),
+                      0, 0, std::uint16_t(width), std::uint16_t(height), std::int16_t(x), std::int16_t(y),
+                      std::uint8_t(state.image->depth), XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                      xcb_shm_seg_t(state.copies.shmseg), std::uint32_t(state.copiesUsed));
+    state.copiesUsed += bytes;
+}
+
+void X11SharedImage::fence() {
+    if (mState->serverGone)
+        return;
+    // A request with a reply: the server answers once it has done all that came before.
+    free(xcb_get_input_focus_reply(mState->connection, xcb_get_input_focus(mState->connection), nullptr));
+}
+
+void X11SharedImage::moveShown(int x, int y, int width, int height, int dx, int dy) {
+    const auto window = xcb_drawable_t(mState->window);
+    xcb_copy_area(mState->connection, window, window, xcb_gcontext_t(XGContextFromGC(mState->gc)),
+                  std::int16_t(x), std::int16_t(y), std::int16_t(x + dx), std::int16_t(y + dy),
+                  std::uint16_t(width), std::uint16_t(height));
 }
 
 void X11SharedImage::flush() {

@@ -24,6 +24,15 @@ public:
     int height() const;
     // Asks the server to copy the part (in pixels) to the window.
     void put(int x, int y, int width, int height);
+    // The same, sent from a copy of the part made now, which nothing draws over until the server has
+    // taken it: while the server moves what the window shows, a part it took late from pixels drawn
+    // over since would be moved on as it never was.
+    void putCopy(int x, int y, int width, int height);
+    // Waits until the server has done everything asked so far.
+    void fence();
+    // Asks the server to move the part of the window (in pixels) by (dx, dy) pixels, from what the
+    // window shows; a part of it hidden by another window moves as nothing useful.
+    void moveShown(int x, int y, int width, int height, int dx, int dy);
     // Sends what was asked; the server's copies are done long before the next frame draws again.
     void flush();
     // Makes the pixels as they are now the window's background: the server paints them wherever the

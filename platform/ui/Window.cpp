@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace ui {
 
@@ -318,6 +319,8 @@ void Window::setTargetSurface(cairo_surface_t* surface) {
         cairo_image_surface_get_height(surface) == mScreen.pixelHeight()) {
         mSurface = cairo_surface_reference(surface);
     }
+    mStaleRect = {};
+    mLastShownMove.reset();
     LayerContext::current().markAllDirty();
 }
 
@@ -337,10 +340,26 @@ void Window::render() {
     if (ensureSurface())
         LayerContext::current().markAllDirty();
     auto& context = LayerContext::current();
+    const auto& move = context.pendingPixelMove();
+    // The front end moves its copy only where the render before moved the same part: what it sent of
+    // the part then came from copies of its own, which this render cannot draw over before they are
+    // shown.
+    const Rect movedBefore = mLastMovedRect;
+    const bool movesShown = mMovesShownPixels && move && !context.isAllDirty() && !movedBefore.isEmpty() &&
+                            move->area.intersection(bounds()) == movedBefore;
+    if (context.isAllDirty()) {
+        mStaleRect = {};
+    } else if (!mStaleRect.isEmpty() && !(movesShown && movedBefore.unionWith(mStaleRect) == movedBefore)) {
+        // Stale pixels that this frame's move does not carry on the front end's copy are painted again
+        // (and shown: the same pixels as shown already, where nothing else changed).
+        context.markDirty(mStaleRect);
+        mStaleRect = {};
+    }
     Rect area = dirtyRect();
     mLastRenderedRects.clear();
     mLastRenderedMarkers.clear();
     mLastMovedRect = {};
+    mLastShownMove.reset();
     const bool whole = area.isEmpty() || area == bounds();
     if (!whole) {
         const auto& parts = context.dirtyRects();
@@ -351,11 +370,15 @@ void Window::render() {
             }
     }
     // A scrolled part moves the pixels it shows; only what it uncovers is drawn below.
-    if (const auto& move = context.pendingPixelMove(); move && !context.isAllDirty()) {
-        if (!whole)
-            movePixels(move->area, move->dx, move->dy, mLastRenderedRects);
+    if (move && !context.isAllDirty()) {
         mLastMovedRect = move->area.intersection(bounds());
+        if (!whole && !movesShown)
+            movePixels(move->area, move->dx, move->dy, mLastRenderedRects);
+        else if (!whole && (mLastShownMove = pixelsMoved(move->area, move->dx, move->dy)))
+            mStaleRect = mStaleRect.unionWith(mLastMovedRect);
     }
+    if (whole)
+        mStaleRect = {};
     if (whole) {
         // Nothing marked (a caller asking for a frame), or everything: the whole window.
         Renderer::renderWindow(*this, mSurface, mScreen.scale(), Rect());
@@ -372,7 +395,7 @@ void Window::render() {
     ++mFrameCount;
 }
 
-void Window::movePixels(const Rect& area, double dx, double dy, const std::vector<Rect>& repainted) {
+std::optional<Window::ShownMove> Window::pixelsMoved(const Rect& area, double dx, double dy) const {
     const double scale = mScreen.scale();
     const int w = cairo_image_surface_get_width(mSurface), h = cairo_image_surface_get_height(mSurface);
     // The whole pixels inside the part: a pixel its edge cuts is repainted, not moved.
@@ -383,12 +406,21 @@ void Window::movePixels(const Rect& area, double dx, double dy, const std::vecto
     const int sx = int(std::lround(dx * scale)), sy = int(std::lround(dy * scale));
     const int width = x1 - x0 - std::abs(sx), height = y1 - y0 - std::abs(sy);
     if (width <= 0 || height <= 0)
+        return std::nullopt;
+    return ShownMove{sx > 0 ? x0 : x0 - sx, sy > 0 ? y0 : y0 - sy, width, height, sx, sy};
+}
+
+void Window::movePixels(const Rect& area, double dx, double dy, const std::vector<Rect>& repainted) {
+    const std::optional<ShownMove> move = pixelsMoved(area, dx, dy);
+    if (!move)
         return;
+    const double scale = mScreen.scale();
+    const int width = move->width, height = move->height, sy = move->dy;
     cairo_surface_flush(mSurface);
     unsigned char* data = cairo_image_surface_get_data(mSurface);
     const int stride = cairo_image_surface_get_stride(mSurface);
-    const int fromX = sx > 0 ? x0 : x0 - sx, toX = fromX + sx;
-    const int fromY = sy > 0 ? y0 : y0 - sy, toY = fromY + sy;
+    const int fromX = move->x, toX = fromX + move->dx;
+    const int fromY = move->y, toY = fromY + sy;
     const std::size_t bytes = std::size_t(width) * 4;
     // The rows moved into that a repaint covers from side to side (the repaint's whole pixels, as
     // the renderer paints them), counted from the first row moved into.
@@ -424,8 +456,26 @@ cairo_surface_t* Window::surface() {
     return mSurface;
 }
 
+void Window::setMovesShownPixels(bool moves) {
+    if (moves == mMovesShownPixels)
+        return;
+    mMovesShownPixels = moves;
+    mLastShownMove.reset();
+    // The front end's copy may not have the stale pixels right any more either: drawn and shown anew.
+    if (!moves && !mStaleRect.isEmpty())
+        LayerContext::current().markDirty(std::exchange(mStaleRect, {}));
+}
+
+void Window::restoreMovedPixels() {
+    if (mStaleRect.isEmpty() || !mSurface)
+        return;
+    Renderer::renderWindow(*this, mSurface, mScreen.scale(), {mStaleRect}, false);
+    mStaleRect = {};
+}
+
 graphics::Image Window::snapshot() {
-    ensureSurface();
+    if (!ensureSurface())
+        restoreMovedPixels();
     auto image = graphics::Image::create(cairo_image_surface_get_width(mSurface),
                                          cairo_image_surface_get_height(mSurface), mScreen.scale());
     if (!image)

@@ -33,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,28 @@ public:
     // end shows it again as well. Empty when none moved.
     graphics::Rect lastMovedRect() const { return mLastMovedRect; }
 
+    // A front end that shows the window through a copy of its own (an X server's window) may move the
+    // pixels of a scrolled part there instead of in the surface: the render then leaves the part's
+    // pixels in the surface where they were, paints only what it repaints, and names the move
+    // (lastShownMove), which the front end makes on its copy before it shows the repainted parts. The
+    // front end sends the parts that cross the part last moved (lastMovedRect) from copies that it
+    // keeps until they are shown, and the render leaves a move to it only where the render before
+    // moved the same part (else it moves the surface's pixels, and the front end shows all of the
+    // part). The part's pixels in the surface stay stale until they are painted again: at the next
+    // render that does not leave the same move to the front end, by snapshot(), by
+    // restoreMovedPixels(), or when this is turned off.
+    void setMovesShownPixels(bool moves);
+    bool movesShownPixels() const { return mMovesShownPixels; }
+    // A move of whole pixels: those of the part at (x, y) of the size go (dx, dy) pixels further.
+    struct ShownMove {
+        int x = 0, y = 0, width = 0, height = 0, dx = 0, dy = 0;
+    };
+    // The move the last render left to the front end; none when it moved nothing that way.
+    const std::optional<ShownMove>& lastShownMove() const { return mLastShownMove; }
+    // Paints the pixels that moves left to the front end made stale, as they are now shown, without
+    // touching what is due for the next frame: before the whole surface is shown or read.
+    void restoreMovedPixels();
+
     // Views that move over a still scene while nothing beneath them changes (a hand dragged over a
     // scale), in drawing order: while they are named, a copy of what the window shows without them is
     // kept, and a part that only their moves marked is painted from it, with their pictures over it,
@@ -144,6 +167,10 @@ public:
 private:
     graphics::Rect mLastRenderedRect;
     graphics::Rect mLastMovedRect;
+    bool mMovesShownPixels = false;
+    std::optional<ShownMove> mLastShownMove;
+    // The part (window points) whose pixels in the surface are stale after moves left to the front end.
+    graphics::Rect mStaleRect;
     std::vector<graphics::Rect> mLastRenderedRects;
     // Which view alone marked each of them, as LayerContext::dirtyRectMarkers says.
     std::vector<const View*> mLastRenderedMarkers;
@@ -152,6 +179,9 @@ private:
     // them whatever they hold.
     void movePixels(const graphics::Rect& area, double dx, double dy,
                     const std::vector<graphics::Rect>& repainted);
+    // The whole pixels that a move of the part (window points) by (dx, dy) points carries, and where
+    // they go; none when nothing of the part is left to move.
+    std::optional<ShownMove> pixelsMoved(const graphics::Rect& area, double dx, double dy) const;
     // Makes the surface when it is missing or the screen changed size; true when it is new.
     bool ensureSurface();
 

@@ -19,6 +19,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
@@ -26,6 +28,8 @@
 #include "tests/support/PlaceholderHost.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -33,6 +37,7 @@
 
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "tests/support/XWindows.h"
 
@@ -56,6 +61,8 @@ protected:
         mFront = WindowFrontEnd::open(*mRunner, 1, error);
         if (!mFront)
             GTEST_SKIP() << "no SDL window: " << error;
+        // As the application does: drawn at the window's own density.
+        mRunner->setRenderScale(mFront->pixelScale());
         ASSERT_TRUE(mRunner->start(error)) << error;
         ASSERT_TRUE(mFront->attach(error)) << error;
     }
@@ -300,6 +307,71 @@ TEST_F(WindowPointerTest, MovesWithTheButtonDownReachTheViewAndTheReleaseLandsWh
         EXPECT_EQ(mRecorder->mSeen[i].location.x, at.x) << i;
         EXPECT_EQ(mRecorder->mSeen[i].location.y, at.y) << i;
     }
+}
+
+// A list scrolled by whole pixels on a window that the server shows whole: the server moves what the
+// window shows, only the parts repainted are sent, and the window shows what a fresh drawing shows.
+TEST_F(WindowPointerTest, AListScrolledByTheServerShowsWhatAFreshDrawingShows) {
+    ui::Window& window = mRunner->window();
+    ASSERT_TRUE(window.movesShownPixels()) << "the server never said the window is shown whole";
+    auto list = ui::View::create<ui::ScrollView>({20, 40, 300, 500});
+    list->setClipsToBounds(true);
+    list->setBackgroundColor(graphics::Color(0.1, 0.1, 0.3));
+    list->setContentSize({300, 3000});
+    for (int i = 0; i < 100; ++i) {
+        auto row = ui::View::create({10, i * 30.0 + 3, 200 + (i % 7) * 10.0, 24});
+        row->setBackgroundColor(graphics::Color(0.2 + 0.006 * i, 0.3 + 0.05 * (i % 9), 0.9 - 0.006 * i));
+        list->addSubview(row);
+    }
+    window.addSubview(list);
+    window.render();
+    mFront->present(window);
+    int moves = 0;
+    double y = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        list->setContentOffset({0, y += 1 + frame % 5});
+        // A row over the list changes now and then, the server's move under it; now and then all of
+        // the list, more than the copies the parts are sent from hold before they are used again.
+        if (frame % 9 == 4)
+            list->subviews()[std::size_t(frame / 3)]->setBackgroundColor(graphics::Color(1, 0.3, 0.1));
+        if (frame % 10 == 7)
+            list->setBackgroundColor(graphics::Color(0.1, 0.1 + 0.01 * frame, 0.3));
+        window.render();
+        moves += window.lastShownMove().has_value();
+        mFront->present(window);
+    }
+    EXPECT_GE(moves, 30);
+
+    auto fresh = [&] {
+        ui::Renderer::setCachesEnabled(false);
+        ui::LayerContext::current().markAllDirty();
+        window.render();
+        ui::Renderer::setCachesEnabled(true);
+        return window.snapshot();
+    }();
+    // The frames come faster than the server takes them, as they may on a busy machine. It shows
+    // them in its own time: what it shows is read until it matches, or for a second.
+    int worst = 0;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        XImage* image = XGetImage(mDisplay, mWindow, 0, 0, unsigned(fresh.pixelWidth()),
+                                  unsigned(fresh.pixelHeight()), AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        worst = 0;
+        for (int py = 0; py < fresh.pixelHeight(); ++py)
+            for (int px = 0; px < fresh.pixelWidth(); ++px) {
+                const auto shown = std::uint32_t(XGetPixel(image, px, py));
+                const std::uint32_t drawn = fresh.pixel(px, py);
+                for (int shift = 0; shift < 24; shift += 8)
+                    worst = std::max(worst,
+                                     std::abs(int((shown >> shift) & 0xff) - int((drawn >> shift) & 0xff)));
+            }
+
+        XDestroyImage(image);
+        if (worst <= 3)
+            break;
+        SDL_Delay(20);
+    }
+    EXPECT_LE(worst, 3);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include <cairo.h>
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/TextGlow.h"
@@ -14,6 +16,7 @@
 #include "tests/support/Pixels.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <tuple>
@@ -1133,6 +1136,25 @@ TEST_F(MaskTest, AnOpaquePictureInsideAMaskedViewDoesNotHideWhatIsBehindIt) {
 
 namespace {
 
+// A list of dials on an opaque ground, scrolled under a bar that reaches down over its top, in a
+// window of 40 x 30 points.
+std::shared_ptr<ui::ScrollView> addScrolledList(ui::Window& window, int rows) {
+    auto list = View::create<ui::ScrollView>({2.5, 4, 30, 24});
+    list->setClipsToBounds(true);
+    list->setBackgroundColor(Color(0.1, 0.1, 0.3));
+    list->setContentSize({30, rows * 10.0});
+    window.addSubview(list);
+    for (int i = 0; i < rows; ++i) {
+        auto row = View::create<Dial>({1.5, i * 10.0 + 0.5, 26, 9});
+        row->colour = Color(0.2 + 0.8 * i / rows, 0.6, 0.9 - 0.8 * i / rows);
+        list->addSubview(row);
+    }
+    auto bar = View::create({0, 0, 40, 6});
+    bar->setBackgroundColor(Color(1, 1, 1, 0.6));
+    window.addSubview(bar);
+    return list;
+}
+
 // A list scrolled by whole pixels moves the pixels already drawn and paints only the strip that
 // comes into view; what is drawn over it (a bar reaching down over its top) is drawn again. Frame
 // after frame, the window must show what drawing everything afresh shows, at scales 2 and 3 and at a
@@ -1142,19 +1164,7 @@ TEST_F(PartialRepaintTest, AScrolledListMovesItsPixelsAndShowsWhatAFreshDrawingS
     for (double scale : {2.0, 3.0, 2.85}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         useScreen(ui::Screen({40, 30}, scale));
-        auto list = View::create<ui::ScrollView>({2.5, 4, 30, 24});
-        list->setClipsToBounds(true);
-        list->setBackgroundColor(Color(0.1, 0.1, 0.3));
-        list->setContentSize({30, 200});
-        window->addSubview(list);
-        for (int i = 0; i < 20; ++i) {
-            auto row = View::create<Dial>({1.5, i * 10.0 + 0.5, 26, 9});
-            row->colour = Color(0.2 + 0.04 * i, 0.6, 0.9 - 0.04 * i);
-            list->addSubview(row);
-        }
-        auto bar = View::create({0, 0, 40, 6});
-        bar->setBackgroundColor(Color(1, 1, 1, 0.6));
-        window->addSubview(bar);
+        auto list = addScrolledList(*window, 20);
         window->render();
         const double steps[] = {1, 2, 1.0 / scale, 5, -3, 7, 0.5, 4, -2.0 / scale, 9};
         double y = 0;
@@ -1187,6 +1197,135 @@ TEST_F(PartialRepaintTest, AScrolledListMovesItsPixelsAndShowsWhatAFreshDrawingS
         window->render();
         ui::Renderer::setCachesEnabled(true);
         EXPECT_LE(testsupport::neighbourhoodDifference(shown, window->snapshot()), 3);
+    }
+}
+
+// What a front end that moves the pixels it shows itself (an X server's window) shows: it makes each
+// move the window leaves to it on its own copy, then takes the parts the window repainted.
+class ShownCopy {
+public:
+    explicit ShownCopy(ui::Window& window) : mWindow(window) { takeAll(); }
+    void takeAll() {
+        cairo_surface_t* surface = mWindow.surface();
+        mImage = graphics::Image::create(cairo_image_surface_get_width(surface),
+                                         cairo_image_surface_get_height(surface), mWindow.screen().scale());
+        copy(0, 0, mImage.pixelWidth(), mImage.pixelHeight());
+    }
+    void follow() {
+        if (const auto& move = mWindow.lastShownMove()) {
+            unsigned char* data = cairo_image_surface_get_data(mImage.surface());
+            const int stride = cairo_image_surface_get_stride(mImage.surface());
+            std::vector<unsigned char> moved(std::size_t(move->width) * 4 * std::size_t(move->height));
+            for (int y = 0; y < move->height; ++y)
+                std::memcpy(&moved[std::size_t(y) * move->width * 4],
+                            data + (move->y + y) * stride + move->x * 4, std::size_t(move->width) * 4);
+            for (int y = 0; y < move->height; ++y)
+                std::memcpy(data + (move->y + move->dy + y) * stride + (move->x + move->dx) * 4,
+                            &moved[std::size_t(y) * move->width * 4], std::size_t(move->width) * 4);
+            ++mMoves;
+        }
+        // Where the window moved its own pixels, the whole part is shown again.
+        std::vector<graphics::Rect> parts = mWindow.lastRenderedRects();
+        if (!mWindow.lastShownMove())
+            parts.push_back(mWindow.lastMovedRect());
+        const double scale = mWindow.screen().scale();
+        for (const graphics::Rect& part : parts) {
+            const int x0 = std::max(0, int(std::floor(part.minX() * scale)));
+            const int y0 = std::max(0, int(std::floor(part.minY() * scale)));
+            const int x1 = std::min(mImage.pixelWidth(), int(std::ceil(part.maxX() * scale)));
+            const int y1 = std::min(mImage.pixelHeight(), int(std::ceil(part.maxY() * scale)));
+            if (x1 > x0 && y1 > y0)
+                copy(x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+    const graphics::Image& image() const { return mImage; }
+    int moves() const { return mMoves; }
+
+private:
+    void copy(int x, int y, int width, int height) {
+        cairo_surface_t* surface = mWindow.surface();
+        cairo_surface_flush(surface);
+        const unsigned char* from = cairo_image_surface_get_data(surface);
+        const int fromStride = cairo_image_surface_get_stride(surface);
+        unsigned char* to = cairo_image_surface_get_data(mImage.surface());
+        const int toStride = cairo_image_surface_get_stride(mImage.surface());
+        for (int row = y; row < y + height; ++row)
+            std::memcpy(to + row * toStride + x * 4, from + row * fromStride + x * 4, std::size_t(width) * 4);
+        cairo_surface_mark_dirty(mImage.surface());
+    }
+    ui::Window& mWindow;
+    graphics::Image mImage;
+    int mMoves = 0;
+};
+
+// The window drawn afresh without kept pictures, and then again with them for the frames to come.
+graphics::Image freshDrawing(ui::Window& window) {
+    graphics::Image fresh = testsupport::leftAndFresh(window).second;
+    window.render();
+    return fresh;
+}
+
+TEST_F(PartialRepaintTest, AScrolledListMovedByTheFrontEndShowsWhatAFreshDrawingShows) {
+    for (double scale : {2.0, 2.85}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        useScreen(ui::Screen({40, 30}, scale));
+        auto list = addScrolledList(*window, 40);
+        window->setMovesShownPixels(true);
+        window->render();
+        ShownCopy shown(*window);
+        const double steps[] = {1, 2, 1.0 / scale, 5, -3, 7, 0.5, 4, -2.0 / scale, 9};
+        double y = 0;
+        // Runs of frames, a row changing in the middle of each: after the first move of a run, which
+        // moves the surface's pixels, those in the list are stale all along, and what is shown comes
+        // of the moves and the repainted parts alone.
+        for (int run = 0; run < 3; ++run) {
+            for (std::size_t i = 0; i < std::size(steps); ++i) {
+                y += steps[i];
+                list->setContentOffset({0, y});
+                if (i == 4) {
+                    auto row = std::static_pointer_cast<Dial>(list->subviews()[std::size_t(5 + run * 3)]);
+                    row->colour = Color(1, 0.2, 0.2 * run);
+                    row->setNeedsDisplay();
+                }
+                window->render();
+                shown.follow();
+            }
+            ASSERT_LE(testsupport::neighbourhoodDifference(shown.image(), freshDrawing(*window)), 3)
+                << "run " << run;
+            shown.takeAll();
+        }
+        if (scale == 2) {
+            EXPECT_GE(shown.moves(), 18);
+        }
+
+        // A frame that moves nothing paints the stale pixels again: the surface itself shows it all.
+        for (double step : {6 / scale, 8 / scale}) {
+            list->setContentOffset({0, y += step});
+            window->render();
+            shown.follow();
+        }
+        ASSERT_TRUE(window->lastShownMove());
+        window->subviews().back()->setNeedsDisplay(); // the bar
+        window->render();
+        shown.follow();
+        EXPECT_FALSE(window->lastShownMove());
+        ShownCopy surface(*window);
+        const graphics::Image fresh = freshDrawing(*window);
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown.image(), fresh), 3);
+        EXPECT_LE(testsupport::neighbourhoodDifference(surface.image(), fresh), 3);
+
+        // Back to moving the surface's pixels: the stale part is drawn and shown again at once.
+        for (double step : {10 / scale, 2 / scale}) {
+            list->setContentOffset({0, y += step});
+            window->render();
+            shown.follow();
+        }
+        ASSERT_TRUE(window->lastShownMove());
+        window->setMovesShownPixels(false);
+        EXPECT_TRUE(ui::LayerContext::current().isDirty());
+        window->render();
+        shown.follow();
+        EXPECT_LE(testsupport::neighbourhoodDifference(shown.image(), freshDrawing(*window)), 3);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Renderer.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/ShiftedImage.h"
 #include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LayerContext.h"
@@ -1632,7 +1633,8 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
                 if (upright)
                     compositeUpright(frame->faded.surface(), frame->fadedBox,
                                      intersected(clipped, frame->fadedBox), seen, target);
-                else
+                else if (!graphics::detail::compositeShiftedImage(placed.surface(), CAIRO_FILTER_GOOD,
+                                                                  toImage, target, &clipped, 1))
                     graphics::detail::compositeTurnedImage(placed.surface(), CAIRO_FILTER_GOOD, toImage,
                                                            target, &clipped, 1);
             }

@@ -142,12 +142,7 @@ void PlumbBobView::updateAcceleration(double x, double y, double z) {
         // one would set off from standing every sample, the bob halting twenty times a second.
         if (!movesNothing(mBobContainer->transform(), turn, mHang)) {
             ui::Animation::animate(
-                0.1,
-                [&] {
-                    mBobContainer->setTransform(turn);
-                    mRedDotContainer->setTransform(turn);
-                },
-                {}, ui::AnimationCurve::Linear, true);
+                0.1, [&] { mBobContainer->setTransform(turn); }, {}, ui::AnimationCurve::Linear, true);
         }
     }
     const Point shown = PlumbBobReading::shown(mAngles, mCalibration);
@@ -243,26 +238,21 @@ void PlumbBobView::buildScreen() {
     mDockIndicatorView = imageView("plumb_bob_dock_indicator.png");
     mLayoutView->addSubview(mDockIndicatorView);
 
-    mRedDotContainer = ui::View::create();
-    mRedDotContainer->setBackgroundColor(std::nullopt);
-    mRedDotContainer->setUserInteractionEnabled(false);
-    mRedDotContainer->setAnchorPoint({0.5, 0});
-    mDockRedDotView = imageView("plumb_bob_dock_red_dot.png");
-    mRedDotContainer->addSubview(mDockRedDotView);
-    mLayoutView->addSubview(mRedDotContainer);
-
+    // The dot on the floor turns and stretches with the bob about the same point at the top of the
+    // screen: it hangs in the bob's container, under the string, one animation moving both.
     mBobContainer = ui::View::create();
     mBobContainer->setBackgroundColor(std::nullopt);
     mBobContainer->setUserInteractionEnabled(false);
     mBobContainer->setAnchorPoint({0.5, 0});
+    mDockRedDotView = imageView("plumb_bob_dock_red_dot.png");
     mBobStringView = imageView("plumb_bob_string.png");
     mBobView = imageView("plumb_bob_bob.png");
+    mBobContainer->addSubview(mDockRedDotView);
     mBobContainer->addSubview(mBobStringView);
     mBobContainer->addSubview(mBobView);
     mLayoutView->addSubview(mBobContainer);
     mLayoutView->addSubview(mLampSwitch);
     mLayoutView->bringSubviewToFront(mDockIndicatorView.get());
-    mLayoutView->bringSubviewToFront(mRedDotContainer.get());
     mLayoutView->bringSubviewToFront(mBobContainer.get());
 
     mLayoutView->addSubview(makeInfoButton());
@@ -298,7 +288,7 @@ void PlumbBobView::buildScreen() {
     // only the bob, the dots, the lamp's light and the read-out's texts are drawn as they move. The
     // read-out's dots, glass and bezel are pictures of its own, under its texts. The light, not the
     // spot in it, is what is live: its fading on a tap of the lamp fades the spot too.
-    keepStillPartsAsPictures({mBobContainer, mRedDotContainer, mLampLightView, mLedContent}, {mLedFrameView});
+    keepStillPartsAsPictures({mBobContainer, mLampLightView, mLedContent}, {mLedFrameView});
 }
 
 void PlumbBobView::updateFontSize() {
@@ -360,14 +350,14 @@ void PlumbBobView::layoutSubviews() {
     const double o = dimensInt("PLUMB_BOB_VERT_OFFSET_OF_PERSPECTIVE_ORIGIN");
     const Size dot = imageSize("plumb_bob_dock_red_dot.png");
     const double containerHeight = ringFrame.y() + (ring.height - dot.height) / 2 + dot.height;
-    mRedDotContainer->setTransform(graphics::AffineTransform::identity());
-    mRedDotContainer->setFrame(Rect(std::round((W - dot.width) / 2), 0, dot.width, containerHeight));
-    mDockRedDotView->setFrame(Rect(0, containerHeight - dot.height - o, dot.width, dot.height));
     mHang = containerHeight;
     const Size bob = imageSize("plumb_bob_bob.png");
     const double bobHeight = containerHeight - dot.height - o;
+    const double bobX = std::round((W - bob.width) / 2);
     mBobContainer->setTransform(graphics::AffineTransform::identity());
-    mBobContainer->setFrame(Rect(std::round((W - bob.width) / 2), 0, bob.width, bobHeight));
+    mBobContainer->setFrame(Rect(bobX, 0, bob.width, bobHeight));
+    // Just below the bob's tip, centred under the container's top centre, which it turns about.
+    mDockRedDotView->setFrame(Rect(std::round((W - dot.width) / 2) - bobX, bobHeight, dot.width, dot.height));
     mBobView->setFrame(Rect(0, bobHeight - bob.height, bob.width, bob.height));
     const Size string = imageSize("plumb_bob_string.png");
     mBobStringView->setFrame(

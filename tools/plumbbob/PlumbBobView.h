@@ -81,7 +81,7 @@ private:
     std::shared_ptr<NinePatchImageView> mFloorView;
     std::shared_ptr<ui::ImageView> mBoardView, mLampLightView, mWallIndicatorView, mWallRedDotView;
     std::shared_ptr<ui::ImageView> mDockView, mDockIndicatorView, mDockRedDotView, mBobView, mBobStringView;
-    std::shared_ptr<ui::View> mRedDotContainer, mBobContainer;
+    std::shared_ptr<ui::View> mBobContainer;
     std::shared_ptr<LedScreenView> mLedFrameView;
     std::shared_ptr<ui::View> mLedContent;
     std::shared_ptr<ui::Label> mLabelArray[2][3];

@@ -203,10 +203,6 @@ int layInsideFours(std::uint32_t* to, const Source& source, std::int64_t u, std:
 
 } // namespace
 
-namespace {
-
-// The image's box on the target (device coordinates), through the matrix from image pixels to them,
-// grown by a margin of image pixels each way.
 void imageBox(const cairo_matrix_t& toTarget, double w, double h, double margin, double& x0, double& y0,
               double& x1, double& y1) {
     x0 = y0 = 1e300;
@@ -221,6 +217,8 @@ void imageBox(const cairo_matrix_t& toTarget, double w, double h, double margin,
         y1 = std::max(y1, y);
     }
 }
+
+namespace {
 
 // Cairo's good filter for an image drawn through a matrix: the image's own pixels taken with pixman's
 // bilinear filter while neither axis of the image is drawn smaller than 3/4, and otherwise a separable

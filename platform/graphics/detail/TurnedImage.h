@@ -37,6 +37,10 @@ struct TargetPixels {
 // pattern's; false when either cannot be inverted.
 bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternMatrix,
                        cairo_matrix_t& toImage);
+// The image's box on the target (device coordinates), through the matrix from image pixels to them,
+// grown by a margin of image pixels each way.
+void imageBox(const cairo_matrix_t& toTarget, double w, double h, double margin, double& x0, double& y0,
+              double& x1, double& y1);
 // Whether the image (an ARGB32 image in memory) with the filter, through the matrix, can be composited
 // here as cairo would composite it.
 bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage);

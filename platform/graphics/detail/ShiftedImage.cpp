@@ -1,0 +1,227 @@
+#include "platform/graphics/detail/ShiftedImage.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace graphics::detail {
+
+#if defined(__SSE2__)
+
+namespace {
+
+// Whether a step along a device row is a whole step along one image axis (to the bits the turned image's
+// sampler steps by: a quarter turn's cosine is a hair off zero), and the filter the bilinear one: cairo's
+// good filter is while neither axis of the image is drawn smaller than 3/4.
+bool movesWholePixels(const cairo_matrix_t& m, int filter) {
+    const std::int64_t stepU = std::llround(m.xx * 65536), stepV = std::llround(m.yx * 65536);
+    if (!((std::abs(stepU) == 65536 && stepV == 0) || (stepU == 0 && std::abs(stepV) == 65536)))
+        return false;
+    return filter == CAIRO_FILTER_BILINEAR ||
+           (std::hypot(m.xx, m.xy) < 4.0 / 3 && std::hypot(m.yx, m.yy) < 4.0 / 3);
+}
+
+// Kept from row to row: a bubble's rows are a few dozen pixels each.
+struct RowBuffers {
+    // Four 16-bit channel sums an entry: two image pixels weighed across the axis the row does not
+    // walk along.
+    std::vector<std::uint16_t> across;
+    std::vector<std::uint32_t> samples, reversed, clearRow;
+};
+RowBuffers& rowBuffers() {
+    thread_local RowBuffers buffers;
+    return buffers;
+}
+
+// p * (128 - w) + q * w for each channel, in the low four 16-bit lanes: the first half of the bilinear
+// weighing, to the same bits as the turned image's sampler (the products are exact, so which axis is
+// weighed first does not change the sum).
+inline __m128i weighPair(std::uint32_t p, std::uint32_t q, __m128i pairWeights) {
+    const __m128i pq = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(q), int(p)), _mm_setzero_si128());
+    const __m128i weighed = _mm_mullo_epi16(pq, pairWeights);
+    return _mm_add_epi16(weighed, _mm_srli_si128(weighed, 8));
+}
+
+// Entries k to k + count of `across` weighed along, (e[k] * (128 - w) + e[k + 1] * w) >> 14 a channel,
+// packed into pixels.
+void weighAlong(const std::uint16_t* across, std::uint32_t* out, int count, int w) {
+    const __m128i weights = _mm_set1_epi32((w << 16) | (128 - w));
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const auto* e = reinterpret_cast<const __m128i*>(across + 4 * k);
+        const __m128i e01 = _mm_loadu_si128(e), e23 = _mm_loadu_si128(e + 1);
+        const __m128i e12 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(across + 4 * (k + 1)));
+        const __m128i e34 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(across + 4 * (k + 3)));
+        const __m128i s0 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(e01, e12), weights), 14);
+        const __m128i s1 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(e01, e12), weights), 14);
+        const __m128i s2 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(e23, e34), weights), 14);
+        const __m128i s3 = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(e23, e34), weights), 14);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_packus_epi16(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3)));
+    }
+    for (; k < count; ++k) {
+        std::uint32_t pixel = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int sum = across[4 * k + c] * (128 - w) + across[4 * (k + 1) + c] * w;
+            pixel |= std::uint32_t(sum >> 14) << (8 * c);
+        }
+        out[k] = pixel;
+    }
+}
+
+} // namespace
+
+bool compositeShiftedImage(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage,
+                           const TargetPixels& target, const PixelRect* rects, int count) {
+    if (filter != CAIRO_FILTER_GOOD && filter != CAIRO_FILTER_BILINEAR)
+        return false;
+    if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32 || target.opaque ||
+        !movesWholePixels(toImage, filter))
+        return false;
+    cairo_matrix_t toTarget = toImage;
+    if (cairo_matrix_invert(&toTarget) != CAIRO_STATUS_SUCCESS)
+        return false;
+    const std::uint8_t* data = cairo_image_surface_get_data(image);
+    const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    if (!data || width <= 0 || height <= 0)
+        return true;
+    const auto sourceRow = [&](int y) {
+        return reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+    };
+
+    // The image's box on the target, a pixel of the filter's reach around it and a pixel more, and the
+    // sample point of each row stepped from its left edge: as the turned image's sampler finds them, so
+    // that every sample falls on the same bits.
+    double x0, y0, x1, y1;
+    imageBox(toTarget, width, height, 1, x0, y0, x1, y1);
+    const double offsetX = target.offsetX, offsetY = target.offsetY;
+    const int boxX0 = int(std::floor(x0 + offsetX)) - 1, boxY0 = int(std::floor(y0 + offsetY)) - 1;
+    const int boxX1 = int(std::ceil(x1 + offsetX)) + 1, boxY1 = int(std::ceil(y1 + offsetY)) + 1;
+    const std::int64_t stepU = std::llround(toImage.xx * 65536), stepV = std::llround(toImage.yx * 65536);
+    // A row walks along the image's rows (alongU) or down its columns, one image pixel a pixel, forward
+    // or back.
+    const bool alongU = stepU != 0;
+    const int direction = (alongU ? stepU : stepV) > 0 ? 1 : -1;
+    const int alongLength = alongU ? width : height;
+    const double rowX = boxX0 - offsetX + 0.5;
+
+    RowBuffers& buffers = rowBuffers();
+    if (alongU && int(buffers.clearRow.size()) < width)
+        buffers.clearRow.assign(std::size_t(width), 0);
+    for (int i = 0; i < count; ++i) {
+        const PixelRect& r = rects[i];
+        const int cx0 = std::max({boxX0, r.x, 0});
+        const int cy0 = std::max({boxY0, r.y, 0});
+        const int cx1 = std::min({boxX1, r.x + r.width, target.width});
+        const int cy1 = std::min({boxY1, r.y + r.height, target.height});
+        if (cx1 <= cx0)
+            continue;
+        for (int py = cy0; py < cy1; ++py) {
+            const double rowY = py - offsetY + 0.5;
+            double u = toImage.xx * rowX + toImage.xy * rowY + toImage.x0;
+            double v = toImage.yx * rowX + toImage.yy * rowY + toImage.y0;
+            u -= 0.5;
+            v -= 0.5;
+            const int first = cx0 - boxX0, last = cx1 - 1 - boxX0;
+            const std::int64_t fu = std::llround(u * 65536) + first * stepU;
+            const std::int64_t fv = std::llround(v * 65536) + first * stepV;
+            // The same fractions, so the same weights, for every pixel of the row.
+            const int weightU = int((fu >> 9) & 0x7f), weightV = int((fv >> 9) & 0x7f);
+            const int acrossWeight = alongU ? weightV : weightU, alongWeight = alongU ? weightU : weightV;
+            // The image pixel pairs across (rows `cross` and `cross + 1`, or those columns) and the first
+            // pixel's place along.
+            const int cross = int((alongU ? fv : fu) >> 16), a0 = int((alongU ? fu : fv) >> 16);
+            if (cross < -1 || cross >= (alongU ? height : width))
+                continue;
+            const int aLast = a0 + direction * (last - first);
+            // Samples whose two pixels along lie outside the image leave the target as it is.
+            const int lo = std::max(std::min(a0, aLast), -1),
+                      hi = std::min(std::max(a0, aLast), alongLength - 1);
+            if (lo > hi)
+                continue;
+            const int samples = hi - lo + 1;
+            buffers.across.resize(std::size_t(samples + 1) * 4 + 8);
+            std::uint16_t* across = buffers.across.data();
+            const __m128i pairWeights =
+                _mm_set_epi16(short(acrossWeight), short(acrossWeight), short(acrossWeight),
+                              short(acrossWeight), short(128 - acrossWeight), short(128 - acrossWeight),
+                              short(128 - acrossWeight), short(128 - acrossWeight));
+            // Entries for lo to hi + 1 along; those outside the image are clear.
+            const int inFrom = std::max(lo, 0), inTo = std::min(hi + 1, alongLength - 1);
+            for (int a = lo; a <= hi + 1; ++a)
+                if (a < inFrom || a > inTo)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (a - lo)), _mm_setzero_si128());
+            if (alongU) {
+                const std::uint32_t* top = cross >= 0 ? sourceRow(cross) : buffers.clearRow.data();
+                const std::uint32_t* bottom =
+                    cross + 1 < height ? sourceRow(cross + 1) : buffers.clearRow.data();
+                const __m128i wTop = _mm_set1_epi16(short(128 - acrossWeight)),
+                              wBottom = _mm_set1_epi16(short(acrossWeight));
+                const __m128i zero = _mm_setzero_si128();
+                int a = inFrom;
+                for (; a + 1 <= inTo; a += 2) {
+                    const __m128i t =
+                        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + a)), zero);
+                    const __m128i b = _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + a)), zero);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(across + 4 * (a - lo)),
+                                     _mm_add_epi16(_mm_mullo_epi16(t, wTop), _mm_mullo_epi16(b, wBottom)));
+                }
+                for (; a <= inTo; ++a)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (a - lo)),
+                                     weighPair(top[a], bottom[a], pairWeights));
+            } else {
+                const bool both = cross >= 0 && cross + 1 < width;
+                for (int a = inFrom; a <= inTo; ++a) {
+                    const std::uint32_t* row = sourceRow(a);
+                    __m128i entry;
+                    if (both) {
+                        const __m128i pq =
+                            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + cross)),
+                                              _mm_setzero_si128());
+                        const __m128i weighed = _mm_mullo_epi16(pq, pairWeights);
+                        entry = _mm_add_epi16(weighed, _mm_srli_si128(weighed, 8));
+                    } else {
+                        entry = weighPair(cross >= 0 ? row[cross] : 0, cross + 1 < width ? row[cross + 1] : 0,
+                                          pairWeights);
+                    }
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (a - lo)), entry);
+                }
+            }
+            buffers.samples.resize(std::size_t(samples));
+            weighAlong(across, buffers.samples.data(), samples, alongWeight);
+            // Laid over the target in the row's order: the first pixel is where lo (forward) or hi (back)
+            // is sampled.
+            const std::uint32_t* laid = buffers.samples.data();
+            int n = first + (lo - a0);
+            if (direction < 0) {
+                buffers.reversed.assign(buffers.samples.rbegin(), buffers.samples.rend());
+                laid = buffers.reversed.data();
+                n = first + (a0 - hi);
+            }
+            auto* row = reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride);
+            compositeOver(laid, row + boxX0 + n, samples);
+        }
+    }
+    return true;
+}
+
+#else
+
+bool compositeShiftedImage(cairo_surface_t*, int, const cairo_matrix_t&, const TargetPixels&,
+                           const PixelRect*, int) {
+    return false;
+}
+
+#endif
+
+} // namespace graphics::detail

@@ -1687,6 +1687,14 @@ struct BackdropScratch {
     std::vector<View*> way;
     std::vector<graphics::PixelRect> later;
     std::vector<Rect> walked;
+    // Holds no view past the planning.
+    void clear() {
+        movers.clear();
+        named.clear();
+        way.clear();
+        later.clear();
+        walked.clear();
+    }
 };
 BackdropScratch gBackdropScratch;
 
@@ -1752,13 +1760,11 @@ void Renderer::releaseBackdrop() {
 bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double scale, std::vector<Rect>& parts,
                             const std::vector<const View*>& markers, BackdropPlan& plan) {
     BackdropScratch& scratch = gBackdropScratch;
-    // The movers are held only while planning.
     struct Release {
-        std::vector<std::shared_ptr<View>>& movers;
-        ~Release() { movers.clear(); }
-    } release{scratch.movers};
+        BackdropScratch& scratch;
+        ~Release() { scratch.clear(); }
+    } release{scratch};
     std::vector<std::shared_ptr<View>>& movers = scratch.movers;
-    movers.clear();
     for (const auto& weak : window.backdropMovers())
         if (auto mover = weak.lock(); mover && mover->window() == &window)
             movers.push_back(std::move(mover));
@@ -1772,7 +1778,6 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
     if (offsetX != 0 || offsetY != 0)
         return false;
     std::vector<const View*>& named = scratch.named;
-    named.clear();
     for (const auto& mover : movers)
         named.push_back(mover.get());
     auto isMover = [&](const View* view) {
@@ -1838,7 +1843,6 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
     }
     // What is drawn after the first mover, other than the movers: it lies over them.
     std::vector<graphics::PixelRect>& later = scratch.later;
-    later.clear();
     for (View *child = movers.front().get(), *parent = child->superviewPointer(); parent;
          child = parent, parent = parent->superviewPointer()) {
         bool after = false;
@@ -1850,7 +1854,6 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         }
     }
     std::vector<Rect>& walked = scratch.walked;
-    walked.clear();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const graphics::PixelRect r = intersected(pixelRect(parts[i]), whole);
         if (!isMover(i < markers.size() ? markers[i] : nullptr)) {
@@ -1918,7 +1921,7 @@ void Renderer::paintBackdropParts(Window& window, cairo_surface_t* surface, doub
         cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
     // The pictures blended where they hold something, as the walk shows them (an opaque pixel blended
     // is the pixel itself).
-    static std::vector<LiveImageFrame::Layer> layer(1);
+    std::vector<LiveImageFrame::Layer> layer(1);
     for (const graphics::PixelRect& r : plan.own) {
         copyPixels(backdrop.surface, surface, r);
         for (const auto& laid : plan.laid) {
@@ -1952,22 +1955,23 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         cairo_surface_flush(surface);
         return;
     }
-    // Kept from frame to frame for their room.
+    // Kept from frame to frame for their room, and emptied after each: none holds a view or a picture
+    // past its frame.
     static std::vector<Rect> parts;
     static std::vector<const View*> partMarkers;
-    parts.clear();
-    partMarkers.clear();
+    static BackdropPlan backdrop;
+    struct Empty {
+        ~Empty() {
+            parts.clear();
+            partMarkers.clear();
+            backdrop.clear();
+        }
+    } empty;
     for (std::size_t i = 0; i < areas.size(); ++i)
         if (!areas[i].isEmpty()) {
             parts.push_back(wholePixels(areas[i], scale));
             partMarkers.push_back(markers && i < markers->size() ? (*markers)[i] : nullptr);
         }
-    // Kept from frame to frame for its room, and emptied after each (it holds pictures while in use).
-    static BackdropPlan backdrop;
-    struct Empty {
-        BackdropPlan& plan;
-        ~Empty() { plan.clear(); }
-    } empty{backdrop};
     // Parts that the backdrop movers alone marked are painted from the copy beneath them, after the
     // walk has painted the rest; a frame of a needle alone is then none of the live image's.
     if (together && markers && planBackdrop(window, surface, scale, parts, partMarkers, backdrop)) {

@@ -1,5 +1,6 @@
 #include "platform/foundation/Value.h"
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -211,10 +212,31 @@ const Value* Dictionary::find(std::string_view key) const {
     return it == mMap.end() ? nullptr : &it->second;
 }
 
+Dictionary& Dictionary::operator=(const Dictionary& o) {
+    mMap = o.mMap;
+    changed();
+    return *this;
+}
+
+Dictionary& Dictionary::operator=(Dictionary&& o) noexcept {
+    mMap = std::move(o.mMap);
+    changed();
+    o.changed();
+    return *this;
+}
+
+std::uint64_t Dictionary::nextRevision() {
+    // Dictionaries are also read from files on other threads.
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Dictionary::remove(std::string_view key) {
     auto it = mMap.find(key);
-    if (it != mMap.end())
+    if (it != mMap.end()) {
         mMap.erase(it);
+        changed();
+    }
 }
 
 } // namespace foundation

@@ -89,23 +89,45 @@ public:
     using Map = std::map<std::string, Value, std::less<>>;
     Dictionary() = default;
     Dictionary(std::initializer_list<Map::value_type> init) : mMap(init) {}
+    Dictionary(const Dictionary& o) : mMap(o.mMap) {}
+    Dictionary(Dictionary&& o) noexcept : mMap(std::move(o.mMap)) { o.changed(); }
+    Dictionary& operator=(const Dictionary& o);
+    Dictionary& operator=(Dictionary&& o) noexcept;
 
     // A missing key reads as a none value.
     const Value& operator[](std::string_view key) const;
     const Value* find(std::string_view key) const;
     bool contains(std::string_view key) const { return mMap.find(key) != mMap.end(); }
-    void set(const std::string& key, Value v) { mMap[key] = std::move(v); }
-    Value& at(const std::string& key) { return mMap[key]; }
+    void set(const std::string& key, Value v) {
+        mMap[key] = std::move(v);
+        changed();
+    }
+    // Counts as a change: the caller may change the value it is given.
+    Value& at(const std::string& key) {
+        changed();
+        return mMap[key];
+    }
     void remove(std::string_view key);
-    void clear() { mMap.clear(); }
+    void clear() {
+        mMap.clear();
+        changed();
+    }
     std::size_t size() const { return mMap.size(); }
     bool empty() const { return mMap.empty(); }
     Map::const_iterator begin() const { return mMap.begin(); }
     Map::const_iterator end() const { return mMap.end(); }
     bool operator==(const Dictionary& o) const { return mMap == o.mMap; }
+    // A number for what the dictionary holds now, which no other state of any dictionary has had: a
+    // reader that keeps values read from it knows by this number alone whether they still hold. Set
+    // anew by every change, and by being made, copied or moved.
+    std::uint64_t revision() const { return mRevision; }
 
 private:
+    static std::uint64_t nextRevision();
+    void changed() { mRevision = nextRevision(); }
+
     Map mMap;
+    std::uint64_t mRevision = nextRevision();
 };
 
 } // namespace foundation

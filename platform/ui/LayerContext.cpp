@@ -15,6 +15,18 @@ std::shared_ptr<LayerContext>& currentSlot() {
     static std::shared_ptr<LayerContext> slot;
     return slot;
 }
+
+// The whole points around a marked rectangle. An edge a hair past a whole point (the rounding of a view
+// turned by quarters, a read-out on a screen held sideways) counts as on it: else the part would reach
+// a point further, past the screen that covers it, and be drawn from further down the tree.
+graphics::Rect wholePointsAround(const graphics::Rect& r) {
+    constexpr double kHair = 1e-6;
+    const double x0 = std::floor(r.minX() + kHair), y0 = std::floor(r.minY() + kHair);
+    const double x1 = std::ceil(r.maxX() - kHair), y1 = std::ceil(r.maxY() - kHair);
+    if (x1 <= x0 || y1 <= y0)
+        return r.integral();
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 } // namespace
 
 LayerContext::LayerContext() : LayerContext(Screen()) {}
@@ -135,7 +147,7 @@ void LayerContext::markDirty(const graphics::Rect& windowRect, const View* by) {
     // a handful, the two whose box adds least become one, and so on.
     constexpr std::size_t kMostRects = 8;
     auto area = [](const graphics::Rect& r) { return r.width() * r.height(); };
-    graphics::Rect added = windowRect.standardized().integral();
+    graphics::Rect added = wholePointsAround(windowRect.standardized());
     const View* addedBy = by;
     for (bool merged = true; merged;) {
         merged = false;

@@ -272,6 +272,14 @@ Rect deviceBox(const cairo_matrix_t& m, const Rect& r) {
     return Rect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
 }
 
+// The device pixel that holds a picture's corner. A corner a hair short of a whole pixel (the rounding
+// of a turned view's place, which may land either side of it from one frame to the next) counts as on
+// it: else a view moved by whole pixels would now and then find its picture's phase a whole pixel off,
+// and be drawn afresh instead of shown.
+double pixelHolding(double corner) {
+    return std::floor(corner + 1e-6);
+}
+
 // The matrix of a view turned by whole quarters with the rounding of a sine or a cosine taken out, so
 // that it changes no picture; any other matrix as it is.
 cairo_matrix_t snappedToQuarterTurn(const cairo_matrix_t& m) {
@@ -387,7 +395,7 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
     // Whether the pictures hold all of the subtree but its live views, which they list.
     bool listsLive = false;
     if (!inPicture && view.shouldRasterize() && cache && cache->scale == s) {
-        const double px = std::floor(box.x()), py = std::floor(box.y());
+        const double px = pixelHolding(box.x()), py = pixelHolding(box.y());
         auto placed = [&](int x0, int y0, int x1, int y1) {
             return Rect(px + x0, py + y0, x1 - x0, y1 - y0).intersection(clip);
         };
@@ -563,7 +571,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     const cairo_matrix_t device = snappedToQuarterTurn(m);
     // The bounds' box on the device, and where its corner falls inside its pixel.
     const Rect box = deviceBox(device, bounds);
-    const double px = std::floor(box.x()), py = std::floor(box.y());
+    const double px = pixelHolding(box.x()), py = pixelHolding(box.y());
     const double phaseX = box.x() - px, phaseY = box.y() - py;
     // A view that clips is clipped inside its pictures, and the pictures are shown without its clip: a
     // clip edge off whole pixels softens the edge once, as drawing afresh does, and not twice.
@@ -1388,7 +1396,7 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
             return {};
         const Rect bounds = raster.presentationBounds();
         const Rect box = deviceBox(snappedToQuarterTurn(step.ctm), bounds);
-        const double px = std::floor(box.x()), py = std::floor(box.y());
+        const double px = pixelHolding(box.x()), py = pixelHolding(box.y());
         if (!cache->fits(std::hypot(step.ctm.xx, step.ctm.yx), turns, bounds, box.x() - px, box.y() - py))
             return {};
         std::size_t k = 0;
@@ -1673,6 +1681,25 @@ struct Backdrop {
 };
 std::unique_ptr<Backdrop> gBackdrop;
 
+// What planning a frame over the copy works with, emptied after each frame and kept for the next: a
+// drag's frames allocate none of it.
+struct BackdropScratch {
+    std::vector<std::shared_ptr<View>> movers;
+    std::vector<const View*> named;
+    std::vector<View*> way;
+    std::vector<graphics::PixelRect> later;
+    std::vector<Rect> walked;
+    // Holds no view past the planning.
+    void clear() {
+        movers.clear();
+        named.clear();
+        way.clear();
+        later.clear();
+        walked.clear();
+    }
+};
+BackdropScratch gBackdropScratch;
+
 // Paints the window's parts (whole pixels; all of it when there are none) into the target with the
 // movers left out.
 void paintWithout(Window& window, cairo_surface_t* target, double scale, const std::vector<Rect>& parts,
@@ -1714,6 +1741,14 @@ struct Renderer::BackdropPlan {
     std::vector<graphics::PixelRect> own, others;
     // What the movers reach now (pixels): a part of the others there is drawn again without them.
     std::vector<graphics::PixelRect> moverReach;
+
+    // Empties the plan, keeping its room for the next frame; the pictures are no longer held.
+    void clear() {
+        laid.clear();
+        own.clear();
+        others.clear();
+        moverReach.clear();
+    }
 };
 
 std::uint64_t Renderer::backdropPartsPainted() {
@@ -1726,7 +1761,12 @@ void Renderer::releaseBackdrop() {
 
 bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double scale, std::vector<Rect>& parts,
                             const std::vector<const View*>& markers, BackdropPlan& plan) {
-    std::vector<std::shared_ptr<View>> movers;
+    BackdropScratch& scratch = gBackdropScratch;
+    struct Release {
+        BackdropScratch& scratch;
+        ~Release() { scratch.clear(); }
+    } release{scratch};
+    std::vector<std::shared_ptr<View>>& movers = scratch.movers;
     for (const auto& weak : window.backdropMovers())
         if (auto mover = weak.lock(); mover && mover->window() == &window)
             movers.push_back(std::move(mover));
@@ -1739,7 +1779,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
     cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
     if (offsetX != 0 || offsetY != 0)
         return false;
-    std::vector<const View*> named;
+    std::vector<const View*>& named = scratch.named;
     for (const auto& mover : movers)
         named.push_back(mover.get());
     auto isMover = [&](const View* view) {
@@ -1754,7 +1794,8 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         const Rect reach = mover->drawnRectInWindow();
         if (!reach.isEmpty())
             plan.moverReach.push_back(reachInPixels(reach, scale));
-        std::vector<View*> way;
+        std::vector<View*>& way = scratch.way;
+        way.clear();
         for (View* v = mover.get(); v && v != &window; v = v->superviewPointer())
             way.push_back(v);
         if (way.empty() || way.back()->superviewPointer() != &window)
@@ -1794,7 +1835,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
             return false;
         const Rect bounds = mover->presentationBounds();
         const Rect box = deviceBox(snappedToQuarterTurn(ctm), bounds);
-        const double px = std::floor(box.x()), py = std::floor(box.y());
+        const double px = pixelHolding(box.x()), py = pixelHolding(box.y());
         if (!cache->fits(std::hypot(ctm.xx, ctm.yx), turns, bounds, box.x() - px, box.y() - py))
             return false;
         const auto& picture = cache->pictures[0];
@@ -1803,7 +1844,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         plan.laid.push_back({mover->mRasterCache, &picture, int(px) + picture.x, int(py) + picture.y, clip});
     }
     // What is drawn after the first mover, other than the movers: it lies over them.
-    std::vector<graphics::PixelRect> later;
+    std::vector<graphics::PixelRect>& later = scratch.later;
     for (View *child = movers.front().get(), *parent = child->superviewPointer(); parent;
          child = parent, parent = parent->superviewPointer()) {
         bool after = false;
@@ -1814,7 +1855,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
             after = after || sub.get() == child;
         }
     }
-    std::vector<Rect> walked;
+    std::vector<Rect>& walked = scratch.walked;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const graphics::PixelRect r = intersected(pixelRect(parts[i]), whole);
         if (!isMover(i < markers.size() ? markers[i] : nullptr)) {
@@ -1853,7 +1894,8 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         paintWithout(window, fresh->surface, scale, {}, fresh->movers);
         gBackdrop = std::move(fresh);
     }
-    parts = std::move(walked);
+    // The parts' room is kept for the next frame's walked parts.
+    parts.swap(walked);
     return true;
 }
 
@@ -1915,10 +1957,18 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         cairo_surface_flush(surface);
         return;
     }
-    std::vector<Rect> parts;
-    std::vector<const View*> partMarkers;
-    parts.reserve(areas.size());
-    partMarkers.reserve(areas.size());
+    // Kept from frame to frame for their room, and emptied after each: none holds a view or a picture
+    // past its frame.
+    static std::vector<Rect> parts;
+    static std::vector<const View*> partMarkers;
+    static BackdropPlan backdrop;
+    struct Empty {
+        ~Empty() {
+            parts.clear();
+            partMarkers.clear();
+            backdrop.clear();
+        }
+    } empty;
     for (std::size_t i = 0; i < areas.size(); ++i)
         if (!areas[i].isEmpty()) {
             parts.push_back(wholePixels(areas[i], scale));
@@ -1926,7 +1976,6 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         }
     // Parts that the backdrop movers alone marked are painted from the copy beneath them, after the
     // walk has painted the rest; a frame of a needle alone is then none of the live image's.
-    BackdropPlan backdrop;
     if (together && markers && planBackdrop(window, surface, scale, parts, partMarkers, backdrop)) {
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();

@@ -41,11 +41,39 @@ const graphics::TextGlow kLedGlow{kLedColor, 5, 0.8};
 // bundle-images: button_swap.png button_rotate.png button_reset.png button_lock.png button_unlock.png
 const char* const kFunctionPictures[3] = {"button_swap.png", "button_rotate.png", "button_reset.png"};
 
-bool flipped() {
-    return settingValue(kRulerHFlipped);
+} // namespace
+
+bool RulerView::settingsKept() const {
+    return gSettings && gSettings.get() == mSettingsStore && gSettings->revision() == mSettingsRevision;
 }
 
-} // namespace
+const RulerView::Settings& RulerView::settings() const {
+    if (settingsKept())
+        return mSettings;
+    const foundation::Dictionary* store = gSettings.get();
+    Settings s;
+    s.primaryUnit = settingValue(kRulerPrimaryUnit);
+    s.secondaryUnit = settingValue(kRulerSecondaryUnit);
+    s.snapUnit = settingValue(kRulerUnitToSnap);
+    s.snapping =
+        settingValue(kRulerSnapEnable) && (s.snapUnit == s.primaryUnit || s.snapUnit == s.secondaryUnit);
+    s.step = s.snapping
+                 ? ruler::snapStep(s.snapUnit, settingValue(kRulerSnapRows[ruler::validUnit(s.snapUnit)]))
+                 : ruler::tickStep(s.snapUnit);
+    s.flipped = settingValue(kRulerHFlipped);
+    s.locked = settingValue(kRulerLock);
+    mSettings = s;
+    mSettingsStore = store;
+    mSettingsRevision = store ? store->revision() : 0;
+    return mSettings;
+}
+
+void RulerView::storeHandX(double x) {
+    const bool kept = settingsKept();
+    setSettingValue(kRulerHandX, x);
+    if (kept)
+        mSettingsRevision = gSettings->revision();
+}
 
 void RulerView::initInfo() {
     mPointsPerInch = UIDeviceHardware::getDeviceDPI();
@@ -58,7 +86,7 @@ double RulerView::pageWidth() const {
 }
 
 double RulerView::measuredLength() const {
-    return ruler::lengthAt(mCurrentPage, mCurrentPoint.x, pageWidth(), flipped());
+    return ruler::lengthAt(mCurrentPage, mCurrentPoint.x, pageWidth(), settings().flipped);
 }
 
 void RulerView::initSubviews() {
@@ -150,7 +178,7 @@ void RulerView::initSubviews() {
     mByPassScrollDidStop = true;
     mScrollView->setContentOffset({mCurrentPage * W, 0});
     mByPassScrollDidStop = false;
-    if (flipped())
+    if (settings().flipped)
         mScrollView->setTransform(graphics::AffineTransform::rotation(kPi));
     mScrollView->setScrollEnabled(!locked);
     mLayoutView->insertSubviewBelowSubview(mScrollView, mLineView.get());
@@ -234,7 +262,7 @@ void RulerView::preparePagesWithIndex(int n) {
         page->setTag(kPageTag + p);
         page->setRulerPage(p);
         page->setShouldRasterize(true);
-        if (flipped())
+        if (settings().flipped)
             page->setTransform(graphics::AffineTransform::rotation(kPi));
         mScrollView->addSubview(page);
     }
@@ -271,7 +299,7 @@ std::string RulerView::readoutText(int unit) const {
 }
 
 void RulerView::setTextLabels() {
-    const int units[2] = {settingValue(kRulerPrimaryUnit), settingValue(kRulerSecondaryUnit)};
+    const int units[2] = {settings().primaryUnit, settings().secondaryUnit};
     for (int r = 0; r < 2; ++r) {
         if (!mLabelArray[r][0])
             continue;
@@ -335,7 +363,7 @@ void RulerView::onVSwitch() {
 
 void RulerView::onHSwitch() {
     playTick(1);
-    const bool nowFlipped = !flipped();
+    const bool nowFlipped = !settings().flipped;
     setSettingValue(kRulerHFlipped, nowFlipped);
     const double W = pageWidth();
     mCurrentPoint.x = W - mCurrentPoint.x;
@@ -402,7 +430,8 @@ void RulerView::touchBegan(const ui::Touch& touch) {
 }
 
 void RulerView::touchMoved(const ui::Touch& touch) {
-    if (settingValue(kRulerLock))
+    const Settings& kept = settings();
+    if (kept.locked)
         return;
     mIsMoved = 1;
     if (touch.view.lock() != mHandView)
@@ -415,29 +444,27 @@ void RulerView::touchMoved(const ui::Touch& touch) {
         window->keepBackdropBeneath({mLineView, mHandView});
     const Point p = touch.locationInView(mLayoutView.get());
     const double W = pageWidth();
-    const bool flip = flipped();
-    const int S = settingValue(kRulerUnitToSnap);
-    const bool snapping = settingValue(kRulerSnapEnable) &&
-                          (S == settingValue(kRulerPrimaryUnit) || S == settingValue(kRulerSecondaryUnit));
+    const bool flip = kept.flipped;
+    const int S = kept.snapUnit;
+    const bool snapping = kept.snapping;
     const double newLength =
         ruler::lengthInUnit(S, ruler::lengthAt(mCurrentPage, p.x, W, flip), mPointsPerInch);
     const double oldLength =
         ruler::lengthInUnit(S, ruler::lengthAt(mCurrentPage, mLastPoint, W, flip), mPointsPerInch);
-    const double step = snapping ? ruler::snapStep(S, settingValue(kRulerSnapRows[S])) : ruler::tickStep(S);
-    const auto mark = ruler::markCrossed(newLength, oldLength, step);
+    const auto mark = ruler::markCrossed(newLength, oldLength, kept.step);
     if (mark) {
         mLastPoint = p.x;
         playTick(0.1f);
         if (snapping) {
             const double q = ruler::pointsForLength(S, *mark, mPointsPerInch);
             placeHand(ruler::handXForMark(q, mCurrentPage, W, flip), false);
-            setSettingValue(kRulerHandX, mCurrentPoint.x);
+            storeHandX(mCurrentPoint.x);
             setTextLabels();
         }
     }
     if (!snapping) {
         placeHand(p.x, false);
-        setSettingValue(kRulerHandX, p.x);
+        storeHandX(p.x);
         setTextLabels();
     }
     relayoutHelp();
@@ -495,7 +522,7 @@ std::shared_ptr<NumpadView> RulerView::makeNumpadView() {
 }
 
 int RulerView::editedUnit() const {
-    return settingValue(mEditPrimary ? kRulerPrimaryUnit : kRulerSecondaryUnit);
+    return mEditPrimary ? settings().primaryUnit : settings().secondaryUnit;
 }
 
 bool RulerView::appendKey(std::string& text, bool& firstInput, const std::string& key, int unit) const {
@@ -509,7 +536,7 @@ void RulerView::endEditingValue() {
     const double q = ruler::typedLengthPoints(*typed, editedUnit(), mPointsPerInch);
     const double W = pageWidth();
     clearPagesWithIndex(mCurrentPage);
-    const ruler::Placement place = ruler::placementForLength(q, W, flipped());
+    const ruler::Placement place = ruler::placementForLength(q, W, settings().flipped);
     mCurrentPage = place.page;
     preparePagesWithIndex(mCurrentPage);
     mByPassScrollDidStop = true;

@@ -9,6 +9,7 @@
 // hand's distance from the zero edge (its x, or W - x when the ruler is flipped).
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 #include "common/KeypadToolView.h"
 #include "platform/ui/ScrollView.h"
 
+namespace foundation {
+class Dictionary;
+} // namespace foundation
 namespace ui {
 class Button;
 class ImageView;
@@ -87,6 +91,26 @@ protected:
     std::vector<int> movingHelpBubbles() const override { return {9981}; }
 
 private:
+    // The settings that the screen reads at each step of a drag, read once and kept while the settings
+    // store holds what they were read from: a change made anywhere (the settings screen, a picker, a
+    // button here) reaches the next step.
+    struct Settings {
+        int primaryUnit = 0;
+        int secondaryUnit = 0;
+        int snapUnit = 0;
+        // Snapping is on and its unit is one of the two shown.
+        bool snapping = false;
+        // The step of the snap unit that the hand's ticks (or, snapping, its jumps) follow.
+        double step = 0;
+        bool flipped = false;
+        bool locked = false;
+    };
+    const Settings& settings() const;
+    // Whether the kept settings are those the store holds.
+    bool settingsKept() const;
+    // Keeps the hand's place in the settings; the kept settings stay, as it is none of them.
+    void storeHandX(double x);
+
     void placeHand(double x, bool animated);
     // Lets the window's copy beneath the dragged hand go.
     void releaseBackdrop();
@@ -108,6 +132,9 @@ private:
     bool mByPassScrollDidStop = false;
     double mLastPoint = 0;
     double mPointsPerInch = 163;
+    mutable Settings mSettings;
+    mutable const foundation::Dictionary* mSettingsStore = nullptr;
+    mutable std::uint64_t mSettingsRevision = 0;
     int mRulerTop = 0;
     int mRulerHeight = 0;
 };

@@ -1548,4 +1548,42 @@ TEST_F(BackdropTest, DraggedViewsOverTheirBackdropLeaveThePixelsTheWalkLeaves) {
     }
 }
 
+// A turned screen's rounding puts a dragged hand's corner a hair short of a whole pixel on some steps
+// and on it on others: the hand's picture is the same one all along, every step is painted over the
+// copy, and each frame leaves the pixels that the walk leaves.
+TEST_F(BackdropTest, AMoverAHairShortOfAWholePixelKeepsItsPicture) {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        std::vector<graphics::Image> frames[2];
+        for (int kept = 0; kept < 2; ++kept) {
+            build(scale, 0);
+            if (kept)
+                window->keepBackdropBeneath({line, hand});
+            hand->setCenter({10, 11});
+            line->setCenter({15, 11});
+            window->render();
+            const int draws = hand->draws;
+            const auto before = ui::Renderer::backdropPartsPainted();
+            for (int i = 0; i < 6; ++i) {
+                const double y = 9 + 2 * (i % 3) - (i % 2 ? 1e-9 / scale : 0);
+                hand->setCenter({10, y});
+                line->setCenter({15, y});
+                window->render();
+                frames[kept].push_back(window->snapshot());
+            }
+            EXPECT_EQ(hand->draws, draws) << (kept ? "over the copy" : "walked");
+            if (kept)
+                EXPECT_GE(ui::Renderer::backdropPartsPainted() - before, 6u);
+            auto [shown, fresh] = testsupport::shownAndFresh(*window);
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+            window->keepBackdropBeneath({});
+            screen->removeFromSuperview();
+        }
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            EXPECT_EQ(
+                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
+                << "frame " << i + 1;
+    }
+}
+
 } // namespace

@@ -204,6 +204,28 @@ TEST_F(ViewTest, DirtyRectIsTheUnionOfChangesInWindowPoints) {
     EXPECT_TRUE(window->dirtyRect().isEmpty());
 }
 
+// A screen held sideways places its read-outs a hair off whole points: the parts marked there are
+// the whole points they cover, not a point more on the side the rounding fell, and a part a real
+// fraction of a point over is still held whole.
+TEST_F(ViewTest, APartAHairPastWholePointsCoversThosePointsOnly) {
+    struct Case {
+        Rect marked, part;
+    } cases[] = {
+        {{9, 102, 34 + 1e-9, 63}, {9, 102, 34, 63}},
+        {{9 - 1e-9, 102 + 1e-9, 34, 63 - 2e-9}, {9, 102, 34, 63}},
+        {{9.25, 102, 33.5, 63.01}, {9, 102, 34, 64}},
+        {{20 + 1e-9, 10, 1e-9, 5}, {20, 10, 1, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.marked.x() << " " << c.marked.width());
+        ui::LayerContext::current().clearDirty();
+        ui::LayerContext::current().markDirty(c.marked, nullptr);
+        ASSERT_EQ(ui::LayerContext::current().dirtyRects().size(), 1u);
+        EXPECT_EQ(ui::LayerContext::current().dirtyRects()[0], c.part);
+    }
+    ui::LayerContext::current().clearDirty();
+}
+
 // A long bar turned aslant at once, as a dragged hand is: only bands along where it was and where it
 // is are repainted, much less than the box around it, and the frames leave what a fresh drawing shows.
 TEST_F(ViewTest, ATurnMarkingPartsRepaintsBandsAlongTheView) {

@@ -210,6 +210,38 @@ TEST_F(RulerScreenTest, SnappedDragsLandOnMarksWithinThePage) {
     EXPECT_EQ(primary(), ruler::readoutText(RulerUnitPixel, view().measuredLength(), 163));
 }
 
+// The screen keeps the settings a drag reads from one step to the next: a setting changed in the
+// middle of a drag, as the settings screen and its pickers write them, reaches the next step.
+TEST_F(RulerScreenTest, ASettingChangedDuringADragReachesTheNextStep) {
+    openScreen("iphone");
+    const ui::View& layout = *view().handView()->superview();
+    const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
+    press(toWindow(layout, from), ui::TouchPhase::Began);
+    auto moveTo = [&](double x) {
+        press(toWindow(layout, {x, from.y}), ui::TouchPhase::Moved);
+        frame();
+    };
+    moveTo(from.x + 7);
+    EXPECT_EQ(primary(), ruler::readoutText(RulerUnitCentimeter, from.x + 7, 163));
+    // The primary read-out turned to pixels: the next step shows them, with their symbol.
+    gSettings->set(kSettingRulerPrimaryUnit, foundation::Value(int(RulerUnitPixel)));
+    moveTo(from.x + 13);
+    EXPECT_EQ(primary(), ruler::readoutText(RulerUnitPixel, from.x + 13, 163));
+    EXPECT_EQ(view().unitLabel(0)->text(), "px");
+    // Snapping to every 50 pixels switched on: the hand jumps to the last mark passed.
+    gSettings->set(kSettingRulerSnapEnable, foundation::Value(true));
+    gSettings->set(kSettingRulerUnitToSnap, foundation::Value(int(RulerUnitPixel)));
+    gSettings->set(kSettingRulerPixelSnap, foundation::Value(2));
+    moveTo(320);
+    EXPECT_NEAR(view().handView()->center().x, 300, 1e-6);
+    EXPECT_EQ(primary(), "300");
+    // Locked: the hand stays.
+    gSettings->set(kSettingRulerLock, foundation::Value(true));
+    moveTo(390);
+    EXPECT_NEAR(view().handView()->center().x, 300, 1e-6);
+    press(toWindow(layout, {390, from.y}), ui::TouchPhase::Ended);
+}
+
 TEST_F(RulerScreenTest, ResetTakesTheStripBackToItsFirstPage) {
     gSettings->set(kRulerCurrentPage, foundation::Value(3));
     openScreen("iphone6");

@@ -1572,8 +1572,9 @@ TEST_F(BackdropTest, AMoverAHairShortOfAWholePixelKeepsItsPicture) {
                 frames[kept].push_back(window->snapshot());
             }
             EXPECT_EQ(hand->draws, draws) << (kept ? "over the copy" : "walked");
-            if (kept)
+            if (kept) {
                 EXPECT_GE(ui::Renderer::backdropPartsPainted() - before, 6u);
+            }
             auto [shown, fresh] = testsupport::shownAndFresh(*window);
             EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
             window->keepBackdropBeneath({});

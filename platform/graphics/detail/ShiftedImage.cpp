@@ -101,11 +101,9 @@ bool compositeShiftedImage(cairo_surface_t* image, int filter, const cairo_matri
     // The image's box on the target, a pixel of the filter's reach around it and a pixel more, and the
     // sample point of each row stepped from its left edge: as the turned image's sampler finds them, so
     // that every sample falls on the same bits.
-    double x0, y0, x1, y1;
-    imageBox(toTarget, width, height, 1, x0, y0, x1, y1);
-    const double offsetX = target.offsetX, offsetY = target.offsetY;
-    const int boxX0 = int(std::floor(x0 + offsetX)) - 1, boxY0 = int(std::floor(y0 + offsetY)) - 1;
-    const int boxX1 = int(std::ceil(x1 + offsetX)) + 1, boxY1 = int(std::ceil(y1 + offsetY)) + 1;
+    const double offsetX = target.offsetX;
+    const PixelBox box = targetBox(toTarget, width, height, 1, target);
+    const int boxX0 = box.x0;
     const std::int64_t stepU = std::llround(toImage.xx * 65536), stepV = std::llround(toImage.yx * 65536);
     // A row walks along the image's rows (alongU) or down its columns, one image pixel a pixel, forward
     // or back.
@@ -119,18 +117,13 @@ bool compositeShiftedImage(cairo_surface_t* image, int filter, const cairo_matri
         buffers.clearRow.assign(std::size_t(width), 0);
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
-        const int cx0 = std::max({boxX0, r.x, 0});
-        const int cy0 = std::max({boxY0, r.y, 0});
-        const int cx1 = std::min({boxX1, r.x + r.width, target.width});
-        const int cy1 = std::min({boxY1, r.y + r.height, target.height});
+        const PixelBox part = clipped(r, box, target);
+        const int cx0 = part.x0, cy0 = part.y0, cx1 = part.x1, cy1 = part.y1;
         if (cx1 <= cx0)
             continue;
         for (int py = cy0; py < cy1; ++py) {
-            const double rowY = py - offsetY + 0.5;
-            double u = toImage.xx * rowX + toImage.xy * rowY + toImage.x0;
-            double v = toImage.yx * rowX + toImage.yy * rowY + toImage.y0;
-            u -= 0.5;
-            v -= 0.5;
+            double u, v;
+            rowSample(toImage, rowX, py, target, u, v);
             const int first = cx0 - boxX0, last = cx1 - 1 - boxX0;
             const std::int64_t fu = std::llround(u * 65536) + first * stepU;
             const std::int64_t fv = std::llround(v * 65536) + first * stepV;

@@ -218,6 +218,24 @@ void imageBox(const cairo_matrix_t& toTarget, double w, double h, double margin,
     }
 }
 
+PixelBox targetBox(const cairo_matrix_t& toTarget, double w, double h, double margin, const TargetPixels& target) {
+    double x0, y0, x1, y1;
+    imageBox(toTarget, w, h, margin, x0, y0, x1, y1);
+    return {int(std::floor(x0 + target.offsetX)) - 1, int(std::floor(y0 + target.offsetY)) - 1,
+            int(std::ceil(x1 + target.offsetX)) + 1, int(std::ceil(y1 + target.offsetY)) + 1};
+}
+
+PixelBox clipped(const PixelRect& r, const PixelBox& box, const TargetPixels& target) {
+    return {std::max({box.x0, r.x, 0}), std::max({box.y0, r.y, 0}), std::min({box.x1, r.x + r.width, target.width}),
+            std::min({box.y1, r.y + r.height, target.height})};
+}
+
+void rowSample(const cairo_matrix_t& toImage, double x, int py, const TargetPixels& target, double& u, double& v) {
+    const double y = py - target.offsetY + 0.5;
+    u = toImage.xx * x + toImage.xy * y + toImage.x0 - 0.5;
+    v = toImage.yx * x + toImage.yy * y + toImage.y0 - 0.5;
+}
+
 namespace {
 
 // Cairo's good filter for an image drawn through a matrix: the image's own pixels taken with pixman's
@@ -429,12 +447,9 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     // filter, half a kernel for the convolution, and a pixel to spare. Drawn much larger, that is many
     // device pixels.
     const double reach = bilinearFilter ? 1 : std::max(tapsX.width, tapsY.width) / 2.0;
-    double x0, y0, x1, y1;
-    imageBox(toTarget, source.width, source.height, reach, x0, y0, x1, y1);
-    const double offsetX = target.offsetX, offsetY = target.offsetY;
-    // A pixel wider each way for the filter.
-    const int boxX0 = int(std::floor(x0 + offsetX)) - 1, boxY0 = int(std::floor(y0 + offsetY)) - 1;
-    const int boxX1 = int(std::ceil(x1 + offsetX)) + 1, boxY1 = int(std::ceil(y1 + offsetY)) + 1;
+    const double offsetX = target.offsetX;
+    const PixelBox box = targetBox(toTarget, source.width, source.height, reach, target);
+    const int boxX0 = box.x0;
 
     // Along a row the sample point moves by (du, dv) a pixel. Bilinear filtering reads the four image
     // pixels around (u - 1/2, v - 1/2); something shows while that point lies within (-1, w) x (-1, h),
@@ -459,20 +474,14 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     const double rowX = boxX0 - offsetX + 0.5;
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
-        const int cx0 = std::max({boxX0, r.x, 0});
-        const int cy0 = std::max({boxY0, r.y, 0});
-        const int cx1 = std::min({boxX1, r.x + r.width, target.width});
-        const int cy1 = std::min({boxY1, r.y + r.height, target.height});
+        const PixelBox part = clipped(r, box, target);
+        const int cx0 = part.x0, cy0 = part.y0, cx1 = part.x1, cy1 = part.y1;
         for (int py = cy0; py < cy1; ++py) {
             // The sample point at the centre of the row's pixel at the left of the image's box, less half
             // an image pixel: every pixel's sample is stepped from there, so that it comes out the same
             // however the repainted part is cut into rectangles.
-            // As cairo_matrix_transform_point computes it, to the same bits.
-            const double rowY = py - offsetY + 0.5;
-            double u = toImage.xx * rowX + toImage.xy * rowY + toImage.x0;
-            double v = toImage.yx * rowX + toImage.yy * rowY + toImage.y0;
-            u -= 0.5;
-            v -= 0.5;
+            double u, v;
+            rowSample(toImage, rowX, py, target, u, v);
             // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
             // in it is checked again below.
             double from = cx0 - boxX0, to = cx1 - boxX0;

@@ -41,6 +41,19 @@ bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternM
 // grown by a margin of image pixels each way.
 void imageBox(const cairo_matrix_t& toTarget, double w, double h, double margin, double& x0, double& y0,
               double& x1, double& y1);
+// Whole pixels from (x0, y0) to before (x1, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// The target's pixels that the image (w x h pixels, grown by the margin) reaches, placed by the
+// target's offset, and a pixel more each way for a filter.
+PixelBox targetBox(const cairo_matrix_t& toTarget, double w, double h, double margin, const TargetPixels& target);
+// The part of the rectangle inside both the box and the target.
+PixelBox clipped(const PixelRect& r, const PixelBox& box, const TargetPixels& target);
+// Where the centre of the target's pixel in column x (device coordinates) and row py (the target's
+// pixels) falls in the image, less half an image pixel: the corner of the four pixels a bilinear sample
+// there weighs. As cairo_matrix_transform_point computes it, to the same bits.
+void rowSample(const cairo_matrix_t& toImage, double x, int py, const TargetPixels& target, double& u, double& v);
 // Whether the image (an ARGB32 image in memory) with the filter, through the matrix, can be composited
 // here as cairo would composite it.
 bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage);

@@ -35,6 +35,15 @@ void addArc(std::vector<Point>& path, Point c, double r, double a1, double a2, i
     }
 }
 
+// Drags along the whole path, a step a frame (not inlined, so that a profile can leave it out).
+template <class Tool> [[gnu::noinline]] void sweepOnce(Tool& tool, const std::vector<Point>& path, double& t) {
+    for (const Point& p : path) {
+        t += 1.0 / 60;
+        tool.window->sendTouch({1, ui::TouchPhase::Moved, p, t});
+        tool.frameAt(t);
+    }
+}
+
 // The path is laid once the screen is up: it may start where the hand is.
 template <class Controller, class Path> void dragFrames(benchmark::State& state, const Path& lay) {
     ToolWindow<Controller> tool("iphone6", 1);
@@ -44,6 +53,9 @@ template <class Controller, class Path> void dragFrames(benchmark::State& state,
         path.push_back(path[i]);
     double t = 0;
     tool.window->sendTouch({1, ui::TouchPhase::Began, path.front(), t});
+    // Once to and fro before the count: a live drag goes over the same path again and again, and what
+    // its frames keep (the read-outs' texts) is in place after the first sweep.
+    sweepOnce(tool, path, t);
     std::size_t step = 0;
     double repainted = 0;
     for (auto _ : state) {

@@ -11,9 +11,11 @@
 #include "common/LineView.h"
 #include "common/NotificationNames.h"
 #include "common/PositionAndSizeExtention.h"
+#include "common/SettingsStore.h"
 #include "common/SoundEffects.h"
 #include "common/UIBorderView.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Value.h"
 #include "platform/graphics/Text.h"
 #include "platform/graphics/TextGlow.h"
 #include "platform/ui/Animation.h"
@@ -194,6 +196,32 @@ void ProtractorView::onTouchDown(Point point) {
     mDownPoint = point;
 }
 
+const ProtractorView::DragSettings& ProtractorView::dragSettings() const {
+    const foundation::Dictionary* store = gSettings.get();
+    if (store && store == mSettingsStore && store->revision() == mSettingsRevision)
+        return mDragSettings;
+    DragSettings s;
+    for (int r = 0; r < 2; ++r)
+        s.units[r] = settingValue(unitKey(r));
+    s.snapUnit = settingValue(kProtractorUnitToSnap);
+    s.snapping = settingValue(kProtractorSnapEnable) && (s.snapUnit == s.units[0] || s.snapUnit == s.units[1]);
+    s.step = s.snapping ? protractor::snapStep(
+                              s.snapUnit, settingValue(kProtractorSnapKeys[protractor::unitRow(s.snapUnit)]))
+                        : protractor::tickStep(s.snapUnit);
+    mDragSettings = s;
+    mSettingsStore = store;
+    mSettingsRevision = store ? store->revision() : 0;
+    return mDragSettings;
+}
+
+void ProtractorView::storeAngle(double angle) {
+    const foundation::Dictionary* store = gSettings.get();
+    const bool kept = store && store == mSettingsStore && store->revision() == mSettingsRevision;
+    setSettingValue(kProtractorAngle, angle);
+    if (kept)
+        mSettingsRevision = gSettings->revision();
+}
+
 void ProtractorView::onTouchMove(Point point) {
     mIsMoved = 1;
     if (mIsLocked)
@@ -201,15 +229,11 @@ void ProtractorView::onTouchMove(Point point) {
     mCurrentPoint = point;
     const double D = protractor::clampAngle(mCurrentAngle + calculateAngleFromPoint(point) -
                                             calculateAngleFromPoint(mDownPoint));
-    const int u = settingValue(kProtractorUnitToSnap);
-    const bool snapping =
-        settingValue(kProtractorSnapEnable) &&
-        (u == settingValue(kProtractorPrimaryUnit) || u == settingValue(kProtractorSecondaryUnit));
-    const double step =
-        snapping ? protractor::snapStep(u, settingValue(kProtractorSnapKeys[protractor::unitRow(u)]))
-                 : protractor::tickStep(u);
-    const auto line =
-        protractor::stepCrossed(protractor::toUnit(u, D), protractor::toUnit(u, mLastAngle), step);
+    const DragSettings& settings = dragSettings();
+    const int u = settings.snapUnit;
+    const bool snapping = settings.snapping;
+    const auto line = protractor::stepCrossed(protractor::toUnit(u, D), protractor::toUnit(u, mLastAngle),
+                                              settings.step);
     std::optional<double> shown;
     if (line) {
         mLastAngle = D;
@@ -221,7 +245,7 @@ void ProtractorView::onTouchMove(Point point) {
     if (shown) {
         updateToLabelsRad(*shown);
         turnHand(*shown, false);
-        setSettingValue(kProtractorAngle, *shown);
+        storeAngle(*shown);
     }
     relayoutHelp();
 }
@@ -297,7 +321,7 @@ void ProtractorView::updateSettingsChanged() {
 
 void ProtractorView::updateToLabelsRad(double angle) {
     for (int r = 0; r < 2; ++r) {
-        const int unit = settingValue(unitKey(r));
+        const int unit = dragSettings().units[r];
         mLabelArray[r][0]->setText(protractor::unitText(unit));
         mLabelArray[r][1]->setText(protractor::valueText(unit, angle));
     }

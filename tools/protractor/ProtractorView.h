@@ -6,6 +6,7 @@
 // 0 along the baseline to the left, pi/2 straight up, pi to the right.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 
 #include "common/KeypadToolView.h"
 
+namespace foundation {
+class Dictionary;
+}
 namespace ui {
 class Button;
 class ImageView;
@@ -68,6 +72,16 @@ protected:
 private:
     void turnHand(double angle, bool animated);
     void cycleUnit(int row);
+    // What a drag step reads of the settings: read once and kept until the store changes (a step
+    // stores the angle, which keeps them).
+    struct DragSettings {
+        std::array<int, 2> units{};
+        int snapUnit = 0;
+        bool snapping = false;
+        double step = 0;
+    };
+    const DragSettings& dragSettings() const;
+    void storeAngle(double angle);
 
     double mCurrentAngle = 0;
     double mLastAngle = 0;
@@ -84,4 +98,7 @@ private:
     std::shared_ptr<ui::Button> mSwitchButton;
     double mHandCenterRadius = 0;
     double mHandCircleRadius = 0;
+    mutable DragSettings mDragSettings;
+    mutable const foundation::Dictionary* mSettingsStore = nullptr;
+    mutable std::uint64_t mSettingsRevision = 0;
 };

@@ -1,5 +1,7 @@
 #include "common/LineView.h"
 
+#include <algorithm>
+
 #include "platform/graphics/Context.h"
 #include "common/Dimens.h"
 
@@ -15,9 +17,14 @@ void LineView::setLineColor(const graphics::Color& color) {
 }
 
 void LineView::drawRect(graphics::Context& context, const graphics::Rect&) {
-    context.setStrokeColor(mLineColor);
-    context.setShouldAntialias(false);
-    context.setLineWidth(gIsIpad ? 2 : 1);
-    context.setLineDash(0, gIsIpad ? std::vector<double>{15, 11} : std::vector<double>{8, 4});
-    context.strokeLine({1, 0}, {1, bounds().height()});
+    // A dash is a rectangle across the line, without smoothing: filled as such, one rectangle a dash,
+    // rather than stroked with a dash pattern, which costs far more for the same pixels.
+    const double width = gIsIpad ? 2 : 1, on = gIsIpad ? 15 : 8, period = on + (gIsIpad ? 11 : 4);
+    const double height = bounds().height();
+    std::vector<graphics::Rect>& dashes = mDashes;
+    dashes.clear();
+    for (double y = 0; y < height; y += period)
+        dashes.emplace_back(1 - width / 2, y, width, std::min(on, height - y));
+    context.setFillColor(mLineColor);
+    context.fillRectsWithoutSmoothing(dashes);
 }

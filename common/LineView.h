@@ -4,6 +4,8 @@
 #include "platform/graphics/Color.h"
 #include "platform/ui/View.h"
 
+#include <vector>
+
 class LineView : public ui::View {
 public:
     void initWithFrame(const graphics::Rect& frame) override;
@@ -13,4 +15,6 @@ public:
 
 private:
     graphics::Color mLineColor = graphics::Color(0, 0, 0, 1);
+    // The dashes' rectangles, kept for their room.
+    std::vector<graphics::Rect> mDashes;
 };

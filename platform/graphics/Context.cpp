@@ -696,6 +696,34 @@ void Context::fillRect(const Rect& rect) {
     fillPath();
 }
 
+void Context::fillRectsWithoutSmoothing(const std::vector<Rect>& rects) {
+    if (!mCairo || rects.empty())
+        return;
+    const Color& colour = mState.fill;
+    if (!colour.isPattern() && colour.alpha >= 1 && mState.alpha >= 1 && mState.blend == BlendMode::Normal) {
+        // An opaque colour's pixel as cairo hands it to pixman: sixteen bits, of which pixman takes eight.
+        auto channel = [](double v) {
+            return std::uint32_t(std::uint16_t(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8);
+        };
+        const std::uint32_t pixel =
+            0xff000000u | channel(colour.red) << 16 | channel(colour.green) << 8 | channel(colour.blue);
+        if (detail::fillAliasedRects(mCairo, rects.data(), int(rects.size()), pixel))
+            return;
+    }
+    const cairo_antialias_t kept = cairo_get_antialias(mCairo);
+    cairo_set_antialias(mCairo, CAIRO_ANTIALIAS_NONE);
+    cairo_new_path(mCairo);
+    for (const Rect& r : rects) {
+        cairo_move_to(mCairo, r.minX(), r.minY());
+        cairo_line_to(mCairo, r.maxX(), r.minY());
+        cairo_line_to(mCairo, r.maxX(), r.maxY());
+        cairo_line_to(mCairo, r.minX(), r.maxY());
+        cairo_close_path(mCairo);
+    }
+    fillPath();
+    cairo_set_antialias(mCairo, kept);
+}
+
 void Context::strokeRect(const Rect& rect) {
     beginPath();
     addRect(rect);

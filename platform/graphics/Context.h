@@ -117,6 +117,9 @@ public:
     // Clears to transparent whatever the blend mode is.
     void clearRect(const Rect& rect);
     void fillRect(const Rect& rect);
+    // Fills the rectangles with the fill colour without smoothing, as fillPath fills a path of their
+    // corners with antialiasing off (a thin dashed line turned with its view, one rectangle a dash).
+    void fillRectsWithoutSmoothing(const std::vector<Rect>& rects);
     void strokeRect(const Rect& rect);
     void fillEllipseInRect(const Rect& rect);
     void strokeEllipseInRect(const Rect& rect);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -944,6 +945,161 @@ bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, 
 }
 
 } // namespace
+
+namespace {
+
+// Cairo's fixed point: 24.8, rounded to the nearest (ties to even) from a double.
+constexpr int kFixedOne = 256;
+std::int32_t toFixed(double v) {
+    return std::int32_t(std::nearbyint(v * kFixedOne));
+}
+// The nearest whole pixel of a fixed value, halves down, as cairo's scan conversion takes it.
+int roundHalfDown(std::int64_t f) {
+    return int((f + (kFixedOne - 1) / 2) >> 8);
+}
+// The floor of a / b for b != 0.
+std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+struct FixedEdge {
+    std::int64_t x1, y1, x2, y2;
+    int dir;
+};
+
+} // namespace
+
+bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx * m.yy - m.xy * m.yx == 0)
+        return false;
+    // The corners as cairo places a path's points: each through the matrix, then to fixed point.
+    thread_local std::vector<std::array<std::int32_t, 8>> quads;
+    quads.clear();
+    std::int64_t top = std::numeric_limits<std::int64_t>::max(), bottom = std::numeric_limits<std::int64_t>::min();
+    std::int64_t left = top, right = bottom;
+    for (int i = 0; i < count; ++i) {
+        const Rect& r = rects[i];
+        if (!(r.width() > 0) || !(r.height() > 0))
+            continue;
+        std::array<std::int32_t, 8> q{};
+        const double xs[4] = {r.minX(), r.maxX(), r.maxX(), r.minX()};
+        const double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+        for (int k = 0; k < 4; ++k) {
+            double x = xs[k], y = ys[k];
+            cairo_matrix_transform_point(&m, &x, &y);
+            if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
+                return false;
+            q[2 * k] = toFixed(x);
+            q[2 * k + 1] = toFixed(y);
+            left = std::min<std::int64_t>(left, q[2 * k]);
+            right = std::max<std::int64_t>(right, q[2 * k]);
+            top = std::min<std::int64_t>(top, q[2 * k + 1]);
+            bottom = std::max<std::int64_t>(bottom, q[2 * k + 1]);
+        }
+        quads.push_back(q);
+    }
+    if (quads.empty())
+        return true;
+    const int px0 = roundHalfDown(left) - 1, py0 = roundHalfDown(top) - 1;
+    const int px1 = roundHalfDown(right) + 1, py1 = roundHalfDown(bottom) + 1;
+    PixelTarget t;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const bool found = pixelTarget(cr, px0, py0, px1 - px0, py1 - py0, false, t);
+    cairo_restore(cr);
+    if (!found)
+        return false;
+    if (t.parts.empty())
+        return true;
+    for (const auto& q : quads) {
+        // The quad's edges, each from its upper end; level ones bound no row.
+        std::array<FixedEdge, 4> edges{};
+        int n = 0;
+        for (int k = 0; k < 4; ++k) {
+            std::int64_t ax = q[2 * k], ay = q[2 * k + 1], bx = q[(2 * k + 2) % 8], by = q[(2 * k + 3) % 8];
+            if (ay == by)
+                continue;
+            int dir = 1;
+            if (ay > by) {
+                std::swap(ax, bx);
+                std::swap(ay, by);
+                dir = -1;
+            }
+            edges[std::size_t(n++)] = {ax, ay, bx, by, dir};
+        }
+        std::int64_t qTop = std::numeric_limits<std::int64_t>::max(), qBottom = std::numeric_limits<std::int64_t>::min();
+        for (int k = 0; k < n; ++k) {
+            qTop = std::min(qTop, edges[std::size_t(k)].y1);
+            qBottom = std::max(qBottom, edges[std::size_t(k)].y2);
+        }
+        const int rowTop = roundHalfDown(qTop), rowBottom = roundHalfDown(qBottom);
+        // The clip's rectangles that this quad's rows and columns meet.
+        std::int64_t qLeft = std::numeric_limits<std::int64_t>::max(), qRight = std::numeric_limits<std::int64_t>::min();
+        for (int k = 0; k < 4; ++k) {
+            qLeft = std::min<std::int64_t>(qLeft, q[2 * k]);
+            qRight = std::max<std::int64_t>(qRight, q[2 * k]);
+        }
+        const int columnLeft = roundHalfDown(qLeft), columnRight = roundHalfDown(qRight);
+        thread_local std::vector<PixelRect> near;
+        near.clear();
+        for (const PixelRect& part : t.parts)
+            if (part.y < rowBottom && part.y + part.height > rowTop && part.x < columnRight &&
+                part.x + part.width > columnLeft)
+                near.push_back(part);
+        if (near.empty())
+            continue;
+        for (int row = rowTop; row < rowBottom; ++row) {
+            // Each edge that bounds the row, where it crosses it a hair above the pixels' centres.
+            std::array<std::pair<std::int64_t, int>, 4> crossings{};
+            int c = 0;
+            const std::int64_t sampleY = std::int64_t(row) * kFixedOne + (kFixedOne - 1) / 2;
+            for (int k = 0; k < n; ++k) {
+                const FixedEdge& e = edges[std::size_t(k)];
+                if (row < roundHalfDown(e.y1) || row >= roundHalfDown(e.y2))
+                    continue;
+                const std::int64_t dx = e.x2 - e.x1, dy = e.y2 - e.y1;
+                const std::int64_t x = dx == 0 ? e.x1 : e.x1 + floorDivide((sampleY - e.y1) * dx, dy);
+                crossings[std::size_t(c++)] = {x, e.dir};
+            }
+            // Left to right (four at most).
+            for (int i = 1; i < c; ++i)
+                for (int j = i; j > 0 && crossings[std::size_t(j - 1)].first > crossings[std::size_t(j)].first; --j)
+                    std::swap(crossings[std::size_t(j - 1)], crossings[std::size_t(j)]);
+            int winding = 0;
+            for (int k = 0; k + 1 < c; ++k) {
+                winding += crossings[std::size_t(k)].second;
+                if (winding == 0)
+                    continue;
+                const int x0 = roundHalfDown(crossings[std::size_t(k)].first);
+                const int x1 = roundHalfDown(crossings[std::size_t(k + 1)].first);
+                for (const PixelRect& part : near) {
+                    if (row < part.y || row >= part.y + part.height)
+                        continue;
+                    const int from = std::max(x0, part.x), to = std::min(x1, part.x + part.width);
+                    auto* line = reinterpret_cast<std::uint32_t*>(t.data + std::ptrdiff_t(row - t.y0) * t.stride);
+                    for (int x = from; x < to; ++x)
+                        line[x - t.x0] = pixel;
+                }
+            }
+        }
+    }
+    cairo_surface_mark_dirty(t.surface);
+    return true;
+}
 
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
                    const PixelRect* opaque) {

@@ -112,6 +112,16 @@ struct PixelSpans {
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace,
                    const PixelSpans* spans = nullptr, const PixelRect* opaque = nullptr);
 
+// Fills rectangles of user space, each turned by the current matrix into a parallelogram, with one
+// opaque premultiplied pixel, without smoothing, through the current clip, as cairo fills a path of
+// their corners (moved to and lined to) with antialiasing off: their corners are rounded to cairo's
+// fixed point, and a pixel is filled where the point a hair above its centre, as cairo samples a row,
+// lies inside, to the same bits. For a thin turned line (a dashed guide) cairo's stroke and its
+// polygon spans cost far more than the few pixels it fills. False, having drawn nothing, where that
+// cannot be done here: a target that is not an ARGB32 image in memory with no device offset or scale,
+// a clip that is not whole-pixel rectangles, a matrix that cannot be inverted.
+bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel);
+
 // White light over premultiplied pixels: each target pixel takes white of the coverage (0 to 255) seen
 // at the alpha (0 to 255) over it, as pixman blends a white picture through a solid mask of the alpha.
 void compositeWhiteOver(const std::uint8_t* coverage, std::uint32_t* target, int count, int alpha);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -574,3 +575,87 @@ TEST(TurnedImageTest, PicturesAtAPixelKeepToWhatTheyCanPaintExactly) {
 }
 
 } // namespace
+
+// Dashes of a thin line turned at many angles and places, filled without smoothing through a clip of a
+// few rectangles: the same pixels as cairo's own fill of their corners, and near what its dashed stroke
+// of the line leaves (the two round a dash's corners apart by at most a unit of cairo's fixed point).
+TEST(TurnedImageTest, FillsRectanglesWithoutSmoothingAsCairoDoes) {
+    const int w = 120, h = 120;
+    const std::uint32_t red = 0xffec5c40u;
+    struct Case {
+        double degrees, scale, x, y, width;
+    };
+    std::vector<Case> cases;
+    for (double degrees = 0; degrees < 360; degrees += 7.25)
+        cases.push_back({degrees, 1, 60.25, 61.5, 1});
+    for (double degrees : {0.0, 90.0, 180.0, 270.0, 45.0, 30.0, 12.5})
+        for (double scale : {1.0, 2.0})
+            for (double x : {60.0, 60.5, 59.75})
+                cases.push_back({degrees, scale, x, 60, scale > 1 ? 2 : 1});
+    int strokeDifferences = 0, lit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees at " << c.scale << " at " << c.x);
+        std::vector<graphics::Rect> dashes;
+        for (double y = 0; y < 50; y += 12)
+            dashes.emplace_back(1 - c.width / 2, y, c.width, std::min(8.0, 50 - y));
+        auto setUp = [&](cairo_surface_t* s) {
+            cairo_t* cr = cairo_create(s);
+            paintDial(cr, w, h);
+            for (const auto& [x, y, cw, ch] : {std::array<int, 4>{0, 0, 70, 55}, {20, 60, 90, 50}, {75, 5, 40, 30}})
+                cairo_rectangle(cr, x, y, cw, ch);
+            cairo_clip(cr);
+            cairo_translate(cr, c.x, c.y);
+            cairo_rotate(cr, c.degrees * M_PI / 180);
+            cairo_scale(cr, c.scale, c.scale);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            cairo_set_source_rgba(cr, 0xec / 255.0, 0x5c / 255.0, 0x40 / 255.0, 1);
+            return cr;
+        };
+        cairo_surface_t* ours = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_surface_t* filled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_surface_t* stroked = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = setUp(ours);
+        ASSERT_TRUE(graphics::detail::fillAliasedRects(cr, dashes.data(), int(dashes.size()), red));
+        cairo_destroy(cr);
+        cr = setUp(filled);
+        for (const graphics::Rect& r : dashes) {
+            cairo_move_to(cr, r.minX(), r.minY());
+            cairo_line_to(cr, r.maxX(), r.minY());
+            cairo_line_to(cr, r.maxX(), r.maxY());
+            cairo_line_to(cr, r.minX(), r.maxY());
+            cairo_close_path(cr);
+        }
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cr = setUp(stroked);
+        const double dash[2] = {8, 4};
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_set_line_width(cr, c.width);
+        cairo_move_to(cr, 1, 0);
+        cairo_line_to(cr, 1, 50);
+        cairo_stroke(cr);
+        cairo_destroy(cr);
+        for (cairo_surface_t* s : {ours, filled, stroked})
+            cairo_surface_flush(s);
+        int differ = 0;
+        for (int y = 0; y < h; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(ours) +
+                                                                   y * cairo_image_surface_get_stride(ours));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(filled) +
+                                                                   y * cairo_image_surface_get_stride(filled));
+            const auto* s = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(stroked) +
+                                                                   y * cairo_image_surface_get_stride(stroked));
+            for (int x = 0; x < w; ++x) {
+                differ += a[x] != b[x];
+                lit += a[x] == red;
+                strokeDifferences += a[x] != s[x];
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        for (cairo_surface_t* s : {ours, filled, stroked})
+            cairo_surface_destroy(s);
+    }
+    // A pixel here and there where a corner rounds the other way, among thousands lit.
+    EXPECT_GT(lit, 2000);
+    EXPECT_LE(strokeDifferences, 20);
+}

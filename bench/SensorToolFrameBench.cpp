@@ -33,7 +33,10 @@ std::shared_ptr<const device::AccelerationRecording> rockingOnItsSide() {
     return recording;
 }
 
-template <class Controller> void sensorFrames(benchmark::State& state, bool rocking = false) {
+// serverMoves: as in an X window shown whole, whose server moves a scrolled part in what it shows; the
+// window's own pixels are not moved then.
+template <class Controller>
+void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMoves = false) {
     ToolWindow<Controller> tool("iphone6", 1, [rocking] {
         const auto simulated = std::make_shared<const device::SimulatedDevice>(std::nullopt);
         device::motionFacility().chooseBackend(rocking
@@ -41,6 +44,7 @@ template <class Controller> void sensorFrames(benchmark::State& state, bool rock
                                                    : device::makeSimulatedAccelerometer(simulated));
         device::magnetometerFacility().chooseBackend(device::makeSimulatedMagnetometer(simulated));
     });
+    tool.window->setMovesShownPixels(serverMoves);
     double t = 0;
     // Past the start, with the screen moving.
     for (int i = 0; i < 120; ++i)
@@ -56,6 +60,9 @@ template <class Controller> void sensorFrames(benchmark::State& state, bool rock
 
 void BM_SeismometerFrame(benchmark::State& state) {
     sensorFrames<SeismometerViewController>(state, true);
+}
+void BM_SeismometerFrameServerMoves(benchmark::State& state) {
+    sensorFrames<SeismometerViewController>(state, true, true);
 }
 void BM_MagnetometerFrame(benchmark::State& state) {
     sensorFrames<TeslameterViewController>(state);
@@ -91,6 +98,7 @@ void BM_SurfaceLevelFrame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SeismometerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeismometerFrameServerMoves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MagnetometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobSample)->Unit(benchmark::kMicrosecond);

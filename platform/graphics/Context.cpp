@@ -679,6 +679,32 @@ void Context::clipToRect(const Rect& rect) {
     cairo_clip(mCairo);
 }
 
+void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw) {
+    cairo_rectangle_list_t* list = mCairo ? cairo_copy_clip_rectangle_list(mCairo) : nullptr;
+    if (!list || list->status != CAIRO_STATUS_SUCCESS || list->num_rectangles < 2) {
+        if (list)
+            cairo_rectangle_list_destroy(list);
+        draw(rect);
+        return;
+    }
+    for (int i = 0; i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        const Rect part = Rect(r.x, r.y, r.width, r.height).intersection(rect);
+        if (part.isEmpty())
+            continue;
+        saveState();
+        // The list is the whole clip, that of every view above as well: one of its rectangles alone is
+        // the clip there.
+        cairo_reset_clip(mCairo);
+        cairo_new_path(mCairo);
+        cairo_rectangle(mCairo, r.x, r.y, r.width, r.height);
+        cairo_clip(mCairo);
+        draw(part);
+        restoreState();
+    }
+    cairo_rectangle_list_destroy(list);
+}
+
 void Context::clearRect(const Rect& rect) {
     if (!mCairo)
         return;

@@ -114,6 +114,12 @@ public:
     void strokePath();
     void clip(FillRule rule = FillRule::Winding);
     void clipToRect(const Rect& rect);
+    // Calls draw with the part of rect (user coordinates) that the clip shows, once; where the clip is
+    // several rectangles (parts of a window painted together), once for each of them, the clip narrowed
+    // to it alone. A stroke that an inner edge of such a clip cuts comes out a few levels apart from the
+    // same stroke drawn whole; cut across by the top or bottom of one rectangle on whole pixels, it does
+    // not (a part that cuts it at its side does: parts are marked across the whole stroke).
+    void drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw);
     // Clears to transparent whatever the blend mode is.
     void clearRect(const Rect& rect);
     void fillRect(const Rect& rect);

@@ -201,7 +201,7 @@ void LayerContext::clearDirty() {
     mMarkedByOthers = false;
 }
 
-bool LayerContext::movePixels(const graphics::Rect& area, double dx, double dy) {
+bool LayerContext::movePixels(const graphics::Rect& area, double dx, double dy, bool together) {
     using graphics::Rect;
     // Everything is drawn anew anyway.
     if (mAllDirty)
@@ -211,7 +211,9 @@ bool LayerContext::movePixels(const graphics::Rect& area, double dx, double dy) 
     if (area.isEmpty() || !whole(dx) || !whole(dy) || (mPixelMove && mPixelMove->area != area))
         return false;
     if (!mPixelMove)
-        mPixelMove = PixelMove{area, 0, 0};
+        mPixelMove = PixelMove{area, 0, 0, together};
+    // Painted together only when every move of the frame allows it.
+    mPixelMove->together = mPixelMove->together && together;
     mPixelMove->dx += dx;
     mPixelMove->dy += dy;
     // What was stale before the move is stale where its pixels go.

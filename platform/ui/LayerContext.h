@@ -92,10 +92,14 @@ public:
     // the move uncovers and the edges of the part off whole pixels are marked here. Marks made after
     // the call are where things are after the move. False when the move cannot be made (not whole
     // device pixels, another part already moving): the caller marks the part dirty instead.
-    bool movePixels(const graphics::Rect& area, double dx, double dy);
+    // `together`: what is drawn in the window comes out the same through a clip of several of the
+    // frame's parts as through each alone (strokes are drawn through one part at a time), so the parts
+    // may share walks of the tree; without it each is painted on its own.
+    bool movePixels(const graphics::Rect& area, double dx, double dy, bool together = false);
     struct PixelMove {
         graphics::Rect area;
         double dx = 0, dy = 0;
+        bool together = false;
     };
     const std::optional<PixelMove>& pendingPixelMove() const { return mPixelMove; }
 

@@ -980,9 +980,12 @@ Covering coveringInWindow(Window& window, const Rect& pixels, double scale) {
     return covering;
 }
 
+std::uint64_t gWalksPainted = 0;
+
 // One walk of the tree through a clip of pixel rectangles (all of them when there are none).
 void paintPass(Window& window, cairo_surface_t* surface, double scale, const std::vector<Rect>& pixels,
                Covering covering) {
+    ++gWalksPainted;
     cairo_t* cr = cairo_create(surface);
     if (!pixels.empty()) {
         for (const Rect& box : pixels)
@@ -1750,6 +1753,10 @@ struct Renderer::BackdropPlan {
         moverReach.clear();
     }
 };
+
+std::uint64_t Renderer::walksPainted() {
+    return gWalksPainted;
+}
 
 std::uint64_t Renderer::backdropPartsPainted() {
     return gBackdropPartsPainted;

@@ -38,7 +38,8 @@ public:
     // Each part (window points) repainted as above; with `together`, parts near one another are painted
     // in one walk through a clip of all their pixels. Where the inner edges of such a clip cut a stroke,
     // it comes out a few levels apart from the same stroke drawn whole: parts laid out to keep whole
-    // strokes apart (the strips of moved pixels) are painted each on its own.
+    // strokes apart (the strips of moved pixels) are painted each on its own, unless the views that
+    // stroke draw through one rectangle of the clip at a time (LayerContext::movePixels, together).
     // `markers`, when given, names for each part the one view whose changes alone marked it (null for
     // several or none): the parts of a live image view among others are painted as its own frames are.
     static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
@@ -61,6 +62,8 @@ public:
     // How many parts so far were painted from the copy of what lies beneath the window's backdrop movers
     // (Window::keepBackdropBeneath), with their pictures over it, instead of by the walk.
     static std::uint64_t backdropPartsPainted();
+    // How many walks of the tree through parts of a window have been made so far.
+    static std::uint64_t walksPainted();
     // Lets the copy beneath the backdrop movers go.
     static void releaseBackdrop();
 

@@ -386,7 +386,7 @@ void Window::render() {
     } else {
         if (!mLastRenderedRects.empty())
             Renderer::renderWindow(*this, mSurface, mScreen.scale(), mLastRenderedRects,
-                                   mLastMovedRect.isEmpty(), &mLastRenderedMarkers);
+                                   mLastMovedRect.isEmpty() || move->together, &mLastRenderedMarkers);
     }
     mLastRenderedRect = {};
     for (const Rect& part : mLastRenderedRects)

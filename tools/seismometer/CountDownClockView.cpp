@@ -97,7 +97,13 @@ void CountDownClockView::timerFired() {
         delegate->countDownFinished();
 }
 
-void CountDownClockView::drawRect(graphics::Context& c, const Rect&) {
+void CountDownClockView::drawRect(graphics::Context& c, const Rect& rect) {
+    // Drawn live over the moving paper: its ring comes out as drawn whole through the parts of a frame
+    // painted together.
+    c.drawThroughEachClipRect(rect, [&](const Rect&) { drawFace(c); });
+}
+
+void CountDownClockView::drawFace(graphics::Context& c) {
     const int centre = int(bounds().width() * 0.5);
     const int radius = 2 * centre / 3;
     const double cy = std::trunc(bounds().height() * 0.5);

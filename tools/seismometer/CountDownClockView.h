@@ -44,6 +44,8 @@ public:
 
 private:
     void createLabelWithBackgroundInRect();
+    // The ring, and the word Stop when no count shows.
+    void drawFace(graphics::Context& context);
 
     int mCount = 3;
     std::shared_ptr<foundation::Timer> mTimer;

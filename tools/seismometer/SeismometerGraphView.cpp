@@ -237,7 +237,9 @@ float SeismometerGraphView::calculateValueFromAcceleration(const AccelerationRec
 }
 
 void SeismometerGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
-    drawHistoryInContext(context, rect);
+    // Its strokes come out as drawn whole through the parts of a frame painted together.
+    context.drawThroughEachClipRect(rect,
+                                    [&](const graphics::Rect& part) { drawHistoryInContext(context, part); });
 }
 
 void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const graphics::Rect& rect) const {

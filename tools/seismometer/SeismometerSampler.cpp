@@ -1,7 +1,9 @@
 #include "tools/seismometer/SeismometerSampler.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "common/CommonFunctions.h"
 #include "platform/foundation/DateFormatter.h"
@@ -62,9 +64,27 @@ std::string SeismometerSampler::headerRow() {
 }
 
 std::string SeismometerSampler::logRow(double wallTime, double x, double y, double z, int mask) {
-    static const foundation::DateFormatter kStamp("yyyy:MM:dd,HH:mm:ss.SSS");
-    std::string row = kStamp.format(wallTime);
-    row.reserve(row.size() + 64);
+    // The date and the whole second are formatted once a second (and again in another time zone),
+    // not for each of its rows; the milliseconds (rounded, as the formatter rounds them) follow.
+    static const foundation::DateFormatter kSecond("yyyy:MM:dd,HH:mm:ss");
+    static std::optional<long long> sFormattedSecond;
+    static std::string sFormattedZone, sSecondText;
+    const long long millis = std::llround(wallTime * 1000.0);
+    const long long second = millis >= 0 ? millis / 1000 : (millis - 999) / 1000;
+    const char* zone = std::getenv("TZ");
+    if (sFormattedSecond != second || sFormattedZone != (zone ? zone : "")) {
+        sSecondText = kSecond.format(double(second));
+        sFormattedSecond = second;
+        sFormattedZone = zone ? zone : "";
+    }
+    const int fraction = int(millis - second * 1000);
+    std::string row;
+    row.reserve(sSecondText.size() + 64);
+    row += sSecondText;
+    row += '.';
+    row += char('0' + fraction / 100);
+    row += char('0' + fraction / 10 % 10);
+    row += char('0' + fraction % 10);
     row += ',';
     appendAxisField(row, x, mask & kAxisMaskX);
     row += ',';

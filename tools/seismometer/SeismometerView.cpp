@@ -861,7 +861,8 @@ void SeismometerView::scrollPaperTo(std::int64_t pixels, const GraphPlace& graph
     const double scale = ui::LayerContext::current().screen().scale();
     const double dy = double(pixels - shown) / scale;
     const Rect area = movablePaperArea();
-    const bool moved = !area.isEmpty() && ui::LayerContext::current().movePixels(area, 0, dy);
+    // The views drawn live over the paper (trace, count-down) draw through one part at a time.
+    const bool moved = !area.isEmpty() && ui::LayerContext::current().movePixels(area, 0, dy, true);
     mGraphView->setPaperPixels(pixels, !moved);
     std::static_pointer_cast<PaperView>(mPaperView)->setPulled(paperPulledFor(pixels, scale), !moved);
     if (moved)

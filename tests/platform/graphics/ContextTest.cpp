@@ -2,6 +2,7 @@
 
 #include "tests/support/Pixels.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -331,4 +332,61 @@ TEST(Context, WrapsACairoContextOwnedElsewhere) {
     cairo_surface_destroy(surface);
     EXPECT_EQ(shown.pixel(3, 3), kGreen);
     EXPECT_EQ(shown.pixel(1, 1), 0u);
+}
+
+// Parts of a window painted together clip a drawing to several rectangles (inside the clips of the views
+// above); drawn through each alone, a stroke leaves what it leaves when each part is painted on its own,
+// at one pixel a point and at three, and nothing outside them. A clip of one rectangle draws once.
+TEST(Context, DrawingThroughEachClipRectangleLeavesWhatEachPartAloneLeaves) {
+    auto trace = [](Context& c) {
+        c.setStrokeColor(Color(0.33, 0.56, 0.94));
+        c.setLineWidth(2);
+        c.setLineJoin(LineJoin::Round);
+        c.beginPath();
+        c.moveTo({9.3, 0.7});
+        c.lineTo({11.6, 5.2});
+        c.lineTo({8.1, 9.4});
+        c.lineTo({10.2, 14.9});
+        c.lineTo({9.7, 23.9});
+        c.strokePath();
+    };
+    // The views above clip it to its bounds.
+    const Rect bounds(1, 0, 17, 25);
+    const struct {
+        const char* clip;
+        std::vector<Rect> rects;
+    } cases[] = {
+        {"one", {Rect(0, 4, 20, 7)}},
+        {"two", {Rect(0, 1, 20, 3), Rect(0, 14, 20, 4)}},
+        {"three", {Rect(0, 2, 20, 1), Rect(0, 6, 20, 5), Rect(0, 21, 20, 3)}},
+    };
+    for (const double scale : {1.0, 3.0})
+        for (const auto& c : cases) {
+            Context alone = Context::bitmap({20, 25}, scale);
+            for (const Rect& r : c.rects) {
+                alone.saveState();
+                alone.clipToRect(bounds);
+                alone.clipToRect(r);
+                trace(alone);
+                alone.restoreState();
+            }
+            Context together = Context::bitmap({20, 25}, scale);
+            together.clipToRect(bounds);
+            for (const Rect& r : c.rects)
+                together.addRect(r);
+            cairo_clip(together.cairo());
+            int calls = 0;
+            together.drawThroughEachClipRect(Rect(0, 0, 20, 25), [&](const Rect& part) {
+                ++calls;
+                // Through several, each call gets its rectangle's part of what was asked for.
+                if (c.rects.size() > 1) {
+                    EXPECT_EQ(part.x(), bounds.x()) << c.clip;
+                    EXPECT_EQ(part.width(), bounds.width()) << c.clip;
+                }
+                trace(together);
+            });
+            EXPECT_EQ(calls, int(c.rects.size())) << c.clip;
+            EXPECT_EQ(pixelsOf(together.makeImage()), pixelsOf(alone.makeImage()))
+                << c.clip << " at " << scale;
+        }
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/foundation/DateFormatter.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tools/seismometer/SeismometerAlarm.h"
 #include "tools/seismometer/SeismometerDataLog.h"
@@ -94,6 +95,16 @@ TEST_F(SamplerTest, LogRowsHoldDateAndTimeAsTheHeaderNamesThem) {
         std::snprintf(expected, sizeof expected, "2026:12:13,15:40:00.250,%.3f,,\n", value);
         EXPECT_EQ(SeismometerSampler::logRow(kNoon + 0.25, value, 0, 0, 1), expected) << value;
     }
+    // The time as the formatter writes it, row after row: within one second, across the next (a
+    // millisecond rounded up into it), and with the clock set back.
+    const foundation::DateFormatter stamp("yyyy:MM:dd,HH:mm:ss.SSS");
+    for (const double at : {0.0, 0.001, 0.9994, 0.9996, 1.0, 1.5, 61.25, 0.25, -0.0004, -3600.75, 86400.0}) {
+        const std::string row = SeismometerSampler::logRow(kNoon + at, 0, 0, 0, 0);
+        EXPECT_EQ(row, stamp.format(kNoon + at) + ",,,\n") << at;
+    }
+    // The same second in another zone.
+    testing_support::ScopedTimeZone away{"JST-9"};
+    EXPECT_EQ(SeismometerSampler::logRow(kNoon + 86400.0, 0, 0, 0, 0), "2026:12:15,00:40:00.000,,,\n");
 }
 
 TEST(SeismometerDataLogTest, HeaderFirstRowsInOrderAndClearKeepsTheHeader) {

@@ -289,9 +289,11 @@ TEST_F(SeismometerScreenTest, TheTraceMovesOnAtEveryFrameBetweenSamples) {
 // uncovers, the trace coming out under the pen, what stands over the paper (lamp, axis picture, the
 // alarm's numbers, the bezel's ends, the edge of the glass); what it shows is what drawing everything
 // afresh shows, at every step between samples, with the time lines and the alarm's lines on, and
-// after a drag through the history while stopped. The paper's squares are copied from a sheet drawn
-// once, the lamp from its picture filtered once where it stands, and both leave what filtering their
-// pictures afresh leaves.
+// after a drag through the history while stopped, and while the alarm's count-down turns over the
+// paper. The paper's squares are copied from a sheet drawn once, the lamp from its picture filtered
+// once where it stands, and both leave what filtering their pictures afresh leaves. Parts near one
+// another are painted in one walk of the tree, the trace and the count-down's ring drawn through
+// each part alone.
 TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
     gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(true));
     gSettings->set(kSettingSeismometerAlarmEnable, foundation::Value(true));
@@ -304,14 +306,25 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
         const graphics::Rect paper = inWindow(*view().paperView());
         for (int i = 0; i < 240; ++i)
             motion->push(device::Acceleration{0.25 * std::sin(i * 0.7), 0.2 * std::cos(i * 1.3), -1});
+        advance(1.5);
+        ASSERT_TRUE(view().countDownClock()) << device;
+        EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device;
+        {
+            const auto [left, fresh] = testsupport::leftAndFresh(*window);
+            EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " counting down";
+        }
         // Past the count-down, with more history than the screen shows.
-        advance(6);
+        advance(4.5);
         ASSERT_FALSE(view().countDownClock()) << device;
         ASSERT_FALSE(view().stopButton()) << device;
         frame();
+        std::size_t walks = 0, parts = 0;
         for (int step = 0; step < 3; ++step) {
+            const std::uint64_t walksBefore = ui::Renderer::walksPainted();
             advance(1.0 / 60);
             EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device;
+            walks += ui::Renderer::walksPainted() - walksBefore;
+            parts += window->lastRenderedRects().size();
             double repainted = 0;
             for (const auto& part : window->lastRenderedRects())
                 repainted += part.intersection(paper).width() * part.intersection(paper).height();
@@ -322,6 +335,9 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
             EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " step " << step;
             frame();
         }
+        // Parts near one another (the lamp, the axis picture, the strip under the pen, the bezel's top)
+        // share walks of the tree.
+        EXPECT_LT(walks, parts) << device;
         tapOn(*view().startStopButton());
         advance(0.2);
         const graphics::Rect graph = inWindow(*view().graphView());

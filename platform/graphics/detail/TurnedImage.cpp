@@ -1092,10 +1092,12 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
     return true;
 }
 
-PixelRect heldPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
+namespace {
+template <class Pixel>
+PixelRect heldOf(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
     int hx0 = x1, hy0 = y1, hx1 = x0, hy1 = y0;
     for (int y = y0; y < y1; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        const auto* row = reinterpret_cast<const Pixel*>(data + std::ptrdiff_t(y) * stride);
         int first = x0;
         while (first < x1 && !row[first])
             ++first;
@@ -1110,6 +1112,15 @@ PixelRect heldPixels(const std::uint8_t* data, int stride, int x0, int y0, int x
         hy1 = y + 1;
     }
     return hx1 > hx0 ? PixelRect{hx0, hy0, hx1 - hx0, hy1 - hy0} : PixelRect{};
+}
+} // namespace
+
+PixelRect heldPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
+    return heldOf<std::uint32_t>(data, stride, x0, y0, x1, y1);
+}
+
+PixelRect heldAlphaPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
+    return heldOf<std::uint8_t>(data, stride, x0, y0, x1, y1);
 }
 
 bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<PixelRect>& rects) {

@@ -856,6 +856,49 @@ void Context::drawRadialGradient(const std::vector<GradientStop>& stops, Point s
     paintPattern(pattern, nullptr, true);
 }
 
+namespace {
+
+// Paints the image pattern as cairo_paint through the rectangle (user space) would, where the image
+// stands upright at its own density on whole pixels and the rectangle is its own box on the device:
+// its pixels laid over the target's one for one, without the setting up of a composite. False,
+// having painted nothing, where it does not (or the target or the clip do not allow it).
+bool paintedPixelForPixel(cairo_t* cr, cairo_pattern_t* pattern, const Rect& rect) {
+    cairo_surface_t* image = nullptr;
+    if (cairo_pattern_get_surface(pattern, &image) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(image, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(image, &offsetX, &offsetY);
+    if (scaleX != 1 || scaleY != 1 || offsetX != 0 || offsetY != 0)
+        return false;
+    cairo_matrix_t ctm, patternMatrix, toImage;
+    cairo_get_matrix(cr, &ctm);
+    cairo_pattern_get_matrix(pattern, &patternMatrix);
+    if (!detail::turnedImageMatrix(ctm, patternMatrix, toImage) || toImage.xx != 1 || toImage.yy != 1 ||
+        toImage.xy != 0 || toImage.yx != 0)
+        return false;
+    // The device pixel that the image's pixel (0, 0) falls on.
+    const double x = -toImage.x0, y = -toImage.y0;
+    constexpr double kFarthest = 1 << 24;
+    if (x != std::floor(x) || y != std::floor(y) || std::abs(x) > kFarthest || std::abs(y) > kFarthest)
+        return false;
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    // Padded beyond its box, a scaled image's edge would reach further.
+    if (x0 != x || y0 != y || x1 != x + w || y1 != y + h)
+        return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const bool painted = detail::paintPixelsAt(cr, image, int(x), int(y), false);
+    cairo_restore(cr);
+    return painted;
+}
+
+} // namespace
+
 void Context::drawImage(const Image& image, Point at) {
     drawImage(image, Rect(at, image.size()));
 }
@@ -886,6 +929,11 @@ void Context::drawImage(const Image& image, const Rect& rect) {
             detail::clipToTurnedImage(mCairo, pattern);
         paintPattern(pattern, nullptr, false);
         cairo_restore(mCairo);
+        return;
+    }
+    if (mState.blend == BlendMode::Normal && mState.alpha >= 1 &&
+        paintedPixelForPixel(mCairo, pattern, rect)) {
+        cairo_pattern_destroy(pattern);
         return;
     }
     paintPattern(pattern, &rect, false);

@@ -2,12 +2,15 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/detail/FontBackend.h"
+#include "platform/graphics/detail/TurnedImage.h"
 
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -251,37 +254,91 @@ struct GlowKeyHash {
     }
 };
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+// A glow's blurred glyphs as kept: of the whole mask (`fullWidth` x `fullHeight` pixels at the drawing's
+// scale, the text at (margin, margin)), only the part that holds anything, its pixel (0, 0) at the
+// mask's (x, y), one byte a pixel, rows `stride` bytes apart. No pixels: the glow shows nothing.
+struct KeptMask {
+    std::shared_ptr<unsigned char[]> pixels;
+    int x = 0, y = 0, width = 0, height = 0, stride = 0;
+    int fullWidth = 0, fullHeight = 0;
+    double scale = 1;
 };
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-// The blurred glyphs of a glow, at the drawing's scale, for the text at (margin, margin).
-SurfacePtr blurredMask(std::string_view text, const Font& font, const Rect& rect, LineBreakMode mode,
-                       TextAlignment alignment, double radius, double scale) {
+// Where masks are drawn and blurred, one after another: a surface kept from one to the next, so that a
+// new value's mask takes no fresh memory of its own but the part it keeps (the whole mask is mostly
+// clear margin around the glyphs, and memory touched for the first time costs far more than the
+// drawing). Larger masks than this are drawn on a surface of their own.
+constexpr std::int64_t kMostScratchPixels = std::int64_t(1) << 18;
+Image scratchSurface(int width, int height) {
+    thread_local Image scratch;
+    const int keptWidth = scratch ? scratch.pixelWidth() : 0,
+              keptHeight = scratch ? scratch.pixelHeight() : 0;
+    if (keptWidth >= width && keptHeight >= height)
+        return scratch;
+    const int w = std::max(keptWidth, width), h = std::max(keptHeight, height);
+    if (std::int64_t(w) * h > kMostScratchPixels)
+        return Image::create(width, height, 1, PixelFormat::A8);
+    scratch = Image::create(w, h, 1, PixelFormat::A8);
+    return scratch;
+}
+
+// The blurred glyphs of a glow, at the drawing's scale, for the text at (margin, margin): what a mask
+// of the whole size, drawn and blurred, holds.
+std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, const Rect& rect,
+                                    LineBreakMode mode, TextAlignment alignment, double radius,
+                                    double scale) {
     const double margin = 2 * radius;
-    Context mask =
-        Context::bitmap({rect.width() + 2 * margin, rect.height() + 2 * margin}, scale, PixelFormat::A8);
-    if (!mask.isValid())
-        return nullptr;
-    mask.setFillColor(Color::white());
-    drawText(mask, text, font, {margin, margin, rect.width(), rect.height()}, mode, alignment);
-    cairo_surface_t* surface = cairo_get_target(mask.cairo());
+    const Size size{rect.width() + 2 * margin, rect.height() + 2 * margin};
+    if (!(scale > 0) || !(size.width > 0) || !(size.height > 0))
+        return std::nullopt;
+    // As a bitmap context of that size rounds it: whole numbers of pixels up to rounding error stay.
+    const int w = int(std::ceil(size.width * scale - 1e-6)), h = int(std::ceil(size.height * scale - 1e-6));
+    const Image scratch = w > 0 && h > 0 ? scratchSurface(w, h) : Image();
+    if (!scratch)
+        return std::nullopt;
+    cairo_surface_t* surface = scratch.surface();
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    // Only the mask's own pixels are cleared, drawn into and blurred: glyphs reaching past them land
+    // outside, where the blur does not look, as a surface of the mask's size would have cut them off.
     cairo_surface_flush(surface);
-    blurAlphaPixels(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
-                    cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
-                    radius / 2 * scale);
+    for (int y = 0; y < h; ++y)
+        std::memset(data + std::ptrdiff_t(y) * stride, 0, std::size_t(w));
     cairo_surface_mark_dirty(surface);
-    // The mask is laid down in points, as everything else drawn into the context.
-    cairo_surface_set_device_scale(surface, scale, scale);
-    return SurfacePtr(cairo_surface_reference(surface));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    {
+        Context mask(cr, scale);
+        mask.setFillColor(Color::white());
+        drawText(mask, text, font, {margin, margin, rect.width(), rect.height()}, mode, alignment);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    blurAlphaPixels(data, w, h, stride, radius / 2 * scale);
+    KeptMask kept;
+    kept.fullWidth = w;
+    kept.fullHeight = h;
+    kept.scale = scale;
+    const PixelRect held = detail::heldAlphaPixels(data, stride, 0, 0, w, h);
+    if (held.width <= 0)
+        return kept;
+    kept.x = held.x;
+    kept.y = held.y;
+    kept.width = held.width;
+    kept.height = held.height;
+    kept.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, held.width);
+    kept.pixels.reset(new unsigned char[std::size_t(kept.stride) * std::size_t(held.height)]);
+    for (int y = 0; y < held.height; ++y)
+        std::memcpy(kept.pixels.get() + std::ptrdiff_t(y) * kept.stride,
+                    data + std::ptrdiff_t(held.y + y) * stride + held.x, std::size_t(held.width));
+    return kept;
 }
 
 // A read-out's labels glow frame after frame with the same few texts, and each new value comes back
 // as the reading wavers: the blurred masks are kept, the way shaped layouts are.
-cairo_surface_t* glowMask(std::string_view text, const Font& font, const Rect& rect, LineBreakMode mode,
-                          TextAlignment alignment, double radius, double scale) {
-    static auto* cache = new std::unordered_map<GlowKey, SurfacePtr, GlowKeyHash>;
+const KeptMask* glowMask(std::string_view text, const Font& font, const Rect& rect, LineBreakMode mode,
+                         TextAlignment alignment, double radius, double scale) {
+    static auto* cache = new std::unordered_map<GlowKey, KeptMask, GlowKeyHash>;
     static unsigned generation = 0;
     static std::size_t bytes = 0;
     // Bounded by their bytes, a few megabytes at most: a read-out following a device that rocks to and
@@ -298,13 +355,48 @@ cairo_surface_t* glowMask(std::string_view text, const Font& font, const Rect& r
                 rect.width(),      rect.height(), mode,
                 alignment,         radius,        scale};
     if (auto found = cache->find(key); found != cache->end())
-        return found->second.get();
-    SurfacePtr mask = blurredMask(text, font, rect, mode, alignment, radius, scale);
+        return &found->second;
+    std::optional<KeptMask> mask = blurredMask(text, font, rect, mode, alignment, radius, scale);
     if (!mask)
         return nullptr;
-    bytes += std::size_t(cairo_image_surface_get_stride(mask.get())) *
-             std::size_t(cairo_image_surface_get_height(mask.get()));
-    return cache->emplace(std::move(key), std::move(mask)).first->second.get();
+    bytes += std::size_t(mask->stride) * std::size_t(mask->height);
+    return &cache->emplace(std::move(key), std::move(*mask)).first->second;
+}
+
+// A surface showing the kept pixels, in points at the mask's scale: placed where the whole mask would
+// be, it lays down what the whole mask lays down. The pixels live as long as the surface.
+cairo_surface_t* keptMaskSurface(const KeptMask& mask) {
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(mask.pixels.get(), CAIRO_FORMAT_A8,
+                                                                   mask.width, mask.height, mask.stride);
+    static const cairo_user_data_key_t kPixelsKey{};
+    if (cairo_surface_set_user_data(surface, &kPixelsKey, new std::shared_ptr<unsigned char[]>(mask.pixels),
+                                    [](void* pixels) {
+                                        delete static_cast<std::shared_ptr<unsigned char[]>*>(pixels);
+                                    }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_set_device_scale(surface, mask.scale, mask.scale);
+    // The kept part's pixel (0, 0) is the whole mask's (x, y): whole pixels of the device, exactly.
+    cairo_surface_set_device_offset(surface, -mask.x, -mask.y);
+    return surface;
+}
+
+// The whole mask, for operators that change the target outside a mask's extent too.
+cairo_surface_t* wholeMaskSurface(const KeptMask& mask) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.fullWidth, mask.fullHeight);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < mask.height; ++y)
+        std::memcpy(data + std::ptrdiff_t(mask.y + y) * stride + mask.x,
+                    mask.pixels.get() + std::ptrdiff_t(y) * mask.stride, std::size_t(mask.width));
+    cairo_surface_mark_dirty(surface);
+    cairo_surface_set_device_scale(surface, mask.scale, mask.scale);
+    return surface;
 }
 
 } // namespace
@@ -317,7 +409,12 @@ void drawTextGlow(Context& context, std::string_view text, const Font& font, con
     // The mask follows the drawing's own scale, so the blur is as fine as the text.
     const AffineTransform t = context.transform();
     const double scale = context.scale() * std::max(1e-3, std::hypot(t.a, t.b));
-    cairo_surface_t* surface = glowMask(text, font, rect, mode, alignment, glow.radius, scale);
+    const KeptMask* mask = glowMask(text, font, rect, mode, alignment, glow.radius, scale);
+    // Where nothing glows, OVER and the other operators bounded by their mask leave every pixel as it is.
+    const bool bounded = context.blendMode() == BlendMode::Normal;
+    if (!mask || (bounded && !mask->pixels))
+        return;
+    cairo_surface_t* surface = bounded ? keptMaskSurface(*mask) : wholeMaskSurface(*mask);
     if (!surface)
         return;
     context.saveState();
@@ -326,6 +423,7 @@ void drawTextGlow(Context& context, std::string_view text, const Font& font, con
     const double x = rect.x() - margin, y = rect.y() - margin;
     context.fillUsing([surface, x, y](cairo_t* cr) { cairo_mask_surface(cr, surface, x, y); });
     context.restoreState();
+    cairo_surface_destroy(surface);
 }
 
 } // namespace graphics

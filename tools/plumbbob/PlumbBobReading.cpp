@@ -17,13 +17,18 @@ double sgn(double v) {
 } // namespace
 
 std::optional<graphics::Point> offsets(const Matrix& q, double x, double y, double z) {
-    const double v[4] = {x, y, z, 1};
-    const auto row = Matrix::matrixWithElements(v, 1, 4);
-    const auto r = row ? row->multiply(q) : nullptr;
-    if (!r)
+    // The row (x, y, z, 1) times q, summed in the order of Matrix::multiply, without making either.
+    if (q.rows() != 4 || q.columns() != 4)
         return std::nullopt;
-    const double w = r->at(0, 3);
-    const double fx = float(r->at(0, 0) / w), fz = float(r->at(0, 2) / w);
+    const double v[4] = {x, y, z, 1};
+    const auto column = [&](std::uint32_t j) {
+        double sum = 0;
+        for (std::uint32_t k = 0; k < 4; ++k)
+            sum += v[k] * q.at(k, j);
+        return sum;
+    };
+    const double w = column(3);
+    const double fx = float(column(0) / w), fz = float(column(2) / w);
     if (!std::isfinite(fx) || !std::isfinite(fz))
         return std::nullopt;
     return graphics::Point{fx, fz};

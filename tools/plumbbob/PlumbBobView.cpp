@@ -123,8 +123,20 @@ double PlumbBobView::spotTravel() const {
     return mWallIndicatorView->bounds().width() / 2 - mWallRedDotView->bounds().width() / 4;
 }
 
+const PlumbBobView::SampleSettings& PlumbBobView::sampleSettings() {
+    const foundation::Dictionary* store = gSettings.get();
+    if (store && store == mSettingsStore && store->revision() == mSettingsRevision)
+        return mSampleSettings;
+    mSampleSettings = {std::sin(double(float(settingValue(kPlumbBobSensitivity)))),
+                       settingValue(kPlumbBobUnit)};
+    mSettingsStore = store;
+    mSettingsRevision = store ? store->revision() : 0;
+    return mSampleSettings;
+}
+
 void PlumbBobView::updateAcceleration(double x, double y, double z) {
-    const double sine = std::sin(double(float(settingValue(kPlumbBobSensitivity))));
+    const SampleSettings& settings = sampleSettings();
+    const double sine = settings.sine;
     mAcc = device::Acceleration{x, y, z};
     mAngles = PlumbBobReading::angles(x, y, z);
     if (const auto f = mCalibration.mCurrentQ ? PlumbBobReading::offsets(*mCalibration.mCurrentQ, x, y, z)
@@ -146,7 +158,7 @@ void PlumbBobView::updateAcceleration(double x, double y, double z) {
         }
     }
     const Point shown = PlumbBobReading::shown(mAngles, mCalibration);
-    const int unit = settingValue(kPlumbBobUnit);
+    const int unit = settings.unit;
     const std::string texts[2] = {LevelReadout::angleText(unit, float(shown.x)),
                                   LevelReadout::angleText(unit, float(shown.y))};
     bool changed = false;

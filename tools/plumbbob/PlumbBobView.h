@@ -5,6 +5,7 @@
 // The calibrate button makes the present attitude the reference (kept in calib_4.0.1b11.inf); the
 // settings page resets it.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,12 @@ private:
     void buildScreen();
     void updateFontSize();
     void layoutLabels();
+    // The settings every sample reads, read again only when the store changes.
+    struct SampleSettings {
+        double sine = 0;
+        int unit = 0;
+    };
+    const SampleSettings& sampleSettings();
 
     PlumbBobCalibration mCalibration;
     float mFilteringFactor = 0.1f;
@@ -88,4 +95,7 @@ private:
     LevelReadout::Rows mRows;
     // The bob's length at rest, from the top of the screen to the dot.
     double mHang = 0;
+    SampleSettings mSampleSettings;
+    const foundation::Dictionary* mSettingsStore = nullptr;
+    std::uint64_t mSettingsRevision = 0;
 };

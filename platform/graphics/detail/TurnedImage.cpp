@@ -365,8 +365,9 @@ public:
           mOffX((((std::int64_t(x.width) << 16) - 65536) >> 1) + 1),
           mOffY((((std::int64_t(y.width) << 16) - 65536) >> 1) + 1) {}
 
-    // At (cu, cv): the centre of a device pixel in the image's pixels, 16.16.
-    std::uint32_t at(std::int64_t cu, std::int64_t cv) const {
+    // At (cu, cv): the centre of a device pixel in the image's pixels, 16.16. `vectors` weighs the four
+    // channels of a pixel together where the processor can (the same sums, the same bits).
+    std::uint32_t at(std::int64_t cu, std::int64_t cv, bool vectors = false) const {
         // The sample point goes to the middle of its phase, whose weights are the kernel's there.
         const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
         const std::int64_t y = ((cv >> mShiftY) << mShiftY) + mHalfY;
@@ -374,30 +375,39 @@ public:
         const int w = mX.width, h = mY.width;
         if (x1 >= mSource.width || y1 >= mSource.height || x1 + w <= 0 || y1 + h <= 0)
             return 0;
-        const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t((x & 0xffff) >> mShiftX) * w;
-        const std::int32_t* wy = mY.weights.data() + std::ptrdiff_t((y & 0xffff) >> mShiftY) * h;
-        int j0 = 0, j1 = w, i0 = 0, i1 = h;
+        Window k{mX.weights.data() + std::ptrdiff_t((x & 0xffff) >> mShiftX) * w,
+                 mY.weights.data() + std::ptrdiff_t((y & 0xffff) >> mShiftY) * h,
+                 x1,
+                 y1,
+                 0,
+                 w,
+                 0,
+                 h};
         if (x1 < 0 || x1 + w > mSource.width) {
-            j0 = std::max(0, -x1);
-            j1 = std::min(w, mSource.width - x1);
+            k.j0 = std::max(0, -x1);
+            k.j1 = std::min(w, mSource.width - x1);
         }
         if (y1 < 0 || y1 + h > mSource.height) {
-            i0 = std::max(0, -y1);
-            i1 = std::min(h, mSource.height - y1);
+            k.i0 = std::max(0, -y1);
+            k.i1 = std::min(h, mSource.height - y1);
         }
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (vectors && kFourLanes)
+            return weighedInLanes(k);
+#endif
         // Two channels a multiplication, 32 bits apart: the weights are never negative and add up to
         // about one, so no sum reaches into the next channel's bits.
         std::uint64_t rb = 0, ag = 0;
-        for (int i = i0; i < i1; ++i) {
-            const std::int64_t fy = wy[i];
+        for (int i = k.i0; i < k.i1; ++i) {
+            const std::int64_t fy = k.wy[i];
             if (!fy)
                 continue;
             const std::uint32_t* row = mSource.row(y1 + i) + x1;
-            for (int j = j0; j < j1; ++j) {
+            for (int j = k.j0; j < k.j1; ++j) {
                 const std::uint32_t pixel = row[j];
                 if (!pixel)
                     continue;
-                const auto f = std::uint64_t((wx[j] * fy + 0x8000) >> 16);
+                const auto f = std::uint64_t((k.wx[j] * fy + 0x8000) >> 16);
                 rb += (std::uint64_t(pixel & 0xffu) | (std::uint64_t(pixel & 0xff0000u) << 16)) * f;
                 ag += (std::uint64_t((pixel >> 8) & 0xffu) | (std::uint64_t(pixel & 0xff000000u) << 8)) * f;
             }
@@ -409,6 +419,39 @@ public:
     }
 
 private:
+    // The kernel's weights at a sample and the pixels it covers: rows i0 to before i1 and columns j0 to
+    // before j1 of the kernel, whose (0, 0) is the image's pixel (x1, y1).
+    struct Window {
+        const std::int32_t *wx, *wy;
+        int x1, y1, j0, j1, i0, i1;
+    };
+#if defined(__x86_64__) && defined(__GNUC__)
+    static inline const bool kFourLanes = __builtin_cpu_supports("sse4.1");
+    // Each channel in a lane of 32 bits, all four weighed by one multiplication; each lane's sum is the
+    // one the two-channel sums above hold, and is rounded and limited alike.
+    __attribute__((target("sse4.1"))) std::uint32_t weighedInLanes(const Window& k) const {
+        __m128i sum = _mm_setzero_si128();
+        for (int i = k.i0; i < k.i1; ++i) {
+            const std::int64_t fy = k.wy[i];
+            if (!fy)
+                continue;
+            const std::uint32_t* row = mSource.row(k.y1 + i) + k.x1;
+            for (int j = k.j0; j < k.j1; ++j) {
+                const std::uint32_t pixel = row[j];
+                if (!pixel)
+                    continue;
+                const auto f = std::int32_t((k.wx[j] * fy + 0x8000) >> 16);
+                const __m128i channels = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(std::int32_t(pixel)));
+                sum = _mm_add_epi32(sum, _mm_mullo_epi32(channels, _mm_set1_epi32(f)));
+            }
+        }
+        const __m128i rounded = _mm_min_epu32(_mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16),
+                                              _mm_set1_epi32(0xff));
+        const __m128i words = _mm_packus_epi32(rounded, rounded);
+        return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
+#endif
+
     const Source& mSource;
     const Taps &mX, &mY;
     const int mShiftX, mShiftY;
@@ -515,7 +558,7 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                 // The convolution takes the sample at the pixel's centre itself.
                 const Convolution convolution(source, tapsX, tapsY);
                 for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
-                    const std::uint32_t s = convolution.at(fu + 0x8000, fv + 0x8000);
+                    const std::uint32_t s = convolution.at(fu + 0x8000, fv + 0x8000, vectors);
                     if (s == 0)
                         continue;
                     std::uint32_t& d = row[n];
@@ -1248,10 +1291,12 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
     return true;
 }
 
-PixelRect heldPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
+namespace {
+template <class Pixel>
+PixelRect heldOf(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
     int hx0 = x1, hy0 = y1, hx1 = x0, hy1 = y0;
     for (int y = y0; y < y1; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        const auto* row = reinterpret_cast<const Pixel*>(data + std::ptrdiff_t(y) * stride);
         int first = x0;
         while (first < x1 && !row[first])
             ++first;
@@ -1266,6 +1311,15 @@ PixelRect heldPixels(const std::uint8_t* data, int stride, int x0, int y0, int x
         hy1 = y + 1;
     }
     return hx1 > hx0 ? PixelRect{hx0, hy0, hx1 - hx0, hy1 - hy0} : PixelRect{};
+}
+} // namespace
+
+PixelRect heldPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
+    return heldOf<std::uint32_t>(data, stride, x0, y0, x1, y1);
+}
+
+PixelRect heldAlphaPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
+    return heldOf<std::uint8_t>(data, stride, x0, y0, x1, y1);
 }
 
 bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<PixelRect>& rects) {

@@ -69,6 +69,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
 // The box of the ARGB32 pixels (rows `stride` bytes apart) that hold anything within [x0, x1) x
 // [y0, y1); empty (width 0) when none does.
 PixelRect heldPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1);
+// The same for one byte a pixel (an alpha mask): the bytes that are not zero.
+PixelRect heldAlphaPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1);
 
 // The current clip as rectangles of the target's pixels (device coordinates plus the offset); false,
 // leaving rects empty, where it is not made of whole pixels.

@@ -233,6 +233,81 @@ TEST(Context, TilesOfAnotherScaleInARectangleOffWholePixelsLeaveWhatAPatternFill
     }
 }
 
+// An image drawn upright at its own size on whole pixels (a lamp's light, a dial's face) is laid over
+// the target one pixel for one: it leaves what cairo painting it through its rectangle leaves, through
+// clips of several rectangles and inside a group, in points at two pixels each, and where it is not
+// so placed (between pixels, stretched, faded, blended otherwise) it is drawn as before.
+TEST(Context, ImagesAtTheirOwnSizeOnWholePixelsLeaveWhatCairoLeaves) {
+    const uint32_t kHalfWhite = 0x80808080, kQuarterRed = 0x40400000;
+    const std::vector<std::vector<uint32_t>> rows = {{kRed, kBlue, kGreen, kHalfWhite, kClear, kRed},
+                                                     {kGreen, kHalfWhite, kQuarterRed, kBlue, kBlue, kClear},
+                                                     {kClear, kRed, kClear, kGreen, kQuarterRed, kHalfWhite},
+                                                     {kBlue, kQuarterRed, kRed, kHalfWhite, kGreen, kBlue}};
+    struct Case {
+        const char* what;
+        double scale;
+        Rect rect;
+        bool clipped = false, inGroup = false;
+        double alpha = 1;
+        BlendMode blend = BlendMode::Normal;
+    };
+    const Case cases[] = {
+        {"on whole pixels", 1, {3, 2, 6, 4}},
+        {"through a clip of several rectangles", 1, {3, 2, 6, 4}, true},
+        {"in a group", 1, {5, 4, 6, 4}, true, true},
+        {"at twice the pixels", 2, {2.5, 1, 3, 2}, true},
+        {"partly off the target", 1, {-2, 17, 6, 4}},
+        {"between pixels", 1, {3.25, 2.5, 6, 4}},
+        {"stretched", 1, {3, 2, 7, 4}},
+        {"faded", 1, {3, 2, 6, 4}, true, false, 0.6},
+        {"multiplied", 1, {3, 2, 6, 4}, false, false, 1, BlendMode::Multiply},
+    };
+    for (const Case& c : cases) {
+        const Image image = imageFromPixels(rows, c.scale);
+        auto draw = [&](bool ours) {
+            Context context = Context::bitmap({20, 20}, c.scale);
+            context.setFillColor(Color(0.2, 0.4, 0.6, 0.7));
+            context.fillRect({0, 0, 20, 20});
+            cairo_t* cr = context.cairo();
+            if (c.clipped) {
+                for (const Rect& r : {Rect{0, 0, 5, 20}, Rect{7, 3, 4, 2}, Rect{6, 6, 10, 10}})
+                    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+                cairo_clip(cr);
+            }
+            if (c.inGroup)
+                cairo_push_group(cr);
+            if (ours) {
+                context.setAlpha(c.alpha);
+                context.setBlendMode(c.blend);
+                context.drawImage(image, c.rect);
+            } else {
+                cairo_save(cr);
+                cairo_set_operator(cr, c.blend == BlendMode::Multiply ? CAIRO_OPERATOR_MULTIPLY
+                                                                      : CAIRO_OPERATOR_OVER);
+                cairo_rectangle(cr, c.rect.x(), c.rect.y(), c.rect.width(), c.rect.height());
+                cairo_clip(cr);
+                cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
+                cairo_matrix_t m;
+                cairo_matrix_init_scale(&m, 6 / c.rect.width(), 4 / c.rect.height());
+                cairo_matrix_translate(&m, -c.rect.x(), -c.rect.y());
+                cairo_pattern_set_matrix(pattern, &m);
+                cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+                cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+                cairo_set_source(cr, pattern);
+                cairo_paint_with_alpha(cr, c.alpha);
+                cairo_pattern_destroy(pattern);
+                cairo_restore(cr);
+            }
+            if (c.inGroup) {
+                cairo_pop_group_to_source(cr);
+                cairo_paint(cr);
+            }
+            return pixelsOf(context.makeImage());
+        };
+        EXPECT_EQ(draw(true), draw(false)) << c.what;
+    }
+}
+
 TEST(Context, StrokesWithWidthDashAndCap) {
     Context context = Context::bitmap({10, 3});
     context.setStrokeColor(Color(1, 0, 0));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <string>
@@ -110,13 +111,17 @@ TEST(TextGlowTest, TheGlowLightsAroundTheTextInItsColour) {
     EXPECT_EQ(d.makeImage().pixel(5, 5), 0u);
 }
 
-// The glow built from nothing: the text drawn into an alpha mask at the drawing's scale, blurred, and
-// laid down through it in the glow's colour.
-Image freshGlow(const char* text, const Font& font, const Rect& rect, double scale, const TextGlow& glow) {
+// The glow built from nothing: the text drawn into an alpha mask of the whole size at the drawing's
+// scale, blurred, and laid down through it in the glow's colour, on a target that `prepare` sets up.
+Image freshGlow(const char* text, const Font& font, const Rect& rect, double scale, const TextGlow& glow,
+                const std::function<void(Context&)>& prepare) {
     Context target = Context::bitmap({90, 50}, scale);
+    prepare(target);
+    const AffineTransform t = target.transform();
+    const double maskScale = scale * std::hypot(t.a, t.b);
     const double margin = 2 * glow.radius;
     Context mask =
-        Context::bitmap({rect.width() + 2 * margin, rect.height() + 2 * margin}, scale, PixelFormat::A8);
+        Context::bitmap({rect.width() + 2 * margin, rect.height() + 2 * margin}, maskScale, PixelFormat::A8);
     mask.setFillColor(Color::white());
     drawText(mask, text, font, {margin, margin, rect.width(), rect.height()}, LineBreakMode::Clip,
              TextAlignment::Left);
@@ -124,39 +129,64 @@ Image freshGlow(const char* text, const Font& font, const Rect& rect, double sca
     cairo_surface_flush(surface);
     blurAlphaPixels(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                     cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
-                    glow.radius / 2 * scale);
+                    glow.radius / 2 * maskScale);
     cairo_surface_mark_dirty(surface);
-    cairo_surface_set_device_scale(surface, scale, scale);
+    cairo_surface_set_device_scale(surface, maskScale, maskScale);
     target.setFillColor(glow.color.withAlpha(glow.opacity));
     target.fillUsing(
         [&](cairo_t* cr) { cairo_mask_surface(cr, surface, rect.x() - margin, rect.y() - margin); });
     return target.makeImage();
 }
 
-// Glows are kept between drawings (a read-out glows with the same texts frame after frame): a new
-// text of the same size, the same text in another size or at another scale, and a text that comes back
-// must each show their own glow, and a glow laid down elsewhere or in another colour stays as sharp.
-TEST(TextGlowTest, AKeptGlowIsBuiltAgainWhenItsTextChanges) {
+// Glows are kept between drawings (a read-out glows with the same texts frame after frame), as the
+// part of their mask that holds anything, drawn on a surface shared by all: a new text of the same size,
+// the same text in another size or at another scale, and a text that comes back must each show their
+// own glow, laid down where the whole mask would lay it, on whole pixels or between them, upright or
+// turned, and through operators that change what lies outside the mask too.
+TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
     struct Case {
         const char* text;
         double pointSize;
         double scale;
         Rect rect;
         Color colour;
+        const char* place = "upright";
+        std::function<void(Context&)> prepare = [](Context&) {};
     };
     const Rect box{20, 10, 40, 22};
+    const auto turned = [](double angle, double x, double y) {
+        return [=](Context& c) {
+            c.translate(x, y);
+            c.concat(AffineTransform::rotation(angle));
+        };
+    };
     for (const Case& c :
          {Case{"12.3", 16, 2, box, Color(0, 0, 1)}, Case{"12.8", 16, 2, box, Color(0, 0, 1)},
           Case{"12.3", 16, 2, box, Color(0, 0, 1)}, Case{"12.3", 18, 2, box, Color(0, 0, 1)},
           Case{"12.3", 16, 1, box, Color(0, 0, 1)}, Case{"12.3", 16, 2, box.offsetBy(7.5, 3), Color(1, 0, 0)},
-          Case{"12.3", 16, 3, box, Color(0, 0, 1)}}) {
+          Case{"12.3", 16, 3, box, Color(0, 0, 1)},
+          Case{"12.3", 16, 1.5, box.offsetBy(0.3, 0.7), Color(0, 1, 0)},
+          // Glyphs larger than their rectangle, cut off at the mask's edges.
+          Case{"88", 40, 2, {30, 20, 14, 6}, Color(0, 0, 1)},
+          // Nothing that glows.
+          Case{" ", 16, 2, box, Color(0, 0, 1)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "turned a quarter", turned(M_PI / 2, 70, -10)},
+          Case{"-4.7", 16, 2, box, Color(0, 0, 1), "turned a little", turned(0.3, 5.25, -8.5)},
+          Case{"-4.7", 16, 2, box, Color(0, 0, 1), "between pixels", turned(0, 0.37, 0.61)},
+          Case{"-4.7", 16, 2, box, Color(0, 0, 1), "blended into what lies beneath", [](Context& c) {
+                   c.setFillColor(Color(1, 0, 0));
+                   c.fillRect({0, 0, 90, 50});
+                   c.setBlendMode(BlendMode::DestinationIn);
+               }}}) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.pointSize) + " pt, scale " +
-                     std::to_string(c.scale));
+                     std::to_string(c.scale) + ", " + c.place);
         const Font font("MyLed-Digital", c.pointSize);
         const TextGlow glow{c.colour, 5, 0.8};
         Context drawn = Context::bitmap({90, 50}, c.scale);
+        c.prepare(drawn);
         drawTextGlow(drawn, c.text, font, c.rect, LineBreakMode::Clip, TextAlignment::Left, glow);
-        const Image image = drawn.makeImage(), expected = freshGlow(c.text, font, c.rect, c.scale, glow);
+        const Image image = drawn.makeImage(),
+                    expected = freshGlow(c.text, font, c.rect, c.scale, glow, c.prepare);
         int differing = 0;
         for (int y = 0; y < image.pixelHeight(); ++y)
             for (int x = 0; x < image.pixelWidth(); ++x)

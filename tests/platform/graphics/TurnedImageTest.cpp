@@ -163,8 +163,9 @@ cairo_surface_t* speckled(int w, int h, Opacity opacity, std::uint32_t seed, int
     return s;
 }
 
-// Bilinear samples inside the image weighed and laid several at a time leave the very bits that
-// weighing them one at a time leaves: at many angles, scales and sub-pixel places, for images whose
+// Bilinear samples inside the image weighed and laid several at a time, and a convolution's samples
+// weighed with a pixel's four channels together, leave the very bits that weighing them one at a time
+// (a channel or two at a time) leaves: at many angles, scales and sub-pixel places, for images whose
 // rows are no multiple of the samples done together, of opaque, translucent and clear pixels, over a
 // translucent target and an opaque one (whose unused byte is kept where nothing is laid), through clips
 // of several rectangles and partly off the target.
@@ -189,7 +190,7 @@ TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
         {"translucent inside a clear margin", 21, 50, Opacity::translucent, false, whole, 3},
     };
     const double angles[] = {0, 0.03, -0.41, 1.1, M_PI / 2, -2.5, M_PI};
-    const double scales[] = {0.5, 0.8, 1, 1.7, 3.2};
+    const double scales[] = {0.4, 0.5, 0.8, 1, 1.7, 3.2};
     const std::pair<double, double> places[] = {{75, 70}, {75.25, 70.5}, {74.7, 70.13}};
     const int w = 150, h = 140;
     std::uint32_t seed = 1;
@@ -206,7 +207,7 @@ TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
         const int stride = cairo_image_surface_get_stride(beneath);
         const std::size_t bytes = std::size_t(stride) * h;
         std::vector<unsigned char> together(bytes), alone(bytes);
-        int drawn = 0;
+        int drawn = 0, drawings = 0;
         for (double angle : angles)
             for (double scale : scales)
                 for (const auto& [x, y] : places) {
@@ -216,22 +217,30 @@ TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
                     cairo_matrix_scale(&toImage, scale, scale);
                     cairo_matrix_translate(&toImage, -c.width / 2.0, -c.height / 2.0);
                     ASSERT_EQ(cairo_matrix_invert(&toImage), CAIRO_STATUS_SUCCESS);
-                    // Drawn smaller than 3/4, the good filter is no longer bilinear.
-                    const int filter = scale < 0.75 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
-                    for (auto* pixels : {&together, &alone}) {
-                        std::memcpy(pixels->data(), cairo_image_surface_get_data(beneath), bytes);
-                        const graphics::detail::TargetPixels target{pixels->data(), w, h, stride,
-                                                                    c.opaqueTarget};
-                        graphics::detail::compositeTurnedImage(image, filter, toImage, target, c.clip.data(),
-                                                               int(c.clip.size()), pixels == &together);
+                    // Drawn smaller than 3/4, the good filter is no longer bilinear but a convolution,
+                    // whose samples are weighed a channel at a time or four together.
+                    for (const int filter : {CAIRO_FILTER_BILINEAR, CAIRO_FILTER_GOOD}) {
+                        if (filter == CAIRO_FILTER_BILINEAR && scale >= 0.75)
+                            continue;
+                        for (auto* pixels : {&together, &alone}) {
+                            std::memcpy(pixels->data(), cairo_image_surface_get_data(beneath), bytes);
+                            const graphics::detail::TargetPixels target{pixels->data(), w, h, stride,
+                                                                        c.opaqueTarget};
+                            graphics::detail::compositeTurnedImage(image, filter, toImage, target,
+                                                                   c.clip.data(), int(c.clip.size()),
+                                                                   pixels == &together);
+                        }
+                        EXPECT_EQ(0, std::memcmp(together.data(), alone.data(), bytes))
+                            << c.what << ": turned " << angle << ", scaled " << scale << ", at " << x << ", "
+                            << y << ", filter " << filter;
+                        drawn +=
+                            std::memcmp(together.data(), cairo_image_surface_get_data(beneath), bytes) != 0;
+                        ++drawings;
                     }
-                    EXPECT_EQ(0, std::memcmp(together.data(), alone.data(), bytes))
-                        << c.what << ": turned " << angle << ", scaled " << scale << ", at " << x << ", "
-                        << y;
-                    drawn += std::memcmp(together.data(), cairo_image_surface_get_data(beneath), bytes) != 0;
                 }
         // The image did draw, nearly everywhere it was placed.
-        EXPECT_GE(drawn, int(std::size(angles) * std::size(scales) * std::size(places)) - 3) << c.what;
+        // (A needle two pixels wide shrunk to less than half misses a clip of parts a few more times.)
+        EXPECT_GE(drawn, drawings - 5) << c.what;
         cairo_surface_destroy(beneath);
         cairo_surface_destroy(image);
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cairo.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -320,6 +321,21 @@ bool WindowFrontEnd::attach(std::string& error) {
             AppRunner::setSignalWakeFd(mWakeFd);
         }
     }
+    if (mXDisplay && mWaitFd < 0) {
+        // The wait between frames watches the server's connection and the wake-up counter through one
+        // kernel object that keeps them: a poll of the two sets up the watch of each anew on every
+        // frame, and takes it down again.
+        mWaitFd = epoll_create1(EPOLL_CLOEXEC);
+        for (const int fd : {ConnectionNumber(mXDisplay), mWakeFd}) {
+            epoll_event watched{};
+            watched.events = EPOLLIN;
+            watched.data.fd = fd;
+            if (mWaitFd >= 0 && fd >= 0 && epoll_ctl(mWaitFd, EPOLL_CTL_ADD, fd, &watched) != 0) {
+                close(mWaitFd);
+                mWaitFd = -1;
+            }
+        }
+    }
     return true;
 }
 
@@ -397,6 +413,8 @@ WindowFrontEnd::~WindowFrontEnd() {
         AppRunner::setSignalWakeFd(-1);
         foundation::RunLoop::main().setWaker(nullptr);
     }
+    if (mWaitFd >= 0)
+        close(mWaitFd);
     // The clipboard and the screen saver go back to the application's own keeping with the window.
     ui::Pasteboard::general().setBackend(nullptr);
     ui::Application::shared().setIdleTimerBackend(nullptr);
@@ -512,15 +530,25 @@ void WindowFrontEnd::pump(double seconds) {
         // connection for events several times on every frame, each time for nothing. It ends when the
         // next timer is due, not at the next whole millisecond: a strobe's flips keep to their times.
         if (quiet() && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
-            pollfd waited[2] = {{ConnectionNumber(mXDisplay), POLLIN, 0}, {mWakeFd, POLLIN, 0}};
             const auto nanoseconds = long(wait * 1e9);
             const timespec timeout{nanoseconds / 1000000000L, nanoseconds % 1000000000L};
-            const int ready = ppoll(waited, mWakeFd >= 0 ? 2 : 1, &timeout, nullptr);
-            if (ready > 0 && (waited[1].revents & POLLIN)) {
+            bool woken = false, input = false;
+            if (mWaitFd >= 0) {
+                epoll_event ready[2];
+                const int count = epoll_pwait2(mWaitFd, ready, 2, &timeout, nullptr);
+                for (int i = 0; i < count; ++i)
+                    (ready[i].data.fd == mWakeFd ? woken : input) = true;
+            } else {
+                pollfd waited[2] = {{ConnectionNumber(mXDisplay), POLLIN, 0}, {mWakeFd, POLLIN, 0}};
+                const int count = ppoll(waited, mWakeFd >= 0 ? 2 : 1, &timeout, nullptr);
+                woken = count > 0 && (waited[1].revents & POLLIN);
+                input = count > 0 && (waited[0].revents & POLLIN);
+            }
+            if (woken) {
                 std::uint64_t count = 0;
                 [[maybe_unused]] const auto drained = ::read(mWakeFd, &count, sizeof count);
             }
-            if (ready <= 0 || !(waited[0].revents & POLLIN))
+            if (!input)
                 return;
         }
         if (mMouseDown && takePointerMoves())

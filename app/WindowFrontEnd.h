@@ -108,6 +108,8 @@ private:
     // the wait last looked: the wait ends as one comes instead of looking every few hundredths of a
     // second, and a window at rest does not wake for nothing.
     int mWakeFd = -1;
+    // What the wait between frames watches: the server's connection and mWakeFd (epoll).
+    int mWaitFd = -1;
     int mBadge = 0;
     std::string mTorchState;
     foundation::ObserverToken mTorchObservation;

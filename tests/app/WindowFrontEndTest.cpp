@@ -29,10 +29,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 
 // Last: Xlib's macros clash with names in the headers above.
@@ -372,6 +374,41 @@ TEST_F(WindowPointerTest, AListScrolledByTheServerShowsWhatAFreshDrawingShows) {
         SDL_Delay(20);
     }
     EXPECT_LE(worst, 3);
+}
+
+// The wait between frames, on a window of an X server, ends as soon as something comes: a call posted
+// from another thread (run by the next step), or input from the server; else it lasts as long as asked.
+TEST_F(WindowPointerTest, TheWaitEndsForAPostFromAnotherThreadAndForInput) {
+    using Clock = std::chrono::steady_clock;
+    auto waited = [&](auto&& during) {
+        const auto start = Clock::now();
+        std::thread other(during);
+        mFront->pump(1.0);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        other.join();
+        return seconds;
+    };
+    bool ran = false;
+    const double forPost = waited([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        foundation::RunLoop::main().post([&] { ran = true; });
+    });
+    EXPECT_LT(forPost, 0.8);
+    mRunner->step();
+    EXPECT_TRUE(ran);
+
+    const double forInput = waited([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        button(ButtonPress);
+    });
+    EXPECT_LT(forInput, 0.8);
+    mRunner->step();
+    EXPECT_EQ(mRecorder->mSeen.size(), 1u);
+    button(ButtonRelease);
+    deliver();
+
+    const double forNothing = waited([] {});
+    EXPECT_GE(forNothing, 0.9);
 }
 
 } // namespace

@@ -147,16 +147,19 @@ std::vector<Rect> ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
     const ResizableImage& shown = mHighlighted && mHighlightedImage ? mHighlightedImage : mImage;
     const graphics::Image& image = shown.image;
     if (!shown || mContentMode != ContentMode::ScaleToFill || !(pixelsPerPoint > 0) ||
-        image.orientation() != graphics::ImageOrientation::Up ||
-        image.format() != graphics::PixelFormat::ARGB32)
+        image.orientation() != graphics::ImageOrientation::Up)
         return {};
     const Rect b = bounds();
     const graphics::EdgeInsets& c = shown.capInsets;
     DrawnParts& kept = mDrawnParts;
-    // A turn changes the density's last bits (from its matrix's determinant), and nothing else.
+    // A turn changes the density's last bits (from its matrix's determinant), and nothing else. The
+    // pixels' format is looked up only for a new surface (it never changes): the look reads the
+    // surface's own memory, which a swinging needle's frames otherwise leave alone.
     if (kept.surface == image.surface() && kept.caps == c && kept.bounds == b &&
         std::abs(kept.pixelsPerPoint - pixelsPerPoint) <= 1e-9 * pixelsPerPoint)
         return kept.parts;
+    if (image.format() != graphics::PixelFormat::ARGB32)
+        return {};
     kept = {image.surface(), c, b, pixelsPerPoint, {}};
     // The pieces as ResizableImage::draw lays them out, before it sets their edges on whole pixels.
     const Size s = image.size();

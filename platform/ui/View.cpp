@@ -702,21 +702,19 @@ std::vector<Rect> View::drawnPartsInWindow() const {
 
 void View::drawnPartsInWindow(std::vector<Rect>& parts) const {
     parts.clear();
-    // Found once: each look for it walks up to the root (an animated view is asked on every frame).
-    const Window* inWindow = window();
-    if (!inWindow)
-        return;
     if (!superviewPointer()) {
-        parts.push_back(drawnRectInWindow());
+        if (dynamic_cast<const Window*>(this))
+            parts.push_back(drawnRectInWindow());
         return;
     }
     // To the window, and what the clipping ancestors leave of it there. The one box (as
-    // drawnRectInWindow finds it) is taken up the same walk.
+    // drawnRectInWindow finds it) is taken up the same walk, and the window is the root it ends at: an
+    // animated view is asked on every frame, and each walk up the tree reads every view on the way.
     AffineTransform m = presentedPlacement(*this);
     Rect clip = Rect(-1e9, -1e9, 2e9, 2e9);
     Rect box = drawnArea(*this, m);
-    for (const View* parent = superviewPointer(); parent && parent->superviewPointer();
-         parent = parent->superviewPointer()) {
+    const View* parent = superviewPointer();
+    for (; parent->superviewPointer(); parent = parent->superviewPointer()) {
         const AffineTransform up = presentedPlacement(*parent);
         const bool clips = parent->clipsToBounds();
         if (clips)
@@ -726,6 +724,9 @@ void View::drawnPartsInWindow(std::vector<Rect>& parts) const {
             box = up.applyToRect(clips ? box.intersection(parent->presentationBounds()) : box);
         m = m.concat(up);
     }
+    const auto* inWindow = dynamic_cast<const Window*>(parent);
+    if (!inWindow)
+        return;
     // A turned view comes in up to eight pieces: room for them at once, not grown piece by piece.
     parts.reserve(8);
     addDrawnParts(*this, m, clip, inWindow->screen().scale(), parts);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <cerrno>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/AppRunner.h"
@@ -538,7 +540,10 @@ void WindowFrontEnd::pump(double seconds) {
                 const int count = epoll_pwait2(mWaitFd, ready, 2, &timeout, nullptr);
                 for (int i = 0; i < count; ++i)
                     (ready[i].data.fd == mWakeFd ? woken : input) = true;
-            } else {
+                if (count < 0 && errno == ENOSYS)
+                    close(std::exchange(mWaitFd, -1)); // a kernel older than the call: a poll waits
+            }
+            if (mWaitFd < 0) {
                 pollfd waited[2] = {{ConnectionNumber(mXDisplay), POLLIN, 0}, {mWakeFd, POLLIN, 0}};
                 const int count = ppoll(waited, mWakeFd >= 0 ? 2 : 1, &timeout, nullptr);
                 woken = count > 0 && (waited[1].revents & POLLIN);

@@ -16,11 +16,13 @@ bool SimulatedTorchBackend::setStep(int step) {
     if (step < 0 || step > kSteps)
         return false;
     const bool changed = mStep.exchange(step) != step;
+    // Each change with the run loop's time, so that a light's timing can be read from the log: the
+    // moment the state changed, read before anything else is done.
+    const double changedAt = changed ? foundation::RunLoop::main().clock().now() : 0;
     const std::string state = describe(step);
-    // Each change with the run loop's time, so that a light's timing can be read from the log.
     if (changed && foundation::debugLoggingEnabled()) {
         char at[48];
-        std::snprintf(at, sizeof at, " at %.6f s", foundation::RunLoop::main().clock().now());
+        std::snprintf(at, sizeof at, " at %.6f s", changedAt);
         foundation::logDebug("simulated " + state + at);
     }
     const std::uint64_t change = ++*mChanges;

@@ -1,10 +1,11 @@
-// The strobe's own thread: every flip due at the start plus whole periods however many have gone,
+// The strobe's own threads: every flip due at the start plus whole periods however many have gone,
 // never early, in order, and nothing after a stop however it races with the flips.
 #include "tools/flashlight/StrobeFlipper.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -44,7 +45,7 @@ struct Flips {
     }
 };
 
-TEST(StrobeFlipper, EveryFlipIsDueWholePeriodsAfterTheStartHoweverManyHaveGone) {
+TEST(StrobeFlipper, EveryFlipComesOnceInOrderWholePeriodsAfterTheStartThoughTheThreadsRace) {
     struct Case {
         double period;
         std::uint64_t flips;
@@ -52,27 +53,64 @@ TEST(StrobeFlipper, EveryFlipIsDueWholePeriodsAfterTheStartHoweverManyHaveGone) 
     const Case cases[] = {{1.0 / 8, 20000}, {1.0 / 3, 30000}, {1.0 / 7, 7000}};
     for (const auto& c : cases) {
         Flips flips;
-        // A start an hour ahead, and a wait that does not sleep: the flips come as fast as the thread goes,
-        // so that many periods are crossed without any flip being late.
+        std::atomic<int> flipping{0}, together{0};
+        // A start an hour ahead, and a wait that does not sleep: the threads race from flip to flip as
+        // fast as they go, so that many periods are crossed without any flip being late.
         const auto start = Clock::now() + hours(1);
         {
             StrobeFlipper flipper(
-                start, c.period, [&](std::uint64_t n) { flips.flipped(n); },
+                start, c.period,
+                [&](std::uint64_t n) {
+                    if (flipping.fetch_add(1) != 0)
+                        ++together;
+                    flips.flipped(n);
+                    flipping.fetch_sub(1);
+                },
                 [&](Clock::time_point due) { flips.waited(due); });
             ASSERT_TRUE(flips.awaitCount(c.flips));
         }
+        EXPECT_EQ(together.load(), 0) << c.period;
         std::lock_guard lock(flips.mutex);
-        for (std::size_t i = 0; i < c.flips; ++i) {
-            const std::uint64_t n = i + 1;
-            ASSERT_EQ(flips.numbers[i], n);
-            const auto expected = start + round<Clock::duration>(duration<double>(double(n) * c.period));
-            ASSERT_EQ(flips.waitedFor[i], expected) << c.period << " flip " << n;
+        for (std::size_t i = 0; i < c.flips; ++i)
+            ASSERT_EQ(flips.numbers[i], i + 1) << c.period;
+        // Every wait is for a flip's time, whichever thread waited.
+        for (const auto due : flips.waitedFor) {
+            const auto n = std::llround(duration<double>(due - start).count() / c.period);
+            ASSERT_EQ(due, start + round<Clock::duration>(duration<double>(double(n) * c.period)))
+                << c.period;
         }
         // No rounding gathers over the run: a whole number of seconds from the start is exact.
         const auto whole = std::uint64_t(std::llround(1 / c.period)) * 1000;
         StrobeFlipper idle(
             start, c.period, [](std::uint64_t) {}, [](Clock::time_point) {});
         EXPECT_EQ(idle.due(whole) - start, seconds(1000)) << c.period;
+    }
+}
+
+TEST(StrobeFlipper, TheLeadFollowsASlowRunOfWakeUpsNotOneWildOne) {
+    using us = microseconds;
+    struct Case {
+        const char* name;
+        std::vector<us> lateness;
+        us lead;
+    };
+    const auto many = [](std::size_t count, us late) { return std::vector<us>(count, late); };
+    auto withOne = [](std::vector<us> v, us late) {
+        v.back() = late;
+        return v;
+    };
+    const Case cases[] = {
+        {"nothing measured yet", {}, StrobeFlipper::kFirstLead},
+        {"too few to tell", many(5, us(4000)), StrobeFlipper::kFirstLead},
+        {"a quiet machine", many(32, us(60)), us(1060)},
+        {"one wild wake-up among quiet ones", withOne(many(32, us(60)), us(9000)), us(1060)},
+        {"never below the least lead", many(32, us(-50)), StrobeFlipper::kMinLead},
+        {"a busy machine", many(32, us(700)), us(1700)},
+        {"a machine held up again and again", many(32, us(5000)), StrobeFlipper::kMaxLead},
+    };
+    for (const auto& c : cases) {
+        std::vector<Clock::duration> lateness(c.lateness.begin(), c.lateness.end());
+        EXPECT_EQ(StrobeFlipper::leadAfter(lateness), Clock::duration(c.lead)) << c.name;
     }
 }
 

@@ -1198,6 +1198,17 @@ void compositeUpright(cairo_surface_t* image, const graphics::PixelRect& box, co
             part.width, alpha);
 }
 
+// The copy's pixels, its pixel (0, 0) at (x, y) in the target, over the part of the target.
+void copyFrom(cairo_surface_t* copy, int x, int y, const graphics::PixelRect& r,
+              const graphics::detail::TargetPixels& target) {
+    const auto* data = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    for (int row = r.y; row < r.y + r.height; ++row)
+        std::memcpy(target.data + std::ptrdiff_t(row) * target.stride + std::ptrdiff_t(r.x) * 4,
+                    data + std::ptrdiff_t(row - y) * stride + std::ptrdiff_t(r.x - x) * 4,
+                    std::size_t(r.width) * 4);
+}
+
 // The layers' pictures blended over the part of the target, in order, where they hold anything.
 template <typename Layer>
 void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
@@ -1613,8 +1624,6 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     const graphics::detail::TargetPixels target{
         cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
         cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
-    const auto* underData = cairo_image_surface_get_data(frame->under);
-    const int underStride = cairo_image_surface_get_stride(frame->under);
     const graphics::PixelRect whole{0, 0, target.width, target.height};
     // The same passes as the walk's: whether the live view is drawn in one depends on its box.
     const Covering start{frame->window, 0};
@@ -1631,11 +1640,7 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
             const graphics::PixelRect r = intersected(pixelRect(part), whole);
             if (isEmpty(r))
                 continue;
-            for (int y = r.y; y < r.y + r.height; ++y)
-                std::memcpy(target.data + std::ptrdiff_t(y) * target.stride + std::ptrdiff_t(r.x) * 4,
-                            underData + std::ptrdiff_t(y - frame->underY) * underStride +
-                                std::ptrdiff_t(r.x - frame->underX) * 4,
-                            std::size_t(r.width) * 4);
+            copyFrom(frame->under, frame->underX, frame->underY, r, target);
             blendLayers(frame->beneath, r, target);
             if (const graphics::PixelRect clipped = intersected(r, frame->liveClip);
                 drawLive && !isEmpty(clipped)) {
@@ -2029,7 +2034,7 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
         cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
     const graphics::PixelRect whole{0, 0, target.width, target.height};
     scratch.painted.assign(parts.size(), false);
-    bool any = false;
+    bool flushed = false;
     for (const auto& text : scratch.found) {
         const std::unique_ptr<LiveImageFrame> frame = findLiveImageFrame(window, surface, scale, *text);
         if (!frame)
@@ -2038,10 +2043,21 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
         const AffineTransform m = placement(*text, bounds);
         if (m.determinant() == 0)
             continue;
+        // The picture of its text that the label shows where the walk draws it.
+        const cairo_matrix_t ctm = followedBy(frame->toSuperview, m);
+        cairo_matrix_t toUser = ctm;
+        cairo_surface_t* picture = nullptr;
+        int x = 0, y = 0;
+        if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS ||
+            !static_cast<Label&>(*text).keptTextAt(ctm, scale, picture, x, y))
+            continue;
+        graphics::PixelRect box;
+        if (picture) {
+            cairo_surface_flush(picture);
+            box = {x, y, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)};
+        }
         // As the rasterizing view tests whether the label reaches a repaint.
         const Rect reach = text->drawnRect(m.concat(frame->between).concat(frame->toRaster));
-        const auto* underData = cairo_image_surface_get_data(frame->under);
-        const int underStride = cairo_image_surface_get_stride(frame->under);
         for (std::size_t i = 0; i < parts.size(); ++i) {
             if (markers[i] != text.get())
                 continue;
@@ -2050,37 +2066,29 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
                 std::any_of(frame->blocked.begin(), frame->blocked.end(),
                             [&](const graphics::PixelRect& b) { return !isEmpty(intersected(b, r)); }))
                 continue;
-            cairo_surface_flush(surface);
-            for (int y = r.y; y < r.y + r.height; ++y)
-                std::memcpy(target.data + std::ptrdiff_t(y) * target.stride + std::ptrdiff_t(r.x) * 4,
-                            underData + std::ptrdiff_t(y - frame->underY) * underStride +
-                                std::ptrdiff_t(r.x - frame->underX) * 4,
-                            std::size_t(r.width) * 4);
-            blendLayers(frame->beneath, r, target);
-            cairo_surface_mark_dirty(surface);
-            if (const graphics::PixelRect clip = intersected(r, frame->liveClip);
-                !isEmpty(clip) && reach.insetBy(-1, -1).intersects(Rect(r.x, r.y, r.width, r.height))) {
-                cairo_t* cr = cairo_create(surface);
-                cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-                cairo_clip(cr);
-                cairo_scale(cr, scale, scale);
-                {
-                    graphics::Context context(cr, scale);
-                    cairo_set_matrix(cr, &frame->toSuperview);
-                    drawView(context, *text);
-                }
-                cairo_destroy(cr);
+            if (!flushed) {
                 cairo_surface_flush(surface);
+                flushed = true;
             }
+            copyFrom(frame->under, frame->underX, frame->underY, r, target);
+            blendLayers(frame->beneath, r, target);
+            // Drawn where the walk draws it: where it reaches the part, and the part its bounds.
+            if (const graphics::PixelRect clip = intersected(r, frame->liveClip);
+                picture && !isEmpty(clip) &&
+                reach.insetBy(-1, -1).intersects(Rect(r.x, r.y, r.width, r.height)) &&
+                fromCairo(toUser)
+                    .applyToRect(Rect(clip.x, clip.y, clip.width, clip.height))
+                    .intersects(bounds))
+                compositeUpright(picture, box, intersected(clip, box), 255, target);
             blendLayers(frame->layers, r, target);
-            cairo_surface_mark_dirty(surface);
             scratch.painted[i] = true;
-            any = true;
             ++gLiveTextPartsPainted;
         }
+        text->mNeedsDisplay = false;
     }
-    if (!any)
+    if (!flushed)
         return;
+    cairo_surface_mark_dirty(surface);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < parts.size(); ++i)
         if (!scratch.painted[i]) {

@@ -2082,9 +2082,9 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
                 compositeUpright(picture, box, intersected(clip, box), 255, target);
             blendLayers(frame->layers, r, target);
             scratch.painted[i] = true;
+            text->mNeedsDisplay = false;
             ++gLiveTextPartsPainted;
         }
-        text->mNeedsDisplay = false;
     }
     if (!flushed)
         return;

@@ -2,7 +2,8 @@
 // side-by-side comparison with the meter drags it: the finger moves a step a frame along the same
 // paths (window points of the iPhone 6 class, at one pixel a point, as a window shows it), to and fro,
 // on whole pixels, and the frame draws what moved. The counter "repainted" is the share of the window a
-// frame repainted.
+// frame repainted, "text parts" how many parts of a frame a read-out's value was painted in over its
+// kept screen, without the walk.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "bench/MeterWindow.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Touch.h"
 #include "tools/protractor/ProtractorViewController.h"
 #include "tools/ruler/RulerView.h"
@@ -58,6 +60,7 @@ template <class Controller, class Path> void dragFrames(benchmark::State& state,
     sweepOnce(tool, path, t);
     std::size_t step = 0;
     double repainted = 0;
+    const auto textPartsBefore = ui::Renderer::liveTextPartsPainted();
     for (auto _ : state) {
         t += 1.0 / 60;
         tool.window->sendTouch({1, ui::TouchPhase::Moved, path[step], t});
@@ -69,6 +72,8 @@ template <class Controller, class Path> void dragFrames(benchmark::State& state,
     }
     const graphics::Rect window = tool.window->bounds();
     state.counters["repainted"] = repainted / (double(state.iterations()) * window.width() * window.height());
+    state.counters["text parts"] =
+        double(ui::Renderer::liveTextPartsPainted() - textPartsBefore) / double(state.iterations());
     tool.window->sendTouch({1, ui::TouchPhase::Ended, path[step], t});
 }
 

@@ -124,11 +124,11 @@ graphics::Rect KeypadToolView::inLayout(const ui::View& view) const {
 }
 
 void KeypadToolView::repaintGlow(const ui::View& screen, const graphics::Rect& before,
-                                 const graphics::Rect& after, double reach) {
+                                 const graphics::Rect& after, double reach, const ui::View* by) {
     if (!screen.window())
         return;
     const graphics::Rect lit = before.unionWith(after).insetBy(-reach, -reach).intersection(screen.bounds());
-    ui::LayerContext::current().markDirty(screen.convertRectToView(lit, nullptr));
+    ui::LayerContext::current().markDirty(screen.convertRectToView(lit, nullptr), by);
 }
 
 void KeypadToolView::playTick(float volume) {

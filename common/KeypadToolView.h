@@ -72,9 +72,9 @@ protected:
     // A glowing text lights beyond its label's bounds, which are all that a new text or frame repaints:
     // repaints the part of a read-out's screen that glow reaching that far lit around `before` or
     // lights around `after` (frames in the screen's coordinates). Marked in the window alone: the
-    // screen's pictures hold no value, and stay.
+    // screen's pictures hold no value, and stay. `by` is the label whose change it shows, when one is.
     static void repaintGlow(const ui::View& screen, const graphics::Rect& before, const graphics::Rect& after,
-                            double reach);
+                            double reach, const ui::View* by = nullptr);
     void playTick(float volume);
 
     std::shared_ptr<ui::Button> mLockButton;

@@ -250,14 +250,38 @@ bool Label::drawKeptText(graphics::Context& context) {
         mKeptTexts.reset();
         return false;
     }
-    // Drawn afresh, as what the pictures must equal.
-    if (!Renderer::cachesEnabled())
-        return false;
     cairo_t* cr = context.cairo();
     if (!cr || context.alpha() < 1)
         return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
+    cairo_surface_t* picture = nullptr;
+    int x = 0, y = 0;
+    if (!keptText(m, context.transform(), context.scale(), picture, x, y))
+        return false;
+    Renderer::paintPicture(cr, picture, x, y);
+    return true;
+}
+
+bool Label::keptTextAt(const cairo_matrix_t& device, double scale, cairo_surface_t*& picture, int& x,
+                       int& y) {
+    picture = nullptr;
+    if (!mGlow || !drawsLiveInRasterizedAncestor())
+        return false;
+    if (mText.empty())
+        return true;
+    // As drawn by a context whose own matrix is the density's alone.
+    const graphics::AffineTransform transform =
+        graphics::AffineTransform{device.xx, device.yx, device.xy, device.yy, device.x0, device.y0}.concat(
+            graphics::AffineTransform::scaling(scale, scale).inverted());
+    return keptText(device, transform, scale, picture, x, y);
+}
+
+bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
+                     cairo_surface_t*& picture, int& x, int& y) {
+    // Drawn afresh, as what the pictures must equal.
+    if (!Renderer::cachesEnabled())
+        return false;
     if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e6 || std::abs(m.y0) > 1e6)
         return false;
     KeptTexts::Style style;
@@ -325,7 +349,6 @@ bool Label::drawKeptText(graphics::Context& context) {
         cairo_t* pcr = cairo_create(surface);
         // The picture's context stands where the label's does, moved by whole pixels: its transform,
         // which the glow's blur follows, and its density are the same.
-        const graphics::AffineTransform t = context.transform();
         graphics::AffineTransform base =
             t.inverted().concat(graphics::AffineTransform{m.xx, m.yx, m.xy, m.yy, m.x0, m.y0});
         base.tx -= wholeX + px;
@@ -335,17 +358,18 @@ bool Label::drawKeptText(graphics::Context& context) {
         local.x0 -= px;
         local.y0 -= py;
         {
-            graphics::Context picture(pcr, context.scale());
+            graphics::Context drawing(pcr, scale);
             cairo_set_matrix(pcr, &local);
-            drawText(picture);
+            drawText(drawing);
         }
         cairo_destroy(pcr);
         cairo_surface_flush(surface);
         kept.bytes += bytes;
         found = kept.pictures.emplace(key, KeptTexts::Picture{surface, px, py}).first;
     }
-    const KeptTexts::Picture& picture = found->second;
-    Renderer::paintPicture(cr, picture.surface, int(wholeX) + picture.x, int(wholeY) + picture.y);
+    picture = found->second.surface;
+    x = int(wholeX) + found->second.x;
+    y = int(wholeY) + found->second.y;
     return true;
 }
 

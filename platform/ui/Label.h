@@ -14,6 +14,9 @@
 #include <optional>
 #include <string>
 
+typedef struct _cairo_matrix cairo_matrix_t;
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace ui {
 
 class Label : public View {
@@ -64,6 +67,10 @@ public:
     // How many pictures of its texts a glowing label drawn live keeps (see drawRect), and their bytes.
     std::size_t keptTextCount() const;
     std::size_t keptTextBytes() const;
+    // The picture that a glowing label drawn live shows of its text under the device matrix (in a
+    // context whose own matrix is the density's alone), drawn first when it has none, and the device
+    // pixel its corner goes on; none for no text. False where the label draws as usual instead.
+    bool keptTextAt(const cairo_matrix_t& device, double scale, cairo_surface_t*& picture, int& x, int& y);
 
 protected:
     // Told when the room the text needs may have changed (its text, font, lines or line breaks), so
@@ -78,6 +85,10 @@ private:
     // Shows the text from a kept picture, drawing the picture first when there is none; false where
     // the label draws as usual.
     bool drawKeptText(graphics::Context& context);
+    // The kept picture of the text under the device matrix m, for a context whose transform is t, and
+    // the device pixel its corner goes on.
+    bool keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
+                  cairo_surface_t*& picture, int& x, int& y);
     void changed();
 
     std::string mText;

@@ -4,6 +4,7 @@
 #include "platform/graphics/detail/ShiftedImage.h"
 #include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -1200,6 +1201,17 @@ void compositeUpright(cairo_surface_t* image, const graphics::PixelRect& box, co
             part.width, alpha);
 }
 
+// The copy's pixels, its pixel (0, 0) at (x, y) in the target, over the part of the target.
+void copyFrom(cairo_surface_t* copy, int x, int y, const graphics::PixelRect& r,
+              const graphics::detail::TargetPixels& target) {
+    const auto* data = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    for (int row = r.y; row < r.y + r.height; ++row)
+        std::memcpy(target.data + std::ptrdiff_t(row) * target.stride + std::ptrdiff_t(r.x) * 4,
+                    data + std::ptrdiff_t(row - y) * stride + std::ptrdiff_t(r.x - x) * 4,
+                    std::size_t(r.width) * 4);
+}
+
 // The layers' pictures blended over the part of the target, in order, where they hold anything.
 template <typename Layer>
 void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
@@ -1317,7 +1329,7 @@ std::uint64_t Renderer::liveImagePartsPainted() {
 
 std::unique_ptr<Renderer::LiveImageFrame>
 Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double scale, View& live) {
-    if (typeid(live) != typeid(ImageView) || !live.drawsLiveInRasterizedAncestor() ||
+    if (!live.drawsLiveInRasterizedAncestor() ||
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
         return {};
@@ -1509,7 +1521,7 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
         gNoLiveImageFrame.reset();
     else if (fading && !frame)
         return false;
-    if (!frame)
+    if (!frame && typeid(*live) == typeid(ImageView))
         frame = findLiveImageFrame(window, surface, scale, *live);
     if (!frame) {
         gNoLiveImageFrame = live;
@@ -1615,8 +1627,6 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     const graphics::detail::TargetPixels target{
         cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
         cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
-    const auto* underData = cairo_image_surface_get_data(frame->under);
-    const int underStride = cairo_image_surface_get_stride(frame->under);
     const graphics::PixelRect whole{0, 0, target.width, target.height};
     // The same passes as the walk's: whether the live view is drawn in one depends on its box.
     const Covering start{frame->window, 0};
@@ -1633,11 +1643,7 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
             const graphics::PixelRect r = intersected(pixelRect(part), whole);
             if (isEmpty(r))
                 continue;
-            for (int y = r.y; y < r.y + r.height; ++y)
-                std::memcpy(target.data + std::ptrdiff_t(y) * target.stride + std::ptrdiff_t(r.x) * 4,
-                            underData + std::ptrdiff_t(y - frame->underY) * underStride +
-                                std::ptrdiff_t(r.x - frame->underX) * 4,
-                            std::size_t(r.width) * 4);
+            copyFrom(frame->under, frame->underX, frame->underY, r, target);
             blendLayers(frame->beneath, r, target);
             if (const graphics::PixelRect clipped = intersected(r, frame->liveClip);
                 drawLive && !isEmpty(clipped)) {
@@ -1692,6 +1698,7 @@ struct BackdropScratch {
     std::vector<View*> way;
     std::vector<graphics::PixelRect> later;
     std::vector<Rect> walked;
+    std::vector<const View*> walkedMarkers;
     // Holds no view past the planning.
     void clear() {
         movers.clear();
@@ -1699,6 +1706,7 @@ struct BackdropScratch {
         way.clear();
         later.clear();
         walked.clear();
+        walkedMarkers.clear();
     }
 };
 BackdropScratch gBackdropScratch;
@@ -1767,7 +1775,7 @@ void Renderer::releaseBackdrop() {
 }
 
 bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double scale, std::vector<Rect>& parts,
-                            const std::vector<const View*>& markers, BackdropPlan& plan) {
+                            std::vector<const View*>& markers, BackdropPlan& plan) {
     BackdropScratch& scratch = gBackdropScratch;
     struct Release {
         BackdropScratch& scratch;
@@ -1863,10 +1871,13 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         }
     }
     std::vector<Rect>& walked = scratch.walked;
+    std::vector<const View*>& walkedMarkers = scratch.walkedMarkers;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const graphics::PixelRect r = intersected(pixelRect(parts[i]), whole);
-        if (!isMover(i < markers.size() ? markers[i] : nullptr)) {
+        const View* marker = i < markers.size() ? markers[i] : nullptr;
+        if (!isMover(marker)) {
             walked.push_back(parts[i]);
+            walkedMarkers.push_back(marker);
             if (!isEmpty(r))
                 plan.others.push_back(r);
             continue;
@@ -1874,10 +1885,12 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         const bool blocked = std::any_of(later.begin(), later.end(), [&](const graphics::PixelRect& l) {
             return !isEmpty(intersected(l, r));
         });
-        if (blocked)
+        if (blocked) {
             walked.push_back(parts[i]);
-        else if (!isEmpty(r))
+            walkedMarkers.push_back(marker);
+        } else if (!isEmpty(r)) {
             plan.own.push_back(r);
+        }
     }
     if (plan.own.empty()) {
         // Nothing to paint from the copy; a copy kept is brought up to date after the walk.
@@ -1903,6 +1916,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
     }
     // The parts' room is kept for the next frame's walked parts.
     parts.swap(walked);
+    markers.swap(walkedMarkers);
     return true;
 }
 
@@ -1943,6 +1957,154 @@ void Renderer::paintBackdropParts(Window& window, cairo_surface_t* surface, doub
         ++gBackdropPartsPainted;
     }
     cairo_surface_mark_dirty(surface);
+}
+
+// --- a glowing label drawn live over kept pictures -------------------------------------------------------
+//
+// A read-out's value changes with every step of a dragged hand: its label, drawn live between the
+// pictures of its screen, marks its old and new place and the glow around them. Where the screen's
+// picture beneath the label is opaque over such a part and nothing drawn after the label reaches it,
+// the walk would paint that picture, the label and the pictures above it, and nothing else: the part is
+// painted so here, the picture copied, the label drawn as the walk draws it (its matrix, its clip) and
+// the pictures above blended, without a walk through the tree or a look for where to start. What lies
+// beneath and above the label is found as for a live image (findLiveImageFrame), in each frame afresh.
+
+namespace {
+std::uint64_t gLiveTextPartsPainted = 0;
+
+// A label drawn live that shows its text from its kept pictures, and draws nothing else: no background,
+// no subviews, nothing that makes the walk draw it through a group, a mask or pictures of its own.
+bool isPlainLiveText(const View& view) {
+    const auto* p = view.presentation();
+    return typeid(view) == typeid(Label) && static_cast<const Label&>(view).glow() &&
+           view.drawsLiveInRasterizedAncestor() && !view.isHidden() && view.presentationAlpha() == 1 &&
+           !view.maskImage() && !view.backgroundColor() && !(p && (p->background || p->flip)) &&
+           view.subviews().empty() && !view.clipsToBounds() && !view.shouldRasterize();
+}
+
+// The views under `view` that the addresses name (compared only: a view named may be gone) and that
+// are plain live texts.
+void findLiveTexts(View& view, const std::vector<const View*>& named,
+                   std::vector<std::shared_ptr<View>>& found) {
+    for (const auto& sub : view.subviews()) {
+        if (sub->isHidden())
+            continue;
+        if (std::find(named.begin(), named.end(), sub.get()) != named.end() && isPlainLiveText(*sub))
+            found.push_back(sub);
+        findLiveTexts(*sub, named, found);
+    }
+}
+
+// Kept from frame to frame for their room, and emptied after each.
+struct LiveTextScratch {
+    std::vector<const View*> named;
+    std::vector<std::shared_ptr<View>> found;
+    std::vector<bool> painted;
+    void clear() {
+        named.clear();
+        found.clear();
+        painted.clear();
+    }
+};
+LiveTextScratch gLiveTextScratch;
+} // namespace
+
+std::uint64_t Renderer::liveTextPartsPainted() {
+    return gLiveTextPartsPainted;
+}
+
+void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, double scale,
+                                  std::vector<Rect>& parts, std::vector<const View*>& markers) {
+    if (!gCachesEnabled || markers.size() != parts.size() ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return;
+    LiveTextScratch& scratch = gLiveTextScratch;
+    struct Release {
+        LiveTextScratch& scratch;
+        ~Release() { scratch.clear(); }
+    } release{scratch};
+    for (const View* marker : markers)
+        if (marker && std::find(scratch.named.begin(), scratch.named.end(), marker) == scratch.named.end())
+            scratch.named.push_back(marker);
+    if (scratch.named.empty())
+        return;
+    findLiveTexts(window, scratch.named, scratch.found);
+    if (scratch.found.empty())
+        return;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+    if (offsetX != 0 || offsetY != 0)
+        return;
+    const graphics::detail::TargetPixels target{
+        cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+        cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
+    const graphics::PixelRect whole{0, 0, target.width, target.height};
+    scratch.painted.assign(parts.size(), false);
+    bool flushed = false;
+    for (const auto& text : scratch.found) {
+        const std::unique_ptr<LiveImageFrame> frame = findLiveImageFrame(window, surface, scale, *text);
+        if (!frame)
+            continue;
+        const Rect bounds = text->presentationBounds();
+        const AffineTransform m = placement(*text, bounds);
+        if (m.determinant() == 0)
+            continue;
+        // The picture of its text that the label shows where the walk draws it.
+        const cairo_matrix_t ctm = followedBy(frame->toSuperview, m);
+        cairo_matrix_t toUser = ctm;
+        cairo_surface_t* picture = nullptr;
+        int x = 0, y = 0;
+        if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS ||
+            !static_cast<Label&>(*text).keptTextAt(ctm, scale, picture, x, y))
+            continue;
+        graphics::PixelRect box;
+        if (picture) {
+            cairo_surface_flush(picture);
+            box = {x, y, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)};
+        }
+        // As the rasterizing view tests whether the label reaches a repaint.
+        const Rect reach = text->drawnRect(m.concat(frame->between).concat(frame->toRaster));
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (markers[i] != text.get())
+                continue;
+            const graphics::PixelRect r = intersected(pixelRect(parts[i]), whole);
+            if (isEmpty(r) || !contains(frame->fromUnder, r) ||
+                std::any_of(frame->blocked.begin(), frame->blocked.end(),
+                            [&](const graphics::PixelRect& b) { return !isEmpty(intersected(b, r)); }))
+                continue;
+            if (!flushed) {
+                cairo_surface_flush(surface);
+                flushed = true;
+            }
+            copyFrom(frame->under, frame->underX, frame->underY, r, target);
+            blendLayers(frame->beneath, r, target);
+            // Drawn where the walk draws it: where it reaches the part, and the part its bounds.
+            if (const graphics::PixelRect clip = intersected(r, frame->liveClip);
+                picture && !isEmpty(clip) &&
+                reach.insetBy(-1, -1).intersects(Rect(r.x, r.y, r.width, r.height)) &&
+                fromCairo(toUser)
+                    .applyToRect(Rect(clip.x, clip.y, clip.width, clip.height))
+                    .intersects(bounds))
+                compositeUpright(picture, box, intersected(clip, box), 255, target);
+            blendLayers(frame->layers, r, target);
+            scratch.painted[i] = true;
+            text->mNeedsDisplay = false;
+            ++gLiveTextPartsPainted;
+        }
+    }
+    if (!flushed)
+        return;
+    cairo_surface_mark_dirty(surface);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (!scratch.painted[i]) {
+            parts[kept] = parts[i];
+            markers[kept] = markers[i];
+            ++kept;
+        }
+    parts.resize(kept);
+    markers.resize(kept);
 }
 
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale, const Rect& area) {
@@ -1986,6 +2148,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     if (together && markers && planBackdrop(window, surface, scale, parts, partMarkers, backdrop)) {
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();
+        paintLiveTextParts(window, surface, scale, parts, partMarkers);
         const std::vector<Pass> passes = groupedParts(
             parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); });
         for (const Pass& pass : passes)
@@ -2000,6 +2163,8 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         cairo_surface_flush(surface);
         return;
     }
+    if (together && markers)
+        paintLiveTextParts(window, surface, scale, parts, partMarkers);
     // A level's frame (read-outs and graph changed with the needle): the needle's parts as a frame of
     // the needle alone paints them, the rest by the walk.
     if (std::vector<Rect> rest;

@@ -66,6 +66,9 @@ public:
     static std::uint64_t walksPainted();
     // Lets the copy beneath the backdrop movers go.
     static void releaseBackdrop();
+    // How many parts so far were painted as a glowing label drawn live over the kept pictures beneath
+    // it (a read-out's new value), instead of by the walk.
+    static std::uint64_t liveTextPartsPainted();
 
 private:
     // Shows a rasterizing view from its pictures (drawing them first when missing or stale) with its
@@ -97,14 +100,20 @@ private:
     // Keeps in the frame what the upright live view, fading, draws into its group under the matrix (its
     // superview's and its own placement); false where it cannot.
     // The parts that only the window's backdrop movers marked, painted from the kept copy of the window
-    // without them (see Renderer.cpp); planBackdrop takes those it can paint so out of `parts` (the
-    // others stay for the walk), paintBackdropParts paints them after the walk.
+    // without them (see Renderer.cpp); planBackdrop takes those it can paint so out of `parts` and their
+    // markers out of `markers` (the others stay for the walk), paintBackdropParts paints them after the
+    // walk.
     struct BackdropPlan;
     static bool planBackdrop(Window& window, cairo_surface_t* surface, double scale,
-                             std::vector<graphics::Rect>& parts, const std::vector<const View*>& markers,
+                             std::vector<graphics::Rect>& parts, std::vector<const View*>& markers,
                              BackdropPlan& plan);
     static void paintBackdropParts(Window& window, cairo_surface_t* surface, double scale,
                                    const BackdropPlan& plan);
+    // The parts that a glowing label drawn live alone marked, painted over what lies beneath it in the
+    // kept pictures and with the pictures above it laid over it, as the walk paints them (see
+    // Renderer.cpp); those painted so are taken out of `parts` and their markers out of `markers`.
+    static void paintLiveTextParts(Window& window, cairo_surface_t* surface, double scale,
+                                   std::vector<graphics::Rect>& parts, std::vector<const View*>& markers);
     static bool keepFaded(LiveImageFrame& frame, View& live, const cairo_matrix_t& ctm,
                           const graphics::Image& image, const graphics::Rect& rect);
 };

@@ -337,7 +337,7 @@ void RulerView::layoutLabels() {
             Rect(unit->frame().x() - 2 - valueSize.width, before.y(), valueSize.width, valueSize.height));
         if (value->text() != mLaidValues[r] || value->frame() != before) {
             mLaidValues[r] = value->text();
-            repaintGlow(*mLedFrameView[r], before, value->frame(), 2 * kLedGlow.radius);
+            repaintGlow(*mLedFrameView[r], before, value->frame(), 2 * kLedGlow.radius, value.get());
         }
     }
 }

@@ -1588,3 +1588,105 @@ TEST_F(BackdropTest, AMoverAHairShortOfAWholePixelKeepsItsPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// A read-out's glowing value, drawn live in a screen of its own that is itself drawn live in the tool's
+// pictures, changing with every step of a hand dragged over a still panel (the ruler's screen). The
+// parts that the value alone marks (its old and new place and the glow around them) are painted over
+// the read-out's kept picture without the walk; they must leave exactly the pixels that the walk leaves
+// at each scale and turn, and where the hand passes over the read-out the walk paints them.
+class LiveTextTest : public uitest::UiTest {
+protected:
+    void build(double scale, int quarterTurns) {
+        useScreen(ui::Screen({40, 30}, scale));
+        screen = clippingScreen();
+        led = View::create({2, 2, 24, 9});
+        led->setBackgroundColor(Color(0.05, 0.1, 0.15));
+        value = View::create<ui::Label>({1, 1, 14, 7});
+        unit = View::create<ui::Label>({16, 2, 7, 6});
+        for (const auto& label : {value, unit}) {
+            label->setFont(graphics::Font::systemFont(label == value ? 6 : 4));
+            label->setTextColor(Color(0.4, 0.7, 1));
+            label->setBackgroundColor(std::nullopt);
+            label->setGlow(graphics::TextGlow{Color(0.4, 0.7, 1), kGlow, 0.8});
+            led->addSubview(label);
+        }
+        unit->setText("cm");
+        screen->addSubview(led);
+        line = View::create({0, 0, 30, 1});
+        line->setBackgroundColor(Color(0.9, 0.3, 0.2, 0.8));
+        screen->addSubview(line);
+        hand = View::create<Dial>({0, 0, 8, 6});
+        hand->colour = Color(0.8, 0.8, 0.9, 0.5);
+        screen->addSubview(hand);
+        window->addSubview(screen);
+        screen->keepStillPartsAsPictures({value}, {led, line, hand});
+        screen->setTransform(graphics::AffineTransform::rotation(quarterTurns * M_PI / 2));
+        window->keepBackdropBeneath({line, hand});
+        place(0, true);
+        window->render();
+    }
+    // Where the hand and its line are at step i: up the panel over the read-out and back down.
+    static double handY(int i) { return 4 + std::abs(i - 6) * 4; }
+    // Step i: the hand moves; the value gains and loses digits, laid against the unit as the ruler lays
+    // it, and repaints its glow on both sides, named as its own change or not.
+    void place(int i, bool named) {
+        const double y = handY(i);
+        hand->setCenter({10, y});
+        line->setCenter({15, y});
+        const Rect before = value->frame();
+        value->setText(std::to_string(i * i * 7 % 1000));
+        const graphics::Size size = value->sizeThatFits(value->bounds().size);
+        value->setFrame({15 - size.width, 1, size.width, size.height});
+        const Rect lit =
+            before.unionWith(value->frame()).insetBy(-2 * kGlow, -2 * kGlow).intersection(led->bounds());
+        ui::LayerContext::current().markDirty(led->convertRectToView(lit, nullptr),
+                                              named ? value.get() : nullptr);
+    }
+    void TearDown() override {
+        if (window)
+            window->keepBackdropBeneath({});
+        UiTest::TearDown();
+    }
+    static constexpr double kGlow = 1.5;
+    std::shared_ptr<View> screen, led, line;
+    std::shared_ptr<ui::Label> value, unit;
+    std::shared_ptr<Dial> hand;
+};
+
+using graphics::Rect;
+
+TEST_F(LiveTextTest, AValueOverItsKeptScreenLeavesThePixelsTheWalkLeaves) {
+    for (const auto& [scale, turns] : std::vector<std::pair<double, int>>{{1, 0}, {2, 0}, {2, 1}, {3, 3}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter turns " << turns);
+        std::vector<graphics::Image> frames[2];
+        for (const bool named : {false, true}) {
+            build(scale, turns);
+            for (int i = 1; i <= 12; ++i) {
+                const auto before = ui::Renderer::liveTextPartsPainted();
+                place(i, named);
+                window->render();
+                frames[named].push_back(window->snapshot());
+                // Unnamed, or with the hand over it, the walk paints the value; named, and with the hand
+                // well away, it is painted over its screen.
+                const auto painted = ui::Renderer::liveTextPartsPainted() - before;
+                if (!named || handY(i) <= 8) {
+                    EXPECT_EQ(painted, 0u) << "step " << i;
+                } else if (handY(i) >= 20) {
+                    EXPECT_EQ(painted, 1u) << "step " << i;
+                }
+            }
+            auto [shown, fresh] = testsupport::shownAndFresh(*window);
+            EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
+            window->keepBackdropBeneath({});
+            screen->removeFromSuperview();
+        }
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            EXPECT_EQ(
+                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
+                << "frame " << i + 1;
+    }
+}
+
+} // namespace

@@ -600,7 +600,7 @@ TEST(TurnedImageTest, FillsRectanglesWithoutSmoothingAsCairoDoes) {
     for (double degrees : {0.0, 90.0, 180.0, 270.0, 45.0, 30.0, 12.5})
         for (double scale : {1.0, 2.0})
             for (double x : {60.0, 60.5, 59.75})
-                cases.push_back({degrees, scale, x, 60, scale > 1 ? 2 : 1});
+                cases.push_back({degrees, scale, x, 60, scale > 1 ? 2.0 : 1.0});
     int strokeDifferences = 0, lit = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.degrees << " degrees at " << c.scale << " at " << c.x);

@@ -2,6 +2,7 @@
 // The one settings dictionary of every tool and of the shell, and its file in the documents folder.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,31 @@
 
 // Exists from start-up to the release of the application delegate.
 extern std::shared_ptr<foundation::Dictionary> gSettings;
+
+// Whether gSettings has changed (another dictionary, or a write to it) since a tool last read the
+// values it works out from it on every step of a drag or every sensor sample.
+class SettingsWatch {
+public:
+    bool unchanged() const {
+        return gSettings && gSettings.get() == mStore && gSettings->revision() == mRevision;
+    }
+    // The values were read from gSettings as it is now.
+    void seen() {
+        mStore = gSettings.get();
+        mRevision = gSettings ? gSettings->revision() : 0;
+    }
+    // A write of the tool's own that the values do not depend on: values kept before stay kept.
+    template <typename Write> void writeKeeping(Write&& write) {
+        const bool kept = unchanged();
+        write();
+        if (kept)
+            seen();
+    }
+
+private:
+    const foundation::Dictionary* mStore = nullptr;
+    std::uint64_t mRevision = 0;
+};
 
 // "settings_1.3.0.dat" in the documents folder.
 std::string settingsFilePath();

@@ -124,13 +124,11 @@ double PlumbBobView::spotTravel() const {
 }
 
 const PlumbBobView::SampleSettings& PlumbBobView::sampleSettings() {
-    const foundation::Dictionary* store = gSettings.get();
-    if (store && store == mSettingsStore && store->revision() == mSettingsRevision)
+    if (mSettingsWatch.unchanged())
         return mSampleSettings;
     mSampleSettings = {std::sin(double(float(settingValue(kPlumbBobSensitivity)))),
                        settingValue(kPlumbBobUnit)};
-    mSettingsStore = store;
-    mSettingsRevision = store ? store->revision() : 0;
+    mSettingsWatch.seen();
     return mSampleSettings;
 }
 

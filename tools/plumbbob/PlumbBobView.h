@@ -5,13 +5,13 @@
 // The calibrate button makes the present attitude the reference (kept in calib_4.0.1b11.inf); the
 // settings page resets it.
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/LevelReadout.h"
+#include "common/SettingsStore.h"
 #include "common/TiltToolView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "tools/plumbbob/PlumbBobCalibration.h"
@@ -96,6 +96,5 @@ private:
     // The bob's length at rest, from the top of the screen to the dot.
     double mHang = 0;
     SampleSettings mSampleSettings;
-    const foundation::Dictionary* mSettingsStore = nullptr;
-    std::uint64_t mSettingsRevision = 0;
+    SettingsWatch mSettingsWatch;
 };

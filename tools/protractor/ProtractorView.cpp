@@ -197,8 +197,7 @@ void ProtractorView::onTouchDown(Point point) {
 }
 
 const ProtractorView::DragSettings& ProtractorView::dragSettings() const {
-    const foundation::Dictionary* store = gSettings.get();
-    if (store && store == mSettingsStore && store->revision() == mSettingsRevision)
+    if (mSettingsWatch.unchanged())
         return mDragSettings;
     DragSettings s;
     for (int r = 0; r < 2; ++r)
@@ -209,17 +208,12 @@ const ProtractorView::DragSettings& ProtractorView::dragSettings() const {
                               s.snapUnit, settingValue(kProtractorSnapKeys[protractor::unitRow(s.snapUnit)]))
                         : protractor::tickStep(s.snapUnit);
     mDragSettings = s;
-    mSettingsStore = store;
-    mSettingsRevision = store ? store->revision() : 0;
+    mSettingsWatch.seen();
     return mDragSettings;
 }
 
 void ProtractorView::storeAngle(double angle) {
-    const foundation::Dictionary* store = gSettings.get();
-    const bool kept = store && store == mSettingsStore && store->revision() == mSettingsRevision;
-    setSettingValue(kProtractorAngle, angle);
-    if (kept)
-        mSettingsRevision = gSettings->revision();
+    mSettingsWatch.writeKeeping([angle] { setSettingValue(kProtractorAngle, angle); });
 }
 
 void ProtractorView::onTouchMove(Point point) {

@@ -6,13 +6,13 @@
 // 0 along the baseline to the left, pi/2 straight up, pi to the right.
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/KeypadToolView.h"
+#include "common/SettingsStore.h"
 
 namespace foundation {
 class Dictionary;
@@ -99,6 +99,5 @@ private:
     double mHandCenterRadius = 0;
     double mHandCircleRadius = 0;
     mutable DragSettings mDragSettings;
-    mutable const foundation::Dictionary* mSettingsStore = nullptr;
-    mutable std::uint64_t mSettingsRevision = 0;
+    mutable SettingsWatch mSettingsWatch;
 };

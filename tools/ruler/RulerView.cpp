@@ -43,14 +43,9 @@ const char* const kFunctionPictures[3] = {"button_swap.png", "button_rotate.png"
 
 } // namespace
 
-bool RulerView::settingsKept() const {
-    return gSettings && gSettings.get() == mSettingsStore && gSettings->revision() == mSettingsRevision;
-}
-
 const RulerView::Settings& RulerView::settings() const {
-    if (settingsKept())
+    if (mSettingsWatch.unchanged())
         return mSettings;
-    const foundation::Dictionary* store = gSettings.get();
     Settings s;
     s.primaryUnit = settingValue(kRulerPrimaryUnit);
     s.secondaryUnit = settingValue(kRulerSecondaryUnit);
@@ -63,16 +58,12 @@ const RulerView::Settings& RulerView::settings() const {
     s.flipped = settingValue(kRulerHFlipped);
     s.locked = settingValue(kRulerLock);
     mSettings = s;
-    mSettingsStore = store;
-    mSettingsRevision = store ? store->revision() : 0;
+    mSettingsWatch.seen();
     return mSettings;
 }
 
 void RulerView::storeHandX(double x) {
-    const bool kept = settingsKept();
-    setSettingValue(kRulerHandX, x);
-    if (kept)
-        mSettingsRevision = gSettings->revision();
+    mSettingsWatch.writeKeeping([x] { setSettingValue(kRulerHandX, x); });
 }
 
 void RulerView::initInfo() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/KeypadToolView.h"
+#include "common/SettingsStore.h"
 #include "platform/ui/ScrollView.h"
 
 namespace foundation {
@@ -106,8 +107,6 @@ private:
         bool locked = false;
     };
     const Settings& settings() const;
-    // Whether the kept settings are those the store holds.
-    bool settingsKept() const;
     // Keeps the hand's place in the settings; the kept settings stay, as it is none of them.
     void storeHandX(double x);
 
@@ -133,8 +132,7 @@ private:
     double mLastPoint = 0;
     double mPointsPerInch = 163;
     mutable Settings mSettings;
-    mutable const foundation::Dictionary* mSettingsStore = nullptr;
-    mutable std::uint64_t mSettingsRevision = 0;
+    mutable SettingsWatch mSettingsWatch;
     int mRulerTop = 0;
     int mRulerHeight = 0;
 };

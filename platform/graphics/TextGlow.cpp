@@ -262,6 +262,19 @@ struct KeptMask {
     int x = 0, y = 0, width = 0, height = 0, stride = 0;
     int fullWidth = 0, fullHeight = 0;
     double scale = 1;
+    // The mask as a screen held sideways (a level's read-out) lays it on, sampled once into device
+    // pixels: for the matrix's turn (its steps, the translation left out) and the fraction of a device
+    // pixel that the kept part's corner falls on, the value that compositing through the turned matrix
+    // samples at each device pixel, over the pixels it reaches (`x`, `y` from the device pixel that holds
+    // the corner). Laid on upright at a whole pixel, the same values blend by compositing's plain path
+    // instead of being sampled again for each frame. One at a time, none until wanted; about the size
+    // of the kept part, it goes with it.
+    struct Sampled {
+        double xx = 0, yx = 0, xy = 0, yy = 0, fx = -1, fy = -1;
+        int x = 0, y = 0, width = 0, height = 0;
+        cairo_surface_t* surface = nullptr;
+    };
+    mutable std::shared_ptr<Sampled> sampled;
 };
 
 // Where masks are drawn and blurred, one after another: a surface kept from one to the next, so that a
@@ -399,6 +412,97 @@ cairo_surface_t* wholeMaskSurface(const KeptMask& mask) {
     return surface;
 }
 
+// Whether the matrix turns by a quarter, a half or three quarters, or flips, at an even stretch (to the
+// rounding of a sine or a cosine): the turns for which cairo samples a glow's mask pixel by pixel at
+// every frame. Upright ones it lays on by its plain path already.
+bool turnsByQuarters(const cairo_matrix_t& m) {
+    const double s = std::max(std::abs(m.xx) + std::abs(m.yx), std::abs(m.xy) + std::abs(m.yy));
+    auto none = [s](double v) { return std::abs(v) <= 1e-9 * s; };
+    auto even = [s](double a, double b) { return std::abs(std::abs(a) - std::abs(b)) <= 1e-9 * s; };
+    if (!(s > 0))
+        return false;
+    if (none(m.xy) && none(m.yx))
+        return even(m.xx, m.yy) && !(m.xx > 0 && m.yy > 0);
+    return none(m.xx) && none(m.yy) && even(m.xy, m.yx);
+}
+
+// Lays the kept mask (`surface`, placed with the whole mask's corner at (x, y) in user space) on the
+// target from its sampled copy with the device's own matrix, where the current matrix turns it by
+// quarters; false, having drawn nothing, elsewhere. The copy is what cairo's own sampling through the
+// turned matrix writes into a clear mask of device pixels, the matrix moved by the whole pixels alone:
+// each sample lands at the same fraction of a mask pixel, so holds the same value, and blending a value
+// through an upright mask at whole pixels is the blend of the same value sampled.
+bool maskTurned(cairo_t* cr, cairo_surface_t* surface, const KeptMask& mask, double x, double y) {
+    if (cairo_pattern_get_type(cairo_get_source(cr)) != CAIRO_PATTERN_TYPE_SOLID)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (!turnsByQuarters(m))
+        return false;
+    // The kept part's corner on the device: its whole pixels and their fraction.
+    double cx = x + mask.x / mask.scale, cy = y + mask.y / mask.scale;
+    cairo_matrix_transform_point(&m, &cx, &cy);
+    if (!std::isfinite(cx) || !std::isfinite(cy) || std::abs(cx) > 1e6 || std::abs(cy) > 1e6)
+        return false;
+    const double wholeX = std::floor(cx), wholeY = std::floor(cy);
+    const double fx = cx - wholeX, fy = cy - wholeY;
+    std::shared_ptr<KeptMask::Sampled> sampled = mask.sampled;
+    if (!sampled || sampled->xx != m.xx || sampled->yx != m.yx || sampled->xy != m.xy || sampled->yy != m.yy ||
+        sampled->fx != fx || sampled->fy != fy) {
+        // The matrix moved by the corner's whole pixels: the corner falls on (fx, fy).
+        cairo_matrix_t moved = m;
+        moved.x0 -= wholeX;
+        moved.y0 -= wholeY;
+        // The device box of the kept part there, and a pixel or two more each way for the filter.
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (auto [u, v] : {std::pair{0, 0}, std::pair{mask.width, 0}, std::pair{0, mask.height},
+                            std::pair{mask.width, mask.height}}) {
+            double px = x + (mask.x + u) / mask.scale, py = y + (mask.y + v) / mask.scale;
+            cairo_matrix_transform_point(&moved, &px, &py);
+            x0 = std::min(x0, px);
+            y0 = std::min(y0, py);
+            x1 = std::max(x1, px);
+            y1 = std::max(y1, py);
+        }
+        const int bx = int(std::floor(x0)) - 2, by = int(std::floor(y0)) - 2;
+        const int w = int(std::ceil(x1)) + 2 - bx, h = int(std::ceil(y1)) + 2 - by;
+        if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
+            return false;
+        auto fresh = std::shared_ptr<KeptMask::Sampled>(new KeptMask::Sampled, [](KeptMask::Sampled* s) {
+            cairo_surface_destroy(s->surface);
+            delete s;
+        });
+        fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS)
+            return false;
+        cairo_t* sampling = cairo_create(fresh->surface);
+        moved.x0 -= bx;
+        moved.y0 -= by;
+        cairo_set_matrix(sampling, &moved);
+        cairo_set_source_rgba(sampling, 1, 1, 1, 1);
+        cairo_mask_surface(sampling, surface, x, y);
+        cairo_destroy(sampling);
+        cairo_surface_flush(fresh->surface);
+        fresh->xx = m.xx;
+        fresh->yx = m.yx;
+        fresh->xy = m.xy;
+        fresh->yy = m.yy;
+        fresh->fx = fx;
+        fresh->fy = fy;
+        fresh->x = bx;
+        fresh->y = by;
+        fresh->width = w;
+        fresh->height = h;
+        mask.sampled = fresh;
+        sampled = std::move(fresh);
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, sampled->surface, wholeX + sampled->x, wholeY + sampled->y);
+    cairo_restore(cr);
+    return true;
+}
+
 } // namespace
 
 void drawTextGlow(Context& context, std::string_view text, const Font& font, const Rect& rect,
@@ -421,7 +525,11 @@ void drawTextGlow(Context& context, std::string_view text, const Font& font, con
     context.setFillColor(glow.color.withAlpha(glow.color.alpha * std::clamp(glow.opacity, 0.0, 1.0)));
     const double margin = 2 * glow.radius;
     const double x = rect.x() - margin, y = rect.y() - margin;
-    context.fillUsing([surface, x, y](cairo_t* cr) { cairo_mask_surface(cr, surface, x, y); });
+    const bool turnable = bounded && context.alpha() >= 1;
+    context.fillUsing([surface, mask, turnable, x, y](cairo_t* cr) {
+        if (!turnable || !maskTurned(cr, surface, *mask, x, y))
+            cairo_mask_surface(cr, surface, x, y);
+    });
     context.restoreState();
     cairo_surface_destroy(surface);
 }

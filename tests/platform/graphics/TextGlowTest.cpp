@@ -171,6 +171,22 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
           // Nothing that glows.
           Case{" ", 16, 2, box, Color(0, 0, 1)},
           Case{"-4.7", 16, 1, box, Color(0, 0, 1), "turned a quarter", turned(M_PI / 2, 70, -10)},
+          // A screen held sideways: the mask sampled once for its turn and fraction of a pixel, and
+          // laid on upright; the same fraction again at another place, and other turns and fractions.
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "turned a quarter between pixels",
+               turned(M_PI / 2, 70.3333, -10)},
+          Case{"-4.7", 16, 1, box.offsetBy(3, -2), Color(0, 0, 1), "the same fraction elsewhere",
+               turned(M_PI / 2, 70.3333, -10)},
+          Case{"-4.7", 16, 2, box, Color(0, 0, 1), "turned back a quarter at twice the pixels",
+               turned(-M_PI / 2, 10.6667, 80.25)},
+          Case{"0.0", 16, 3, box, Color(0, 0, 1), "turned half way round", turned(M_PI, 80.4, 45.55)},
+          Case{"-4.7", 16, 2, box, Color(0, 1, 0), "turned a quarter over what lies beneath",
+               [](Context& c) {
+                   c.setFillColor(Color(0.2, 0.1, 0.3));
+                   c.fillRect({0, 0, 90, 50});
+                   c.translate(70.3333, -10.5);
+                   c.concat(AffineTransform::rotation(M_PI / 2));
+               }},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "turned a little", turned(0.3, 5.25, -8.5)},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "between pixels", turned(0, 0.37, 0.61)},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "blended into what lies beneath", [](Context& c) {

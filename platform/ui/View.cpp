@@ -147,13 +147,17 @@ void View::setTransformMarkingParts(const AffineTransform& transform) {
     if (transform == mTransform)
         return;
     std::vector<Rect> parts = drawnPartsInWindow();
-    mUnmarked = true;
-    setTransform(transform);
-    mUnmarked = false;
+    setTransformUnmarked(transform);
     for (const Rect& part : drawnPartsInWindow())
         parts.push_back(part);
     for (const Rect& part : parts)
         LayerContext::current().markDirty(part);
+}
+
+void View::setTransformUnmarked(const AffineTransform& transform) {
+    mUnmarked = true;
+    setTransform(transform);
+    mUnmarked = false;
 }
 
 void View::setBoundsOriginUnmarked(Point origin) {

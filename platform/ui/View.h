@@ -248,6 +248,9 @@ public:
     // (drawnPartsInWindow) instead of the boxes around its bounds: a long view turned aslant by a drag
     // repaints a band along itself, as its animated turn does.
     void setTransformMarkingParts(const graphics::AffineTransform& transform);
+    // Turns the view at once without marking anything for repainting: for a caller that marks where the
+    // view was and is drawn itself (several views turned together, in a few boxes along them).
+    void setTransformUnmarked(const graphics::AffineTransform& transform);
     // The box that this view and its visible descendants cover as drawn now, where toTarget places the
     // view's bounds coordinates.
     graphics::Rect drawnRect(const graphics::AffineTransform& toTarget) const;

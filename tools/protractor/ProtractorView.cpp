@@ -1,5 +1,6 @@
 #include "tools/protractor/ProtractorView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/ButtonExtensions.h"
@@ -21,9 +22,11 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "tools/protractor/ProtractorModel.h"
 #include "tools/protractor/ProtractorScale.h"
 
@@ -41,6 +44,26 @@ const graphics::TextGlow kLedGlow{kLedColor, 5, 0.8};
 
 const IntSetting& unitKey(int row) {
     return row == 0 ? kProtractorPrimaryUnit : kProtractorSecondaryUnit;
+}
+
+// How far along the line through p in direction d (a unit vector) it runs inside the rectangle: the
+// largest t with p + t d inside, or nothing when the line misses it.
+std::optional<double> farthestInside(Point p, Point d, const Rect& r) {
+    double t0 = -1e18, t1 = 1e18;
+    for (const auto& [from, step, low, high] :
+         {std::array<double, 4>{p.x, d.x, r.minX(), r.maxX()}, std::array<double, 4>{p.y, d.y, r.minY(), r.maxY()}}) {
+        if (step == 0) {
+            if (from < low || from > high)
+                return std::nullopt;
+            continue;
+        }
+        const double a = (low - from) / step, b = (high - from) / step;
+        t0 = std::max(t0, std::min(a, b));
+        t1 = std::min(t1, std::max(a, b));
+    }
+    if (t0 > t1)
+        return std::nullopt;
+    return t1;
 }
 
 } // namespace
@@ -168,10 +191,108 @@ void ProtractorView::turnHand(double angle, bool animated) {
             {}, ui::AnimationCurve::EaseInOut, true);
         return;
     }
+    turnHandMarkingBands(turn);
+}
+
+void ProtractorView::turnHandMarkingBands(const graphics::AffineTransform& turn) {
+    using graphics::AffineTransform;
+    const AffineTransform before = mHandView->transform();
+    const bool lineShown = !mLineView->isHidden();
+    const Rect hand = mHandView->bounds(), line = mLineView->bounds();
+    // Each view marks its own parts where an animation draws it elsewhere than its model, or where the
+    // two do not share the turn and the pivot that the bands below assume.
+    if (!window() || mHandView->presentationTransform() != before || mLineView->transform() != before ||
+        mLineView->presentationTransform() != before || mLineView->center() != mHandView->center() ||
+        line.width() > hand.width() || std::abs(before.determinant() - 1) > 1e-9 ||
+        std::abs(turn.determinant() - 1) > 1e-9) {
+        mHandView->setTransformMarkingParts(turn);
+        mLineView->setTransformMarkingParts(turn);
+        return;
+    }
+    if (turn == before)
+        return;
     // Turned aslant, the hand and its line cover a small part of the box around them: a drag repaints
-    // bands along them, where they were and where they are.
-    mHandView->setTransformMarkingParts(turn);
-    mLineView->setTransformMarkingParts(turn);
+    // a few boxes along them, each holding a stretch of them where they were and where they are. The
+    // line lies along the hand's middle, so past the hand alone its thin stretch needs marking, and only
+    // as far as it reaches inside the screen.
+    const Point o = mLayoutView->convertPointToView({0, 0}, nullptr);
+    const Point ex = mLayoutView->convertPointToView({1, 0}, nullptr);
+    const Point ey = mLayoutView->convertPointToView({0, 1}, nullptr);
+    const AffineTransform toWindow{ex.x - o.x, ex.y - o.y, ey.x - o.x, ey.y - o.y, o.x, o.y};
+    const Rect screen = mLayoutView->bounds();
+    const Rect clip = toWindow.applyToRect(screen);
+    const Point pivot = mHandView->center();
+    // A view's bounds to the window, turned: about its anchor point, which both put on the pivot.
+    auto placed = [&](const ui::View& view, const AffineTransform& t) {
+        const Point a = view.anchorPoint();
+        return AffineTransform::translation(-a.x * view.bounds().width(), -a.y * view.bounds().height())
+            .concat(t)
+            .concat(AffineTransform::translation(pivot.x, pivot.y))
+            .concat(toWindow);
+    };
+    auto mark = [&](const ui::View& view, const Rect& stretch, int pieces) {
+        const AffineTransform from = placed(view, before), to = placed(view, turn);
+        const double step = stretch.height() / pieces;
+        for (int i = 0; i < pieces; ++i) {
+            const Rect piece(stretch.x(), stretch.y() + i * step, stretch.width(), step);
+            // Grown by a point for the smoothed edges, as each view's own parts are.
+            const Rect was = from.applyToRect(piece).insetBy(-1, -1).intersection(clip);
+            const Rect is = to.applyToRect(piece).insetBy(-1, -1).intersection(clip);
+            auto area = [](const Rect& r) { return r.isEmpty() ? 0.0 : r.width() * r.height(); };
+            const Rect both = was.isEmpty() ? is : is.isEmpty() ? was : was.unionWith(is);
+            if (area(both) <= area(was) + area(is)) {
+                if (!both.isEmpty())
+                    ui::LayerContext::current().markDirty(both);
+                continue;
+            }
+            ui::LayerContext::current().markDirty(was);
+            ui::LayerContext::current().markDirty(is);
+        }
+    };
+    // Distances from the pivot outwards along the hand (negative behind it), in the line's bounds
+    // coordinates: y = lineAnchor - distance.
+    const double handAnchor = mHandView->anchorPoint().y * hand.height();
+    const double lineAnchor = mLineView->anchorPoint().y * line.height();
+    if (lineShown) {
+        // How far the line reaches inside the screen, before and after the turn: the farthest point
+        // of the band it lights (its width and a point either side) inside the screen's bounds, at an
+        // edge of the band or at a corner of the screen within it.
+        const double half = line.width() / 2 + 1;
+        double reach = 0;
+        for (const AffineTransform& t : {before, turn}) {
+            const graphics::Size outwards = t.applyToSize({0, -1}), sideways = t.applyToSize({1, 0});
+            const Point out{outwards.width, outwards.height}, across{sideways.width, sideways.height};
+            for (const double side : {-half, half})
+                if (const auto far =
+                        farthestInside({pivot.x + side * across.x, pivot.y + side * across.y}, out, screen))
+                    reach = std::max(reach, *far);
+            for (const Point corner : {Point{screen.minX(), screen.minY()}, Point{screen.maxX(), screen.minY()},
+                                       Point{screen.minX(), screen.maxY()}, Point{screen.maxX(), screen.maxY()}}) {
+                const Point r{corner.x - pivot.x, corner.y - pivot.y};
+                if (std::abs(r.x * across.x + r.y * across.y) <= half)
+                    reach = std::max(reach, r.x * out.x + r.y * out.y);
+            }
+        }
+        // Beyond the hand's tip, and behind its foot.
+        const double top = std::max(0.0, lineAnchor - reach - 1);
+        const double tip = std::min(line.height(), lineAnchor - handAnchor);
+        if (tip > top)
+            mark(*mLineView, Rect(0, top, line.width(), tip - top), 2);
+        const double foot = std::max(0.0, lineAnchor + hand.height() - handAnchor);
+        if (foot < line.height())
+            mark(*mLineView, Rect(0, foot, line.width(), line.height() - foot), 1);
+    }
+    // The hand's picture is clear beside its shaft: only what it holds is marked, the long stretches
+    // in a few pieces.
+    std::vector<Rect> held;
+    if (!mHandView->backgroundColor())
+        held = mHandView->drawnPartsOfBounds(window()->screen().scale());
+    if (held.empty())
+        held.push_back(hand);
+    for (const Rect& part : held)
+        mark(*mHandView, part, std::clamp(int(std::ceil(4 * part.height() / hand.height())), 1, 4));
+    mHandView->setTransformUnmarked(turn);
+    mLineView->setTransformUnmarked(turn);
 }
 
 void ProtractorView::touchBegan(const ui::Touch& touch) {

@@ -71,6 +71,8 @@ protected:
 
 private:
     void turnHand(double angle, bool animated);
+    // Turns the hand and its line at once, marking where they were and are drawn.
+    void turnHandMarkingBands(const graphics::AffineTransform& turn);
     void cycleUnit(int row);
     // What a drag step reads of the settings: read once and kept until the store changes (a step
     // stores the angle, which keeps them).

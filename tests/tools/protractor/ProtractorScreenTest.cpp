@@ -234,7 +234,9 @@ TEST_F(ProtractorScreenTest, DraggedFramesShowWhatAFullRepaintShows) {
         struct Run {
             double from, to, step;
         };
-        for (const Run run : {Run{90, 170, 3.5}, Run{170, 20, -4.25}, Run{20, 120, 2.75}}) {
+        // The last run jumps far from one move to the next: boxes that hold a stretch where it was and
+        // where it is would be large, and each is marked apart.
+        for (const Run run : {Run{90, 170, 3.5}, Run{170, 20, -4.25}, Run{20, 120, 2.75}, Run{120, 10, -37}}) {
             SCOPED_TRACE(run.from);
             press(atAngle(run.from, radius), ui::TouchPhase::Began);
             for (double a = run.from; (a - run.to) * run.step < 0; a += run.step)

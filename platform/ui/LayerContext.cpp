@@ -53,6 +53,10 @@ void LayerContext::setCurrent(std::shared_ptr<LayerContext> context) {
     currentSlot() = std::move(context);
 }
 
+std::uint64_t LayerContext::shapeStamp() const {
+    return mShapeChanges + mAnimations->shapeChanges();
+}
+
 bool LayerContext::advanceAnimations(double now) {
     // What an animation moves is repainted where it was drawn and where it is drawn now; a view whose
     // step was too small to show stays as it was drawn and costs nothing.
@@ -61,34 +65,56 @@ bool LayerContext::advanceAnimations(double now) {
     auto views = std::move(mStepLists.views);
     auto drawn = std::move(mStepLists.drawn);
     auto changed = std::move(mStepLists.changed);
-    auto after = std::move(mStepLists.after);
+    auto keptViews = std::move(mStepLists.keptViews);
+    auto kept = std::move(mStepLists.kept);
+    const bool keptHolds = mStepLists.keptAt == shapeStamp();
+    mStepLists.keptAt = kNoStamp;
     views.clear();
     changed.clear();
     mAnimations->animatedViews(views);
     drawn.resize(views.size());
-    for (std::size_t i = 0; i < views.size(); ++i)
-        views[i]->drawnPartsInWindow(drawn[i]);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        // Where the last step left a view is where it is drawn, while nothing that places it has
+        // changed since: each walk up the tree reads every view on the way, on every frame.
+        const auto found =
+            keptHolds ? std::find(keptViews.begin(), keptViews.end(), views[i].get()) : keptViews.end();
+        if (found != keptViews.end())
+            drawn[i].swap(kept[std::size_t(found - keptViews.begin())]);
+        else
+            views[i]->drawnPartsInWindow(drawn[i]);
+    }
+    const std::uint64_t stamp = shapeStamp();
     bool animating = mAnimations->advance(now);
     for (const auto& weak : mAnimations->changedViews())
         if (auto view = weak.lock(); view && std::find(changed.begin(), changed.end(), view) == changed.end())
             changed.push_back(std::move(view));
+    mMarkingStep = true;
+    keptViews.clear();
+    kept.resize(views.size());
     for (std::size_t i = 0; i < views.size(); ++i) {
+        keptViews.push_back(views[i].get());
         auto found = std::find(changed.begin(), changed.end(), views[i]);
-        if (found == changed.end())
+        if (found == changed.end()) {
+            kept[i].swap(drawn[i]);
             continue;
+        }
         changed.erase(found);
         // A flip's own step changes nothing that the flip shows.
         const bool flipStep = views[i]->presentation() && views[i]->presentation()->flip;
         const std::uint64_t changes = mContentChanges;
         for (const auto& part : drawn[i])
             markDirty(part, views[i].get());
-        views[i]->drawnPartsInWindow(after);
-        for (const auto& part : after)
+        views[i]->drawnPartsInWindow(kept[i]);
+        for (const auto& part : kept[i])
             markDirty(part, views[i].get());
         if (flipStep)
             mContentChanges = changes;
         views[i]->invalidateRasterizedAncestors();
     }
+    mMarkingStep = false;
+    // Where the views were left holds only if nothing but the step itself moved them (a stop handler
+    // may have moved anything).
+    const std::uint64_t keptAt = shapeStamp() == stamp ? stamp : kNoStamp;
     // Started by a handler after the step: drawn where its animation begins.
     for (const auto& view : changed) {
         for (const auto& part : view->drawnPartsInWindow())
@@ -98,7 +124,8 @@ bool LayerContext::advanceAnimations(double now) {
     // What the lists hold is let go of now, not with the next step.
     views.clear();
     changed.clear();
-    mStepLists = {std::move(views), std::move(changed), std::move(drawn), std::move(after)};
+    mStepLists = {std::move(views),     std::move(changed), std::move(drawn),
+                  std::move(keptViews), std::move(kept),    keptAt};
     std::erase_if(mFrameSteps, [](const auto& step) { return step.expired(); });
     // From a copy: a step may add one or drop its own.
     const auto steps = mFrameSteps;
@@ -132,6 +159,8 @@ bool LayerContext::stepShowsAt(double now) const {
 }
 
 void LayerContext::markDirty(const graphics::Rect& windowRect, const View* by) {
+    if (!mMarkingStep)
+        ++mShapeChanges;
     if (windowRect.isEmpty())
         return;
     ++mContentChanges;

@@ -36,7 +36,10 @@ public:
     static void setCurrent(std::shared_ptr<LayerContext> context);
 
     const Screen& screen() const { return mScreen; }
-    void setScreen(const Screen& screen) { mScreen = screen; }
+    void setScreen(const Screen& screen) {
+        mScreen = screen;
+        ++mShapeChanges;
+    }
 
     detail::AnimationEngine& animations() { return *mAnimations; }
     // Advances every animation to now, runs the handlers that came due, then the frame steps; true
@@ -65,7 +68,13 @@ public:
 
     // Repainting, in window points. `by`, when given, is the view whose change the mark shows.
     void markDirty(const graphics::Rect& windowRect, const View* by = nullptr);
-    void markAllDirty() { mAllDirty = true; }
+    void markAllDirty() {
+        mAllDirty = true;
+        ++mShapeChanges;
+    }
+    // Something that decides where views are drawn may have changed (a place, a size, a turn, what is
+    // shown, the tree): where an animated view was left after the last step is then worked out afresh.
+    void noteShapeChange() { ++mShapeChanges; }
     // The one view whose changes made every mark since the last clearDirty: null when nothing is
     // marked, or marks came from several views or from none named (a part marked by hand, a move of
     // pixels, the whole window).
@@ -118,13 +127,22 @@ private:
     Screen mScreen;
     std::unique_ptr<detail::AnimationEngine> mAnimations;
     std::vector<std::weak_ptr<FrameStep>> mFrameSteps;
+    // Counts every change that may move what views draw, with those the animation engine makes.
+    std::uint64_t shapeStamp() const;
+
     struct StepLists {
         std::vector<std::shared_ptr<View>> views, changed;
         std::vector<std::vector<graphics::Rect>> drawn;
-        // Where a view is drawn after its step.
-        std::vector<graphics::Rect> after;
+        // Where each view of the last step was left, and the shape stamp it holds for (kNoStamp: none).
+        std::vector<const View*> keptViews;
+        std::vector<std::vector<graphics::Rect>> kept;
+        std::uint64_t keptAt = kNoStamp;
     };
+    static constexpr std::uint64_t kNoStamp = ~std::uint64_t(0);
     StepLists mStepLists;
+    std::uint64_t mShapeChanges = 0;
+    // The marks of a step's own moves say nothing new about where views are.
+    bool mMarkingStep = false;
     graphics::Rect mDirty;
     std::vector<graphics::Rect> mDirtyRects;
     std::vector<const View*> mDirtyRectMarkers;

@@ -407,6 +407,7 @@ void View::insertNextTo(const std::shared_ptr<View>& view, const View* sibling, 
 
 void View::detachSubview(std::size_t index) {
     // Used only to reorder: the view is added back at once, so no hooks run.
+    LayerContext::current().noteShapeChange();
     auto view = mSubviews[index];
     mSubviews.erase(mSubviews.begin() + static_cast<long>(index));
     view->mSuperview.reset();
@@ -592,6 +593,7 @@ void View::invalidateRasterizedAncestors() {
 }
 
 void View::invalidateForMove() {
+    LayerContext::current().noteShapeChange();
     // What the view draws is unchanged: its own pictures stay (a screen flipped out and back in keeps
     // them). The nearest rasterizing ancestors held it, or listed it among their live views.
     for (View* v = superviewPointer(); v; v = v->superviewPointer()) {
@@ -604,6 +606,9 @@ void View::invalidateForMove() {
 }
 
 void View::invalidateOnScreen() {
+    // Also where nothing is marked (a hidden view, one scrolled by moving pixels): where views are
+    // drawn may have changed all the same.
+    LayerContext::current().noteShapeChange();
     invalidateRasterizedAncestors();
     if (!mHidden && !mUnmarked && window())
         markDirtyInWindow(*this, mBounds);

@@ -206,6 +206,7 @@ bool AnimationEngine::changeStartsFromDrawnValue(const View& view, AnimatedPrope
 
 bool AnimationEngine::propertyChanging(View& view, AnimatedProperty property, const AnimatedValue& oldModel,
                                        const AnimatedValue& newModel) {
+    ++mShapeChanges;
     Transaction* open = mDisabled > 0 ? nullptr : this->open();
     const auto presentedNow = presented(view, property);
     AnimatedValue current = presentedNow.value_or(oldModel);
@@ -247,6 +248,7 @@ bool AnimationEngine::propertyChanging(View& view, AnimatedProperty property, co
 }
 
 void AnimationEngine::setTransition(ViewTransition transition, const std::shared_ptr<View>& container) {
+    ++mShapeChanges;
     Transaction* open = this->open();
     if (!open || !container || transition == ViewTransition::None)
         return;
@@ -274,6 +276,7 @@ void AnimationEngine::setTransition(ViewTransition transition, const std::shared
 }
 
 void AnimationEngine::addKeyframes(View& view, const std::string& key, KeyframeAnimation animation) {
+    ++mShapeChanges;
     removeKeyframes(view, key);
     auto t = std::make_shared<Transaction>();
     t->sequence = mNextSequence++;
@@ -315,6 +318,7 @@ void setKeyframeValue(View& view, KeyframeAnimation::Property property, std::opt
 } // namespace
 
 void AnimationEngine::removeKeyframes(View& view, const std::string& key) {
+    ++mShapeChanges;
     for (auto it = mKeyframes.begin(); it != mKeyframes.end(); ++it)
         if ((*it)->view.get() == &view && (*it)->key == key) {
             auto old = std::move(*it);
@@ -326,6 +330,7 @@ void AnimationEngine::removeKeyframes(View& view, const std::string& key) {
 }
 
 void AnimationEngine::removeAll(View& view) {
+    ++mShapeChanges;
     std::vector<std::shared_ptr<Transaction>> stopped;
     std::erase_if(mProperties, [&](auto& a) {
         if (a->view.get() != &view)

@@ -78,6 +78,9 @@ public:
     // are not shown: the view stays where it was drawn until the moves add up to that much, or the
     // animation ends. 0 (the default) shows every step, whatever a view asks for.
     void setSmallestShownMove(double points) { mSmallestShownMove = points; }
+    // How many changes have been made outside a step to what views show or where (a model value, an
+    // animation added or taken away): where views were left by the last step holds while it stays.
+    std::uint64_t shapeChanges() const { return mShapeChanges; }
 
 private:
     struct PropertyAnimation;
@@ -102,6 +105,7 @@ private:
     bool mAdvancing = false;
     // The time of the last step, where the values presented now were worked out.
     double mLastAdvance = -1;
+    std::uint64_t mShapeChanges = 0;
 };
 
 AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, double t);

@@ -528,6 +528,53 @@ TEST_F(AnimationTest, AMoveFromWhereTheViewIsDrawnMarksNothingUntilItsSteps) {
     EXPECT_EQ(testsupport::neighbourhoodDifference(left, fresh), 0);
 }
 
+// After a step of a turning needle and before its frame is drawn, something else moves it (its holder
+// moves or turns, it changes holders, its holder is hidden): the next step repaints where the frame
+// drew it, not where the step before left it, so no stale needle is left on screen.
+TEST_F(AnimationTest, AStepRepaintsWhereTheViewWasMovedSinceTheLastStep) {
+    struct Case {
+        const char* what;
+        std::function<void(View& holder, View& needle, View& other)> change;
+    };
+    const Case cases[] = {
+        {"holder moved",
+         [](View& holder, View&, View&) {
+             holder.setCenter({31, 8});
+         }},
+        {"holder turned",
+         [](View& holder, View&, View&) { holder.setTransform(AffineTransform::rotation(1.6)); }},
+        {"needle to another holder",
+         [](View&, View& needle, View& other) { other.addSubview(needle.shared_from_this()); }},
+        {"holder hidden", [](View& holder, View&, View&) { holder.setHidden(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useScreen(ui::Screen({40, 30}, 1));
+        // Far apart, so that the parts repainted where the needle was and where it goes stay apart.
+        auto holder = View::create({0, 0, 16, 16});
+        auto other = View::create({23, 0, 16, 16});
+        auto needle = View::create({7, 1, 2, 14});
+        needle->setBackgroundColor(graphics::Color(1, 0, 0));
+        window->addSubview(holder);
+        window->addSubview(other);
+        holder->addSubview(needle);
+        window->render();
+        // Far at each step, so that where it was drawn lies well outside where it goes.
+        Animation::animate(
+            0.05, [&] { needle->setTransform(AffineTransform::rotation(2.4)); }, {}, AnimationCurve::Linear);
+        // Compared while it still turns: a later step's larger box would hide a stale needle again.
+        for (int frame = 1; frame <= 3; ++frame) {
+            stepTo(now + 1.0 / 60);
+            // After the step and before the frame is drawn, as a layout would.
+            if (frame == 2)
+                c.change(*holder, *needle, *other);
+            window->renderIfNeeded();
+        }
+        auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_EQ(testsupport::neighbourhoodDifference(left, fresh), 0);
+    }
+}
+
 } // namespace
 
 // Work that moves with time itself runs at every step with the step's time while its handle is kept,

@@ -592,6 +592,13 @@ void View::invalidateRasterizedAncestors() {
     }
 }
 
+void View::setDrawnOvalMargin(double margin) {
+    // Where the view is drawn changes with it, like a move.
+    if (margin != mDrawnOvalMargin)
+        LayerContext::current().noteShapeChange();
+    mDrawnOvalMargin = margin;
+}
+
 void View::invalidateForMove() {
     LayerContext::current().noteShapeChange();
     // What the view draws is unchanged: its own pictures stay (a screen flipped out and back in keeps

@@ -99,7 +99,7 @@ public:
     // units), such as a round dial's face: turned, it repaints the box of that oval, not of its turned
     // bounds. Negative, the default: it may draw anywhere in its bounds.
     double drawnOvalMargin() const { return mDrawnOvalMargin; }
-    void setDrawnOvalMargin(double margin) { mDrawnOvalMargin = margin; }
+    void setDrawnOvalMargin(double margin);
     // Drops the pictures of every rasterizing ancestor (and this view) that holds this view's drawing.
     void invalidateRasterizedAncestors();
     // The kept pictures, if any (for the renderer).

@@ -508,14 +508,14 @@ cairo_pattern_t* repeatedTile(cairo_t* cr, cairo_pattern_t* tile) {
     return tile;
 }
 
-// A repeating tile painted through a rectangle whose sides fall between pixels (a lamp's beam placed at
-// part of a pixel): Cairo paints such a clip in many small composites, each of which fetches the
-// repeated (and perhaps filtered) tile again and first clears pixman's buffers, many times the work of
-// the pixels. The tile is fetched once into the whole pixels the rectangle touches, each taking the
-// value that painting fetches for it, and that copy is painted through the rectangle one for one
-// instead: the same values reach the same blend. Null where painting the tile itself costs no more (a
-// rectangle on whole pixels) or where the copy could not take the same values (a turn, a scale whose
-// steps fixed point cannot hold).
+// A repeating tile (or an image, padded at its edges) painted through a rectangle whose sides fall
+// between pixels (a lamp and its beam placed at part of a pixel): Cairo paints such a clip in many
+// small composites, each of which fetches the repeated (and perhaps filtered) tile again and first
+// clears pixman's buffers, many times the work of the pixels. The tile is fetched once into the whole
+// pixels the rectangle touches, each taking the value that painting fetches for it, and that copy is
+// painted through the rectangle one for one instead: the same values reach the same blend. Null where
+// painting the tile itself costs no more (a rectangle on whole pixels) or where the copy could not
+// take the same values (a turn, a scale whose steps fixed point cannot hold).
 cairo_pattern_t* filteredOnce(cairo_t* cr, cairo_pattern_t* tile, const Rect& rect) {
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
@@ -935,6 +935,12 @@ void Context::drawImage(const Image& image, const Rect& rect) {
         paintedPixelForPixel(mCairo, pattern, rect)) {
         cairo_pattern_destroy(pattern);
         return;
+    }
+    // Placed between pixels (a lamp that follows a reading), the image is filtered once into the whole
+    // pixels it touches, as a tile is, rather than once for each of the many pieces of its edge's clip.
+    if (cairo_pattern_t* filtered = filteredOnce(mCairo, pattern, rect)) {
+        cairo_pattern_destroy(pattern);
+        pattern = filtered;
     }
     paintPattern(pattern, &rect, false);
 }

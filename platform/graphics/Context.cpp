@@ -508,6 +508,10 @@ cairo_pattern_t* repeatedTile(cairo_t* cr, cairo_pattern_t* tile) {
     return tile;
 }
 
+// Device pixels few enough that filtering a tile straight into them costs less than filtering its
+// period first.
+constexpr double kFewPixels = 4096;
+
 // A repeating tile (or an image, padded at its edges) painted through a rectangle whose sides fall
 // between pixels (a lamp and its beam placed at part of a pixel): Cairo paints such a clip in many
 // small composites, each of which fetches the repeated (and perhaps filtered) tile again and first
@@ -949,11 +953,22 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
     const Size size = image.size();
     if (!mCairo || !image || rect.isEmpty() || size.width <= 0 || size.height <= 0)
         return;
-    cairo_pattern_t* pattern =
-        repeatedTile(mCairo, imagePattern(mCairo, image, Rect(rect.origin, size), true));
-    if (cairo_pattern_t* filtered = filteredOnce(mCairo, pattern, rect)) {
-        cairo_pattern_destroy(pattern);
-        pattern = filtered;
+    cairo_pattern_t* tile = imagePattern(mCairo, image, Rect(rect.origin, size), true);
+    cairo_pattern_set_extend(tile, CAIRO_EXTEND_REPEAT);
+    // A few pixels between pixels (the pieces of a lamp's beam, placed anew at every reading) take their
+    // values from the tile at once: a period filtered first would be filtered for them alone.
+    cairo_matrix_t m;
+    cairo_get_matrix(mCairo, &m);
+    const double pixels = std::abs(m.xx * m.yy - m.xy * m.yx) * rect.width() * rect.height();
+    cairo_pattern_t* pattern = pixels <= kFewPixels ? filteredOnce(mCairo, tile, rect) : nullptr;
+    if (pattern) {
+        cairo_pattern_destroy(tile);
+    } else {
+        pattern = repeatedTile(mCairo, tile);
+        if (cairo_pattern_t* filtered = filteredOnce(mCairo, pattern, rect)) {
+            cairo_pattern_destroy(pattern);
+            pattern = filtered;
+        }
     }
     paintPattern(pattern, &rect, false);
 }

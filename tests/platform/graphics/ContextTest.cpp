@@ -144,7 +144,9 @@ TEST(Context, TilesShiftedByPartOfAPixelLeaveWhatFilteringTheWholeRectangleLeave
     const std::vector<std::vector<uint32_t>> rows = {{kRed, kBlue, kGreen, kHalfWhite, kRed},
                                                      {kGreen, kHalfWhite, kRed, kBlue, kBlue},
                                                      {kBlue, kRed, kClear, kGreen, kRed}};
-    for (double scale : {1.0, 2.0}) {
+    // At eight pixels a point the rectangle holds more pixels than are filtered from the tile at once:
+    // its period is filtered first.
+    for (double scale : {1.0, 2.0, 8.0}) {
         const Image tile = imageFromPixels(rows, scale);
         // The second shift is the first moved on by whole pixels: the same period, repeated from
         // another place.

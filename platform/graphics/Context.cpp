@@ -509,7 +509,7 @@ cairo_pattern_t* repeatedTile(cairo_t* cr, cairo_pattern_t* tile) {
 }
 
 // Device pixels few enough that filtering a tile straight into them costs less than filtering its
-// period first.
+// period first, and that a copy of them made at every drawing costs little.
 constexpr double kFewPixels = 4096;
 
 // A repeating tile (or an image, padded at its edges) painted through a rectangle whose sides fall
@@ -940,11 +940,14 @@ void Context::drawImage(const Image& image, const Rect& rect) {
         cairo_pattern_destroy(pattern);
         return;
     }
-    // Placed between pixels (a lamp that follows a reading), the image is filtered once into the whole
-    // pixels it touches, as a tile is, rather than once for each of the many pieces of its edge's clip.
-    if (cairo_pattern_t* filtered = filteredOnce(mCairo, pattern, rect)) {
-        cairo_pattern_destroy(pattern);
-        pattern = filtered;
+    // Placed between pixels (a lamp that follows a reading), a small image is filtered once into the
+    // whole pixels it touches, as a tile is, rather than once for each of the many pieces of its edge's
+    // clip. A large one would take a large copy, made afresh at every drawing.
+    if (std::abs(m.xx * m.yy) * rect.width() * rect.height() <= kFewPixels) {
+        if (cairo_pattern_t* filtered = filteredOnce(mCairo, pattern, rect)) {
+            cairo_pattern_destroy(pattern);
+            pattern = filtered;
+        }
     }
     paintPattern(pattern, &rect, false);
 }

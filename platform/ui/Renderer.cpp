@@ -583,12 +583,12 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     // usual inside an ancestor's picture.
     if (gPass)
         return false;
-    const int turns = quarterTurnsOf(m);
+    int turns = -1;
+    const cairo_matrix_t device = snappedToQuarterTurn(m, turns);
     if (turns < 0)
         return false;
     const double s = stretchOf(m.xx, m.yx);
     const Rect bounds = view.presentationBounds();
-    const cairo_matrix_t device = snappedToQuarterTurn(m);
     // The bounds' box on the device, and where its corner falls inside its pixel.
     const Rect box = deviceBox(device, bounds);
     const double px = pixelHolding(box.x()), py = pixelHolding(box.y());

@@ -508,14 +508,18 @@ cairo_pattern_t* repeatedTile(cairo_t* cr, cairo_pattern_t* tile) {
     return tile;
 }
 
-// A repeating tile painted through a rectangle whose sides fall between pixels (a lamp's beam placed at
-// part of a pixel): Cairo paints such a clip in many small composites, each of which fetches the
-// repeated (and perhaps filtered) tile again and first clears pixman's buffers, many times the work of
-// the pixels. The tile is fetched once into the whole pixels the rectangle touches, each taking the
-// value that painting fetches for it, and that copy is painted through the rectangle one for one
-// instead: the same values reach the same blend. Null where painting the tile itself costs no more (a
-// rectangle on whole pixels) or where the copy could not take the same values (a turn, a scale whose
-// steps fixed point cannot hold).
+// Device pixels few enough that filtering a tile straight into them costs less than filtering its
+// period first, and that a copy of them made at every drawing costs little.
+constexpr double kFewPixels = 4096;
+
+// A repeating tile (or an image, padded at its edges) painted through a rectangle whose sides fall
+// between pixels (a lamp and its beam placed at part of a pixel): Cairo paints such a clip in many
+// small composites, each of which fetches the repeated (and perhaps filtered) tile again and first
+// clears pixman's buffers, many times the work of the pixels. The tile is fetched once into the whole
+// pixels the rectangle touches, each taking the value that painting fetches for it, and that copy is
+// painted through the rectangle one for one instead: the same values reach the same blend. Null where
+// painting the tile itself costs no more (a rectangle on whole pixels) or where the copy could not
+// take the same values (a turn, a scale whose steps fixed point cannot hold).
 cairo_pattern_t* filteredOnce(cairo_t* cr, cairo_pattern_t* tile, const Rect& rect) {
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
@@ -936,6 +940,15 @@ void Context::drawImage(const Image& image, const Rect& rect) {
         cairo_pattern_destroy(pattern);
         return;
     }
+    // Placed between pixels (a lamp that follows a reading), a small image is filtered once into the
+    // whole pixels it touches, as a tile is, rather than once for each of the many pieces of its edge's
+    // clip. A large one would take a large copy, made afresh at every drawing.
+    if (std::abs(m.xx * m.yy) * rect.width() * rect.height() <= kFewPixels) {
+        if (cairo_pattern_t* filtered = filteredOnce(mCairo, pattern, rect)) {
+            cairo_pattern_destroy(pattern);
+            pattern = filtered;
+        }
+    }
     paintPattern(pattern, &rect, false);
 }
 
@@ -943,11 +956,22 @@ void Context::drawTiledImage(const Image& image, const Rect& rect) {
     const Size size = image.size();
     if (!mCairo || !image || rect.isEmpty() || size.width <= 0 || size.height <= 0)
         return;
-    cairo_pattern_t* pattern =
-        repeatedTile(mCairo, imagePattern(mCairo, image, Rect(rect.origin, size), true));
-    if (cairo_pattern_t* filtered = filteredOnce(mCairo, pattern, rect)) {
-        cairo_pattern_destroy(pattern);
-        pattern = filtered;
+    cairo_pattern_t* tile = imagePattern(mCairo, image, Rect(rect.origin, size), true);
+    cairo_pattern_set_extend(tile, CAIRO_EXTEND_REPEAT);
+    // A few pixels between pixels (the pieces of a lamp's beam, placed anew at every reading) take their
+    // values from the tile at once: a period filtered first would be filtered for them alone.
+    cairo_matrix_t m;
+    cairo_get_matrix(mCairo, &m);
+    const double pixels = std::abs(m.xx * m.yy - m.xy * m.yx) * rect.width() * rect.height();
+    cairo_pattern_t* pattern = pixels <= kFewPixels ? filteredOnce(mCairo, tile, rect) : nullptr;
+    if (pattern) {
+        cairo_pattern_destroy(tile);
+    } else {
+        pattern = repeatedTile(mCairo, tile);
+        if (cairo_pattern_t* filtered = filteredOnce(mCairo, pattern, rect)) {
+            cairo_pattern_destroy(pattern);
+            pattern = filtered;
+        }
     }
     paintPattern(pattern, &rect, false);
 }

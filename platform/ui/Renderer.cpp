@@ -252,11 +252,23 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     return {part, x0, y0, std::move(spans)};
 }
 
+// The length of one column of a drawing matrix (a, b): how much it stretches along that axis. Views
+// are nearly always upright or turned by whole quarters, where one of the two is zero and the length is
+// the other's size, exactly as std::hypot gives it, at a small part of its cost (it is asked for many
+// times in every frame's look through the tree).
+double stretchOf(double a, double b) {
+    if (b == 0)
+        return std::abs(a);
+    if (a == 0)
+        return std::abs(b);
+    return std::hypot(a, b);
+}
+
 // How many quarter turns (0 to 3) a drawing matrix that stretches evenly turns by; -1 for any other.
 int quarterTurnsOf(const cairo_matrix_t& m) {
-    const double s = std::hypot(m.xx, m.yx);
+    const double s = stretchOf(m.xx, m.yx);
     const double tolerance = 1e-9 * std::max(1.0, s);
-    if (!(s > 0) || std::abs(std::hypot(m.xy, m.yy) - s) > tolerance)
+    if (!(s > 0) || std::abs(stretchOf(m.xy, m.yy) - s) > tolerance)
         return -1;
     if (std::abs(m.xy) <= tolerance && std::abs(m.yx) <= tolerance && std::abs(m.xx - m.yy) <= tolerance)
         return m.xx > 0 ? 0 : 2;
@@ -282,17 +294,22 @@ double pixelHolding(double corner) {
 }
 
 // The matrix of a view turned by whole quarters with the rounding of a sine or a cosine taken out, so
-// that it changes no picture; any other matrix as it is.
-cairo_matrix_t snappedToQuarterTurn(const cairo_matrix_t& m) {
-    const int turns = quarterTurnsOf(m);
+// that it changes no picture; any other matrix as it is. turns is set to its quarter turns (as
+// quarterTurnsOf gives them for the matrix and for the snapped one alike).
+cairo_matrix_t snappedToQuarterTurn(const cairo_matrix_t& m, int& turns) {
+    turns = quarterTurnsOf(m);
     if (turns < 0)
         return m;
-    const double s = std::hypot(m.xx, m.yx);
+    const double s = stretchOf(m.xx, m.yx);
     cairo_matrix_t device = m;
     device.xx = device.yy = turns % 2 ? 0 : (turns == 0 ? s : -s);
     device.yx = turns % 2 ? (turns == 1 ? s : -s) : 0;
     device.xy = -device.yx;
     return device;
+}
+cairo_matrix_t snappedToQuarterTurn(const cairo_matrix_t& m) {
+    int turns = -1;
+    return snappedToQuarterTurn(m, turns);
 }
 
 struct PixelBox {
@@ -380,11 +397,11 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
     AffineTransform m = placement(view, bounds).concat(toDevice);
     // Pictures are kept for views stretched evenly and turned by whole quarters (a tool held
     // sideways), placed as drawRasterized places them.
-    const cairo_matrix_t device = snappedToQuarterTurn(cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty});
-    const int turns = quarterTurnsOf(device);
+    int turns = -1;
+    const cairo_matrix_t device = snappedToQuarterTurn(cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty}, turns);
     if (turns < 0)
         return {};
-    const double s = std::hypot(device.xx, device.yx);
+    const double s = stretchOf(device.xx, device.yx);
     const Rect box = deviceBox(device, bounds);
     if (view.clipsToBounds())
         clip = clip.intersection(box);
@@ -470,9 +487,10 @@ std::shared_ptr<View> followWayTo(const detail::RasterCache::Live& live, AffineT
             return nullptr;
         const Rect bounds = between->presentationBounds();
         toDevice = placement(*between, bounds).concat(toDevice);
+        int turns = -1;
         const cairo_matrix_t device = snappedToQuarterTurn(
-            cairo_matrix_t{toDevice.a, toDevice.b, toDevice.c, toDevice.d, toDevice.tx, toDevice.ty});
-        if (quarterTurnsOf(device) < 0)
+            cairo_matrix_t{toDevice.a, toDevice.b, toDevice.c, toDevice.d, toDevice.tx, toDevice.ty}, turns);
+        if (turns < 0)
             return nullptr;
         if (between->clipsToBounds())
             clip = clip.intersection(deviceBox(device, bounds));
@@ -490,8 +508,9 @@ bool opaqueCovers(const View& view, const AffineTransform& toDevice, const Rect&
         return false;
     const Rect bounds = view.presentationBounds();
     const AffineTransform m = placement(view, bounds).concat(toDevice);
-    const cairo_matrix_t device = snappedToQuarterTurn(cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty});
-    return quarterTurnsOf(device) >= 0 && covers(clip.intersection(deviceBox(device, bounds)), area);
+    int turns = -1;
+    const cairo_matrix_t device = snappedToQuarterTurn(cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty}, turns);
+    return turns >= 0 && covers(clip.intersection(deviceBox(device, bounds)), area);
 }
 
 } // namespace
@@ -564,12 +583,12 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
     // usual inside an ancestor's picture.
     if (gPass)
         return false;
-    const int turns = quarterTurnsOf(m);
+    int turns = -1;
+    const cairo_matrix_t device = snappedToQuarterTurn(m, turns);
     if (turns < 0)
         return false;
-    const double s = std::hypot(m.xx, m.yx);
+    const double s = stretchOf(m.xx, m.yx);
     const Rect bounds = view.presentationBounds();
-    const cairo_matrix_t device = snappedToQuarterTurn(m);
     // The bounds' box on the device, and where its corner falls inside its pixel.
     const Rect box = deviceBox(device, bounds);
     const double px = pixelHolding(box.x()), py = pixelHolding(box.y());
@@ -1412,7 +1431,7 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
         const Rect bounds = raster.presentationBounds();
         const Rect box = deviceBox(snappedToQuarterTurn(step.ctm), bounds);
         const double px = pixelHolding(box.x()), py = pixelHolding(box.y());
-        if (!cache->fits(std::hypot(step.ctm.xx, step.ctm.yx), turns, bounds, box.x() - px, box.y() - py))
+        if (!cache->fits(stretchOf(step.ctm.xx, step.ctm.yx), turns, bounds, box.x() - px, box.y() - py))
             return {};
         std::size_t k = 0;
         while (k < cache->live.size() && cache->live[k].view.lock().get() != next)
@@ -1851,7 +1870,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         const Rect bounds = mover->presentationBounds();
         const Rect box = deviceBox(snappedToQuarterTurn(ctm), bounds);
         const double px = pixelHolding(box.x()), py = pixelHolding(box.y());
-        if (!cache->fits(std::hypot(ctm.xx, ctm.yx), turns, bounds, box.x() - px, box.y() - py))
+        if (!cache->fits(stretchOf(ctm.xx, ctm.yx), turns, bounds, box.x() - px, box.y() - py))
             return false;
         const auto& picture = cache->pictures[0];
         if (!picture.surface)

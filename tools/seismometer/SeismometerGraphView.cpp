@@ -84,7 +84,7 @@ void SeismometerGraphView::updateHistoryInfo(const AccelerationRecord& record) {
 graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) const {
     const int newest = mCurDrawPointer - 1;
     const int oldest = std::max(0, mCurDrawPointer - kCapacity + 1);
-    const int scaleType = settingValue(kSeismometerScaleType);
+    const int scaleType = this->scaleType();
     double left = 0, right = 0;
     bool any = false;
     const int first = std::min(newest, newestRowBeyond(top - kTraceWidth - 1) + 2);
@@ -101,6 +101,24 @@ graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) cons
     if (!any)
         return {};
     return graphics::Rect(left - kTraceWidth, top, right - left + 2 * kTraceWidth, bottom - top);
+}
+
+void SeismometerGraphView::readSettings() const {
+    if (mSettingsWatch.unchanged())
+        return;
+    mScaleType = settingValue(kSeismometerScaleType);
+    mShowsTimelines = settingValue(kSeismometerTimelineEnable);
+    mSettingsWatch.seen();
+}
+
+int SeismometerGraphView::scaleType() const {
+    readSettings();
+    return mScaleType;
+}
+
+bool SeismometerGraphView::showsTimelines() const {
+    readSettings();
+    return mShowsTimelines;
 }
 
 float SeismometerGraphView::penOffset(int index, int scaleType) const {
@@ -257,7 +275,7 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
                          std::max(oldest, newestRowBeyond(bottom) - 1)};
     };
 
-    if (settingValue(kSeismometerTimelineEnable)) {
+    if (showsTimelines()) {
         const Color colour(0.282, 0.467, 0.769, 0.5);
         c.setStrokeColor(colour);
         c.setFillColor(colour);
@@ -297,7 +315,7 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
         c.beginPath();
         points = 0;
     };
-    const int scaleType = settingValue(kSeismometerScaleType);
+    const int scaleType = this->scaleType();
     // A row takes part when the piece to its neighbour on either side may reach the part asked for;
     // the ends of the path left out lie beyond a stroke's width from it, so what it draws there is
     // what the whole trace draws.

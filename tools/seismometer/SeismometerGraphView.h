@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/CommonFunctions.h"
+#include "common/SettingsStore.h"
 #include "platform/ui/View.h"
 
 class SeismometerGraphView : public ui::View {
@@ -61,6 +62,10 @@ public:
     // The columns the trace's strokes cover in the rows from top to bottom (bounds coordinates);
     // empty where it draws nothing.
     graphics::Rect traceExtent(double top, double bottom) const;
+    // The scale setting (1: logarithmic) and whether time lines are shown, as the settings hold them:
+    // read again only after the settings changed, for the trace is looked at many times a frame.
+    int scaleType() const;
+    bool showsTimelines() const;
 
     // The pen's offset for a record, points, positive to the right: the axes of its mask combined,
     // limited to 1.5 g and 142 points, bent by the logarithmic scale when scaleType is 1, doubled on a
@@ -95,6 +100,10 @@ private:
     mutable std::vector<float> mPenOffsets;
     // The scale the offsets were worked out on, when they are.
     mutable std::optional<int> mPenScaleType;
+    mutable SettingsWatch mSettingsWatch;
+    mutable int mScaleType = 0;
+    mutable bool mShowsTimelines = false;
+    void readSettings() const;
     // Records appended since the history began (those the capacity dropped included).
     std::int64_t mSampleCount = 0;
     std::int64_t mPaperPixels = 0;

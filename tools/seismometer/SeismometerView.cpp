@@ -959,7 +959,7 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
                 alike(drawn);
                 const Rect trace =
                     graph.toWindow.applyToRect(mGraphView->traceExtent(0, mGraphView->bounds().height()));
-                if (settingValue(kSeismometerTimelineEnable) || trace.minX() < area.minX() ||
+                if (mGraphView->showsTimelines() || trace.minX() < area.minX() ||
                     trace.maxX() > area.maxX()) {
                     markAcrossTrace(Rect(drawn.x(), drawn.y(), area.minX() - drawn.minX(), drawn.height()),
                                     graph);

@@ -144,7 +144,9 @@ TEST(Context, TilesShiftedByPartOfAPixelLeaveWhatFilteringTheWholeRectangleLeave
     const std::vector<std::vector<uint32_t>> rows = {{kRed, kBlue, kGreen, kHalfWhite, kRed},
                                                      {kGreen, kHalfWhite, kRed, kBlue, kBlue},
                                                      {kBlue, kRed, kClear, kGreen, kRed}};
-    for (double scale : {1.0, 2.0}) {
+    // At eight pixels a point the rectangle holds more pixels than are filtered from the tile at once:
+    // its period is filtered first.
+    for (double scale : {1.0, 2.0, 8.0}) {
         const Image tile = imageFromPixels(rows, scale);
         // The second shift is the first moved on by whole pixels: the same period, repeated from
         // another place.
@@ -236,7 +238,7 @@ TEST(Context, TilesOfAnotherScaleInARectangleOffWholePixelsLeaveWhatAPatternFill
 // An image drawn upright at its own size on whole pixels (a lamp's light, a dial's face) is laid over
 // the target one pixel for one: it leaves what cairo painting it through its rectangle leaves, through
 // clips of several rectangles and inside a group, in points at two pixels each, and where it is not
-// so placed (between pixels, stretched, faded, blended otherwise) it is drawn as before.
+// so placed (between pixels, stretched, faded, blended otherwise) it leaves the same pixels too.
 TEST(Context, ImagesAtTheirOwnSizeOnWholePixelsLeaveWhatCairoLeaves) {
     const uint32_t kHalfWhite = 0x80808080, kQuarterRed = 0x40400000;
     const std::vector<std::vector<uint32_t>> rows = {{kRed, kBlue, kGreen, kHalfWhite, kClear, kRed},
@@ -258,6 +260,13 @@ TEST(Context, ImagesAtTheirOwnSizeOnWholePixelsLeaveWhatCairoLeaves) {
         {"at twice the pixels", 2, {2.5, 1, 3, 2}, true},
         {"partly off the target", 1, {-2, 17, 6, 4}},
         {"between pixels", 1, {3.25, 2.5, 6, 4}},
+        {"between pixels through a clip", 1, {3.6, 2.25, 6, 4}, true},
+        {"between pixels in a group", 1, {5.5, 4.125, 6, 4}, true, true},
+        {"between pixels at twice the pixels", 2, {2.3, 1.1, 3, 2}, true},
+        {"between pixels and partly off the target", 1, {-2.5, 16.75, 6, 4}},
+        {"between pixels and stretched", 1, {3.25, 2.5, 12, 8}},
+        {"between pixels and faded", 1, {3.75, 2.5, 6, 4}, true, false, 0.6},
+        {"between pixels and multiplied", 1, {3.25, 2.875, 6, 4}, false, false, 1, BlendMode::Multiply},
         {"stretched", 1, {3, 2, 7, 4}},
         {"faded", 1, {3, 2, 6, 4}, true, false, 0.6},
         {"multiplied", 1, {3, 2, 6, 4}, false, false, 1, BlendMode::Multiply},

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "common/SettingsStore.h"
+#include "common/TypedSettings.h"
 #include "platform/foundation/DateFormatter.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tools/seismometer/SeismometerAlarm.h"
@@ -190,6 +192,35 @@ TEST(SeismographHistoryTest, KeepsTheLast1500AndFollowsTheNewest) {
     EXPECT_FLOAT_EQ(graph->getBackgroundPassLength(), 2.0f);
     graph->clearGraph();
     EXPECT_EQ(graph->curPointer(), 0);
+}
+
+// The graph keeps the scale and time-line settings between looks at its trace: a write to the settings,
+// or another settings dictionary, is seen at the next look.
+TEST(SeismographHistoryTest, TheTracesReachFollowsTheSettingsAsTheyChange) {
+    const auto saved = gSettings;
+    gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
+    auto graph = ui::View::create<SeismometerGraphView>(graphics::Rect(0, 0, 300, 298));
+    graph->updateHistoryInfo(record(0.01, 0, 0, kAxisMaskX));
+    graph->updateHistoryInfo(record(0.01, 0, 0, kAxisMaskX));
+    auto reachRight = [&] { return graph->traceExtent(-400, 400).maxX(); };
+    const struct {
+        int scale;
+        bool timelines, freshStore;
+        float offset;
+    } steps[] = {
+        {0, false, false, 1.6567f}, {1, true, false, 3.5807f}, {1, false, false, 3.5807f},
+        {0, true, true, 1.6567f},   {1, false, true, 3.5807f},
+    };
+    for (const auto& step : steps) {
+        if (step.freshStore)
+            gSettings = std::make_shared<foundation::Dictionary>(registeredSettingsDefaults());
+        setSettingValue(kSeismometerScaleType, step.scale);
+        setSettingValue(kSeismometerTimelineEnable, step.timelines);
+        EXPECT_EQ(graph->scaleType(), step.scale);
+        EXPECT_EQ(graph->showsTimelines(), step.timelines);
+        EXPECT_NEAR(reachRight() - 150, step.offset + 2.0, 0.01) << step.scale;
+    }
+    gSettings = saved;
 }
 
 TEST(SeismometerAlarmTest, Thresholds) {

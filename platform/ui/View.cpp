@@ -335,6 +335,9 @@ bool View::isFirstResponder() const {
 
 Window* View::window() const {
     const View* root = rootOf(this);
+    // Asked on every repaint a view marks: the plain window is told apart without the cast's search.
+    if (typeid(*root) == typeid(Window))
+        return const_cast<Window*>(static_cast<const Window*>(root));
     return const_cast<Window*>(dynamic_cast<const Window*>(root));
 }
 

@@ -1356,11 +1356,13 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
     if (offsetX != 0 || offsetY != 0)
         return {};
-    // The way down from the window, as the walk takes it.
-    std::vector<std::shared_ptr<View>> way;
-    for (auto v = live.superview(); v; v = v->superview())
+    // The way down from the window, as the walk takes it. Looked for in every frame of a drag, for
+    // each read-out: the tree holds the views while it is drawn, and the lists keep their room.
+    static std::vector<View*> way;
+    way.clear();
+    for (View* v = live.superviewPointer(); v; v = v->superviewPointer())
         way.push_back(v);
-    if (way.empty() || way.back().get() != &window)
+    if (way.empty() || way.back() != &window)
         return {};
     std::reverse(way.begin(), way.end());
     struct Step {
@@ -1369,7 +1371,8 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
         Rect clip; // of the views above it, in pixels
         bool pictures;
     };
-    std::vector<Step> steps;
+    static std::vector<Step> steps;
+    steps.clear();
     cairo_matrix_t ctm;
     cairo_matrix_init_scale(&ctm, scale, scale);
     const Rect everything(-1e9, -1e9, 2e9, 2e9);
@@ -1506,7 +1509,7 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     // Everything the walk draws after the outermost of them (steps[i] is way[i + 1]).
     for (std::size_t i = outermost + 1; i >= 1; --i) {
         const View& above = *way[i - 1];
-        const View* child = way[i].get();
+        const View* child = way[i];
         bool after = false;
         for (const auto& sub : above.subviews()) {
             if (after)

@@ -39,13 +39,22 @@ AffineTransform presentedPlacement(const View& view) {
                           view.presentationTransform());
 }
 
-// Maps a view's bounds coordinates to the coordinates of the root of its tree.
+// Maps a view's bounds coordinates to the coordinates of the root of its tree. Every repaint a view
+// marks walks it (a dragged hand marks a few a step), and most views on the way are not turned: their
+// placement is a shift, added without the products, to the same sums.
 AffineTransform toRoot(const View* view) {
     AffineTransform m;
     for (const View* v = view; v; v = v->superviewPointer()) {
         if (!v->superviewPointer())
             break;
-        m = m.concat(v->transformToSuperview());
+        if (v->transform().isIdentity()) {
+            const Rect& b = v->bounds();
+            const Point anchor = v->anchorPoint(), center = v->center();
+            m.tx += center.x - (b.x() + anchor.x * b.width());
+            m.ty += center.y - (b.y() + anchor.y * b.height());
+        } else {
+            m = m.concat(v->transformToSuperview());
+        }
     }
     return m;
 }
@@ -330,6 +339,9 @@ bool View::isFirstResponder() const {
 
 Window* View::window() const {
     const View* root = rootOf(this);
+    // Asked on every repaint a view marks: the plain window is told apart without the cast's search.
+    if (typeid(*root) == typeid(Window))
+        return const_cast<Window*>(static_cast<const Window*>(root));
     return const_cast<Window*>(dynamic_cast<const Window*>(root));
 }
 

@@ -70,13 +70,18 @@ std::unique_ptr<CaptureSource> chooseSource() {
         return std::make_unique<RecordingCapture>(std::move(audio), onRunLoop);
     }
     std::string why;
+    // SDL's audio, where PulseAudio is wanted, connects to the same server, and waits for one that
+    // hangs without a limit of its own (the client library's half a minute) and on this thread, where
+    // a termination signal is not acted on until it returns: a server that took the connection but
+    // did not answer is not asked again that way.
+    bool unanswered = false;
     if (onRunLoop) {
         why = "the clock is virtual";
-    } else if (auto pulse = pulseWanted() ? PulseCapture::open(why) : nullptr) {
+    } else if (auto pulse = pulseWanted() ? PulseCapture::open(why, &unanswered) : nullptr) {
         std::lock_guard lock(gInputMutex);
         gLastSaid.clear();
         return pulse;
-    } else if (auto device = DeviceCapture::open(why)) {
+    } else if (auto device = unanswered ? nullptr : DeviceCapture::open(why)) {
         std::lock_guard lock(gInputMutex);
         gLastSaid.clear();
         return device;

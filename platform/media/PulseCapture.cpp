@@ -48,16 +48,22 @@ std::function<bool()> PulseCapture::serverProbe() {
     };
 }
 
-std::unique_ptr<PulseCapture> PulseCapture::open(std::string& error) {
+std::unique_ptr<PulseCapture> PulseCapture::open(std::string& error, bool* unanswered) {
+    bool timedOut = false;
+    if (unanswered)
+        *unanswered = false;
     if (!PulseLibrary::get(error))
         return nullptr;
     std::unique_ptr<PulseCapture> capture(new PulseCapture());
-    if (!capture->connect(error))
+    if (!capture->connect(error, timedOut)) {
+        if (unanswered)
+            *unanswered = timedOut;
         return nullptr;
+    }
     return capture;
 }
 
-bool PulseCapture::connect(std::string& error) {
+bool PulseCapture::connect(std::string& error, bool& unanswered) {
     const PulseLibrary& pa = library();
     mLoop = std::make_unique<detail::PulseLoop>();
     mContext = pa.contextNew(mLoop->api(), "Metrova");
@@ -77,8 +83,9 @@ bool PulseCapture::connect(std::string& error) {
         while (!ready()) {
             const double left = deadline - clock.now();
             if (failed() || left <= 0) {
-                error = failed() ? pa.strerror(pa.contextErrno(mContext))
-                                 : "the PulseAudio server does not answer";
+                unanswered = !failed();
+                error = unanswered ? "the PulseAudio server does not answer"
+                                   : pa.strerror(pa.contextErrno(mContext));
                 return false;
             }
             if (mLoop->iterate(left) < 0) {

@@ -24,8 +24,9 @@ class PulseLoop;
 class PulseCapture final : public CaptureSource {
 public:
     // Connects to the server and opens a stream of its default source; nothing, with the reason in
-    // error, without the client library, a server or a source.
-    static std::unique_ptr<PulseCapture> open(std::string& error);
+    // error, without the client library, a server or a source. unanswered, when given, says whether a
+    // server took the connection but did not answer within the time-out (a server that hangs).
+    static std::unique_ptr<PulseCapture> open(std::string& error, bool* unanswered = nullptr);
     ~PulseCapture() override;
     // Whether a server answers with a source again. Opening can wait up to its time-out for a server
     // that hangs, so each ask runs on a thread of its own and the caller never waits: a call starts
@@ -38,7 +39,7 @@ public:
 
 private:
     PulseCapture() = default;
-    bool connect(std::string& error);
+    bool connect(std::string& error, bool& unanswered);
     // Runs the client's loop without waiting: what is to be sent goes out, what arrived is read.
     void pump();
     bool healthy() const;

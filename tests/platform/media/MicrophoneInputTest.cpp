@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/foundation/RunLoop.h"
+
 #include "platform/media/MicrophoneConfig.h"
 #include "tests/platform/media/FakeMicrophone.h"
+#include "tests/platform/media/SilentPulseServer.h"
 #include "tests/platform/media/WavTestFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -80,6 +87,38 @@ TEST_F(MicrophoneInputTest, ChoosesTheRefusedSilenceTheAudioFileOrTheBuiltInReco
     ASSERT_EQ(fromBuiltIn.size(), 1024u);
     EXPECT_EQ(fromBuiltIn[0], -1 * kPerStep);
     EXPECT_NE(saidBuiltIn.find("built-in recording"), std::string::npos) << saidBuiltIn;
+}
+
+// A sound server that takes the connection and never answers: the meter's capture gives up on it
+// after its own time-out and measures the built-in recording. SDL's audio is not tried on the same
+// server: it would wait half a minute more for it on the main thread, where neither a termination
+// signal nor the lost window is seen meanwhile.
+TEST_F(MicrophoneInputTest, AServerThatHangsIsGivenUpAfterTheCapturesOwnTimeOut) {
+    std::vector<std::int16_t> builtIn(2048, 7);
+    testing_support::writeWav16(mFiles.file("ambient.wav"), builtIn);
+    media::MicrophoneConfig config;
+    config.builtInRecording = mFiles.file("ambient.wav");
+    std::string error;
+    ASSERT_TRUE(media::configureMicrophone(config, error)) << error;
+    foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>());
+    testing_support::SilentPulseServer server(mFiles.file("silent-server"));
+    ASSERT_TRUE(server.listening());
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::optional<std::string> savedDriver = driver ? std::optional<std::string>(driver) : std::nullopt;
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+
+    testing::internal::CaptureStderr();
+    const auto asked = std::chrono::steady_clock::now();
+    auto input = MicrophoneInput::create();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    const std::string said = testing::internal::GetCapturedStderr();
+    savedDriver ? setenv("SDL_AUDIODRIVER", savedDriver->c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
+    input.reset();
+    foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>(mClock));
+
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+    EXPECT_NE(said.find("built-in recording"), std::string::npos) << said;
 }
 
 TEST_F(MicrophoneInputTest, AnUnreadableAudioFileIsRefusedAtConfiguration) {

@@ -18,6 +18,7 @@
 
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/SampleBlocks.h"
+#include "tests/platform/media/SilentPulseServer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,19 +40,8 @@ TEST_F(PulseCaptureTest, WithoutAServerOpeningFailsWithAReason) {
 // A server that takes the connection and never answers: asking whether it is back must not wait for
 // the open's time-out (2 s), and the answer, once the server is gone, is no.
 TEST_F(PulseCaptureTest, AskingWhetherAServerIsBackNeverWaitsForIt) {
-    const std::string path = home() + "/silent-server";
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-
-    const char* server = std::getenv("PULSE_SERVER");
-    const std::string saved = server ? server : "";
-    setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+    testing_support::SilentPulseServer server(home() + "/silent-server");
+    ASSERT_TRUE(server.listening());
     auto probe = media::PulseCapture::serverProbe();
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_FALSE(probe());
@@ -59,13 +49,12 @@ TEST_F(PulseCaptureTest, AskingWhetherAServerIsBackNeverWaitsForIt) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
 
     // The server goes: the ask under way ends, and says no.
-    close(listener);
+    server.stop();
     bool answered = false;
     for (int i = 0; i < 400 && !answered; ++i) {
         answered = probe();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    server ? setenv("PULSE_SERVER", saved.c_str(), 1) : unsetenv("PULSE_SERVER");
     EXPECT_FALSE(answered);
 }
 

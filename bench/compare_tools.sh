@@ -43,9 +43,12 @@ install_missing pulseaudio pulseaudio-utils xvfb xdotool bc
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  # The noise's loop first, with the player it waits for, then the rest and the sound server.
+  # The noise's loop first, with the player it waits for, then the rest and the sound server. Each
+  # step goes on past a process already gone (the loop ends when the sound server does): under set -e
+  # a failed kill ended the cleanup there, and the meter, the tool and the displays were left running.
+  set +e
   [ -n "${noise_loop:-}" ] && { pkill -P "$noise_loop" 2>/dev/null; kill "$noise_loop" 2>/dev/null; }
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   pulseaudio --kill 2>/dev/null || true
   [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null
   rm -rf "$work"

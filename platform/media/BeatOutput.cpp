@@ -9,6 +9,7 @@
 #include "platform/media/ClockedBeatOutput.h"
 #include "platform/media/DeviceBeatOutput.h"
 #include "platform/media/PulseBeatOutput.h"
+#include "platform/media/detail/PulseLibrary.h"
 
 namespace media {
 
@@ -25,9 +26,12 @@ foundation::SharedInstance<BeatOutput> gSharedBeatOutput{[]() -> std::shared_ptr
     std::string error;
     if (auto stream = PulseBeatOutput::open(kSampleRate, error))
         return stream;
-    foundation::logInfo("no PulseAudio server for beats (" + error + "): beats go through SDL audio");
-    if (auto device = DeviceBeatOutput::open(kSampleRate, error))
-        return device;
+    // SDL's audio is not opened where it would wait for a server that hangs: the beats are silent.
+    if (!detail::sdlAudioWouldHang()) {
+        foundation::logInfo("no PulseAudio server for beats (" + error + "): beats go through SDL audio");
+        if (auto device = DeviceBeatOutput::open(kSampleRate, error))
+            return device;
+    }
     foundation::logInfo("no audio device for beats (" + error + "): beats are silent");
     return std::make_shared<ClockedBeatOutput>(kSampleRate);
 }};

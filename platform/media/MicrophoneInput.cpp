@@ -14,6 +14,7 @@
 #include "platform/media/PulseCapture.h"
 #include "platform/media/RecordingCapture.h"
 #include "platform/media/WavFile.h"
+#include "platform/media/detail/PulseLibrary.h"
 
 namespace media {
 
@@ -52,12 +53,6 @@ std::shared_ptr<const WavAudio> builtInRecording(const MicrophoneConfig& config)
     return loaded;
 }
 
-// A PulseAudio server is heard directly, unless the user named another of SDL's audio drivers.
-bool pulseWanted() {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    return !driver || !*driver || std::strcmp(driver, "pulseaudio") == 0;
-}
-
 std::unique_ptr<CaptureSource> chooseSource() {
     const MicrophoneConfig& config = microphoneConfig();
     bool onRunLoop = config.virtualClock || foundation::RunLoop::main().clock().isVirtual();
@@ -70,6 +65,7 @@ std::unique_ptr<CaptureSource> chooseSource() {
         return std::make_unique<RecordingCapture>(std::move(audio), onRunLoop);
     }
     std::string why;
+    // A PulseAudio server is heard directly, unless the user named another of SDL's audio drivers.
     // SDL's audio, where PulseAudio is wanted, connects to the same server, and waits for one that
     // hangs without a limit of its own (the client library's half a minute) and on this thread, where
     // a termination signal is not acted on until it returns: a server that took the connection but
@@ -77,7 +73,7 @@ std::unique_ptr<CaptureSource> chooseSource() {
     bool unanswered = false;
     if (onRunLoop) {
         why = "the clock is virtual";
-    } else if (auto pulse = pulseWanted() ? PulseCapture::open(why, &unanswered) : nullptr) {
+    } else if (auto pulse = detail::sdlAudioWantsPulse() ? PulseCapture::open(why, &unanswered) : nullptr) {
         std::lock_guard lock(gInputMutex);
         gLastSaid.clear();
         return pulse;

@@ -1,5 +1,7 @@
 #include "platform/media/PulseBeatOutput.h"
 
+#include <sys/time.h>
+
 #include <algorithm>
 
 #include "platform/foundation/Clock.h"
@@ -46,12 +48,15 @@ std::shared_ptr<PulseBeatOutput> PulseBeatOutput::open(int sampleRate, std::stri
     if (!Pulse::get(error))
         return nullptr;
     auto output = std::make_shared<PulseBeatOutput>(sampleRate);
-    if (!output->connect(error))
+    bool unanswered = false;
+    const bool connected = output->connect(error, unanswered);
+    detail::notePulseServerHangs(unanswered);
+    if (!connected)
         return nullptr;
     return output;
 }
 
-bool PulseBeatOutput::connect(std::string& error) {
+bool PulseBeatOutput::connect(std::string& error, bool& unanswered) {
     const Pulse& pa = pulse();
     mLoop = pa.mainloopNew();
     if (!mLoop) {
@@ -80,11 +85,37 @@ bool PulseBeatOutput::connect(std::string& error) {
         pa_threaded_mainloop* loop;
         ~Unlock() { pa.mainloopUnlock(loop); }
     } unlock{pa, mLoop};
-    // Waits on the loop's thread until ready() holds; false, with the reason, once failed() does.
+    // A server that takes the connection and hangs is given up after a while of our own, not the
+    // client library's half a minute: an event on the loop's clock wakes the waits below then.
+    struct Deadline {
+        const Pulse& pa;
+        pa_threaded_mainloop* loop;
+        pa_mainloop_api* api;
+        pa_time_event* event = nullptr;
+        bool passed = false;
+        ~Deadline() {
+            if (event)
+                api->time_free(event);
+        }
+    } deadline{pa, mLoop, pa.mainloopApi(mLoop)};
+    timeval at{};
+    gettimeofday(&at, nullptr);
+    at.tv_sec += time_t(detail::kPulseAnswerSeconds);
+    deadline.event = deadline.api->time_new(
+        deadline.api, &at,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
+            auto* reached = static_cast<Deadline*>(data);
+            reached->passed = true;
+            reached->pa.mainloopSignal(reached->loop, 0);
+        },
+        &deadline);
+    // Waits on the loop's thread until ready() holds; false, with the reason, once failed() does or
+    // the deadline passes.
     auto waitFor = [&](auto ready, auto failed) {
         while (!ready()) {
-            if (failed()) {
-                error = pa.strerror(pa.contextErrno(mContext));
+            if (failed() || deadline.passed) {
+                unanswered = !failed();
+                error = unanswered ? detail::kPulseDoesNotAnswer : pa.strerror(pa.contextErrno(mContext));
                 return false;
             }
             pa.mainloopWait(mLoop);
@@ -129,9 +160,10 @@ bool PulseBeatOutput::connect(std::string& error) {
         return false;
     // A report of the stream playing, before any order needs to know what is heard: one from before
     // the first write says nothing of it. A few are asked for at most; the writes ask for more anyway.
-    for (int asked = 0; asked < kFirstReports && !timedYet(); ++asked)
+    for (int asked = 0; asked < kFirstReports && !timedYet() && !deadline.passed; ++asked)
         if (pa_operation* operation = pa.streamUpdateTimingInfo(mStream, &PulseBeatOutput::timed, this)) {
-            while (pa.operationState(operation) == PA_OPERATION_RUNNING)
+            // The stream answered: past the deadline it is kept, and the writes' reports tell.
+            while (pa.operationState(operation) == PA_OPERATION_RUNNING && !deadline.passed)
                 pa.mainloopWait(mLoop);
             pa.operationUnref(operation);
         }

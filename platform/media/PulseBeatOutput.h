@@ -27,7 +27,8 @@ namespace media {
 
 class PulseBeatOutput final : public AheadBeatOutput {
 public:
-    // Null, with the reason in error, without the client library or a server to talk to.
+    // Null, with the reason in error, without the client library or a server to talk to, or with one
+    // that does not answer within its time-out (detail::sdlAudioWouldHang() says so afterwards).
     static std::shared_ptr<PulseBeatOutput> open(int sampleRate, std::string& error);
     ~PulseBeatOutput() override;
     std::string name() const override { return "PulseAudio"; }
@@ -35,7 +36,7 @@ public:
     explicit PulseBeatOutput(int sampleRate);
 
 private:
-    bool connect(std::string& error);
+    bool connect(std::string& error, bool& unanswered);
     static void stateChanged(void* self);
     static void requested(pa_stream* stream, std::size_t bytes, void* self);
     static void timed(pa_stream* stream, int success, void* self);

@@ -20,8 +20,6 @@ namespace {
 // The server sends four blocks at a time, as the device capture asks its driver to: the level is
 // read every 0.1 s at the fastest, and each block is still measured on its own.
 constexpr std::uint32_t kFragmentBytes = 4 * kMicrophoneBlockFrames * sizeof(std::int16_t);
-// How long opening waits for the server to answer.
-constexpr double kConnectSeconds = 2.0;
 // Turns of the client's loop a catch-up takes at most: a fragment is read in one, what it sets off
 // in the next.
 constexpr int kMostTurns = 4;
@@ -55,7 +53,9 @@ std::unique_ptr<PulseCapture> PulseCapture::open(std::string& error, bool* unans
     if (!PulseLibrary::get(error))
         return nullptr;
     std::unique_ptr<PulseCapture> capture(new PulseCapture());
-    if (!capture->connect(error, timedOut)) {
+    const bool connected = capture->connect(error, timedOut);
+    detail::notePulseServerHangs(timedOut);
+    if (!connected) {
         if (unanswered)
             *unanswered = timedOut;
         return nullptr;
@@ -77,14 +77,14 @@ bool PulseCapture::connect(std::string& error, bool& unanswered) {
         return false;
     }
     const foundation::RealClock clock;
-    const double deadline = clock.now() + kConnectSeconds;
+    const double deadline = clock.now() + detail::kPulseAnswerSeconds;
     // Runs the loop until ready() holds; false, with the reason, once failed() does or time is up.
     auto waitFor = [&](auto ready, auto failed) {
         while (!ready()) {
             const double left = deadline - clock.now();
             if (failed() || left <= 0) {
                 unanswered = !failed();
-                error = unanswered ? "the PulseAudio server does not answer"
+                error = unanswered ? detail::kPulseDoesNotAnswer
                                    : pa.strerror(pa.contextErrno(mContext));
                 return false;
             }

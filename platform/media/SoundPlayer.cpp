@@ -16,6 +16,7 @@
 #include "platform/foundation/LoadedLibrary.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/detail/PulseLibrary.h"
 
 namespace media {
 
@@ -191,8 +192,9 @@ bool MixerOutput::start(const std::string& path, float volume, std::function<voi
 }
 
 foundation::Facility<SoundOutput> gOutput{[]() -> std::shared_ptr<SoundOutput> {
-    std::string error;
-    if (auto mixer = MixerOutput::open(error))
+    // SDL's audio is not opened where it would wait for a sound server found hanging.
+    std::string error = detail::kPulseDoesNotAnswer;
+    if (auto mixer = detail::sdlAudioWouldHang() ? nullptr : MixerOutput::open(error))
         return mixer;
     foundation::logInfo("no audio device (" + error + "): sounds are silent");
     return std::make_shared<SilentOutput>();

@@ -1,6 +1,8 @@
 #include "platform/media/detail/PulseLibrary.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/foundation/LoadedLibrary.h"
 
@@ -58,6 +60,23 @@ const PulseLibrary* PulseLibrary::get(std::string& error) {
     }();
     error = library.error();
     return library.usable() ? &bound : nullptr;
+}
+
+namespace {
+std::atomic<bool> gServerHangs{false};
+} // namespace
+
+void notePulseServerHangs(bool hangs) {
+    gServerHangs = hangs;
+}
+
+bool sdlAudioWantsPulse() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    return !driver || !*driver || std::strcmp(driver, "pulseaudio") == 0;
+}
+
+bool sdlAudioWouldHang() {
+    return gServerHangs && sdlAudioWantsPulse();
 }
 
 const PulseLibrary& pulseLibrary() {

@@ -54,4 +54,18 @@ struct PulseLibrary {
 // Only ever called once get() succeeded.
 const PulseLibrary& pulseLibrary();
 
+// How long opening a stream waits for the server to answer: a server that takes the connection and
+// hangs is otherwise waited for the client library's half a minute.
+constexpr double kPulseAnswerSeconds = 2.0;
+inline constexpr char kPulseDoesNotAnswer[] = "the PulseAudio server does not answer";
+
+// What the last opening of a stream found: a server that took the connection and did not answer in
+// time (a server that hangs), or one that answered or was not there. Any thread.
+void notePulseServerHangs(bool hangs);
+// Whether SDL's audio would go to a server found hanging: SDL's pulseaudio driver waits on it for the
+// client library's half a minute on the caller's thread, so SDL's audio is not opened then.
+bool sdlAudioWouldHang();
+// Whether SDL's audio goes through PulseAudio: no driver named, or that one.
+bool sdlAudioWantsPulse();
+
 } // namespace media::detail

@@ -8,10 +8,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/SoundPlayer.h"
 #include "platform/media/detail/PulseLibrary.h"
+#include "tests/platform/media/SilentPulseServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -27,6 +32,37 @@ TEST_F(PulseBeatOutputTest, WithoutAServerOpeningFailsWithAReason) {
     server ? setenv("PULSE_SERVER", saved.c_str(), 1) : unsetenv("PULSE_SERVER");
     EXPECT_FALSE(output);
     EXPECT_FALSE(error.empty());
+}
+
+// A server that takes the connection and never answers: the beats give it up after their own time-out
+// and follow the run loop's clock, silently, and neither they nor the sounds ask SDL's audio, whose
+// pulseaudio driver would wait half a minute more for the same server on the main thread.
+TEST_F(PulseBeatOutputTest, AServerThatHangsIsGivenUpAfterTheOutputsOwnTimeOutAndSDLIsNotAsked) {
+    foundation::RunLoop::setMain(std::make_shared<foundation::RunLoop>());
+    testing_support::SilentPulseServer server(home() + "/silent-server");
+    ASSERT_TRUE(server.listening());
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::optional<std::string> savedDriver = driver ? std::optional<std::string>(driver) : std::nullopt;
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    media::BeatOutput::setShared(nullptr);
+    media::soundOutputFacility().choose(nullptr);
+
+    testing::internal::CaptureStderr();
+    const auto asked = std::chrono::steady_clock::now();
+    const std::string beats = media::BeatOutput::shared()->name();
+    const std::string sounds = media::SoundPlayer::output().name();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    const std::string said = testing::internal::GetCapturedStderr();
+    savedDriver ? setenv("SDL_AUDIODRIVER", savedDriver->c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
+    media::BeatOutput::setShared(nullptr);
+    media::soundOutputFacility().releaseShared();
+    media::detail::notePulseServerHangs(false);
+
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_EQ(beats, "the run loop's clock");
+    EXPECT_EQ(sounds, "silent");
+    EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+    EXPECT_EQ(said.find("SDL"), std::string::npos) << said;
 }
 
 // A server that answers at once on the caller's thread: it asks for the whole buffer as the stream
@@ -64,7 +100,18 @@ media::detail::PulseLibrary fakeLibrary() {
     p.mainloopUnlock = [](pa_threaded_mainloop*) {};
     p.mainloopWait = [](pa_threaded_mainloop*) {};
     p.mainloopSignal = [](pa_threaded_mainloop*, int) {};
-    p.mainloopApi = [](pa_threaded_mainloop*) { return handle<pa_mainloop_api>(); };
+    p.mainloopApi = [](pa_threaded_mainloop*) {
+        // Only the time events opening sets its deadline with; the deadline never comes.
+        static pa_mainloop_api api = [] {
+            pa_mainloop_api fake{};
+            fake.time_new = [](pa_mainloop_api*, const timeval*, pa_time_event_cb_t, void*) {
+                return handle<pa_time_event>();
+            };
+            fake.time_free = [](pa_time_event*) {};
+            return fake;
+        }();
+        return &api;
+    };
     p.contextNew = [](pa_mainloop_api*, const char*) { return handle<pa_context>(); };
     p.contextConnect = [](pa_context*, const char*, pa_context_flags_t, const pa_spawn_api*) { return 0; };
     p.contextDisconnect = [](pa_context*) {};

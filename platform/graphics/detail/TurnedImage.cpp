@@ -516,6 +516,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     const bool flatU = std::abs(du) < 1e-12, flatV = std::abs(dv) < 1e-12;
     const double inverseU = flatU ? 0 : 1 / du, inverseV = flatV ? 0 : 1 / dv;
     const double rowX = boxX0 - offsetX + 0.5;
+    // One for all the rows: a long turned string is many rows of a few samples each.
+    const Convolution convolution(source, tapsX, tapsY);
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const PixelBox part = clipped(r, box, target);
@@ -556,7 +558,6 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                          fv = roundedHalfAway(v * 65536) + first * stepV;
             if (!bilinearFilter) {
                 // The convolution takes the sample at the pixel's centre itself.
-                const Convolution convolution(source, tapsX, tapsY);
                 for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
                     const std::uint32_t s = convolution.at(fu + 0x8000, fv + 0x8000, vectors);
                     if (s == 0)

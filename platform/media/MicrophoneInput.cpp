@@ -70,14 +70,13 @@ std::unique_ptr<CaptureSource> chooseSource() {
     // hangs without a limit of its own (the client library's half a minute) and on this thread, where
     // a termination signal is not acted on until it returns: a server that took the connection but
     // did not answer is not asked again that way.
-    bool unanswered = false;
     if (onRunLoop) {
         why = "the clock is virtual";
-    } else if (auto pulse = detail::sdlAudioWantsPulse() ? PulseCapture::open(why, &unanswered) : nullptr) {
+    } else if (auto pulse = detail::sdlAudioWantsPulse() ? PulseCapture::open(why) : nullptr) {
         std::lock_guard lock(gInputMutex);
         gLastSaid.clear();
         return pulse;
-    } else if (auto device = unanswered ? nullptr : DeviceCapture::open(why)) {
+    } else if (auto device = detail::sdlAudioWouldHang() ? nullptr : DeviceCapture::open(why)) {
         std::lock_guard lock(gInputMutex);
         gLastSaid.clear();
         return device;

@@ -46,20 +46,15 @@ std::function<bool()> PulseCapture::serverProbe() {
     };
 }
 
-std::unique_ptr<PulseCapture> PulseCapture::open(std::string& error, bool* unanswered) {
-    bool timedOut = false;
-    if (unanswered)
-        *unanswered = false;
+std::unique_ptr<PulseCapture> PulseCapture::open(std::string& error) {
     if (!PulseLibrary::get(error))
         return nullptr;
     std::unique_ptr<PulseCapture> capture(new PulseCapture());
-    const bool connected = capture->connect(error, timedOut);
-    detail::notePulseServerHangs(timedOut);
-    if (!connected) {
-        if (unanswered)
-            *unanswered = timedOut;
+    bool unanswered = false;
+    const bool connected = capture->connect(error, unanswered);
+    detail::notePulseServerHangs(unanswered);
+    if (!connected)
         return nullptr;
-    }
     return capture;
 }
 

@@ -24,9 +24,9 @@ class PulseLoop;
 class PulseCapture final : public CaptureSource {
 public:
     // Connects to the server and opens a stream of its default source; nothing, with the reason in
-    // error, without the client library, a server or a source. unanswered, when given, says whether a
-    // server took the connection but did not answer within the time-out (a server that hangs).
-    static std::unique_ptr<PulseCapture> open(std::string& error, bool* unanswered = nullptr);
+    // error, without the client library, a server or a source, or with one that does not answer
+    // within its time-out (detail::sdlAudioWouldHang() says so afterwards).
+    static std::unique_ptr<PulseCapture> open(std::string& error);
     ~PulseCapture() override;
     // Whether a server answers with a source again. Opening can wait up to its time-out for a server
     // that hangs, so each ask runs on a thread of its own and the caller never waits: a call starts

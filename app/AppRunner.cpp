@@ -249,7 +249,8 @@ double AppRunner::idleTime(double limit) const {
     // A timer with a tolerance waits for the next frame rather than waking the loop on its own.
     const auto due = mLoop->nextTimerDeadline();
     const auto fire = mLoop->nextTimerDue();
-    if (layers.hasAnimations() || layers.isDirty()) {
+    const bool framesComing = layers.hasAnimations() || layers.isDirty();
+    if (framesComing) {
         // A frame that would come shortly before a timer waits for it: one wakeup does both, and with
         // the meter's ticks at a multiple of the frame interval the frames then keep step with them.
         double frameAt = mNextFrame;
@@ -267,8 +268,9 @@ double AppRunner::idleTime(double limit) const {
         limit =
             std::min(limit, std::clamp(frameAt - now(), 0.0, 1.5 * mFrameInterval + (frameAt - mNextFrame)));
     }
-    if (due)
-        limit = std::min(limit, std::max(0.0, *due - now()));
+    // With no frame coming there is nothing for a timer to wait for: it fires on time.
+    if (const auto wake = framesComing ? due : fire)
+        limit = std::min(limit, std::max(0.0, *wake - now()));
     return limit;
 }
 

@@ -20,6 +20,10 @@ namespace {
 
 constexpr double kPhoneMicrophoneOffset = 7.0;
 
+// How late a reading may come so that the window's next frame takes it along instead of a wakeup of
+// its own: what a reading changes is shown at that frame either way. One frame at 50 a second.
+constexpr double kReadingWaitsForFrame = 0.02;
+
 foundation::SharedInstance<DecibelCore> gSharedEngine{
     [] {
         auto engine = std::make_shared<DecibelCore>();
@@ -168,6 +172,7 @@ void DecibelCore::startDecibel() {
     if (!mPollingTimer) {
         mPollingTimer = foundation::Timer::scheduled(decibelUpdateInterval(), true,
                                                      [self = shared_from_this()] { self->pollingDecibel(); });
+        mPollingTimer->setTolerance(kReadingWaitsForFrame);
     }
 }
 

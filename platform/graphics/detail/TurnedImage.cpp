@@ -645,15 +645,43 @@ inline __m128i scaled(__m128i channels, __m128i factor) {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace {
-// Eight pixels at a time where the processor has AVX2, as the four at a time below blend them: what
-// lies over a swinging needle (a dial's glass and cap) is laid over it on every frame.
+// Eight pixels of the source over eight of the target, as the four at a time below blend them: within
+// each half of the register, each pixel's inverse alpha in the four 16-bit lanes of its channels.
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80),
+                  divide = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xff);
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+    const __m256i lo =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
+                                                               _mm256_unpacklo_epi32(inverse, inverse)),
+                                            half),
+                           divide);
+    const __m256i hi =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
+                                                               _mm256_unpackhi_epi32(inverse, inverse)),
+                                            half),
+                           divide);
+    return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s);
+}
+
+// Eight pixels at a time where the processor has AVX2 (count at least 8): what lies over a swinging
+// needle (a dial's glass and cap) is laid over it on every frame. A run whose length is not a multiple
+// of eight ends with the last eight of it, blended over the target as it was before the run: the pixels
+// short of a whole eight cost as much as a whole eight, not a pixel at a time each.
 __attribute__((target("avx2"))) int compositeOverWide(const std::uint32_t* source, std::uint32_t* target,
                                                       int count) {
-    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80),
-                  divide = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xff),
-                  allAlpha = _mm256_set1_epi32(int(0xff000000u));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    const __m256i allAlpha = _mm256_set1_epi32(int(0xff000000u));
+    const int whole = count & ~7;
+    bool tail = whole < count;
+    __m256i last = _mm256_setzero_si256();
+    if (tail) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - 8));
+        tail = !_mm256_testz_si256(s, s);
+        if (tail)
+            last = overEight(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + count - 8)));
+    }
+    for (int i = 0; i < whole; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
         if (_mm256_testz_si256(s, s))
             continue;
@@ -662,24 +690,14 @@ __attribute__((target("avx2"))) int compositeOverWide(const std::uint32_t* sourc
             continue;
         }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
-        // Within each half of the register, as in the four at a time: each pixel's inverse alpha in the
-        // four 16-bit lanes of its channels.
-        const __m256i alpha = _mm256_srli_epi32(s, 24);
-        const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
-        const __m256i lo =
-            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
-                                                                   _mm256_unpacklo_epi32(inverse, inverse)),
-                                                half),
-                               divide);
-        const __m256i hi =
-            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
-                                                                   _mm256_unpackhi_epi32(inverse, inverse)),
-                                                half),
-                               divide);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
-                            _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), overEight(s, d));
     }
-    return i;
+    if (tail) {
+        alignas(32) std::uint32_t blended[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(blended), last);
+        std::memcpy(target + whole, blended + (whole - (count - 8)), std::size_t(count - whole) * 4);
+    }
+    return count;
 }
 } // namespace
 #endif

@@ -190,64 +190,20 @@ bool gCachesEnabled = true;
 // While the copy beneath the backdrop movers is drawn: the movers, left out.
 const std::vector<const View*>* gBackdropSkips = nullptr;
 
-// Pixels of a row compared a run at a time with clear ones: most of a picture's rows, and the ends of
-// the others, are clear, and one comparison of a run costs far less than a look at each pixel.
-constexpr int kClearRun = 256;
-const uint32_t kClearPixels[kClearRun] = {};
-
-// Where the first pixel of the row that holds something is; w where none does.
-int firstHeld(const uint32_t* row, int w) {
-    int x = 0;
-    for (int n = std::min(kClearRun, w); n > 0 && !std::memcmp(row + x, kClearPixels, std::size_t(n) * 4);
-         n = std::min(kClearRun, w - x))
-        x += n;
-    while (x < w && !row[x])
-        ++x;
-    return x;
-}
-
-// Just past the last pixel of the row that holds something, in a row where one does.
-int lastHeld(const uint32_t* row, int w) {
-    int end = w;
-    for (int n = std::min(kClearRun, end);
-         n > 0 && !std::memcmp(row + end - n, kClearPixels, std::size_t(n) * 4); n = std::min(kClearRun, end))
-        end -= n;
-    while (end > 0 && !row[end - 1])
-        --end;
-    return end;
-}
-
 // The picture cut down to the pixels that hold something; an empty picture has no surface.
 detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        const int first = firstHeld(row, w);
-        if (first == w)
-            continue;
-        const int last = lastHeld(row, w);
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-    }
-    if (x1 <= x0 || y1 <= y0) {
+    const graphics::PixelRect held = graphics::detail::heldPixels(surface);
+    if (held.width <= 0 || held.height <= 0) {
         cairo_surface_destroy(surface);
         return {};
     }
+    const int x0 = held.x, y0 = held.y, x1 = held.x + held.width, y1 = held.y + held.height;
     auto spans = graphics::detail::PixelSpans::of(surface, x0, y0, x1, y1);
     if (x0 == 0 && y0 == 0 && x1 == w && y1 == h)
         return {surface, 0, 0, std::move(spans)};
-    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
-    cairo_t* cr = cairo_create(part);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface, -x0, -y0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    cairo_surface_t* part = graphics::detail::copyOfPixels(surface, held);
     cairo_surface_destroy(surface);
     return {part, x0, y0, std::move(spans)};
 }

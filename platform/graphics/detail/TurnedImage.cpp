@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -918,6 +919,87 @@ void compositeWhiteOver(const std::uint8_t* coverage, std::uint32_t* target, int
     }
 #endif
     compositeWhiteOverFrom(coverage, target, i, count, alpha);
+}
+
+namespace {
+
+// Pixels of a row compared a run at a time with clear ones: most of a picture's rows, and the ends of
+// the others, are clear, and one comparison of a run costs far less than a look at each pixel.
+constexpr int kClearRun = 256;
+const std::uint32_t kClearPixels[kClearRun] = {};
+
+// Where the first pixel of the row that holds something is; w where none does.
+int firstHeld(const std::uint32_t* row, int w) {
+    int x = 0;
+    for (int n = std::min(kClearRun, w); n > 0 && !std::memcmp(row + x, kClearPixels, std::size_t(n) * 4);
+         n = std::min(kClearRun, w - x))
+        x += n;
+    while (x < w && !row[x])
+        ++x;
+    return x;
+}
+
+// Just past the last pixel of the row that holds something, in a row where one does.
+int lastHeld(const std::uint32_t* row, int w) {
+    int end = w;
+    for (int n = std::min(kClearRun, end);
+         n > 0 && !std::memcmp(row + end - n, kClearPixels, std::size_t(n) * 4); n = std::min(kClearRun, end))
+        end -= n;
+    while (end > 0 && !row[end - 1])
+        --end;
+    return end;
+}
+
+} // namespace
+
+PixelRect heldPixels(cairo_surface_t* image) {
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        const int first = firstHeld(row, w);
+        if (first == w)
+            continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, lastHeld(row, w));
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part) {
+    // Memory of its own, left as it comes: cairo's would be cleared first, only to be written over.
+    static cairo_user_data_key_t owned;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, part.width);
+    cairo_surface_t* copy = nullptr;
+    if (void* pixels = std::malloc(std::size_t(stride) * std::size_t(std::max(1, part.height)))) {
+        copy = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                   part.width, part.height, stride);
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_set_user_data(copy, &owned, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(copy);
+            std::free(pixels);
+            copy = nullptr;
+        }
+    }
+    if (!copy)
+        copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, part.width, part.height);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS)
+        return copy;
+    const int from = cairo_image_surface_get_stride(image), to = cairo_image_surface_get_stride(copy);
+    const unsigned char* source = cairo_image_surface_get_data(image);
+    unsigned char* target = cairo_image_surface_get_data(copy);
+    for (int y = 0; y < part.height; ++y)
+        std::memcpy(target + std::ptrdiff_t(y) * to,
+                    source + std::ptrdiff_t(part.y + y) * from + std::ptrdiff_t(part.x) * 4,
+                    std::size_t(part.width) * 4);
+    cairo_surface_mark_dirty(copy);
+    return copy;
 }
 
 PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1) {

@@ -77,7 +77,8 @@ struct Label::KeptTexts {
     // on every frame that shows it, and the memory of new pictures is costly to take. Only what the
     // last text lit is cleared again.
     cairo_surface_t* clearCanvas(int w, int h) {
-        if (canvas && (cairo_image_surface_get_width(canvas) != w || cairo_image_surface_get_height(canvas) != h)) {
+        if (canvas &&
+            (cairo_image_surface_get_width(canvas) != w || cairo_image_surface_get_height(canvas) != h)) {
             cairo_surface_destroy(canvas);
             canvas = nullptr;
         }

@@ -1249,6 +1249,22 @@ struct Renderer::LiveImageFrame {
     cairo_matrix_t fadedMatrix{};
     Rect fadedRect;
     graphics::PixelRect fadedBox;
+
+    // Holds nothing, as a frame made afresh, but keeps the room of its lists.
+    void empty() {
+        auto keptRasters = std::move(rasters);
+        auto keptBlocked = std::move(blocked);
+        auto keptLayers = std::move(layers), keptBeneath = std::move(beneath);
+        *this = LiveImageFrame();
+        keptRasters.clear();
+        keptBlocked.clear();
+        keptLayers.clear();
+        keptBeneath.clear();
+        rasters = std::move(keptRasters);
+        blocked = std::move(keptBlocked);
+        layers = std::move(keptLayers);
+        beneath = std::move(keptBeneath);
+    }
 };
 
 std::unique_ptr<Renderer::LiveImageFrame> Renderer::sLiveImageFrame;
@@ -1303,7 +1319,8 @@ std::uint64_t Renderer::liveImagePartsPainted() {
 }
 
 std::unique_ptr<Renderer::LiveImageFrame>
-Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double scale, View& live) {
+Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double scale, View& live,
+                             std::unique_ptr<LiveImageFrame> room) {
     if (!live.drawsLiveInRasterizedAncestor() ||
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
@@ -1364,7 +1381,11 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     }
     if (!inPicture)
         return {};
-    auto frame = std::make_unique<LiveImageFrame>();
+    std::unique_ptr<LiveImageFrame> frame = std::move(room);
+    if (frame)
+        frame->empty();
+    else
+        frame = std::make_unique<LiveImageFrame>();
     frame->window = &window;
     frame->surface = surface;
     frame->scale = scale;
@@ -1375,7 +1396,9 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     // The views that show pictures, innermost first: each draws the next one in (or the live view) as
     // one of its live views.
     View* next = &live;
-    std::vector<std::vector<LiveImageFrame::Layer>> layers;
+    // Each picture-showing view's pictures above, innermost first; the lists keep their room.
+    static std::vector<std::vector<LiveImageFrame::Layer>> layers;
+    std::size_t groups = 0;
     bool innermost = true;
     std::size_t outermost = steps.size();
     for (std::size_t i = steps.size(); i-- > 0;) {
@@ -1404,10 +1427,13 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
                 if (auto other = cache->live[j].view.lock())
                     if (const Rect drawn = other->drawnRectInWindow(); !drawn.isEmpty())
                         frame->blocked.push_back(reachInPixels(drawn, scale));
-        layers.emplace_back();
+        if (groups == layers.size())
+            layers.emplace_back();
+        std::vector<LiveImageFrame::Layer>& group = layers[groups++];
+        group.clear();
         for (std::size_t j = k + 1; j < cache->pictures.size(); ++j)
             if (cache->pictures[j].surface)
-                layers.back().push_back(
+                group.push_back(
                     {&cache->pictures[j], int(px) + cache->pictures[j].x, int(py) + cache->pictures[j].y});
         if (innermost) {
             // Beneath the first live view lies the first picture alone: it serves as the copy where
@@ -1460,8 +1486,8 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
         if (!raster.drawsLiveInRasterizedAncestor())
             break;
     }
-    for (const auto& group : layers)
-        frame->layers.insert(frame->layers.end(), group.begin(), group.end());
+    for (std::size_t g = 0; g < groups; ++g)
+        frame->layers.insert(frame->layers.end(), layers[g].begin(), layers[g].end());
     // Everything the walk draws after the outermost of them (steps[i] is way[i + 1]).
     for (std::size_t i = outermost + 1; i >= 1; --i) {
         const View& above = *way[i - 1];
@@ -2020,8 +2046,20 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
     const graphics::PixelRect whole{0, 0, target.width, target.height};
     scratch.painted.assign(parts.size(), false);
     bool flushed = false;
+    // The frame looked for last, emptied: its lists' room serves the next look.
+    static std::unique_ptr<LiveImageFrame> room;
     for (const auto& text : scratch.found) {
-        const std::unique_ptr<LiveImageFrame> frame = findLiveImageFrame(window, surface, scale, *text);
+        std::unique_ptr<LiveImageFrame> frame =
+            findLiveImageFrame(window, surface, scale, *text, std::move(room));
+        struct Keep {
+            std::unique_ptr<LiveImageFrame>& frame;
+            ~Keep() {
+                if (frame) {
+                    frame->empty();
+                    room = std::move(frame);
+                }
+            }
+        } keep{frame};
         if (!frame)
             continue;
         const Rect bounds = text->presentationBounds();

@@ -7,10 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "bench/MeterWindow.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Touch.h"
 #include "tools/protractor/ProtractorViewController.h"
@@ -46,8 +48,12 @@ template <class Tool> [[gnu::noinline]] void sweepOnce(Tool& tool, const std::ve
     }
 }
 
-// The path is laid once the screen is up: it may start where the hand is.
-template <class Controller, class Path> void dragFrames(benchmark::State& state, const Path& lay) {
+// The path is laid once the screen is up: it may start where the hand is. `beforeFrame`, when given,
+// runs before each counted frame, its cost left out of the count; `afterAll` after the last.
+template <class Controller, class Path>
+void dragFrames(benchmark::State& state, const Path& lay,
+                const std::function<void(Controller&)>& beforeFrame = {},
+                const std::function<void(Controller&)>& afterAll = {}) {
     ToolWindow<Controller> tool("iphone6", 1);
     std::vector<Point> path = lay(*tool.controller->toolView());
     // To and fro.
@@ -62,6 +68,11 @@ template <class Controller, class Path> void dragFrames(benchmark::State& state,
     double repainted = 0;
     const auto textPartsBefore = ui::Renderer::liveTextPartsPainted();
     for (auto _ : state) {
+        if (beforeFrame) {
+            state.PauseTiming();
+            beforeFrame(*tool.controller);
+            state.ResumeTiming();
+        }
         t += 1.0 / 60;
         tool.window->sendTouch({1, ui::TouchPhase::Moved, path[step], t});
         step = (step + 1) % path.size();
@@ -74,18 +85,38 @@ template <class Controller, class Path> void dragFrames(benchmark::State& state,
     state.counters["repainted"] = repainted / (double(state.iterations()) * window.width() * window.height());
     state.counters["text parts"] =
         double(ui::Renderer::liveTextPartsPainted() - textPartsBefore) / double(state.iterations());
+    if (afterAll)
+        afterAll(*tool.controller);
     tool.window->sendTouch({1, ui::TouchPhase::Ended, path[step], t});
 }
 
 // From the hand down the window and up again past where it started.
+std::vector<Point> rulerPath(const ui::View& screen) {
+    const auto& hand = *static_cast<const RulerView&>(screen).handView();
+    const Point start = hand.convertPointToView({hand.bounds().midX(), hand.bounds().midY()}, nullptr);
+    std::vector<Point> path;
+    addLine(path, start, {start.x, 560}, 40);
+    addLine(path, {start.x, 560}, {start.x, 120}, 60);
+    return path;
+}
+// "text KiB": what the read-outs keep of the values a drag shows, once it has gone to and fro.
 void BM_RulerHandDragFrame(benchmark::State& state) {
-    dragFrames<RulerViewController>(state, [](const ui::View& screen) {
-        const auto& hand = *static_cast<const RulerView&>(screen).handView();
-        const Point start = hand.convertPointToView({hand.bounds().midX(), hand.bounds().midY()}, nullptr);
-        std::vector<Point> path;
-        addLine(path, start, {start.x, 560}, 40);
-        addLine(path, {start.x, 560}, {start.x, 120}, 60);
-        return path;
+    dragFrames<RulerViewController>(state, rulerPath, {}, [&state](RulerViewController& controller) {
+        const auto& screen = static_cast<const RulerView&>(*controller.toolView());
+        state.counters["text KiB"] =
+            double(screen.valueLabel(0)->keptTextBytes() + screen.valueLabel(1)->keptTextBytes()) / 1024;
+    });
+}
+// The same frames as the drag's first sweep shows them: each value is new to its read-out, whose
+// picture of it is drawn first. (The read-outs' colours change by a level between frames, which drops
+// the pictures they keep.)
+void BM_RulerHandDragNewTextFrame(benchmark::State& state) {
+    int turn = 0;
+    dragFrames<RulerViewController>(state, rulerPath, [&turn](RulerViewController& controller) {
+        const auto& screen = static_cast<const RulerView&>(*controller.toolView());
+        turn = 1 - turn;
+        for (int r = 0; r < 2; ++r)
+            screen.valueLabel(r)->setTextColor(graphics::Color::rgb255(109, 160, 226 - turn));
     });
 }
 // About the scale's centre, the middle of the window's left edge.
@@ -98,6 +129,7 @@ void BM_ProtractorHandDragFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RulerHandDragFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RulerHandDragNewTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProtractorHandDragFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "platform/ui/Label.h"
 
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/Renderer.h"
 
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace ui {
@@ -59,16 +61,48 @@ struct Label::KeptTexts {
     // they are dropped and kept afresh.
     static constexpr std::size_t kMostBytes = std::size_t(3) << 20;
 
-    ~KeptTexts() { clear(); }
+    ~KeptTexts() {
+        clear();
+        if (canvas)
+            cairo_surface_destroy(canvas);
+    }
     void clear() {
         for (auto& [text, picture] : pictures)
             cairo_surface_destroy(picture.surface);
         pictures.clear();
         bytes = 0;
     }
+    // A clear surface of the size to draw a text in. A text is drawn there and kept as the part of it
+    // that it lights: the glow's reach around it, left clear, would only be blended over to no effect
+    // on every frame that shows it, and the memory of new pictures is costly to take. Only what the
+    // last text lit is cleared again.
+    cairo_surface_t* clearCanvas(int w, int h) {
+        if (canvas &&
+            (cairo_image_surface_get_width(canvas) != w || cairo_image_surface_get_height(canvas) != h)) {
+            cairo_surface_destroy(canvas);
+            canvas = nullptr;
+        }
+        if (!canvas) {
+            canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            lit = {};
+            return canvas;
+        }
+        cairo_surface_flush(canvas);
+        unsigned char* data = cairo_image_surface_get_data(canvas);
+        const int stride = cairo_image_surface_get_stride(canvas);
+        for (int y = lit.y; y < lit.y + lit.height; ++y)
+            std::memset(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(lit.x) * 4, 0,
+                        std::size_t(lit.width) * 4);
+        cairo_surface_mark_dirty(canvas);
+        lit = {};
+        return canvas;
+    }
     Style style;
     std::unordered_map<std::string, Picture> pictures;
     std::size_t bytes = 0;
+    cairo_surface_t* canvas = nullptr;
+    // The canvas's pixels that the text last drawn there lit; the rest of it is clear.
+    graphics::PixelRect lit;
 };
 
 Label::Label() = default;
@@ -338,15 +372,10 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
         const int w = int(std::ceil(x1)) - px, h = int(std::ceil(y1)) - py;
         if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
             return false;
-        const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-        if (kept.bytes + bytes > KeptTexts::kMostBytes)
-            kept.clear();
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface);
+        cairo_surface_t* canvas = kept.clearCanvas(w, h);
+        if (cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS)
             return false;
-        }
-        cairo_t* pcr = cairo_create(surface);
+        cairo_t* pcr = cairo_create(canvas);
         // The picture's context stands where the label's does, moved by whole pixels: its transform,
         // which the glow's blur follows, and its density are the same.
         graphics::AffineTransform base =
@@ -363,9 +392,22 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
             drawText(drawing);
         }
         cairo_destroy(pcr);
-        cairo_surface_flush(surface);
+        cairo_surface_flush(canvas);
+        graphics::PixelRect held = graphics::detail::heldPixels(canvas);
+        kept.lit = held;
+        // A text that lights nothing (spaces) keeps one clear pixel.
+        if (held.width <= 0 || held.height <= 0)
+            held = {0, 0, 1, 1};
+        const std::size_t bytes = std::size_t(held.width) * std::size_t(held.height) * 4;
+        if (kept.bytes + bytes > KeptTexts::kMostBytes)
+            kept.clear();
+        cairo_surface_t* surface = graphics::detail::copyOfPixels(canvas, held);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return false;
+        }
         kept.bytes += bytes;
-        found = kept.pictures.emplace(key, KeptTexts::Picture{surface, px, py}).first;
+        found = kept.pictures.emplace(key, KeptTexts::Picture{surface, px + held.x, py + held.y}).first;
     }
     picture = found->second.surface;
     x = int(wholeX) + found->second.x;

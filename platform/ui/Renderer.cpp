@@ -190,64 +190,20 @@ bool gCachesEnabled = true;
 // While the copy beneath the backdrop movers is drawn: the movers, left out.
 const std::vector<const View*>* gBackdropSkips = nullptr;
 
-// Pixels of a row compared a run at a time with clear ones: most of a picture's rows, and the ends of
-// the others, are clear, and one comparison of a run costs far less than a look at each pixel.
-constexpr int kClearRun = 256;
-const uint32_t kClearPixels[kClearRun] = {};
-
-// Where the first pixel of the row that holds something is; w where none does.
-int firstHeld(const uint32_t* row, int w) {
-    int x = 0;
-    for (int n = std::min(kClearRun, w); n > 0 && !std::memcmp(row + x, kClearPixels, std::size_t(n) * 4);
-         n = std::min(kClearRun, w - x))
-        x += n;
-    while (x < w && !row[x])
-        ++x;
-    return x;
-}
-
-// Just past the last pixel of the row that holds something, in a row where one does.
-int lastHeld(const uint32_t* row, int w) {
-    int end = w;
-    for (int n = std::min(kClearRun, end);
-         n > 0 && !std::memcmp(row + end - n, kClearPixels, std::size_t(n) * 4); n = std::min(kClearRun, end))
-        end -= n;
-    while (end > 0 && !row[end - 1])
-        --end;
-    return end;
-}
-
 // The picture cut down to the pixels that hold something; an empty picture has no surface.
 detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        const int first = firstHeld(row, w);
-        if (first == w)
-            continue;
-        const int last = lastHeld(row, w);
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-    }
-    if (x1 <= x0 || y1 <= y0) {
+    const graphics::PixelRect held = graphics::detail::heldPixels(surface);
+    if (held.width <= 0 || held.height <= 0) {
         cairo_surface_destroy(surface);
         return {};
     }
+    const int x0 = held.x, y0 = held.y, x1 = held.x + held.width, y1 = held.y + held.height;
     auto spans = graphics::detail::PixelSpans::of(surface, x0, y0, x1, y1);
     if (x0 == 0 && y0 == 0 && x1 == w && y1 == h)
         return {surface, 0, 0, std::move(spans)};
-    cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
-    cairo_t* cr = cairo_create(part);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface, -x0, -y0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    cairo_surface_t* part = graphics::detail::copyOfPixels(surface, held);
     cairo_surface_destroy(surface);
     return {part, x0, y0, std::move(spans)};
 }
@@ -1293,6 +1249,22 @@ struct Renderer::LiveImageFrame {
     cairo_matrix_t fadedMatrix{};
     Rect fadedRect;
     graphics::PixelRect fadedBox;
+
+    // Holds nothing, as a frame made afresh, but keeps the room of its lists.
+    void empty() {
+        auto keptRasters = std::move(rasters);
+        auto keptBlocked = std::move(blocked);
+        auto keptLayers = std::move(layers), keptBeneath = std::move(beneath);
+        *this = LiveImageFrame();
+        keptRasters.clear();
+        keptBlocked.clear();
+        keptLayers.clear();
+        keptBeneath.clear();
+        rasters = std::move(keptRasters);
+        blocked = std::move(keptBlocked);
+        layers = std::move(keptLayers);
+        beneath = std::move(keptBeneath);
+    }
 };
 
 std::unique_ptr<Renderer::LiveImageFrame> Renderer::sLiveImageFrame;
@@ -1347,7 +1319,8 @@ std::uint64_t Renderer::liveImagePartsPainted() {
 }
 
 std::unique_ptr<Renderer::LiveImageFrame>
-Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double scale, View& live) {
+Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double scale, View& live,
+                             std::unique_ptr<LiveImageFrame> room) {
     if (!live.drawsLiveInRasterizedAncestor() ||
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
@@ -1408,7 +1381,11 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     }
     if (!inPicture)
         return {};
-    auto frame = std::make_unique<LiveImageFrame>();
+    std::unique_ptr<LiveImageFrame> frame = std::move(room);
+    if (frame)
+        frame->empty();
+    else
+        frame = std::make_unique<LiveImageFrame>();
     frame->window = &window;
     frame->surface = surface;
     frame->scale = scale;
@@ -1419,7 +1396,9 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     // The views that show pictures, innermost first: each draws the next one in (or the live view) as
     // one of its live views.
     View* next = &live;
-    std::vector<std::vector<LiveImageFrame::Layer>> layers;
+    // Each picture-showing view's pictures above, innermost first; the lists keep their room.
+    static std::vector<std::vector<LiveImageFrame::Layer>> layers;
+    std::size_t groups = 0;
     bool innermost = true;
     std::size_t outermost = steps.size();
     for (std::size_t i = steps.size(); i-- > 0;) {
@@ -1448,10 +1427,13 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
                 if (auto other = cache->live[j].view.lock())
                     if (const Rect drawn = other->drawnRectInWindow(); !drawn.isEmpty())
                         frame->blocked.push_back(reachInPixels(drawn, scale));
-        layers.emplace_back();
+        if (groups == layers.size())
+            layers.emplace_back();
+        std::vector<LiveImageFrame::Layer>& group = layers[groups++];
+        group.clear();
         for (std::size_t j = k + 1; j < cache->pictures.size(); ++j)
             if (cache->pictures[j].surface)
-                layers.back().push_back(
+                group.push_back(
                     {&cache->pictures[j], int(px) + cache->pictures[j].x, int(py) + cache->pictures[j].y});
         if (innermost) {
             // Beneath the first live view lies the first picture alone: it serves as the copy where
@@ -1504,8 +1486,8 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
         if (!raster.drawsLiveInRasterizedAncestor())
             break;
     }
-    for (const auto& group : layers)
-        frame->layers.insert(frame->layers.end(), group.begin(), group.end());
+    for (std::size_t g = 0; g < groups; ++g)
+        frame->layers.insert(frame->layers.end(), layers[g].begin(), layers[g].end());
     // Everything the walk draws after the outermost of them (steps[i] is way[i + 1]).
     for (std::size_t i = outermost + 1; i >= 1; --i) {
         const View& above = *way[i - 1];
@@ -2064,8 +2046,20 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
     const graphics::PixelRect whole{0, 0, target.width, target.height};
     scratch.painted.assign(parts.size(), false);
     bool flushed = false;
+    // The frame looked for last, emptied: its lists' room serves the next look.
+    static std::unique_ptr<LiveImageFrame> room;
     for (const auto& text : scratch.found) {
-        const std::unique_ptr<LiveImageFrame> frame = findLiveImageFrame(window, surface, scale, *text);
+        std::unique_ptr<LiveImageFrame> frame =
+            findLiveImageFrame(window, surface, scale, *text, std::move(room));
+        struct Keep {
+            std::unique_ptr<LiveImageFrame>& frame;
+            ~Keep() {
+                if (frame) {
+                    frame->empty();
+                    room = std::move(frame);
+                }
+            }
+        } keep{frame};
         if (!frame)
             continue;
         const Rect bounds = text->presentationBounds();

@@ -79,8 +79,11 @@ private:
     // beneath it and above it, found once and kept while nothing else changes (see Renderer.cpp).
     struct LiveImageFrame;
     static std::unique_ptr<LiveImageFrame> sLiveImageFrame;
+    // `room`, when given, is a frame looked for before (emptied of what it held) whose lists' room the
+    // new one takes: none is made afresh for a look on every frame.
     static std::unique_ptr<LiveImageFrame> findLiveImageFrame(Window& window, cairo_surface_t* surface,
-                                                              double scale, View& live);
+                                                              double scale, View& live,
+                                                              std::unique_ptr<LiveImageFrame> room = nullptr);
     // Paints the parts (whole pixels) from what the kept frame holds when only its live view has
     // changed since the last frame, as the walk through the tree would paint them; false, having
     // painted nothing, when the walk must paint them.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -645,15 +646,43 @@ inline __m128i scaled(__m128i channels, __m128i factor) {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace {
-// Eight pixels at a time where the processor has AVX2, as the four at a time below blend them: what
-// lies over a swinging needle (a dial's glass and cap) is laid over it on every frame.
+// Eight pixels of the source over eight of the target, as the four at a time below blend them: within
+// each half of the register, each pixel's inverse alpha in the four 16-bit lanes of its channels.
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80),
+                  divide = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xff);
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+    const __m256i lo =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
+                                                               _mm256_unpacklo_epi32(inverse, inverse)),
+                                            half),
+                           divide);
+    const __m256i hi =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
+                                                               _mm256_unpackhi_epi32(inverse, inverse)),
+                                            half),
+                           divide);
+    return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s);
+}
+
+// Eight pixels at a time where the processor has AVX2 (count at least 8): what lies over a swinging
+// needle (a dial's glass and cap) is laid over it on every frame. A run whose length is not a multiple
+// of eight ends with the last eight of it, blended over the target as it was before the run: the pixels
+// short of a whole eight cost as much as a whole eight, not a pixel at a time each.
 __attribute__((target("avx2"))) int compositeOverWide(const std::uint32_t* source, std::uint32_t* target,
                                                       int count) {
-    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80),
-                  divide = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xff),
-                  allAlpha = _mm256_set1_epi32(int(0xff000000u));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    const __m256i allAlpha = _mm256_set1_epi32(int(0xff000000u));
+    const int whole = count & ~7;
+    bool tail = whole < count;
+    __m256i last = _mm256_setzero_si256();
+    if (tail) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - 8));
+        tail = !_mm256_testz_si256(s, s);
+        if (tail)
+            last = overEight(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + count - 8)));
+    }
+    for (int i = 0; i < whole; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
         if (_mm256_testz_si256(s, s))
             continue;
@@ -662,24 +691,14 @@ __attribute__((target("avx2"))) int compositeOverWide(const std::uint32_t* sourc
             continue;
         }
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
-        // Within each half of the register, as in the four at a time: each pixel's inverse alpha in the
-        // four 16-bit lanes of its channels.
-        const __m256i alpha = _mm256_srli_epi32(s, 24);
-        const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
-        const __m256i lo =
-            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
-                                                                   _mm256_unpacklo_epi32(inverse, inverse)),
-                                                half),
-                               divide);
-        const __m256i hi =
-            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
-                                                                   _mm256_unpackhi_epi32(inverse, inverse)),
-                                                half),
-                               divide);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i),
-                            _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), overEight(s, d));
     }
-    return i;
+    if (tail) {
+        alignas(32) std::uint32_t blended[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(blended), last);
+        std::memcpy(target + whole, blended + (whole - (count - 8)), std::size_t(count - whole) * 4);
+    }
+    return count;
 }
 } // namespace
 #endif
@@ -900,6 +919,87 @@ void compositeWhiteOver(const std::uint8_t* coverage, std::uint32_t* target, int
     }
 #endif
     compositeWhiteOverFrom(coverage, target, i, count, alpha);
+}
+
+namespace {
+
+// Pixels of a row compared a run at a time with clear ones: most of a picture's rows, and the ends of
+// the others, are clear, and one comparison of a run costs far less than a look at each pixel.
+constexpr int kClearRun = 256;
+const std::uint32_t kClearPixels[kClearRun] = {};
+
+// Where the first pixel of the row that holds something is; w where none does.
+int firstHeld(const std::uint32_t* row, int w) {
+    int x = 0;
+    for (int n = std::min(kClearRun, w); n > 0 && !std::memcmp(row + x, kClearPixels, std::size_t(n) * 4);
+         n = std::min(kClearRun, w - x))
+        x += n;
+    while (x < w && !row[x])
+        ++x;
+    return x;
+}
+
+// Just past the last pixel of the row that holds something, in a row where one does.
+int lastHeld(const std::uint32_t* row, int w) {
+    int end = w;
+    for (int n = std::min(kClearRun, end);
+         n > 0 && !std::memcmp(row + end - n, kClearPixels, std::size_t(n) * 4); n = std::min(kClearRun, end))
+        end -= n;
+    while (end > 0 && !row[end - 1])
+        --end;
+    return end;
+}
+
+} // namespace
+
+PixelRect heldPixels(cairo_surface_t* image) {
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        const int first = firstHeld(row, w);
+        if (first == w)
+            continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, lastHeld(row, w));
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part) {
+    // Memory of its own, left as it comes: cairo's would be cleared first, only to be written over.
+    static cairo_user_data_key_t owned;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, part.width);
+    cairo_surface_t* copy = nullptr;
+    if (void* pixels = std::malloc(std::size_t(stride) * std::size_t(std::max(1, part.height)))) {
+        copy = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                   part.width, part.height, stride);
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_set_user_data(copy, &owned, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(copy);
+            std::free(pixels);
+            copy = nullptr;
+        }
+    }
+    if (!copy)
+        copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, part.width, part.height);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS)
+        return copy;
+    const int from = cairo_image_surface_get_stride(image), to = cairo_image_surface_get_stride(copy);
+    const unsigned char* source = cairo_image_surface_get_data(image);
+    unsigned char* target = cairo_image_surface_get_data(copy);
+    for (int y = 0; y < part.height; ++y)
+        std::memcpy(target + std::ptrdiff_t(y) * to,
+                    source + std::ptrdiff_t(part.y + y) * from + std::ptrdiff_t(part.x) * 4,
+                    std::size_t(part.width) * 4);
+    cairo_surface_mark_dirty(copy);
+    return copy;
 }
 
 PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1) {

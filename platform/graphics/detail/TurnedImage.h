@@ -83,6 +83,12 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
 // through a solid mask of that alpha (cairo_paint_with_alpha).
 void compositeOverAtAlpha(const std::uint32_t* source, std::uint32_t* target, int count, int alpha);
 
+// The box of an ARGB32 image's pixels (flushed) that hold something; empty where none does.
+PixelRect heldPixels(cairo_surface_t* image);
+// A new ARGB32 image of the part of one (flushed), its pixels copied as they are; its memory is not
+// cleared first, as all of it is written.
+cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part);
+
 // Pixels of one row of a picture, from x0 to before x1.
 struct PixelSpan {
     int x0 = 0, x1 = 0;

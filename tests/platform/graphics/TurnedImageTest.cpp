@@ -668,3 +668,49 @@ TEST(TurnedImageTest, FillsRectanglesWithoutSmoothingAsCairoDoes) {
     EXPECT_GT(lit, 2000);
     EXPECT_LE(strokeDifferences, 20);
 }
+
+namespace {
+// A row of premultiplied pixels of every kind a picture holds: clear, opaque and translucent ones,
+// with clear and opaque stretches longer than the pixels blended at a time.
+std::vector<std::uint32_t> mixedRow(int n, unsigned seed) {
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned kind = (seed >> 16) % 5;
+        const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : (seed >> 8) & 0xff;
+        const auto channel = [&](int shift) { return ((seed >> shift) & 0xff) * a / 255; };
+        row[std::size_t(i)] = a << 24 | channel(3) << 16 | channel(9) << 8 | channel(13);
+        if (i >= 9 && i < 18)
+            row[std::size_t(i)] = 0;
+        if (i >= 23 && i < 33)
+            row[std::size_t(i)] |= 0xff000000u;
+    }
+    return row;
+}
+} // namespace
+
+// A run of a picture's pixels blended over a row leaves what cairo's OVER leaves, at every length
+// (whole eights, a few pixels past them, fewer than eight) and where the row starts anywhere.
+TEST(TurnedImageTest, RunsOfEveryLengthBlendAsCairoBlendsThem) {
+    for (int n = 1; n <= 41; ++n)
+        for (int start : {0, 3}) {
+            std::vector<std::uint32_t> source = mixedRow(n, unsigned(n)), ours = mixedRow(n + start, 77u);
+            for (auto& p : ours)
+                p |= 0xff000000u; // a target whose pixels are whole, as a window's are
+            std::vector<std::uint32_t> theirs = ours;
+            graphics::detail::compositeOver(source.data(), ours.data() + start, n);
+            cairo_surface_t* from = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(source.data()), CAIRO_FORMAT_ARGB32, n, 1, n * 4);
+            cairo_surface_t* onto = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(theirs.data()), CAIRO_FORMAT_ARGB32, n + start, 1,
+                (n + start) * 4);
+            cairo_t* cr = cairo_create(onto);
+            cairo_set_source_surface(cr, from, start, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(onto);
+            cairo_surface_destroy(onto);
+            cairo_surface_destroy(from);
+            EXPECT_EQ(ours, theirs) << n << " pixels from " << start;
+        }
+}

@@ -103,6 +103,11 @@ graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) cons
     return graphics::Rect(left - kTraceWidth, top, right - left + 2 * kTraceWidth, bottom - top);
 }
 
+graphics::Rect SeismometerGraphView::traceReach() const {
+    const double most = double(kClampPoints) * (gIsIpad ? 2 : 1) + kTraceWidth;
+    return graphics::Rect(bounds().width() * 0.5 - most, 0, 2 * most, bounds().height());
+}
+
 void SeismometerGraphView::readSettings() const {
     if (mSettingsWatch.unchanged())
         return;

@@ -62,6 +62,8 @@ public:
     // The columns the trace's strokes cover in the rows from top to bottom (bounds coordinates);
     // empty where it draws nothing.
     graphics::Rect traceExtent(double top, double bottom) const;
+    // The columns any trace may cover, however the device shakes: the pen's offset is limited.
+    graphics::Rect traceReach() const;
     // The scale setting (1: logarithmic) and whether time lines are shown, as the settings hold them:
     // read again only after the settings changed, for the trace is looked at many times a frame.
     int scaleType() const;

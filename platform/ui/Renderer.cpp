@@ -1061,9 +1061,11 @@ struct Pass {
     }
 };
 
-// The parts (whole pixels) in passes, each starting where coveringOf (a box of pixels) says.
+// The parts (whole pixels) in passes, each starting where coveringOf (a box of pixels) says; with
+// acrossGaps, passes that start at the same place are one walk wherever they lie.
 std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
-                               const std::function<Covering(const Rect&)>& coveringOf) {
+                               const std::function<Covering(const Rect&)>& coveringOf,
+                               bool acrossGaps = false) {
     std::vector<Pass> passes;
     // No more passes than parts, nor parts in a pass: room taken once, not grown part by part.
     passes.reserve(parts.size());
@@ -1135,7 +1137,7 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
         for (std::size_t j = i + 1; j < passes.size();) {
             Pass& a = passes[i];
             const Pass& b = passes[j];
-            if (a.covering == b.covering && a.box.insetBy(-1, -1).intersects(b.box)) {
+            if (a.covering == b.covering && (acrossGaps || a.box.insetBy(-1, -1).intersects(b.box))) {
                 for (const Rect& part : b.pixels)
                     a.add(part);
                 passes.erase(passes.begin() + std::ptrdiff_t(j));
@@ -2136,7 +2138,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
 
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale,
                             const std::vector<Rect>& areas, bool together,
-                            const std::vector<const View*>* markers) {
+                            const std::vector<const View*>* markers, bool acrossGaps) {
     if (areas.empty()) {
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();
@@ -2172,7 +2174,8 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         gNoLiveImageFrame.reset();
         paintLiveTextParts(window, surface, scale, parts, partMarkers);
         const std::vector<Pass> passes = groupedParts(
-            parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); });
+            parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); },
+            acrossGaps);
         for (const Pass& pass : passes)
             paintPass(window, surface, scale, pass.pixels, pass.covering);
         paintBackdropParts(window, surface, scale, backdrop);
@@ -2192,8 +2195,8 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     if (std::vector<Rect> rest;
         paintLiveImageBeside(window, surface, scale, parts, partMarkers, together, rest))
         parts = std::move(rest);
-    const std::vector<Pass> passes =
-        groupedParts(parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); });
+    const std::vector<Pass> passes = groupedParts(
+        parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); }, acrossGaps);
     for (const Pass& pass : passes)
         paintPass(window, surface, scale, pass.pixels, pass.covering);
     cairo_surface_flush(surface);

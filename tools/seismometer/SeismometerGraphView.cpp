@@ -260,9 +260,16 @@ float SeismometerGraphView::calculateValueFromAcceleration(const AccelerationRec
 }
 
 void SeismometerGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
-    // Its strokes come out as drawn whole through the parts of a frame painted together.
-    context.drawThroughEachClipRect(rect,
-                                    [&](const graphics::Rect& part) { drawHistoryInContext(context, part); });
+    // Its strokes come out as drawn whole through the parts of a frame painted together; a part that
+    // neither a time line nor the trace reaches is passed by.
+    context.drawThroughEachClipRect(
+        rect, [&](const graphics::Rect& part) { drawHistoryInContext(context, part); },
+        [&](const graphics::Rect& part) { return showsTimelines() || traceReaches(part); });
+}
+
+bool SeismometerGraphView::traceReaches(const graphics::Rect& part) const {
+    const graphics::Rect reached = traceExtent(part.minY(), part.maxY());
+    return reached.maxX() > part.minX() && reached.minX() < part.maxX();
 }
 
 void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const graphics::Rect& rect) const {
@@ -306,8 +313,7 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
     }
 
     // A part beside the trace (under the axis picture, at the paper's edges) has none of it to draw.
-    const graphics::Rect reached = traceExtent(rect.minY(), rect.maxY());
-    if (reached.maxX() <= rect.minX() || reached.minX() >= rect.maxX())
+    if (!traceReaches(rect))
         return;
     c.setStrokeColor(Color(84 / 255.0, 143 / 255.0, 239 / 255.0, 1));
     c.setLineWidth(kTraceWidth);

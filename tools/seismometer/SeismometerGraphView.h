@@ -91,6 +91,8 @@ private:
     // The pixels of paper pulled under the pen for the given number of samples.
     std::int64_t paperPixelsFor(double samples) const;
     double pixelScale() const;
+    // Whether the trace's strokes reach into the part (bounds coordinates).
+    bool traceReaches(const graphics::Rect& part) const;
     // The newest record drawn below y (points), or -1.
     int newestRowBeyond(double y) const;
     // The pen's offset for the record at the index on the scale given, worked out once for each record

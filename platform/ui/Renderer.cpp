@@ -1070,13 +1070,14 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
     // No more passes than parts, nor parts in a pass: room taken once, not grown part by part.
     passes.reserve(parts.size());
     // Parts close together as a whole (the usual case: the pieces of one moving view), where one place
-    // to start covers them all, found with one look through the tree.
+    // to start covers them all, found with one look through the tree. Across gaps the parts are one
+    // walk wherever one place covers them all (the strips at the edges of paper moved under a frame).
     if (together && parts.size() > 1) {
         Pass all;
         all.pixels.reserve(parts.size());
         for (const Rect& part : parts)
             all.add(part);
-        if (all.close()) {
+        if (all.close() || acrossGaps) {
             all.covering = coveringOf(all.box);
             if (all.covering.view)
                 passes.push_back(std::move(all));

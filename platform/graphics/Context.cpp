@@ -683,7 +683,8 @@ void Context::clipToRect(const Rect& rect) {
     cairo_clip(mCairo);
 }
 
-void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw) {
+void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,
+                                      const std::function<bool(const Rect&)>& reaches) {
     cairo_rectangle_list_t* list = mCairo ? cairo_copy_clip_rectangle_list(mCairo) : nullptr;
     if (!list || list->status != CAIRO_STATUS_SUCCESS || list->num_rectangles < 2) {
         if (list)
@@ -694,7 +695,7 @@ void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void
     for (int i = 0; i < list->num_rectangles; ++i) {
         const cairo_rectangle_t& r = list->rectangles[i];
         const Rect part = Rect(r.x, r.y, r.width, r.height).intersection(rect);
-        if (part.isEmpty())
+        if (part.isEmpty() || (reaches && !reaches(part)))
             continue;
         saveState();
         // The list is the whole clip, that of every view above as well: one of its rectangles alone is

@@ -119,7 +119,10 @@ public:
     // to it alone. A stroke that an inner edge of such a clip cuts comes out a few levels apart from the
     // same stroke drawn whole; cut across by the top or bottom of one rectangle on whole pixels, it does
     // not (a part that cuts it at its side does: parts are marked across the whole stroke).
-    void drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw);
+    // `reaches`, when given, tells the parts where draw has anything to draw: the others are passed by
+    // without narrowing the clip to them.
+    void drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,
+                                 const std::function<bool(const Rect&)>& reaches = {});
     // Clears to transparent whatever the blend mode is.
     void clearRect(const Rect& rect);
     void fillRect(const Rect& rect);

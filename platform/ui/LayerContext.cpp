@@ -182,8 +182,11 @@ void LayerContext::markDirty(const graphics::Rect& windowRect, const View* by) {
         merged = false;
         for (std::size_t i = 0; i < mDirtyRects.size(); ++i) {
             const graphics::Rect& part = mDirtyRects[i];
+            // Most parts lie apart: their box is worked out only for those that meet.
+            if (!part.insetBy(-1, -1).intersects(added))
+                continue;
             const graphics::Rect both = added.unionWith(part);
-            if (part.insetBy(-1, -1).intersects(added) && area(both) <= 1.25 * (area(added) + area(part))) {
+            if (area(both) <= 1.25 * (area(added) + area(part))) {
                 added = both;
                 if (mDirtyRectMarkers[i] != addedBy)
                     addedBy = nullptr;

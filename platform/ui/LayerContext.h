@@ -103,7 +103,8 @@ public:
     // device pixels, another part already moving): the caller marks the part dirty instead.
     // `together`: what is drawn in the window comes out the same through a clip of several of the
     // frame's parts as through each alone (strokes are drawn through one part at a time), so the parts
-    // may share walks of the tree; without it each is painted on its own.
+    // may share walks of the tree (those that start at the same place, however far apart: the strips
+    // at the moved part's edges); without it each is painted on its own.
     bool movePixels(const graphics::Rect& area, double dx, double dy, bool together = false);
     struct PixelMove {
         graphics::Rect area;

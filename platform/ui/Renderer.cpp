@@ -1017,20 +1017,23 @@ struct Pass {
     }
 };
 
-// The parts (whole pixels) in passes, each starting where coveringOf (a box of pixels) says.
+// The parts (whole pixels) in passes, each starting where coveringOf (a box of pixels) says; with
+// acrossGaps, passes that start at the same place are one walk wherever they lie.
 std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
-                               const std::function<Covering(const Rect&)>& coveringOf) {
+                               const std::function<Covering(const Rect&)>& coveringOf,
+                               bool acrossGaps = false) {
     std::vector<Pass> passes;
     // No more passes than parts, nor parts in a pass: room taken once, not grown part by part.
     passes.reserve(parts.size());
     // Parts close together as a whole (the usual case: the pieces of one moving view), where one place
-    // to start covers them all, found with one look through the tree.
+    // to start covers them all, found with one look through the tree. Across gaps the parts are one
+    // walk wherever one place covers them all (the strips at the edges of paper moved under a frame).
     if (together && parts.size() > 1) {
         Pass all;
         all.pixels.reserve(parts.size());
         for (const Rect& part : parts)
             all.add(part);
-        if (all.close()) {
+        if (all.close() || acrossGaps) {
             all.covering = coveringOf(all.box);
             if (all.covering.view)
                 passes.push_back(std::move(all));
@@ -1091,7 +1094,7 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
         for (std::size_t j = i + 1; j < passes.size();) {
             Pass& a = passes[i];
             const Pass& b = passes[j];
-            if (a.covering == b.covering && a.box.insetBy(-1, -1).intersects(b.box)) {
+            if (a.covering == b.covering && (acrossGaps || a.box.insetBy(-1, -1).intersects(b.box))) {
                 for (const Rect& part : b.pixels)
                     a.add(part);
                 passes.erase(passes.begin() + std::ptrdiff_t(j));
@@ -2130,7 +2133,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
 
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale,
                             const std::vector<Rect>& areas, bool together,
-                            const std::vector<const View*>* markers) {
+                            const std::vector<const View*>* markers, bool acrossGaps) {
     if (areas.empty()) {
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();
@@ -2166,7 +2169,8 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         gNoLiveImageFrame.reset();
         paintLiveTextParts(window, surface, scale, parts, partMarkers);
         const std::vector<Pass> passes = groupedParts(
-            parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); });
+            parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); },
+            acrossGaps);
         for (const Pass& pass : passes)
             paintPass(window, surface, scale, pass.pixels, pass.covering);
         paintBackdropParts(window, surface, scale, backdrop);
@@ -2186,8 +2190,8 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     if (std::vector<Rect> rest;
         paintLiveImageBeside(window, surface, scale, parts, partMarkers, together, rest))
         parts = std::move(rest);
-    const std::vector<Pass> passes =
-        groupedParts(parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); });
+    const std::vector<Pass> passes = groupedParts(
+        parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); }, acrossGaps);
     for (const Pass& pass : passes)
         paintPass(window, surface, scale, pass.pixels, pass.covering);
     cairo_surface_flush(surface);

@@ -42,9 +42,12 @@ public:
     // stroke draw through one rectangle of the clip at a time (LayerContext::movePixels, together).
     // `markers`, when given, names for each part the one view whose changes alone marked it (null for
     // several or none): the parts of a live image view among others are painted as its own frames are.
+    // `acrossGaps` (with `together`): parts whose drawing starts at the same place share one walk
+    // however far apart they lie, as the strips along the edges of a moved part do, each a sliver of
+    // the kept pictures that the walk draws through its own clip rectangles.
     static void renderWindow(Window& window, cairo_surface_t* surface, double scale,
                              const std::vector<graphics::Rect>& areas, bool together,
-                             const std::vector<const View*>* markers = nullptr);
+                             const std::vector<const View*>* markers = nullptr, bool acrossGaps = false);
 
     // Whether views draw from kept pictures (rasterizing views, and views that keep their own pixels
     // between frames); off, everything is drawn from scratch, which is what the pictures must equal.

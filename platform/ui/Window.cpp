@@ -386,7 +386,8 @@ void Window::render() {
     } else {
         if (!mLastRenderedRects.empty())
             Renderer::renderWindow(*this, mSurface, mScreen.scale(), mLastRenderedRects,
-                                   mLastMovedRect.isEmpty() || move->together, &mLastRenderedMarkers);
+                                   mLastMovedRect.isEmpty() || move->together, &mLastRenderedMarkers,
+                                   !mLastMovedRect.isEmpty() && move->together);
     }
     mLastRenderedRect = {};
     for (const Rect& part : mLastRenderedRects)

@@ -103,6 +103,11 @@ graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) cons
     return graphics::Rect(left - kTraceWidth, top, right - left + 2 * kTraceWidth, bottom - top);
 }
 
+graphics::Rect SeismometerGraphView::traceReach() const {
+    const double most = double(kClampPoints) * (gIsIpad ? 2 : 1) + kTraceWidth;
+    return graphics::Rect(bounds().width() * 0.5 - most, 0, 2 * most, bounds().height());
+}
+
 void SeismometerGraphView::readSettings() const {
     if (mSettingsWatch.unchanged())
         return;
@@ -255,9 +260,16 @@ float SeismometerGraphView::calculateValueFromAcceleration(const AccelerationRec
 }
 
 void SeismometerGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
-    // Its strokes come out as drawn whole through the parts of a frame painted together.
-    context.drawThroughEachClipRect(rect,
-                                    [&](const graphics::Rect& part) { drawHistoryInContext(context, part); });
+    // Its strokes come out as drawn whole through the parts of a frame painted together; a part that
+    // neither a time line nor the trace reaches is passed by.
+    context.drawThroughEachClipRect(
+        rect, [&](const graphics::Rect& part) { drawHistoryInContext(context, part); },
+        [&](const graphics::Rect& part) { return showsTimelines() || traceReaches(part); });
+}
+
+bool SeismometerGraphView::traceReaches(const graphics::Rect& part) const {
+    const graphics::Rect reached = traceExtent(part.minY(), part.maxY());
+    return reached.maxX() > part.minX() && reached.minX() < part.maxX();
 }
 
 void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const graphics::Rect& rect) const {
@@ -301,8 +313,7 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
     }
 
     // A part beside the trace (under the axis picture, at the paper's edges) has none of it to draw.
-    const graphics::Rect reached = traceExtent(rect.minY(), rect.maxY());
-    if (reached.maxX() <= rect.minX() || reached.minX() >= rect.maxX())
+    if (!traceReaches(rect))
         return;
     c.setStrokeColor(Color(84 / 255.0, 143 / 255.0, 239 / 255.0, 1));
     c.setLineWidth(kTraceWidth);

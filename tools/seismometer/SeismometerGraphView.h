@@ -62,6 +62,8 @@ public:
     // The columns the trace's strokes cover in the rows from top to bottom (bounds coordinates);
     // empty where it draws nothing.
     graphics::Rect traceExtent(double top, double bottom) const;
+    // The columns any trace may cover, however the device shakes: the pen's offset is limited.
+    graphics::Rect traceReach() const;
     // The scale setting (1: logarithmic) and whether time lines are shown, as the settings hold them:
     // read again only after the settings changed, for the trace is looked at many times a frame.
     int scaleType() const;
@@ -89,6 +91,8 @@ private:
     // The pixels of paper pulled under the pen for the given number of samples.
     std::int64_t paperPixelsFor(double samples) const;
     double pixelScale() const;
+    // Whether the trace's strokes reach into the part (bounds coordinates).
+    bool traceReaches(const graphics::Rect& part) const;
     // The newest record drawn below y (points), or -1.
     int newestRowBeyond(double y) const;
     // The pen's offset for the record at the index on the scale given, worked out once for each record

@@ -957,10 +957,15 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
                 // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
                 // paper (time lines and their times reach there) nothing moves under it: drawn anew.
                 alike(drawn);
-                const Rect trace =
-                    graph.toWindow.applyToRect(mGraphView->traceExtent(0, mGraphView->bounds().height()));
-                if (mGraphView->showsTimelines() || trace.minX() < area.minX() ||
-                    trace.maxX() > area.maxX()) {
+                // The trace's own columns are looked for only where some trace could reach past the
+                // paper: each frame they would be found across all the rows shown.
+                auto beyondPaper = [&](const Rect& columns) {
+                    const Rect inWindow = graph.toWindow.applyToRect(columns);
+                    return inWindow.minX() < area.minX() || inWindow.maxX() > area.maxX();
+                };
+                if (mGraphView->showsTimelines() ||
+                    (beyondPaper(mGraphView->traceReach()) &&
+                     beyondPaper(mGraphView->traceExtent(0, mGraphView->bounds().height())))) {
                     markAcrossTrace(Rect(drawn.x(), drawn.y(), area.minX() - drawn.minX(), drawn.height()),
                                     graph);
                     markAcrossTrace(Rect(area.maxX(), drawn.y(), drawn.maxX() - area.maxX(), drawn.height()),

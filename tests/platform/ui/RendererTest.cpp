@@ -324,6 +324,49 @@ TEST_F(PartialRepaintTest, MovedPixelsAndRepaintsAcrossThemShowWhatAFullRepaintS
     }
 }
 
+// Paper moving under a screen kept as pictures, whose shaded ends stay over it: the strips at both
+// ends are far apart but start at the same place (the opaque paper). A move whose views draw through
+// one part at a time paints them in one walk, any other move one walk for each; both show what
+// drawing everything afresh shows.
+TEST_F(PartialRepaintTest, FarStripsOfAMovedPartShareAWalkWhereTheMoveAllows) {
+    for (const bool together : {true, false}) {
+        useScreen(ui::Screen({60, 100}, 2));
+        auto screen = View::create({0, 0, 60, 80});
+        screen->setBackgroundColor(Color(0.1, 0.1, 0.4));
+        auto paper = View::create<PulledPaper>({0, 0, 60, 80});
+        paper->setOpaque(true);
+        screen->addSubview(paper);
+        std::vector<std::shared_ptr<View>> shades;
+        for (const double y : {0.0, 70.0}) {
+            shades.push_back(View::create({0, y, 60, 8}));
+            shades.back()->setBackgroundColor(Color(0.9, 0.2, 0.1, 0.5));
+            screen->addSubview(shades.back());
+        }
+        window->addSubview(screen);
+        screen->keepStillPartsAsPictures({paper});
+        window->render();
+        auto& layers = ui::LayerContext::current();
+        for (int frame = 1; frame <= 3; ++frame) {
+            ASSERT_TRUE(layers.movePixels({0, 0, 60, 80}, 0, 1, together));
+            paper->pulled += 1;
+            // The shades stayed: drawn again where they are and where their copies went.
+            for (const auto& shade : shades) {
+                layers.markDirty(shade->frame());
+                layers.markDirty(shade->frame().offsetBy(0, 1));
+            }
+            const std::uint64_t walks = ui::Renderer::walksPainted();
+            window->render();
+            ASSERT_EQ(window->lastRenderedRects().size(), 2u) << together;
+            EXPECT_EQ(ui::Renderer::walksPainted() - walks, together ? 1u : 2u) << together;
+            const auto [left, fresh] = testsupport::leftAndFresh(*window);
+            EXPECT_EQ(testsupport::largestDifference(left, fresh, {0, 0, 120, 200}), 0)
+                << together << " frame " << frame;
+            window->render();
+        }
+        screen->removeFromSuperview();
+    }
+}
+
 TEST_F(PartialRepaintTest, AHandWithClearSidesRepaintsAlongWhatItHoldsAndShowsWhatAFullRepaintShows) {
     // A stretched hand turning about its foot: a narrow soft-edged shaft in the middle of clear columns
     // and a knob as wide as the picture at its foot, or a picture that fills its bounds; drawn at

@@ -484,8 +484,11 @@ bool maskSampled(cairo_t* cr, cairo_surface_t* surface, const KeptMask& mask, do
         moved.x0 -= bx;
         moved.y0 -= by;
         cairo_set_matrix(sampling, &moved);
-        cairo_set_source_rgba(sampling, 1, 1, 1, 1);
-        cairo_mask_surface(sampling, surface, x, y);
+        // The mask's own values copied as sampled: what white through them leaves on clear pixels,
+        // without the blending of one through the other.
+        cairo_set_operator(sampling, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(sampling, surface, x, y);
+        cairo_paint(sampling);
         cairo_destroy(sampling);
         cairo_surface_flush(fresh->surface);
         fresh->xx = m.xx;

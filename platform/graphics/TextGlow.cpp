@@ -262,13 +262,13 @@ struct KeptMask {
     int x = 0, y = 0, width = 0, height = 0, stride = 0;
     int fullWidth = 0, fullHeight = 0;
     double scale = 1;
-    // The mask as a screen held sideways (a level's read-out) lays it on, sampled once into device
-    // pixels: for the matrix's turn (its steps, the translation left out) and the fraction of a device
-    // pixel that the kept part's corner falls on, the value that compositing through the turned matrix
-    // samples at each device pixel, over the pixels it reaches (`x`, `y` from the device pixel that holds
-    // the corner). Laid on upright at a whole pixel, the same values blend by compositing's plain path
-    // instead of being sampled again for each frame. One at a time, none until wanted; about the size
-    // of the kept part, it goes with it.
+    // The mask as a screen held sideways (a level's read-out) lays it on, or a read-out whose rows fall
+    // between pixels, sampled once into device pixels: for the matrix's turn (its steps, the translation
+    // left out) and the fraction of a device pixel that the kept part's corner falls on, the value that
+    // compositing through the matrix samples at each device pixel, over the pixels it reaches (`x`, `y`
+    // from the device pixel that holds the corner). Laid on upright at a whole pixel, the same values
+    // blend by compositing's plain path instead of being sampled again for each drawing. One at a time,
+    // none until wanted; about the size of the kept part, it goes with it.
     struct Sampled {
         double xx = 0, yx = 0, xy = 0, yy = 0, fx = -1, fy = -1;
         int x = 0, y = 0, width = 0, height = 0;
@@ -414,7 +414,7 @@ cairo_surface_t* wholeMaskSurface(const KeptMask& mask) {
 
 // Whether the matrix turns by a quarter, a half or three quarters, or flips, at an even stretch (to the
 // rounding of a sine or a cosine): the turns for which cairo samples a glow's mask pixel by pixel at
-// every frame. Upright ones it lays on by its plain path already.
+// every drawing. Upright ones it lays on by its plain path already, at whole pixels.
 bool turnsByQuarters(const cairo_matrix_t& m) {
     const double s = std::max(std::abs(m.xx) + std::abs(m.yx), std::abs(m.xy) + std::abs(m.yy));
     auto none = [s](double v) { return std::abs(v) <= 1e-9 * s; };
@@ -428,16 +428,18 @@ bool turnsByQuarters(const cairo_matrix_t& m) {
 
 // Lays the kept mask (`surface`, placed with the whole mask's corner at (x, y) in user space) on the
 // target from its sampled copy with the device's own matrix, where the current matrix turns it by
-// quarters; false, having drawn nothing, elsewhere. The copy is what cairo's own sampling through the
-// turned matrix writes into a clear mask of device pixels, the matrix moved by the whole pixels alone:
-// each sample lands at the same fraction of a mask pixel, so holds the same value, and blending a value
+// quarters, or holds it upright with its corner between pixels (a read-out's rows a third of a pixel
+// down); false, having drawn nothing, elsewhere. The copy is what cairo's own sampling through the
+// matrix writes into a clear mask of device pixels, the matrix moved by the whole pixels alone: each
+// sample lands at the same fraction of a mask pixel, so holds the same value, and blending a value
 // through an upright mask at whole pixels is the blend of the same value sampled.
-bool maskTurned(cairo_t* cr, cairo_surface_t* surface, const KeptMask& mask, double x, double y) {
+bool maskSampled(cairo_t* cr, cairo_surface_t* surface, const KeptMask& mask, double x, double y) {
     if (cairo_pattern_get_type(cairo_get_source(cr)) != CAIRO_PATTERN_TYPE_SOLID)
         return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (!turnsByQuarters(m))
+    const bool quarters = turnsByQuarters(m);
+    if (!quarters && !(m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0))
         return false;
     // The kept part's corner on the device: its whole pixels and their fraction.
     double cx = x + mask.x / mask.scale, cy = y + mask.y / mask.scale;
@@ -446,6 +448,9 @@ bool maskTurned(cairo_t* cr, cairo_surface_t* surface, const KeptMask& mask, dou
         return false;
     const double wholeX = std::floor(cx), wholeY = std::floor(cy);
     const double fx = cx - wholeX, fy = cy - wholeY;
+    // Upright on whole pixels, compositing lays the mask on by its plain path.
+    if (!quarters && fx == 0 && fy == 0)
+        return false;
     std::shared_ptr<KeptMask::Sampled> sampled = mask.sampled;
     if (!sampled || sampled->xx != m.xx || sampled->yx != m.yx || sampled->xy != m.xy || sampled->yy != m.yy ||
         sampled->fx != fx || sampled->fy != fy) {
@@ -479,8 +484,11 @@ bool maskTurned(cairo_t* cr, cairo_surface_t* surface, const KeptMask& mask, dou
         moved.x0 -= bx;
         moved.y0 -= by;
         cairo_set_matrix(sampling, &moved);
-        cairo_set_source_rgba(sampling, 1, 1, 1, 1);
-        cairo_mask_surface(sampling, surface, x, y);
+        // The mask's own values copied as sampled: what white through them leaves on clear pixels,
+        // without the blending of one through the other.
+        cairo_set_operator(sampling, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(sampling, surface, x, y);
+        cairo_paint(sampling);
         cairo_destroy(sampling);
         cairo_surface_flush(fresh->surface);
         fresh->xx = m.xx;
@@ -527,7 +535,7 @@ void drawTextGlow(Context& context, std::string_view text, const Font& font, con
     const double x = rect.x() - margin, y = rect.y() - margin;
     const bool turnable = bounded && context.alpha() >= 1;
     context.fillUsing([surface, mask, turnable, x, y](cairo_t* cr) {
-        if (!turnable || !maskTurned(cr, surface, *mask, x, y))
+        if (!turnable || !maskSampled(cr, surface, *mask, x, y))
             cairo_mask_surface(cr, surface, x, y);
     });
     context.restoreState();

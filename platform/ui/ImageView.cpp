@@ -155,12 +155,19 @@ std::vector<Rect> ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
     // A turn changes the density's last bits (from its matrix's determinant), and nothing else. The
     // pixels' format is looked up only for a new surface (it never changes): the look reads the
     // surface's own memory, which a swinging needle's frames otherwise leave alone.
-    if (kept.surface == image.surface() && kept.caps == c && kept.bounds == b &&
+    const bool sameImage = kept.surface == image.surface() && kept.caps == c;
+    if (sameImage && kept.bounds == b &&
         std::abs(kept.pixelsPerPoint - pixelsPerPoint) <= 1e-9 * pixelsPerPoint)
         return kept.parts;
     if (image.format() != graphics::PixelFormat::ARGB32)
         return {};
-    kept = {image.surface(), c, b, pixelsPerPoint, {}};
+    if (!sameImage)
+        kept.held = {};
+    kept.surface = image.surface();
+    kept.caps = c;
+    kept.bounds = b;
+    kept.pixelsPerPoint = pixelsPerPoint;
+    kept.parts.clear();
     // The pieces as ResizableImage::draw lays them out, before it sets their edges on whole pixels.
     const Size s = image.size();
     const double k = image.scale();
@@ -178,8 +185,10 @@ std::vector<Rect> ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
             const double dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
             if (x1 <= x0 || y1 <= y0 || dw <= 0 || dh <= 0)
                 continue;
-            const graphics::PixelRect held =
-                graphics::detail::heldPixels(image.data(), image.stride(), x0, y0, x1, y1);
+            std::optional<graphics::PixelRect>& piece = kept.held[std::size_t(row * 3 + col)];
+            if (!piece)
+                piece = graphics::detail::heldPixels(image.data(), image.stride(), x0, y0, x1, y1);
+            const graphics::PixelRect held = *piece;
             if (held.width <= 0)
                 continue;
             // A pixel of the piece in the bounds, or of the coarser copy drawn at the density the piece

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -78,6 +79,9 @@ private:
         graphics::Rect bounds;
         double pixelsPerPoint = 0;
         std::vector<graphics::Rect> parts;
+        // Where each of the nine pieces of the image holds anything, once looked at: the same for
+        // the same image and caps, however the piece is stretched (a bob swinging through its scales).
+        std::array<std::optional<graphics::PixelRect>, 9> held;
     };
     mutable DrawnParts mDrawnParts;
 };

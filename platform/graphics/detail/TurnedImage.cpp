@@ -262,6 +262,8 @@ constexpr double kMostShrink = 3;
 struct Taps {
     int width = 0, phaseBits = 0;
     std::vector<std::int32_t> weights;
+    // Two weights at every phase, never negative, that add up to one exactly (an axis drawn larger).
+    bool wholePairs = false;
 };
 Taps makeBoxTaps(double r) {
     Taps taps;
@@ -291,6 +293,10 @@ Taps makeBoxTaps(double r) {
             sum += (p[j] = std::int32_t(p[j] * total));
         p[taps.width / 2] += 65536 - sum;
     }
+    taps.wholePairs = taps.width == 2;
+    for (std::size_t i = 0; taps.wholePairs && i < taps.weights.size(); i += 2)
+        taps.wholePairs = taps.weights[i] >= 0 && taps.weights[i + 1] >= 0 &&
+                          taps.weights[i] + taps.weights[i + 1] == 65536;
     return taps;
 }
 // The taps for a shrink, kept for the few shrinks that frames in a row draw at (a bob swinging through
@@ -324,6 +330,8 @@ const Taps kNoTaps;
 struct HeldBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::vector<std::uint32_t> framed;
+    // Every row of the box holds the same pixels (a string, the same all along its length).
+    bool rowsAlike = false;
     // The framed copy: its pixel (1, 1) is the image's (x0, y0).
     Source framedSource() const {
         const int width = x1 - x0 + 2;
@@ -344,6 +352,10 @@ const HeldBox& heldBoxOf(cairo_surface_t* image, const Source& source) {
         for (int y = 0; y < held.height; ++y)
             std::memcpy(box->framed.data() + std::size_t(y + 1) * std::size_t(width) + 1,
                         source.row(held.y + y) + held.x, std::size_t(held.width) * 4);
+        box->rowsAlike = held.height >= 2;
+        for (int y = 1; box->rowsAlike && y < held.height; ++y)
+            box->rowsAlike = std::memcmp(source.row(held.y + y) + held.x, source.row(held.y) + held.x,
+                                         std::size_t(held.width) * 4) == 0;
     }
     if (cairo_surface_set_user_data(image, &kHeldBoxKey, box.get(), [](void* data) {
             delete static_cast<HeldBox*>(data);
@@ -392,6 +404,70 @@ public:
             k.i0 = std::max(0, -y1);
             k.i1 = std::min(h, mSource.height - y1);
         }
+        return weighed(k, vectors);
+    }
+
+    // Rows y0 to before y1 of the image hold the same pixels (a string, the same all along its length):
+    // while a sample's kernel covers two of them, whose weights add up to one, it weighs each column's
+    // pixel by the column's weight alone, and the sample depends on where it falls across the rows and
+    // nowhere else. Those few hundred places are weighed here once, for atAcross to give to the
+    // thousands of samples of a long string. False, where that cannot be done (other taps; so many
+    // places that weighing them all would cost more than the samples).
+    bool keepAcross(int y0, int y1) {
+        constexpr int kMostPlaces = 1024;
+        const int w = mX.width, phases = 1 << mX.phaseBits;
+        const int places = (mSource.width + w - 1) * phases;
+        if (!mY.wholePairs || y1 - y0 < 2 || places > kMostPlaces)
+            return false;
+        mAlikeY0 = y0;
+        mAlikeY1 = y1;
+        thread_local std::vector<std::uint32_t> kept;
+        thread_local std::vector<std::uint16_t> halves;
+        kept.resize(std::size_t(places));
+        halves.assign(std::size_t(phases), 0);
+        mKept = kept.data();
+        mHalves = halves.data();
+        // The row, a clear pixel for each column of the kernel beyond its ends.
+        thread_local std::vector<std::uint32_t> padded;
+        padded.assign(std::size_t(mSource.width + 2 * (w - 1)), 0);
+        std::memcpy(padded.data() + (w - 1), mSource.row(y0), std::size_t(mSource.width) * 4);
+        for (int q = 0; q < phases; ++q) {
+            const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t(q) * w;
+            for (int j = 0; j < w; ++j)
+                if (const auto low = std::uint32_t(wx[j]) & 0xffffu)
+                    halves[std::size_t(q)] |= std::uint16_t(1u << __builtin_ctz(low));
+            // Place x1 (from -(w - 1)) at this phase: columns x1 onwards, padded[x1 + w - 1] onwards.
+            for (int x = 0; x < mSource.width + w - 1; ++x)
+                kept[std::size_t(x * phases + q)] = weighedRow(padded.data() + x, wx, w);
+        }
+        return true;
+    }
+    // What at() gives, to the same bits, taken from what keepAcross weighed where it can.
+    std::uint32_t atAcross(std::int64_t cu, std::int64_t cv, bool vectors) const {
+        const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
+        const std::int64_t y = ((cv >> mShiftY) << mShiftY) + mHalfY;
+        const int x1 = int((x - mOffX) >> 16), y1 = int((y - mOffY) >> 16);
+        if (x1 >= mSource.width || x1 + mX.width <= 0)
+            return 0;
+        if (y1 < mAlikeY0 || y1 + 2 > mAlikeY1)
+            return at(cu, cv, vectors);
+        const int phase = int((x & 0xffff) >> mShiftX);
+        // A column's two products round to its weight, unless both stand at exactly half a unit, where
+        // they round up to one more: the lowest bits set in the two weights add up to 15 then.
+        if (const auto low = std::uint32_t(mY.weights[std::size_t((y & 0xffff) >> mShiftY) * 2]) & 0xffffu;
+            low && (mHalves[phase] >> (15 - __builtin_ctz(low))) & 1u)
+            return at(cu, cv, vectors);
+        return mKept[std::size_t(((x1 + mX.width - 1) << mX.phaseBits) + phase)];
+    }
+
+private:
+    // The kernel's weights at a sample and the pixels it covers: rows i0 to before i1 and columns j0 to
+    // before j1 of the kernel, whose (0, 0) is the image's pixel (x1, y1).
+    struct Window {
+        const std::int32_t *wx, *wy;
+        int x1, y1, j0, j1, i0, i1;
+    };
+    std::uint32_t weighed(const Window& k, [[maybe_unused]] bool vectors) const {
 #if defined(__x86_64__) && defined(__GNUC__)
         if (vectors && kFourLanes)
             return weighedInLanes(k);
@@ -403,29 +479,33 @@ public:
             const std::int64_t fy = k.wy[i];
             if (!fy)
                 continue;
-            const std::uint32_t* row = mSource.row(y1 + i) + x1;
-            for (int j = k.j0; j < k.j1; ++j) {
-                const std::uint32_t pixel = row[j];
-                if (!pixel)
-                    continue;
-                const auto f = std::uint64_t((k.wx[j] * fy + 0x8000) >> 16);
-                rb += (std::uint64_t(pixel & 0xffu) | (std::uint64_t(pixel & 0xff0000u) << 16)) * f;
-                ag += (std::uint64_t((pixel >> 8) & 0xffu) | (std::uint64_t(pixel & 0xff000000u) << 8)) * f;
-            }
+            const std::uint32_t* row = mSource.row(k.y1 + i) + k.x1;
+            for (int j = k.j0; j < k.j1; ++j)
+                if (const std::uint32_t pixel = row[j])
+                    addWeighed(rb, ag, pixel, std::uint64_t((k.wx[j] * fy + 0x8000) >> 16));
         }
+        return packed(rb, ag);
+    }
+    // The pixel's channels times the weight added to the sums of blue and red, and of green and alpha.
+    static void addWeighed(std::uint64_t& rb, std::uint64_t& ag, std::uint32_t pixel, std::uint64_t f) {
+        rb += (std::uint64_t(pixel & 0xffu) | (std::uint64_t(pixel & 0xff0000u) << 16)) * f;
+        ag += (std::uint64_t((pixel >> 8) & 0xffu) | (std::uint64_t(pixel & 0xff000000u) << 8)) * f;
+    }
+    // The sums rounded to a pixel.
+    static std::uint32_t packed(std::uint64_t rb, std::uint64_t ag) {
         const auto channel = [](std::uint64_t total) {
             return std::uint32_t(std::min<std::uint64_t>(((total & 0xffffffffu) + 0x8000) >> 16, 0xff));
         };
         return channel(ag >> 32) << 24 | channel(rb >> 32) << 16 | channel(ag) << 8 | channel(rb);
     }
-
-private:
-    // The kernel's weights at a sample and the pixels it covers: rows i0 to before i1 and columns j0 to
-    // before j1 of the kernel, whose (0, 0) is the image's pixel (x1, y1).
-    struct Window {
-        const std::int32_t *wx, *wy;
-        int x1, y1, j0, j1, i0, i1;
-    };
+    // The kernel's w columns over pixels[0] onwards of one row, as weighed() weighs them with the row's
+    // weight one: a product rounds to the column's weight itself.
+    static std::uint32_t weighedRow(const std::uint32_t* pixels, const std::int32_t* wx, int w) {
+        std::uint64_t rb = 0, ag = 0;
+        for (int j = 0; j < w; ++j)
+            addWeighed(rb, ag, pixels[j], std::uint64_t(wx[j]));
+        return packed(rb, ag);
+    }
 #if defined(__x86_64__) && defined(__GNUC__)
     static inline const bool kFourLanes = __builtin_cpu_supports("sse4.1");
     // Each channel in a lane of 32 bits, all four weighed by one multiplication; each lane's sum is the
@@ -458,6 +538,11 @@ private:
     const int mShiftX, mShiftY;
     // Half a phase; the kernel's offset from the sample point, and the fixed-point unit pixman subtracts.
     const std::int64_t mHalfX, mHalfY, mOffX, mOffY;
+    // What keepAcross keeps: the rows alike, and each place's sample once weighed.
+    int mAlikeY0 = 0, mAlikeY1 = 0;
+    std::uint32_t* mKept = nullptr;
+    // For each phase across the rows, the lowest bits set in its weights.
+    std::uint16_t* mHalves = nullptr;
 };
 
 } // namespace
@@ -518,7 +603,10 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     const double inverseU = flatU ? 0 : 1 / du, inverseV = flatV ? 0 : 1 / dv;
     const double rowX = boxX0 - offsetX + 0.5;
     // One for all the rows: a long turned string is many rows of a few samples each.
-    const Convolution convolution(source, tapsX, tapsY);
+    Convolution convolution(source, tapsX, tapsY);
+    // A string, all alike along its length: each place across it weighed once.
+    const bool across =
+        !bilinearFilter && vectors && held.rowsAlike && convolution.keepAcross(held.y0, held.y1);
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const PixelBox part = clipped(r, box, target);
@@ -560,7 +648,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
             if (!bilinearFilter) {
                 // The convolution takes the sample at the pixel's centre itself.
                 for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
-                    const std::uint32_t s = convolution.at(fu + 0x8000, fv + 0x8000, vectors);
+                    const std::uint32_t s = across ? convolution.atAcross(fu + 0x8000, fv + 0x8000, vectors)
+                                                   : convolution.at(fu + 0x8000, fv + 0x8000, vectors);
                     if (s == 0)
                         continue;
                     std::uint32_t& d = row[n];

@@ -61,8 +61,8 @@ bool turnedImageFits(cairo_surface_t* image, int filter, const cairo_matrix_t& t
 // pixel comes out the same however the part is cut into rectangles; rectangles that overlap composite
 // the image twice there. The image's pixels must not change afterwards (an Image's do not): where it
 // holds anything is found once and kept with its surface. `vectors` false weighs the bilinear samples
-// inside the image one at a time, as a processor without vectors does (the same pixels: tests compare
-// the two).
+// inside the image one at a time, as a processor without vectors does, and every sample of a
+// convolution afresh, none taken from an earlier one alike (the same pixels: tests compare the two).
 void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage,
                           const TargetPixels& target, const PixelRect* rects, int count, bool vectors = true);
 

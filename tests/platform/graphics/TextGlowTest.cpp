@@ -189,6 +189,13 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
                }},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "turned a little", turned(0.3, 5.25, -8.5)},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "between pixels", turned(0, 0.37, 0.61)},
+          // A read-out's rows a third of a pixel down: sampled once for the fraction, then the same
+          // fraction elsewhere, and another fraction.
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a third of a pixel down", turned(0, 0, 1.0 / 3)},
+          Case{"-4.7", 16, 1, box.offsetBy(-6, 4), Color(1, 0, 0), "the same fraction elsewhere, upright",
+               turned(0, 0, 1.0 / 3)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "two thirds of a pixel down", turned(0, 0, 2.0 / 3)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "two thirds down, a quarter across", turned(0, 0.25, 2.0 / 3)},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "blended into what lies beneath", [](Context& c) {
                    c.setFillColor(Color(1, 0, 0));
                    c.fillRect({0, 0, 90, 50});

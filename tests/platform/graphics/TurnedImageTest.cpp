@@ -163,12 +163,22 @@ cairo_surface_t* speckled(int w, int h, Opacity opacity, std::uint32_t seed, int
     return s;
 }
 
+// Every row of the image within the clear margin made the same as the first of them (a string).
+void makeRowsAlike(cairo_surface_t* s, int clearMargin) {
+    auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s), h = cairo_image_surface_get_height(s);
+    for (int y = clearMargin + 1; y < h - clearMargin; ++y)
+        std::memcpy(data + y * stride, data + clearMargin * stride, std::size_t(stride));
+    cairo_surface_mark_dirty(s);
+}
+
 // Bilinear samples inside the image weighed and laid several at a time, and a convolution's samples
-// weighed with a pixel's four channels together, leave the very bits that weighing them one at a time
+// weighed with a pixel's four channels together, or, where the image's rows are alike, weighed once for
+// all the samples that fall alike across them, leave the very bits that weighing them one at a time
 // (a channel or two at a time) leaves: at many angles, scales and sub-pixel places, for images whose
 // rows are no multiple of the samples done together, of opaque, translucent and clear pixels, over a
 // translucent target and an opaque one (whose unused byte is kept where nothing is laid), through clips
-// of several rectangles and partly off the target.
+// of several rectangles and partly off the target; strings stretched far along their length.
 TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
     struct Case {
         const char* what;
@@ -177,6 +187,10 @@ TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
         bool opaqueTarget;
         std::vector<graphics::PixelRect> clip;
         int clearMargin = 0;
+        // Drawn this much longer than wide (a string), with all its rows alike: the first's pixels
+        // from the seed, or these.
+        double stretch = 1;
+        std::vector<std::uint32_t> row = {};
     };
     const std::vector<graphics::PixelRect> whole{{0, 0, 150, 140}};
     const std::vector<graphics::PixelRect> parts{{7, 9, 61, 53}, {70, 3, 3, 120}, {75, 66, 70, 70}};
@@ -188,14 +202,28 @@ TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
         {"wide and short, translucent", 67, 3, Opacity::translucent, false, whole},
         {"wide, mixed, through parts", 43, 29, Opacity::mixed, false, parts},
         {"translucent inside a clear margin", 21, 50, Opacity::translucent, false, whole, 3},
+        {"a string, three wide, mixed, stretched long", 3, 10, Opacity::mixed, false, whole, 0, 23},
+        {"a string inside a clear margin, translucent, onto an opaque target through parts", 6, 12,
+         Opacity::translucent, true, parts, 1, 9.5},
+        // Grays whose sums, at 1 / 1.533 across, come out a unit short of rounding up where a column's
+        // weights along the string both stand at half a unit.
+        {"a string whose weights meet at half a unit", 3, 10, Opacity::opaque, false, whole, 0, 31,
+         {0xffd9d9d9, 0xff1c1c1c, 0xffbbbbbb}},
     };
     const double angles[] = {0, 0.03, -0.41, 1.1, M_PI / 2, -2.5, M_PI};
-    const double scales[] = {0.4, 0.5, 0.8, 1, 1.7, 3.2};
+    // At 1 / 1.533 many of the convolution's weights across a string and along it meet at half a unit.
+    const double scales[] = {0.4, 0.5, 1 / 1.533, 0.8, 1, 1.7, 3.2};
     const std::pair<double, double> places[] = {{75, 70}, {75.25, 70.5}, {74.7, 70.13}};
     const int w = 150, h = 140;
     std::uint32_t seed = 1;
     for (const Case& c : cases) {
         cairo_surface_t* image = speckled(c.width, c.height, c.opacity, ++seed, c.clearMargin);
+        if (!c.row.empty())
+            for (int y = 0; y < c.height; ++y)
+                std::memcpy(cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image),
+                            c.row.data(), c.row.size() * 4);
+        if (c.stretch != 1)
+            makeRowsAlike(image, c.clearMargin);
         // Beneath: translucent, or opaque with its unused byte anything.
         cairo_surface_t* beneath =
             speckled(w, h, c.opaqueTarget ? Opacity::opaque : Opacity::translucent, ++seed);
@@ -214,7 +242,7 @@ TEST(TurnedImageTest, SamplesWeighedTogetherLeaveWhatOneByOneLeaves) {
                     cairo_matrix_t toImage;
                     cairo_matrix_init_translate(&toImage, x, y);
                     cairo_matrix_rotate(&toImage, angle);
-                    cairo_matrix_scale(&toImage, scale, scale);
+                    cairo_matrix_scale(&toImage, scale, scale * c.stretch);
                     cairo_matrix_translate(&toImage, -c.width / 2.0, -c.height / 2.0);
                     ASSERT_EQ(cairo_matrix_invert(&toImage), CAIRO_STATUS_SUCCESS);
                     // Drawn smaller than 3/4, the good filter is no longer bilinear but a convolution,

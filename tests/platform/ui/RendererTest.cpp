@@ -416,6 +416,42 @@ TEST_F(PartialRepaintTest, AHandWithClearSidesRepaintsAlongWhatItHoldsAndShowsWh
     }
 }
 
+// What an image view finds it draws is what a fresh view finds for the same picture, bounds and density:
+// through densities that change from frame to frame (a bob swinging through its scales), another
+// picture, other caps and other bounds.
+TEST_F(PartialRepaintTest, DrawnPartsFollowThePictureItsCapsAndTheDensity) {
+    auto picture = [](double shaftX) {
+        auto c = graphics::Context::bitmap({30, 40}, 2);
+        c.setFillColor(Color(0.9, 0.1, 0.1, 0.7));
+        c.fillRect({shaftX, 0, 5, 30});
+        c.fillRect({shaftX - 1, 30, 7, 8});
+        return c.takeImage();
+    };
+    const graphics::Image left = picture(3), middle = picture(12.5);
+    struct Step {
+        graphics::Image image;
+        graphics::EdgeInsets caps;
+        graphics::Rect frame;
+        double density;
+    };
+    const graphics::EdgeInsets caps{6, 0, 14, 0}, none{};
+    const graphics::Rect tall{85, 10, 30, 190}, wide{20, 10, 160, 60};
+    auto view = ui::ImageView::createWithImage(ui::ResizableImage(middle, caps));
+    const Step steps[] = {{middle, caps, tall, 1},    {middle, caps, tall, 1.13}, {middle, caps, tall, 0.97},
+                          {left, caps, tall, 0.97},   {left, none, tall, 0.97},   {left, none, wide, 2},
+                          {middle, caps, wide, 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.density);
+        view->setImage(ui::ResizableImage(step.image, step.caps));
+        view->setFrame(step.frame);
+        auto fresh = ui::ImageView::createWithImage(ui::ResizableImage(step.image, step.caps));
+        fresh->setFrame(step.frame);
+        const auto parts = view->drawnPartsOfBounds(step.density);
+        EXPECT_FALSE(parts.empty());
+        EXPECT_EQ(parts, fresh->drawnPartsOfBounds(step.density));
+    }
+}
+
 TEST_F(PartialRepaintTest, DirtyPartsMergeOnlyWhereTheirBoxWastesLittle) {
     auto& context = ui::LayerContext::current();
     context.clearDirty();

@@ -48,6 +48,15 @@ template <class Tool> [[gnu::noinline]] void sweepOnce(Tool& tool, const std::ve
     }
 }
 
+// One counted frame: the finger a step further, and the frame drawn. Not inlined, and returning from
+// its own body rather than jumping on into the frame's, so that a profile can count the frames by it
+// alone (callgrind --toggle-collect='*dragStep*').
+template <class Tool> [[gnu::noinline]] void dragStep(Tool& tool, Point p, double t) {
+    tool.window->sendTouch({1, ui::TouchPhase::Moved, p, t});
+    tool.frameAt(t);
+    benchmark::DoNotOptimize(tool.window->surface());
+}
+
 // The path is laid once the screen is up: it may start where the hand is. `beforeFrame`, when given,
 // runs before each counted frame, its cost left out of the count; `afterAll` after the last.
 template <class Controller, class Path>
@@ -74,10 +83,8 @@ void dragFrames(benchmark::State& state, const Path& lay,
             state.ResumeTiming();
         }
         t += 1.0 / 60;
-        tool.window->sendTouch({1, ui::TouchPhase::Moved, path[step], t});
+        dragStep(tool, path[step], t);
         step = (step + 1) % path.size();
-        tool.frameAt(t);
-        benchmark::DoNotOptimize(tool.window->surface());
         for (const auto& r : tool.window->lastRenderedRects())
             repainted += r.width() * r.height();
     }

@@ -339,6 +339,23 @@ std::shared_ptr<View> followWayTo(const detail::RasterCache::Live& live, AffineT
                                   const Rect& area, Rect& clip);
 bool opaqueCovers(const View& view, const AffineTransform& toDevice, const Rect& area, const Rect& clip);
 
+// Whether what the view draws now comes within a pixel of the pixel rectangle. A long view turned
+// aslant (a hand reaching across a read-out's corner) is looked at in the pieces along it, whose box
+// leaves out most of the box around it.
+bool reachesPixels(const View& view, const Rect& area, double windowScale) {
+    const auto near = [&](const Rect& drawn) {
+        return !drawn.isEmpty() && Rect(drawn.x() * windowScale - 1, drawn.y() * windowScale - 1,
+                                        drawn.width() * windowScale + 2, drawn.height() * windowScale + 2)
+                                       .intersects(area);
+    };
+    if (!near(view.drawnRectInWindow()))
+        return false;
+    // Kept for its room: asked in every frame of a drag.
+    static std::vector<Rect> parts;
+    view.drawnPartsInWindow(parts);
+    return parts.empty() || std::any_of(parts.begin(), parts.end(), near);
+}
+
 // The topmost place (in drawing order) where a kept opaque picture covers the pixel rectangle, as it
 // is placed now: nothing needs drawing beneath it there.
 Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& area, Rect clip,
@@ -379,26 +396,23 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
                 covers(placed(cache->opaqueX0, cache->opaqueY0, cache->opaqueX1, cache->opaqueY1), area))
                 found = {&view, -1};
             // Beneath a live view the copy holds the pictures alone: it serves only where no live view
-            // before it draws. The latest copy that covers the part is tried.
-            std::size_t k = std::min(cache->under.size(), cache->live.size());
-            while (k-- > 0) {
+            // before it draws. The latest copy that covers the part is tried, and where a live view
+            // before it reaches the part (the first of two read-outs in one screen, both repainted),
+            // the one before it.
+            for (std::size_t k = std::min(cache->under.size(), cache->live.size()); k-- > 0;) {
                 const auto& under = cache->under[k];
-                if (under.surface &&
-                    covers(placed(under.opaqueX0, under.opaqueY0, under.opaqueX1, under.opaqueY1), area))
-                    break;
-            }
-            if (k < cache->live.size()) {
+                if (!under.surface ||
+                    !covers(placed(under.opaqueX0, under.opaqueY0, under.opaqueX1, under.opaqueY1), area))
+                    continue;
                 bool reached = false;
                 for (std::size_t j = 0; j < k && !reached; ++j) {
                     const auto live = cache->live[j].view.lock();
-                    const Rect drawn = live ? live->drawnRectInWindow() : Rect();
-                    reached = !drawn.isEmpty() &&
-                              Rect(drawn.x() * windowScale - 1, drawn.y() * windowScale - 1,
-                                   drawn.width() * windowScale + 2, drawn.height() * windowScale + 2)
-                                  .intersects(area);
+                    reached = live && reachesPixels(*live, area, windowScale);
                 }
-                if (!reached)
+                if (!reached) {
                     found = {&view, int(k)};
+                    break;
+                }
             }
         }
     }

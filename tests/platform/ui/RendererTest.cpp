@@ -695,6 +695,48 @@ TEST_F(RasterCacheTest, ARepaintStartsAtALiveScreenFoundOnTheWayDownToIt) {
     EXPECT_EQ(shown.pixel(40, 40), fresh.pixel(40, 40));
 }
 
+// Two read-outs side by side in a clipping panel, drawn live, change together beside a long hand turned
+// aslant before them, whose box reaches over the panel. Where the hand passes the panel by, the repaint
+// starts from the copy beneath the first read-out and the hand is not drawn; where it crosses the panel,
+// it is. The pixels are those of a fresh drawing either way.
+TEST_F(RasterCacheTest, ReadoutsChangedBesideAHandTurnedAslantAreRepaintedFromTheCopyBeneathThem) {
+    useScreen(ui::Screen({40, 40}, 2));
+    auto tool = View::create({0, 0, 40, 40});
+    tool->setBackgroundColor(Color(0.1, 0.1, 0.4));
+    tool->setClipsToBounds(true);
+    // Pivoted at (30.5, 34): turned by -1 it passes five points below the panel's corner with its tip
+    // beyond the panel's left edge; turned by -0.6 it crosses the second read-out.
+    auto hand = View::create<Dial>({28, -16, 5, 50});
+    hand->setAnchorPoint({0.5, 1});
+    hand->setCenter({30.5, 34});
+    tool->addSubview(hand);
+    auto panel = View::create({2, 2, 14, 8});
+    panel->setBackgroundColor(Color(0.3, 0.5, 0.6, 0.5));
+    panel->setClipsToBounds(true);
+    auto first = View::create({1, 1, 5, 6}), second = View::create({8, 1, 5, 6});
+    panel->addSubview(first);
+    panel->addSubview(View::create<Dial>({6, 1, 2, 6}));
+    panel->addSubview(second);
+    tool->addSubview(panel);
+    window->addSubview(tool);
+    tool->keepStillPartsAsPictures({hand, first, second}, {});
+    for (const auto& [angle, crosses] : std::vector<std::pair<double, bool>>{{-1, false}, {-0.6, true}}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        hand->setTransform(graphics::AffineTransform::rotation(angle));
+        window->render();
+        ASSERT_TRUE(hand->drawnRectInWindow().intersects(panel->convertRectToView(panel->bounds(), nullptr)));
+        for (int i = 1; i <= 3; ++i) {
+            const int handDrawn = hand->draws;
+            first->setBackgroundColor(Color(0.2 + 0.2 * i, 0.9, 0.4, 0.7));
+            second->setBackgroundColor(Color(0.9, 0.2 + 0.2 * i, 0.4, 0.6));
+            window->render();
+            EXPECT_EQ(hand->draws > handDrawn, crosses) << "change " << i;
+            auto [shown, fresh] = shownAndFresh();
+            EXPECT_LE(testsupport::largestDifference(shown, fresh, {0, 0, 80, 80}), 3) << "change " << i;
+        }
+    }
+}
+
 // Paper held live under a turning pen in a screen whose pictures are clear where the paper lies, the
 // paper pulled down by moving its pixels: where the paper promises to cover its bounds (and is drawn
 // whole, upright or held sideways), a repaint inside it starts at the paper and draws nothing beneath

@@ -100,6 +100,34 @@ void BM_LiveMeterNeedleFrameAfterSleep(benchmark::State& s) {
 void BM_LiveMeterTickFrameAfterSleep(benchmark::State& s) {
     liveMeterFrame(s, true, 1.0 / 60);
 }
+// The running meter's frames for callgrind, on levels as loud as the comparison's source brings (the
+// needle swinging aslant between 78 and 96 dB): a fixed number (six seconds), each made by one of two
+// functions that are not inlined, so that the instructions of the frames that bring a level and of
+// those in between can be counted apart (--toggle-collect='*liveMeterTickStep*' and
+// '*liveMeterNeedleStep*'), without setting up the window.
+[[gnu::noinline]] void liveMeterTickStep(MeterWindow& meter, double t) {
+    const float level = float((int(t * 4) % 2 ? 96 : 78) + 3 * std::sin(t * 7));
+    meter.controller->decibelView()->updateWithCurrentValue(level, level, level + 3, 99);
+    meter.frameAt(t + 1.0 / 60);
+}
+[[gnu::noinline]] void liveMeterNeedleStep(MeterWindow& meter, double t) {
+    meter.frameAt(t + 1.0 / 60);
+}
+void BM_LiveMeterCountedFrames(benchmark::State& state) {
+    MeterWindow meter("iphone6", 1);
+    double t = 0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < 360; ++frame, t += 1.0 / 60) {
+            if (frame % 6 == 0)
+                liveMeterTickStep(meter, t);
+            else
+                liveMeterNeedleStep(meter, t);
+        }
+        benchmark::DoNotOptimize(meter.window->surface());
+    }
+}
+BENCHMARK(BM_LiveMeterCountedFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_LiveMeterTickFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveMeterNeedleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveMeterNeedleFrameAfterSleep)->Unit(benchmark::kMicrosecond)->Iterations(300);

@@ -115,16 +115,24 @@ void BM_LiveMeterTickFrameAfterSleep(benchmark::State& s) {
 }
 void BM_LiveMeterCountedFrames(benchmark::State& state) {
     MeterWindow meter("iphone6", 1);
+    // The levels come from here alone: the engine's built-in recording (the clock is virtual) would
+    // bring levels of its own, and its work is not the live meter's.
+    DecibelCore::sharedInstance()->pauseDecibel();
     double t = 0;
+    double repainted = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < 360; ++frame, t += 1.0 / 60) {
             if (frame % 6 == 0)
                 liveMeterTickStep(meter, t);
             else
                 liveMeterNeedleStep(meter, t);
+            for (const auto& r : meter.window->lastRenderedRects())
+                repainted += r.width() * r.height();
         }
         benchmark::DoNotOptimize(meter.window->surface());
     }
+    // The points a frame repainted, on average.
+    state.counters["repainted"] = repainted / 360;
 }
 BENCHMARK(BM_LiveMeterCountedFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 

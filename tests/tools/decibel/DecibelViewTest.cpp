@@ -532,4 +532,36 @@ TEST_F(DecibelZoomTest, PartialRepaintsAtAnyZoomShowWhatAFullRepaintShows) {
     }
 }
 
+// At the window's own scale a loud source swings the needle aslant and changes the graph, both read-outs
+// and the reference text with every reading: each frame that brings one shows its pictures (the
+// glass over the graph, the unlit digits) through a clip of several parts. After every such frame the
+// screen must be, to the bit, what a full repaint with the same pictures draws.
+TEST_F(DecibelZoomTest, ReadingsOfALoudSourceRepaintWhatAFullRepaintDraws) {
+    ASSERT_TRUE(device::DeviceProfile::setCurrent("iphone6"));
+    gIsIpad = UIDeviceHardware::isIpad();
+    loadDimens();
+    openMeter(deviceScreen(device::DeviceProfile::current(), 1), false);
+    // The levels come from here alone.
+    DecibelCore::sharedInstance()->pauseDecibel();
+    double t = loop().now();
+    for (int frame = 0; frame < 240; ++frame) {
+        const bool reading = frame % 6 == 0;
+        if (reading) {
+            const float level = float((int(t * 4) % 2 ? 96 : 78) + 3 * std::sin(t * 7));
+            view().updateWithCurrentValue(level, level, level + 3, 99);
+        }
+        t += 1.0 / 60;
+        mClock->advanceTo(t);
+        mWindow->runFrame(loop());
+        if (!reading || frame < 120)
+            continue;
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const graphics::Image partial = mWindow->snapshot();
+        ui::LayerContext::current().markAllDirty();
+        mWindow->render();
+        const graphics::Image whole = mWindow->snapshot();
+        ASSERT_EQ(testsupport::neighbourhoodDifference(partial, whole), 0);
+    }
+}
+
 } // namespace

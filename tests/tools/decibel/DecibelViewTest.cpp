@@ -406,6 +406,24 @@ TEST_F(DecibelViewTest, TheTraceDrawnFromAPointMatchesTheWholeTraceRightOfIt) {
     cairo_surface_destroy(whole);
 }
 
+// The kept trace is stroked in full white and dimmed to the trace's strength afterwards: drawn whole
+// (after a clearing, when it stands where a fresh drawing puts it) it must be, to the bit, the
+// translucent trace that drawing afresh strokes over the black panel, on every smoothed edge.
+TEST_F(DecibelViewTest, TheKeptTraceDrawnWholeIsTheTraceDrawnAfresh) {
+    DecibelCore::sharedInstance()->pauseDecibel();
+    auto graph = view().graphView();
+    graph->clearHistory();
+    // Spikes to both ends of the scale, shallow slopes and flat runs: edges at every coverage.
+    for (int i = 0; i < 200; ++i)
+        graph->appendLevel(i % 5 == 0 ? 110 : i % 5 == 1 ? 0 : 40 + (i % 37) * 0.7);
+    const auto [shown, fresh] = testsupport::shownAndFresh(*mWindow);
+    const double s = shown.pixelWidth() / mWindow->bounds().width();
+    const graphics::Rect g = graph->convertRectToView(graph->bounds(), nullptr);
+    const graphics::Rect pixels(std::ceil(g.x() * s), std::ceil(g.y() * s), std::floor(g.width() * s) - 1,
+                                std::floor(g.height() * s) - 1);
+    EXPECT_EQ(testsupport::largestDifference(shown, fresh, pixels), 0);
+}
+
 // The grid laid on from its picture pixel for pixel, as frames lay it on, leaves what drawing its
 // picture as an image leaves: at each density, on whole pixels and between them, through a repaint's
 // clip that cuts its lines and numbers.

@@ -513,20 +513,48 @@ void Renderer::setCachesEnabled(bool enabled) {
 
 namespace {
 
+// The clip that one drawing's pictures are shown through, in device pixels: its extents, and its
+// rectangles when first wanted. A rasterizing view shows its pictures one after another through the
+// same clip (its live views draw between them inside a state of their own): cairo is asked once.
+class PictureClip {
+public:
+    explicit PictureClip(cairo_t* cr) : mCairo(cr) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_restore(cr);
+    }
+    // Its rectangles, or none where it is not made of whole pixels.
+    const std::vector<graphics::PixelRect>* rects() {
+        if (!mFound) {
+            mWhole = graphics::detail::clipPixelRects(mCairo, 0, 0, mRects);
+            mFound = true;
+        }
+        return mWhole ? &mRects : nullptr;
+    }
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+private:
+    cairo_t* mCairo;
+    std::vector<graphics::PixelRect> mRects;
+    bool mFound = false, mWhole = false;
+};
+
 // A kept picture (flushed) with its pixel (0, 0) on the device pixel (x, y), through the clip: copied
 // where the part of it that is wholly opaque covers the clip, blended over what is there elsewhere (and
 // copied inside that part, pixel for pixel). Its pixels are written directly where the clip is whole
 // pixels, as cairo would paint them.
 void showPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y, const graphics::PixelRect& opaque,
-                 const graphics::detail::PixelSpans* spans) {
+                 const graphics::detail::PixelSpans* spans, PictureClip& clip) {
+    const bool known = opaque.width > 0 && opaque.height > 0;
+    const bool replace = known && clip.x0 >= opaque.x && clip.y0 >= opaque.y &&
+                         clip.x1 <= opaque.x + opaque.width && clip.y1 <= opaque.y + opaque.height;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    double x0, y0, x1, y1;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    const bool known = opaque.width > 0 && opaque.height > 0;
-    const bool replace = known && x0 >= opaque.x && y0 >= opaque.y && x1 <= opaque.x + opaque.width &&
-                         y1 <= opaque.y + opaque.height;
-    if (!graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans, known ? &opaque : nullptr)) {
+    // A clip of other than whole pixels is left to cairo.
+    const std::vector<graphics::PixelRect>* rects = clip.rects();
+    if (!rects || !graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans, known ? &opaque : nullptr,
+                                                   rects)) {
         cairo_set_source_surface(cr, picture, x, y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         if (replace)
@@ -539,7 +567,8 @@ void showPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y, const grap
 } // namespace
 
 void Renderer::paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
-    showPicture(cr, picture, x, y, {}, nullptr);
+    PictureClip clip(cr);
+    showPicture(cr, picture, x, y, {}, nullptr, clip);
 }
 
 bool Renderer::drawRasterized(graphics::Context& context, View& view) {
@@ -665,15 +694,8 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
                 return false;
             }
     // The repainted part in pixels: a picture outside it is not painted at all.
-    Rect repainted;
-    {
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        double x0, y0, x1, y1;
-        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-        cairo_restore(cr);
-        repainted = Rect(x0, y0, x1 - x0, y1 - y0);
-    }
+    PictureClip clip(cr);
+    const Rect repainted(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
     // A repaint that starts beneath a live view: the copy of all that lies beneath it, instead of the
     // pictures before it (the live views before it were found not to reach the repainted part).
     std::size_t first = 0;
@@ -698,7 +720,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
             showPicture(cr, beneath->surface, int(px) + beneath->x, int(py) + beneath->y,
                         {int(px) + beneath->opaqueX0, int(py) + beneath->opaqueY0,
                          beneath->opaqueX1 - beneath->opaqueX0, beneath->opaqueY1 - beneath->opaqueY0},
-                        nullptr);
+                        nullptr, clip);
         } else if (const auto& picture = cache->pictures[k];
                    !(fromLive && k == first) && picture.surface && !gSkipUntil &&
                    Rect(px + picture.x, py + picture.y, cairo_image_surface_get_width(picture.surface),
@@ -712,7 +734,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
                                              cache->opaqueY1 - cache->opaqueY0}
                        : graphics::PixelRect{};
             showPicture(cr, picture.surface, int(px) + picture.x, int(py) + picture.y, opaque,
-                        &picture.spans);
+                        &picture.spans, clip);
         }
         if (k >= cache->live.size())
             continue;

@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/graphics/Context.h"
@@ -21,6 +23,42 @@ namespace {
 
 double lineWidth() {
     return gIsIpad ? 3 : 2;
+}
+
+// The trace's white is seen at this strength over the black panel.
+constexpr double kTraceAlpha = 0.9;
+
+// Pixels of the trace buffer stroked in full white over black, each channel v taken to what the trace's
+// translucent white over black leaves: v times the colour's eight bits as cairo hands them to pixman
+// (sixteen bits, rounded, of which pixman takes eight), rounded as pixman rounds it. Cairo lays an
+// opaque colour's smoothed edge into the pixels directly, a translucent one through a composite for
+// each row: most of the cost of a tick's few new columns.
+void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
+    static const std::array<std::uint8_t, 256> dimmed = [] {
+        const std::uint32_t strength = std::uint32_t(kTraceAlpha * 65535.0 + 0.5) >> 8;
+        std::array<std::uint8_t, 256> table{};
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            const std::uint32_t t = v * strength + 0x80;
+            table[v] = std::uint8_t(((t >> 8) + t) >> 8);
+        }
+        return table;
+    }();
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int x1 = cairo_image_surface_get_width(surface);
+    x0 = std::max(0, x0);
+    y1 = std::min(y1, cairo_image_surface_get_height(surface));
+    for (int y = std::max(0, y0); y < y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t p = row[x];
+            if (p & 0x00ffffffu)
+                row[x] = (p & 0xff000000u) | std::uint32_t(dimmed[(p >> 16) & 0xff]) << 16 |
+                         std::uint32_t(dimmed[(p >> 8) & 0xff]) << 8 | dimmed[p & 0xff];
+        }
+    }
+    cairo_surface_mark_dirty(surface);
 }
 
 } // namespace
@@ -129,8 +167,9 @@ struct DecibelGraphView::TraceBuffer {
     // Moves every pixel left by shift (a whole number of pixels, under the width); the last shift
     // columns keep what they held.
     void moveLeft(int shift);
-    // Notes that the columns from x on were painted black, then drawn on between rows y0 and y1.
-    void repainted(int x, double y0, double y1);
+    // Notes that the columns from x on were painted black, then drawn on between rows y0 and y1. Gives
+    // the rows (whole pixels, the last one outside) that may hold the trace there.
+    std::pair<int, int> repainted(int x, double y0, double y1);
 };
 
 void DecibelGraphView::TraceBuffer::moveLeft(int shift) {
@@ -153,7 +192,7 @@ void DecibelGraphView::TraceBuffer::moveLeft(int shift) {
     std::erase_if(ink, [](const Ink& box) { return box.x1 <= box.x0; });
 }
 
-void DecibelGraphView::TraceBuffer::repainted(int x, double y0, double y1) {
+std::pair<int, int> DecibelGraphView::TraceBuffer::repainted(int x, double y0, double y1) {
     for (Ink& box : ink)
         box.x1 = std::min(box.x1, x);
     std::erase_if(ink, [](const Ink& box) { return box.x1 <= box.x0; });
@@ -164,11 +203,12 @@ void DecibelGraphView::TraceBuffer::repainted(int x, double y0, double y1) {
         y1 = h;
     }
     if (x >= w || !(y0 < y1))
-        return;
+        return {0, 0};
     const int top = int(std::floor(std::clamp(y0, 0.0, double(h))));
     const int bottom = int(std::ceil(std::clamp(y1, 0.0, double(h))));
     if (top < bottom)
         ink.push_back({x, top, w, bottom});
+    return {top, bottom};
 }
 
 namespace {
@@ -230,12 +270,12 @@ double strokeReach(const DecibelGraphHistory& history, double h, int i, double h
 
 } // namespace
 
-std::pair<double, double> DecibelGraphView::drawTrace(graphics::Context& context, double h,
-                                                      double fromX) const {
+std::pair<double, double> DecibelGraphView::drawTrace(graphics::Context& context, double h, double fromX,
+                                                      bool fullWhite) const {
     if (mHistory.count() <= 0)
         return {INFINITY, -INFINITY};
     context.setLineWidth(lineWidth());
-    context.setStrokeColor(graphics::Color(1, 1, 1, 0.9));
+    context.setStrokeColor(graphics::Color(1, 1, 1, fullWhite ? 1 : kTraceAlpha));
     // Levels left of where drawing starts show only what their stroke reaches from there: the trace
     // ends at the first level from which neither it nor any level further left reaches fromX, with two
     // points to spare for the smoothed edge and a repaint that reaches out to whole pixels.
@@ -316,13 +356,15 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     std::pair<double, double> drawn;
     {
         graphics::Context context(cr, scale);
-        drawn = drawTrace(context, size.height, fromX);
+        drawn = drawTrace(context, size.height, fromX, true);
     }
     cairo_destroy(cr);
     // The stroke reaches past its levels by half its width, its joins' points by up to the miter
     // limit (ten widths) over two, its smoothed edge by a pixel.
     const double reach = (6 * lineWidth()) * scale + 2;
-    t->repainted(int(left), drawn.first * scale + phaseY - reach, drawn.second * scale + phaseY + reach);
+    const auto [top, bottom] =
+        t->repainted(int(left), drawn.first * scale + phaseY - reach, drawn.second * scale + phaseY + reach);
+    dimToTraceStrength(t->surface, int(left), top, bottom);
     t->values.assign(mHistory.values(), mHistory.values() + count);
     t->positions.assign(mHistory.positions(), mHistory.positions() + count);
     return true;

@@ -38,8 +38,10 @@ public:
 
     // Draws the trace into the context (the graph's coordinates) from fromX to the right edge, as the
     // first tick after a change of size or a cleared history does from the left edge. Gives the
-    // heights that the levels drawn span (top above bottom when none is drawn).
-    std::pair<double, double> drawTrace(graphics::Context& context, double height, double fromX = 0) const;
+    // heights that the levels drawn span (top above bottom when none is drawn). `fullWhite`: in white
+    // at full strength, for pixels of black that are dimmed to the trace's strength afterwards.
+    std::pair<double, double> drawTrace(graphics::Context& context, double height, double fromX = 0,
+                                        bool fullWhite = false) const;
 
     // Where the trace of `after` differs from the trace of `before` in a graph of the given size: for
     // each of `bands` equal columns, the height that either trace passes through there (with `margin`

@@ -1136,8 +1136,10 @@ struct PixelTarget {
 // The target and the parts of the clip over an image of width x height pixels placed with its pixel
 // (0, 0) on the device pixel (x, y); false where that cannot be painted pixel for pixel: a matrix other
 // than the identity, a target that is not an ARGB32 image in memory, a clip that is not whole-pixel
-// rectangles, or (`inside`) a clip that reaches outside the image.
-bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, PixelTarget& out) {
+// rectangles, or (`inside`) a clip that reaches outside the image. `clip`, when given, holds the clip's
+// rectangles as clipPixelRects finds them.
+bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, PixelTarget& out,
+                 const std::vector<PixelRect>* clip = nullptr) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0)
@@ -1151,8 +1153,9 @@ bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, 
     if (offsetX != std::floor(offsetX) || offsetY != std::floor(offsetY))
         return false;
     std::vector<PixelRect>& parts = out.parts;
-    parts.clear();
-    if (!clipPixelRects(cr, 0, 0, parts))
+    if (clip)
+        parts.assign(clip->begin(), clip->end());
+    else if (!clipPixelRects(cr, 0, 0, parts))
         return false;
     const int tx0 = -int(offsetX), ty0 = -int(offsetY);
     const int tx1 = tx0 + cairo_image_surface_get_width(target), ty1 = ty0 + cairo_image_surface_get_height(target);
@@ -1335,7 +1338,7 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
 }
 
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
-                   const PixelRect* opaque) {
+                   const PixelRect* opaque, const std::vector<PixelRect>* clip) {
     if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     const cairo_format_t format = cairo_image_surface_get_format(image);
@@ -1344,7 +1347,7 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     // SOURCE clears what the clip holds outside the image.
     PixelTarget t;
     if (!pixelTarget(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), replace,
-                     t))
+                     t, clip))
         return false;
     const std::vector<PixelRect>& parts = t.parts;
     if (parts.empty())

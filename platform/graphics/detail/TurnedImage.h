@@ -117,8 +117,11 @@ struct PixelSpans {
 // reaches outside the image with `replace`.
 // `opaque`, when given, is a rectangle of target pixels where the image is wholly opaque: there it is
 // copied, which leaves what blending leaves.
+// `clip`, when given, is what clipPixelRects(cr, 0, 0, ...) gives for the current clip (whole pixels):
+// a caller that paints several pictures through one clip asks cairo for its rectangles once.
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace,
-                   const PixelSpans* spans = nullptr, const PixelRect* opaque = nullptr);
+                   const PixelSpans* spans = nullptr, const PixelRect* opaque = nullptr,
+                   const std::vector<PixelRect>* clip = nullptr);
 
 // Fills rectangles of user space, each turned by the current matrix into a parallelogram, with one
 // opaque premultiplied pixel, without smoothing, through the current clip, as cairo fills a path of

@@ -406,6 +406,24 @@ TEST_F(DecibelViewTest, TheTraceDrawnFromAPointMatchesTheWholeTraceRightOfIt) {
     cairo_surface_destroy(whole);
 }
 
+// The kept trace is stroked in full white and dimmed to the trace's strength afterwards: drawn whole
+// (after a clearing, when it stands where a fresh drawing puts it) it must be, to the bit, the
+// translucent trace that drawing afresh strokes over the black panel, on every smoothed edge.
+TEST_F(DecibelViewTest, TheKeptTraceDrawnWholeIsTheTraceDrawnAfresh) {
+    DecibelCore::sharedInstance()->pauseDecibel();
+    auto graph = view().graphView();
+    graph->clearHistory();
+    // Spikes to both ends of the scale, shallow slopes and flat runs: edges at every coverage.
+    for (int i = 0; i < 200; ++i)
+        graph->appendLevel(i % 5 == 0 ? 110 : i % 5 == 1 ? 0 : 40 + (i % 37) * 0.7);
+    const auto [shown, fresh] = testsupport::shownAndFresh(*mWindow);
+    const double s = shown.pixelWidth() / mWindow->bounds().width();
+    const graphics::Rect g = graph->convertRectToView(graph->bounds(), nullptr);
+    const graphics::Rect pixels(std::ceil(g.x() * s), std::ceil(g.y() * s), std::floor(g.width() * s) - 1,
+                                std::floor(g.height() * s) - 1);
+    EXPECT_EQ(testsupport::largestDifference(shown, fresh, pixels), 0);
+}
+
 // The grid laid on from its picture pixel for pixel, as frames lay it on, leaves what drawing its
 // picture as an image leaves: at each density, on whole pixels and between them, through a repaint's
 // clip that cuts its lines and numbers.
@@ -529,6 +547,38 @@ TEST_F(DecibelZoomTest, PartialRepaintsAtAnyZoomShowWhatAFullRepaintShows) {
         mController.reset();
         mWindow.reset();
         DecibelCore::destroyInstance();
+    }
+}
+
+// At the window's own scale a loud source swings the needle aslant and changes the graph, both read-outs
+// and the reference text with every reading: each frame that brings one shows its pictures (the
+// glass over the graph, the unlit digits) through a clip of several parts. After every such frame the
+// screen must be, to the bit, what a full repaint with the same pictures draws.
+TEST_F(DecibelZoomTest, ReadingsOfALoudSourceRepaintWhatAFullRepaintDraws) {
+    ASSERT_TRUE(device::DeviceProfile::setCurrent("iphone6"));
+    gIsIpad = UIDeviceHardware::isIpad();
+    loadDimens();
+    openMeter(deviceScreen(device::DeviceProfile::current(), 1), false);
+    // The levels come from here alone.
+    DecibelCore::sharedInstance()->pauseDecibel();
+    double t = loop().now();
+    for (int frame = 0; frame < 240; ++frame) {
+        const bool reading = frame % 6 == 0;
+        if (reading) {
+            const float level = float((int(t * 4) % 2 ? 96 : 78) + 3 * std::sin(t * 7));
+            view().updateWithCurrentValue(level, level, level + 3, 99);
+        }
+        t += 1.0 / 60;
+        mClock->advanceTo(t);
+        mWindow->runFrame(loop());
+        if (!reading || frame < 120)
+            continue;
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const graphics::Image partial = mWindow->snapshot();
+        ui::LayerContext::current().markAllDirty();
+        mWindow->render();
+        const graphics::Image whole = mWindow->snapshot();
+        ASSERT_EQ(testsupport::neighbourhoodDifference(partial, whole), 0);
     }
 }
 

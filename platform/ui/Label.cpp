@@ -27,6 +27,7 @@ struct Label::KeptTexts {
         graphics::Color color, shadow;
         bool shadowed = false;
         graphics::Size shadowOffset;
+        bool glows = false;
         graphics::TextGlow glow;
         graphics::LineBreakMode mode{};
         graphics::TextAlignment alignment{};
@@ -36,8 +37,9 @@ struct Label::KeptTexts {
         bool operator==(const Style& o) const {
             return fontName == o.fontName && color == o.color && shadowed == o.shadowed &&
                    (!shadowed || (shadow == o.shadow && shadowOffset == o.shadowOffset)) &&
-                   glow.color == o.glow.color && glow.radius == o.glow.radius &&
-                   glow.opacity == o.glow.opacity && mode == o.mode && alignment == o.alignment &&
+                   glows == o.glows &&
+                   (!glows || (glow.color == o.glow.color && glow.radius == o.glow.radius &&
+                               glow.opacity == o.glow.opacity)) && mode == o.mode && alignment == o.alignment &&
                    lines == o.lines && xx == o.xx && yx == o.yx && xy == o.xy && yy == o.yy;
         }
     };
@@ -280,7 +282,7 @@ void Label::drawText(graphics::Context& context) const {
 }
 
 bool Label::drawKeptText(graphics::Context& context) {
-    if (!mGlow || !drawsLiveInRasterizedAncestor()) {
+    if (!keepsTexts()) {
         mKeptTexts.reset();
         return false;
     }
@@ -300,7 +302,7 @@ bool Label::drawKeptText(graphics::Context& context) {
 bool Label::keptTextAt(const cairo_matrix_t& device, double scale, cairo_surface_t*& picture, int& x,
                        int& y) {
     picture = nullptr;
-    if (!mGlow || !drawsLiveInRasterizedAncestor())
+    if (!keepsTexts())
         return false;
     if (mText.empty())
         return true;
@@ -327,13 +329,15 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
         style.shadow = *mShadowColor;
         style.shadowOffset = mShadowOffset;
     }
-    style.glow = *mGlow;
+    style.glows = mGlow.has_value();
+    if (mGlow)
+        style.glow = *mGlow;
     style.mode = mLineBreakMode;
     style.alignment = mAlignment;
     style.lines = mNumberOfLines;
     // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
     // offset and room for glyphs that reach past their advance.
-    const double reach = 2 * std::max(0.0, mGlow->radius) + font.pointSize() / 4 + 1;
+    const double reach = 2 * std::max(0.0, mGlow ? mGlow->radius : 0.0) + font.pointSize() / 4 + 1;
     Rect area = textRectForBounds(bounds()).insetBy(-reach, -reach);
     if (mShadowColor)
         area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));

@@ -56,6 +56,10 @@ public:
     // A light around the text, drawn under it and reaching beyond the bounds; none by default.
     const std::optional<graphics::TextGlow>& glow() const { return mGlow; }
     void setGlow(std::optional<graphics::TextGlow> glow);
+    // Drawn live over kept pictures, the label keeps a picture of each text it shows, as a glowing one
+    // always does: for a label that shows a few texts again and again (a caption that names a range).
+    bool keepsTextPictures() const { return mKeepsTextPictures; }
+    void setKeepsTextPictures(bool keeps) { mKeepsTextPictures = keeps; }
 
     // The font that the text is drawn in: the label's font, shrunk when it adjusts to the width.
     graphics::Font fittedFont() const;
@@ -64,10 +68,11 @@ public:
 
     graphics::Size sizeThatFits(graphics::Size size) const override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
-    // How many pictures of its texts a glowing label drawn live keeps (see drawRect), and their bytes.
+    // How many pictures of its texts a glowing label (or one that keeps them) drawn live keeps (see
+    // drawRect), and their bytes.
     std::size_t keptTextCount() const;
     std::size_t keptTextBytes() const;
-    // The picture that a glowing label drawn live shows of its text under the device matrix (in a
+    // The picture that a glowing label (or one that keeps them) drawn live shows of its text under the device matrix (in a
     // context whose own matrix is the density's alone), drawn first when it has none, and the device
     // pixel its corner goes on; none for no text. False where the label draws as usual instead.
     bool keptTextAt(const cairo_matrix_t& device, double scale, cairo_surface_t*& picture, int& x, int& y);
@@ -87,6 +92,8 @@ private:
     bool drawKeptText(graphics::Context& context);
     // The kept picture of the text under the device matrix m, for a context whose transform is t, and
     // the device pixel its corner goes on.
+    // Whether its texts are kept as pictures where it draws live.
+    bool keepsTexts() const { return (mGlow || mKeepsTextPictures) && drawsLiveInRasterizedAncestor(); }
     bool keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
                   cairo_surface_t*& picture, int& x, int& y);
     void changed();
@@ -102,6 +109,7 @@ private:
     std::optional<graphics::Color> mHighlightedTextColor;
     bool mHighlighted = false;
     std::optional<graphics::TextGlow> mGlow;
+    bool mKeepsTextPictures = false;
     std::optional<graphics::Color> mShadowColor;
     graphics::Size mShadowOffset{0, -1};
     // Measuring is the costly part of drawing text: the last answers are kept until something changes.

@@ -2019,7 +2019,8 @@ std::uint64_t gLiveTextPartsPainted = 0;
 // no subviews, nothing that makes the walk draw it through a group, a mask or pictures of its own.
 bool isPlainLiveText(const View& view) {
     const auto* p = view.presentation();
-    return typeid(view) == typeid(Label) && static_cast<const Label&>(view).glow() &&
+    return typeid(view) == typeid(Label) &&
+           (static_cast<const Label&>(view).glow() || static_cast<const Label&>(view).keepsTextPictures()) &&
            view.drawsLiveInRasterizedAncestor() && !view.isHidden() && view.presentationAlpha() == 1 &&
            !view.maskImage() && !view.backgroundColor() && !(p && (p->background || p->flip)) &&
            view.subviews().empty() && !view.clipsToBounds() && !view.shouldRasterize();

@@ -191,6 +191,8 @@ void DecibelView::initSubviews() {
     mSoundLevelReferenceLabel->setTextColor(graphics::Color::white(0.88));
     mSoundLevelReferenceLabel->setAdjustsFontSizeToFitWidth(true);
     mSoundLevelReferenceLabel->setText(tr("Avg home/office"));
+    // One of a few texts, changing with the level: each is kept as a picture once drawn.
+    mSoundLevelReferenceLabel->setKeepsTextPictures(true);
     mLayoutView->addSubview(mSoundLevelReferenceLabel);
     mLayoutView->sendSubviewToBack(mSoundLevelReferenceLabel.get());
 

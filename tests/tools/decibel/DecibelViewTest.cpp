@@ -582,4 +582,30 @@ TEST_F(DecibelZoomTest, ReadingsOfALoudSourceRepaintWhatAFullRepaintDraws) {
     }
 }
 
+// The reference text names the level's range: each of its texts is drawn once and then shown from a
+// kept picture, which must be the text drawn afresh, to the bit, wherever the levels take it.
+TEST_F(DecibelZoomTest, TheReferenceTextFromItsKeptPicturesIsTheTextDrawnAfresh) {
+    ASSERT_TRUE(device::DeviceProfile::setCurrent("iphone6"));
+    gIsIpad = UIDeviceHardware::isIpad();
+    loadDimens();
+    openMeter(deviceScreen(device::DeviceProfile::current(), 1), false);
+    DecibelCore::sharedInstance()->pauseDecibel();
+    const auto& label = view().soundLevelReferenceLabel();
+    double t = loop().now();
+    // Each level twice, the second time from the kept picture.
+    for (const float level : {25.f, 62.f, 78.f, 92.f, 25.f, 62.f, 78.f, 92.f, 125.f}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        view().updateWithCurrentValue(level, level, level + 3, 130);
+        t += 1.0 / 60;
+        mClock->advanceTo(t);
+        mWindow->runFrame(loop());
+        const graphics::Rect area = label->convertRectToView(label->bounds(), nullptr);
+        auto [left, fresh] = testsupport::leftAndFresh(*mWindow);
+        EXPECT_EQ(testsupport::largestDifference(left, fresh, area), 0);
+        mWindow->render();
+    }
+    // The text it opened with, and one for each range.
+    EXPECT_EQ(label->keptTextCount(), 6u);
+}
+
 } // namespace

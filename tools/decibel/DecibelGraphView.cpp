@@ -333,11 +333,22 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     }
     cairo_t* cr = cairo_create(t->surface);
     double left = 0;
+    // The rows that are painted black again: all of them, or after a tick those where the columns
+    // redrawn may hold the trace (everywhere else they are black already).
+    int blackTop = 0, blackBottom = h;
     if (ticks.count > 0) {
         // Whole pixels move; the rest of the distance is carried as lag, so the trace never drifts.
         const double step = ticks.distance;
         const int shift = int(std::lround(step * scale - t->lag));
         t->lag += shift - step * scale;
+        // The last columns keep what they held before the move, which no box notes after it.
+        blackTop = h;
+        blackBottom = 0;
+        for (const TraceBuffer::Ink& box : t->ink)
+            if (box.x1 > w - shift) {
+                blackTop = std::min(blackTop, box.y0);
+                blackBottom = std::max(blackBottom, box.y1);
+            }
         if (shift > 0 && shift < w)
             t->moveLeft(shift);
         // From a little before the level that was newest: its end is now a join with the new segments.
@@ -345,12 +356,23 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
         left = std::max(0.0, std::floor(std::min(joinX, double(w - shift))));
         cairo_rectangle(cr, left, 0, w - left, h);
         cairo_clip(cr);
+        for (const TraceBuffer::Ink& box : t->ink)
+            if (box.x1 > int(left)) {
+                blackTop = std::min(blackTop, box.y0);
+                blackBottom = std::max(blackBottom, box.y1);
+            }
     } else {
         t->lag = 0;
     }
     const double fromX = (left - phaseX + t->lag) / scale;
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+    if (blackTop < blackBottom) {
+        cairo_save(cr);
+        cairo_rectangle(cr, left, blackTop, w - left, blackBottom - blackTop);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
     cairo_translate(cr, phaseX - t->lag, phaseY);
     cairo_scale(cr, scale, scale);
     std::pair<double, double> drawn;

@@ -514,6 +514,14 @@ protected:
         gIsIpad = mSavedIpad;
         loadDimens();
     }
+    // The phone class's meter at the window's own scale, its levels coming from the test alone.
+    void openMeterAtWindowScale() {
+        ASSERT_TRUE(device::DeviceProfile::setCurrent("iphone6"));
+        gIsIpad = UIDeviceHardware::isIpad();
+        loadDimens();
+        openMeter(deviceScreen(device::DeviceProfile::current(), 1), false);
+        DecibelCore::sharedInstance()->pauseDecibel();
+    }
     device::DeviceProfile mSavedProfile = device::DeviceProfile::current();
     bool mSavedIpad = gIsIpad;
 };
@@ -555,12 +563,7 @@ TEST_F(DecibelZoomTest, PartialRepaintsAtAnyZoomShowWhatAFullRepaintShows) {
 // glass over the graph, the unlit digits) through a clip of several parts. After every such frame the
 // screen must be, to the bit, what a full repaint with the same pictures draws.
 TEST_F(DecibelZoomTest, ReadingsOfALoudSourceRepaintWhatAFullRepaintDraws) {
-    ASSERT_TRUE(device::DeviceProfile::setCurrent("iphone6"));
-    gIsIpad = UIDeviceHardware::isIpad();
-    loadDimens();
-    openMeter(deviceScreen(device::DeviceProfile::current(), 1), false);
-    // The levels come from here alone.
-    DecibelCore::sharedInstance()->pauseDecibel();
+    openMeterAtWindowScale();
     double t = loop().now();
     for (int frame = 0; frame < 240; ++frame) {
         const bool reading = frame % 6 == 0;
@@ -585,11 +588,7 @@ TEST_F(DecibelZoomTest, ReadingsOfALoudSourceRepaintWhatAFullRepaintDraws) {
 // The reference text names the level's range: each of its texts is drawn once and then shown from a
 // kept picture, which must be the text drawn afresh, to the bit, wherever the levels take it.
 TEST_F(DecibelZoomTest, TheReferenceTextFromItsKeptPicturesIsTheTextDrawnAfresh) {
-    ASSERT_TRUE(device::DeviceProfile::setCurrent("iphone6"));
-    gIsIpad = UIDeviceHardware::isIpad();
-    loadDimens();
-    openMeter(deviceScreen(device::DeviceProfile::current(), 1), false);
-    DecibelCore::sharedInstance()->pauseDecibel();
+    openMeterAtWindowScale();
     const auto& label = view().soundLevelReferenceLabel();
     double t = loop().now();
     // Each level twice, the second time from the kept picture.

@@ -136,6 +136,9 @@ void BM_ProtractorHandDragFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RulerHandDragFrame)->Unit(benchmark::kMicrosecond);
+// The same frames over three whole sweeps to and fro (the path's 102 points each way), for callgrind:
+// a count that stops mid-sweep weighs the path's parts unevenly from one run to the next.
+BENCHMARK(BM_RulerHandDragFrame)->Name("BM_RulerHandDragCountedFrames")->Iterations(3 * 2 * 102)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RulerHandDragNewTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProtractorHandDragFrame)->Unit(benchmark::kMicrosecond);
 

@@ -209,14 +209,17 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
 }
 
 // The length of one column of a drawing matrix (a, b): how much it stretches along that axis. Views
-// are nearly always upright or turned by whole quarters, where one of the two is zero and the length is
-// the other's size, exactly as std::hypot gives it, at a small part of its cost (it is asked for many
-// times in every frame's look through the tree).
+// are nearly always upright or turned by whole quarters, where one of the two is zero, or a rounding's
+// hair from it (a quarter turn's cosine), and the length is the other's size, exactly as std::hypot
+// gives it, at a small part of its cost (it is asked for many times in every frame's look through the
+// tree): a hair under 2^-30 of the other changes the exact length by under 2^-61 of it, far less than
+// half its last place.
 double stretchOf(double a, double b) {
-    if (b == 0)
-        return std::abs(a);
-    if (a == 0)
-        return std::abs(b);
+    const double x = std::abs(a), y = std::abs(b);
+    if (y <= x * 0x1p-30)
+        return x;
+    if (x <= y * 0x1p-30)
+        return y;
     return std::hypot(a, b);
 }
 

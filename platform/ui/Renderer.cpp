@@ -1176,9 +1176,19 @@ bool onWholePixel(double v) {
     return std::abs(v - std::round(v)) < 1e-6;
 }
 
+// std::lround's value (halves away from zero), without a call into the maths library: rectangles are
+// turned into pixels dozens of times a frame.
+int nearestWholeInt(double v) {
+    if (!(std::abs(v) < 1e9))
+        return int(std::lround(v));
+    const auto whole = static_cast<long long>(v);
+    const double rest = v - double(whole);
+    return int(whole + (rest >= 0.5) - (rest <= -0.5));
+}
+
 graphics::PixelRect pixelRect(const Rect& r) {
-    const int x = int(std::lround(r.x())), y = int(std::lround(r.y()));
-    return {x, y, int(std::lround(r.maxX())) - x, int(std::lround(r.maxY())) - y};
+    const int x = nearestWholeInt(r.x()), y = nearestWholeInt(r.y());
+    return {x, y, nearestWholeInt(r.maxX()) - x, nearestWholeInt(r.maxY()) - y};
 }
 
 graphics::PixelRect intersected(const graphics::PixelRect& a, const graphics::PixelRect& b) {

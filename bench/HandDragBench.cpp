@@ -6,8 +6,10 @@
 // kept screen, without the walk.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "bench/MeterWindow.h"
@@ -114,6 +116,13 @@ void BM_RulerHandDragFrame(benchmark::State& state) {
             double(screen.valueLabel(0)->keptTextBytes() + screen.valueLabel(1)->keptTextBytes()) / 1024;
     });
 }
+// The same frames, each after a frame's sleep (not timed), as the app draws them: with what other
+// programs ran meanwhile in the caches.
+void BM_RulerHandDragFrameAfterSleep(benchmark::State& state) {
+    dragFrames<RulerViewController>(state, rulerPath, [](RulerViewController&) {
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    });
+}
 // The same frames as the drag's first sweep shows them: each value is new to its read-out, whose
 // picture of it is drawn first. (The read-outs' colours change by a level between frames, which drops
 // the pictures they keep.)
@@ -136,6 +145,10 @@ void BM_ProtractorHandDragFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RulerHandDragFrame)->Unit(benchmark::kMicrosecond);
+// The same frames over three whole sweeps to and fro (the path's 102 points each way), for callgrind:
+// a count that stops mid-sweep weighs the path's parts unevenly from one run to the next.
+BENCHMARK(BM_RulerHandDragFrameAfterSleep)->Iterations(2 * 102)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RulerHandDragFrame)->Name("BM_RulerHandDragCountedFrames")->Iterations(3 * 2 * 102)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RulerHandDragNewTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProtractorHandDragFrame)->Unit(benchmark::kMicrosecond);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include "platform/device/Location.h"
@@ -186,6 +188,34 @@ void releaseListItemImages() {
 }
 
 std::string fixedDecimals(double value, int decimals) {
+    // A value whose last written digit is plainly rounded one way is written from its whole number of
+    // units of that digit: std::to_chars's exact path reads large tables, out of the cache on each frame
+    // of a read-out that follows a finger. The product is within half a unit in its last place of the
+    // exact one, so a fraction of a unit further than that from a half rounds as the exact value does;
+    // values near a half, and large ones, take the exact path.
+    constexpr double kUnitsPerOne[] = {1, 10, 100, 1000};
+    if (decimals >= 0 && decimals < int(std::size(kUnitsPerOne)) && std::abs(value) < 1e9) {
+        const double scaled = std::abs(value) * kUnitsPerOne[decimals];
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::abs(fraction - 0.5) > scaled * 0x1p-50 + 0x1p-60) {
+            auto units = std::uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+            char digits[24];
+            char* end = digits + sizeof digits;
+            char* at = end;
+            for (int d = 0; d < decimals; ++d, units /= 10)
+                *--at = char('0' + units % 10);
+            if (decimals > 0)
+                *--at = '.';
+            do {
+                *--at = char('0' + units % 10);
+                units /= 10;
+            } while (units > 0);
+            if (std::signbit(value))
+                *--at = '-';
+            return std::string(at, end);
+        }
+    }
     char text[400];
     const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     if (written.ec != std::errc())

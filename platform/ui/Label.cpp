@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 
 namespace ui {
 
@@ -50,14 +53,29 @@ struct Label::KeptTexts {
         int x = 0, y = 0;
     };
     // A picture is kept for a text in a place: the label's bounds, the size it is fitted to and its
-    // fraction of a device pixel (a label sized to its text moves as the text grows and shrinks).
-    static std::string key(const std::string& text, const Rect& bounds, double pointSize, double fx,
-                           double fy) {
-        std::string k = text;
-        k.push_back('\0');
-        for (double v : {bounds.x(), bounds.y(), bounds.width(), bounds.height(), pointSize, fx, fy})
-            k.append(reinterpret_cast<const char*>(&v), sizeof v);
-        return k;
+    // fraction of a device pixel (a label sized to its text moves as the text grows and shrinks). A
+    // read-out's short text stays inside the string (no allocation to look it up on each frame), and
+    // the place is compared bit for bit.
+    struct Key {
+        std::string text;
+        double place[7] = {};
+        bool operator==(const Key& o) const {
+            return text == o.text && std::memcmp(place, o.place, sizeof place) == 0;
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<std::string>()(k.text);
+            for (double v : k.place) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                h = h * 1000003 ^ std::size_t(bits ^ (bits >> 29));
+            }
+            return h;
+        }
+    };
+    static Key key(const std::string& text, const Rect& bounds, double pointSize, double fx, double fy) {
+        return {text, {bounds.x(), bounds.y(), bounds.width(), bounds.height(), pointSize, fx, fy}};
     }
     // Enough for the texts of a few hundred pixels of travel at a time, a few megabytes at most: past it
     // they are dropped and kept afresh.
@@ -100,7 +118,7 @@ struct Label::KeptTexts {
         return canvas;
     }
     Style style;
-    std::unordered_map<std::string, Picture> pictures;
+    std::unordered_map<Key, Picture, KeyHash> pictures;
     std::size_t bytes = 0;
     cairo_surface_t* canvas = nullptr;
     // The canvas's pixels that the text last drawn there lit; the rest of it is clear.
@@ -355,7 +373,7 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
         kept.clear();
         kept.style = style;
     }
-    const std::string key = KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy);
+    KeptTexts::Key key = KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy);
     auto found = kept.pictures.find(key);
     if (found == kept.pictures.end()) {
         // The area's box in device pixels, the matrix's whole pixels left out.
@@ -411,7 +429,7 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
             return false;
         }
         kept.bytes += bytes;
-        found = kept.pictures.emplace(key, KeptTexts::Picture{surface, px + held.x, py + held.y}).first;
+        found = kept.pictures.emplace(std::move(key), KeptTexts::Picture{surface, px + held.x, py + held.y}).first;
     }
     picture = found->second.surface;
     x = int(wholeX) + found->second.x;

@@ -209,14 +209,17 @@ detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
 }
 
 // The length of one column of a drawing matrix (a, b): how much it stretches along that axis. Views
-// are nearly always upright or turned by whole quarters, where one of the two is zero and the length is
-// the other's size, exactly as std::hypot gives it, at a small part of its cost (it is asked for many
-// times in every frame's look through the tree).
+// are nearly always upright or turned by whole quarters, where one of the two is zero, or a rounding's
+// hair from it (a quarter turn's cosine), and the length is the other's size, exactly as std::hypot
+// gives it, at a small part of its cost (it is asked for many times in every frame's look through the
+// tree): a hair under 2^-30 of the other changes the exact length by under 2^-61 of it, far less than
+// half its last place.
 double stretchOf(double a, double b) {
-    if (b == 0)
-        return std::abs(a);
-    if (a == 0)
-        return std::abs(b);
+    const double x = std::abs(a), y = std::abs(b);
+    if (y <= x * 0x1p-30)
+        return x;
+    if (x <= y * 0x1p-30)
+        return y;
     return std::hypot(a, b);
 }
 
@@ -1173,9 +1176,19 @@ bool onWholePixel(double v) {
     return std::abs(v - std::round(v)) < 1e-6;
 }
 
+// std::lround's value (halves away from zero), without a call into the maths library: rectangles are
+// turned into pixels dozens of times a frame.
+int nearestWholeInt(double v) {
+    if (!(std::abs(v) < 1e9))
+        return int(std::lround(v));
+    const auto whole = static_cast<long long>(v);
+    const double rest = v - double(whole);
+    return int(whole + (rest >= 0.5) - (rest <= -0.5));
+}
+
 graphics::PixelRect pixelRect(const Rect& r) {
-    const int x = int(std::lround(r.x())), y = int(std::lround(r.y()));
-    return {x, y, int(std::lround(r.maxX())) - x, int(std::lround(r.maxY())) - y};
+    const int x = nearestWholeInt(r.x()), y = nearestWholeInt(r.y());
+    return {x, y, nearestWholeInt(r.maxX()) - x, nearestWholeInt(r.maxY()) - y};
 }
 
 graphics::PixelRect intersected(const graphics::PixelRect& a, const graphics::PixelRect& b) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#include <vector>
 
 #include "platform/device/Location.h"
 #include "platform/foundation/Files.h"
@@ -104,6 +106,39 @@ TEST(CommonFunctions, FixedDecimalsWriteWhatPrintfWrites) {
             char expected[512];
             std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
             EXPECT_EQ(fixedDecimals(value, decimals), expected) << value << " with " << decimals;
+        }
+}
+
+// Across what read-outs show and past it: lengths and angles a step apart, the halves of each last digit
+// and the doubles beside them, magnitudes up to where the exact path takes over, and random values.
+TEST(CommonFunctions, FixedDecimalsMatchPrintfAcrossRanges) {
+    std::vector<double> values;
+    for (int i = -30000; i <= 30000; ++i)
+        values.push_back(i / 997.0);
+    for (double unit : {1.0, 0.1, 0.01, 0.001})
+        for (int k = -2000; k <= 2000; ++k) {
+            const double half = (k + 0.5) * unit;
+            double below = half, above = half;
+            values.push_back(half);
+            for (int step = 0; step < 3; ++step) {
+                below = std::nextafter(below, -1e300);
+                above = std::nextafter(above, 1e300);
+                values.push_back(below);
+                values.push_back(above);
+            }
+        }
+    for (double big : {999999999.4999, 999999999.5, 999999999.5001, 1e9, -1e9, 1e9 + 0.5, 4503599627370495.5})
+        values.push_back(big);
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-8, 10)(random));
+        values.push_back(std::uniform_real_distribution<double>(-1, 1)(random) * magnitude);
+    }
+    for (double value : values)
+        for (int decimals : {0, 1, 2, 3, 4}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            ASSERT_EQ(fixedDecimals(value, decimals), expected) << std::hexfloat << value << " with " << decimals;
         }
 }
 

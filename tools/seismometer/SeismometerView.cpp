@@ -927,14 +927,29 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
     };
     // A part alike all along the paper's way between its top and bottom edges: the copy is right
     // except where it crossed an edge.
-    auto alike = [&](const Rect& part) {
+    // `onlyTrace`: a part where nothing but the trace draws (the graph without time lines), of whose
+    // strips only the columns the trace takes there are marked. Beside them the copy brought the paper
+    // as it is there, with no trace on either side of the edge.
+    auto alike = [&](const Rect& part, bool onlyTrace = false) {
         const Rect over = part.intersection(area);
         if (over.isEmpty())
             return;
-        for (const double edge : {part.minY(), part.maxY()})
-            layers.markDirty(
+        for (const double edge : {part.minY(), part.maxY()}) {
+            const Rect strip =
                 Rect(over.x(), std::min(edge, edge + dy) - pixel, over.width(), std::abs(dy) + 2 * pixel)
-                    .intersection(area));
+                    .intersection(area);
+            if (!onlyTrace) {
+                layers.markDirty(strip);
+                continue;
+            }
+            if (strip.isEmpty())
+                continue;
+            const Rect rows = graph.fromWindow.applyToRect(strip);
+            const Rect trace = graph.toWindow.applyToRect(mGraphView->traceExtent(rows.minY(), rows.maxY()));
+            if (!trace.isEmpty())
+                layers.markDirty(
+                    Rect(trace.x(), strip.y(), trace.width(), strip.height()).intersection(strip));
+        }
     };
     // Below the bezel's last whole point the paper shows, outside the part moved.
     const Rect paper = mPaperView->drawnRectInWindow();
@@ -956,7 +971,7 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
             if (&view == mGraphView.get()) {
                 // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
                 // paper (time lines and their times reach there) nothing moves under it: drawn anew.
-                alike(drawn);
+                alike(drawn, !mGraphView->showsTimelines());
                 // The trace's own columns are looked for only where some trace could reach past the
                 // paper: each frame they would be found across all the rows shown.
                 auto beyondPaper = [&](const Rect& columns) {

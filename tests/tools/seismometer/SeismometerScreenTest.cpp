@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "common/HoleScreenView.h"
@@ -349,6 +350,29 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
         const auto [left, fresh] = testsupport::leftAndFresh(*window);
         EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " dragged";
         press({graph.midX(), graph.midY() - 42}, ui::TouchPhase::Cancelled);
+    }
+}
+
+// Without time lines only the trace draws on the graph: where it comes out under the pen and where it
+// leaves at the bottom, a frame draws again only the columns it takes there. A trace swinging wide of
+// the lamp (which is drawn again at every frame) must still show what drawing afresh shows.
+TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawingAfreshShows) {
+    gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
+    for (const char* device : {"iphone6", "ipad"}) {
+        openScreen(device);
+        const double s = window->screen().scale();
+        const graphics::Rect all(0, 0, window->bounds().width() * s, window->bounds().height() * s);
+        for (int i = 0; i < 600; ++i)
+            motion->push(device::Acceleration{0.6 * std::sin(i * 0.45), 0.5 * std::cos(i * 0.8), -1});
+        // Past the first screenful, so that the trace also leaves at the bottom.
+        advance(6);
+        for (int step = 0; step < 24; ++step) {
+            advance(1.0 / 60);
+            EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device;
+            const auto [left, fresh] = testsupport::leftAndFresh(*window);
+            EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " step " << step;
+            frame();
+        }
     }
 }
 

@@ -840,7 +840,7 @@ void SeismometerView::advancePaper(double now) {
     // across the trace as well, so that no stroke cut off at its side moves on down the paper.
     const std::vector<Rect> marked = ui::LayerContext::current().dirtyRects();
     for (const Rect& part : marked)
-        markAcrossTrace(part, graph);
+        markAcrossTrace(part, graph, true);
     // All of the newest sample is out: nothing moves until the next.
     if (progress >= 1)
         mPaperStep.reset();
@@ -892,7 +892,7 @@ double SeismometerView::bezelBottom() const {
     return hole.minY() + std::floor(hole.height());
 }
 
-void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph) const {
+void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph, bool marked) const {
     auto& layers = ui::LayerContext::current();
     const Rect rows = part.intersection(Rect(part.x(), graph.box.y(), part.width(), graph.box.height()));
     Rect trace;
@@ -903,11 +903,14 @@ void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph)
     // Beside the trace, or across all of it, a part cuts no stroke.
     if (trace.isEmpty() || part.maxX() <= trace.minX() || part.minX() >= trace.maxX() ||
         (part.minX() <= trace.minX() && part.maxX() >= trace.maxX())) {
-        layers.markDirty(part);
+        if (!marked)
+            layers.markDirty(part);
         return;
     }
     const double left = std::min(trace.minX(), part.minX()), right = std::max(trace.maxX(), part.maxX());
     layers.markDirty(Rect(left, rows.y(), right - left, rows.height()));
+    if (marked)
+        return;
     if (part.minY() < rows.minY())
         layers.markDirty(Rect(part.x(), part.y(), part.width(), rows.minY() - part.minY()));
     if (part.maxY() > rows.maxY())

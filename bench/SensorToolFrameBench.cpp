@@ -52,8 +52,9 @@ void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMove
     });
     tool.window->setMovesShownPixels(serverMoves);
     double t = 0;
-    // Past the start, with the screen moving.
-    for (int i = 0; i < 120; ++i)
+    // Past the start, with the screen moving: ten seconds, by which the seismometer's trace runs down
+    // the whole paper, as it does through most of a comparison.
+    for (int i = 0; i < 600; ++i)
         movingFrame(tool, t += 1.0 / 60);
     for (auto _ : state) {
         movingFrame(tool, t += 1.0 / 60);

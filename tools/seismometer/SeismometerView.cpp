@@ -974,7 +974,9 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
             if (&view == mGraphView.get()) {
                 // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
                 // paper (time lines and their times reach there) nothing moves under it: drawn anew.
-                alike(drawn, !mGraphView->showsTimelines());
+                // Without time lines, and running forwards, only the trace's own columns: a drag back
+                // through the history would bring rows it no longer shows out above the pen.
+                alike(drawn, !mGraphView->showsTimelines() && dy > 0);
                 // The trace's own columns are looked for only where some trace could reach past the
                 // paper: each frame they would be found across all the rows shown.
                 auto beyondPaper = [&](const Rect& columns) {

@@ -355,7 +355,8 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
 
 // Without time lines only the trace draws on the graph: where it comes out under the pen and where it
 // leaves at the bottom, a frame draws again only the columns it takes there. A trace swinging wide of
-// the lamp (which is drawn again at every frame) must still show what drawing afresh shows.
+// the lamp (which is drawn again at every frame) must still show what drawing afresh shows, also when
+// a drag through the history runs the paper the other way.
 TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawingAfreshShows) {
     gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
     for (const char* device : {"iphone6", "ipad"}) {
@@ -373,6 +374,19 @@ TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawing
             EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " step " << step;
             frame();
         }
+        // Stopped and dragged back through the history: the paper runs the other way, and the newest
+        // rows go out above the pen.
+        tapOn(*view().startStopButton());
+        advance(0.2);
+        const graphics::Rect graph = inWindow(*view().graphView());
+        ++mFinger;
+        press({graph.midX(), graph.midY()}, ui::TouchPhase::Began);
+        for (int i = 1; i <= 6; ++i)
+            press({graph.midX(), graph.midY() - 7 * i}, ui::TouchPhase::Moved);
+        EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device;
+        const auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " dragged";
+        press({graph.midX(), graph.midY() - 42}, ui::TouchPhase::Cancelled);
     }
 }
 

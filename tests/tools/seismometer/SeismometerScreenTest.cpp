@@ -37,6 +37,18 @@ protected:
         SensorScreenTest::SetUp();
         motion->set(device::Acceleration{0, 0, -1});
     }
+    // Stops the screen and drags a finger up the graph, back through the history; the finger stays down,
+    // at the point returned.
+    graphics::Point stopAndDragBack() {
+        tapOn(*view().startStopButton());
+        advance(0.2);
+        const graphics::Rect graph = inWindow(*view().graphView());
+        ++mFinger;
+        press({graph.midX(), graph.midY()}, ui::TouchPhase::Began);
+        for (int i = 1; i <= 6; ++i)
+            press({graph.midX(), graph.midY() - 7 * i}, ui::TouchPhase::Moved);
+        return {graph.midX(), graph.midY() - 42};
+    }
     // A hard knock on x for one sample, then rest.
     void knock() {
         motion->push(device::Acceleration{1.2, 0, -1});
@@ -339,17 +351,11 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
         // Parts near one another (the lamp, the axis picture, the strip under the pen, the bezel's top)
         // share walks of the tree.
         EXPECT_LT(walks, parts) << device;
-        tapOn(*view().startStopButton());
-        advance(0.2);
-        const graphics::Rect graph = inWindow(*view().graphView());
-        ++mFinger;
-        press({graph.midX(), graph.midY()}, ui::TouchPhase::Began);
-        for (int i = 1; i <= 6; ++i)
-            press({graph.midX(), graph.midY() - 7 * i}, ui::TouchPhase::Moved);
+        const graphics::Point held = stopAndDragBack();
         EXPECT_LT(view().graphView()->curDrawPointer(), view().graphView()->curPointer()) << device;
         const auto [left, fresh] = testsupport::leftAndFresh(*window);
         EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " dragged";
-        press({graph.midX(), graph.midY() - 42}, ui::TouchPhase::Cancelled);
+        press(held, ui::TouchPhase::Cancelled);
     }
 }
 
@@ -374,19 +380,13 @@ TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawing
             EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " step " << step;
             frame();
         }
-        // Stopped and dragged back through the history: the paper runs the other way, and the newest
-        // rows go out above the pen.
-        tapOn(*view().startStopButton());
-        advance(0.2);
-        const graphics::Rect graph = inWindow(*view().graphView());
-        ++mFinger;
-        press({graph.midX(), graph.midY()}, ui::TouchPhase::Began);
-        for (int i = 1; i <= 6; ++i)
-            press({graph.midX(), graph.midY() - 7 * i}, ui::TouchPhase::Moved);
+        // Dragged back through the history: the paper runs the other way, and the newest rows go out
+        // above the pen.
+        const graphics::Point held = stopAndDragBack();
         EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device;
         const auto [left, fresh] = testsupport::leftAndFresh(*window);
         EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " dragged";
-        press({graph.midX(), graph.midY() - 42}, ui::TouchPhase::Cancelled);
+        press(held, ui::TouchPhase::Cancelled);
     }
 }
 

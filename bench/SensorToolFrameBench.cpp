@@ -33,6 +33,12 @@ std::shared_ptr<const device::AccelerationRecording> rockingOnItsSide() {
     return recording;
 }
 
+// One frame while the screen moves, kept out of line so that a profile can count these frames alone
+// (valgrind --tool=callgrind --toggle-collect='*movingFrame*'), apart from the window's first drawing.
+template <class Window> [[gnu::noinline]] void movingFrame(Window& tool, double t) {
+    tool.frameAt(t);
+}
+
 // serverMoves: as in an X window shown whole, whose server moves a scrolled part in what it shows; the
 // window's own pixels are not moved then.
 template <class Controller>
@@ -46,11 +52,12 @@ void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMove
     });
     tool.window->setMovesShownPixels(serverMoves);
     double t = 0;
-    // Past the start, with the screen moving.
-    for (int i = 0; i < 120; ++i)
-        tool.frameAt(t += 1.0 / 60);
+    // Past the start, with the screen moving: ten seconds, by which the seismometer's trace runs down
+    // the whole paper, as it does through most of a comparison.
+    for (int i = 0; i < 600; ++i)
+        movingFrame(tool, t += 1.0 / 60);
     for (auto _ : state) {
-        tool.frameAt(t += 1.0 / 60);
+        movingFrame(tool, t += 1.0 / 60);
         benchmark::DoNotOptimize(tool.window->surface());
     }
     state.counters["frames drawn"] = double(tool.window->frameCount());

@@ -73,12 +73,19 @@ void SeismometerGraphView::updateHistoryInfo(const AccelerationRecord& record) {
     // The trace ended at the record before: it gains a join there, reaching a stroke's half width
     // round it, and the new piece beyond, shown only where the paper has already moved on. Marked
     // beyond the bounds as well: a move of the drawn pixels later in this frame brings the mark along.
+    // Without time lines nothing but the trace draws in those rows: only its columns there are marked.
     double top = rowY(mCurPointer - 1), bottom = top;
     if (mCurPointer >= 2)
         bottom = rowY(mCurPointer - 2);
-    if (window())
-        ui::LayerContext::current().markDirty(convertRectToView(
-            graphics::Rect(0, top - kTraceWidth, bounds().width(), bottom - top + 2 * kTraceWidth), nullptr));
+    if (!window())
+        return;
+    graphics::Rect piece(0, top - kTraceWidth, bounds().width(), bottom - top + 2 * kTraceWidth);
+    if (!showsTimelines()) {
+        const graphics::Rect trace = traceExtent(piece.minY(), piece.maxY());
+        if (!trace.isEmpty())
+            piece = trace;
+    }
+    ui::LayerContext::current().markDirty(convertRectToView(piece, nullptr));
 }
 
 graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) const {

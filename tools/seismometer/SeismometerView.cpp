@@ -840,7 +840,7 @@ void SeismometerView::advancePaper(double now) {
     // across the trace as well, so that no stroke cut off at its side moves on down the paper.
     const std::vector<Rect> marked = ui::LayerContext::current().dirtyRects();
     for (const Rect& part : marked)
-        markAcrossTrace(part, graph);
+        markAcrossTrace(part, graph, true);
     // All of the newest sample is out: nothing moves until the next.
     if (progress >= 1)
         mPaperStep.reset();
@@ -892,7 +892,7 @@ double SeismometerView::bezelBottom() const {
     return hole.minY() + std::floor(hole.height());
 }
 
-void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph) const {
+void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph, bool marked) const {
     auto& layers = ui::LayerContext::current();
     const Rect rows = part.intersection(Rect(part.x(), graph.box.y(), part.width(), graph.box.height()));
     Rect trace;
@@ -903,11 +903,14 @@ void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph)
     // Beside the trace, or across all of it, a part cuts no stroke.
     if (trace.isEmpty() || part.maxX() <= trace.minX() || part.minX() >= trace.maxX() ||
         (part.minX() <= trace.minX() && part.maxX() >= trace.maxX())) {
-        layers.markDirty(part);
+        if (!marked)
+            layers.markDirty(part);
         return;
     }
     const double left = std::min(trace.minX(), part.minX()), right = std::max(trace.maxX(), part.maxX());
     layers.markDirty(Rect(left, rows.y(), right - left, rows.height()));
+    if (marked)
+        return;
     if (part.minY() < rows.minY())
         layers.markDirty(Rect(part.x(), part.y(), part.width(), rows.minY() - part.minY()));
     if (part.maxY() > rows.maxY())
@@ -927,14 +930,29 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
     };
     // A part alike all along the paper's way between its top and bottom edges: the copy is right
     // except where it crossed an edge.
-    auto alike = [&](const Rect& part) {
+    // `onlyTrace`: a part where nothing but the trace draws (the graph without time lines), of whose
+    // strips only the columns the trace takes there are marked. Beside them the copy brought the paper
+    // as it is there, with no trace on either side of the edge.
+    auto alike = [&](const Rect& part, bool onlyTrace = false) {
         const Rect over = part.intersection(area);
         if (over.isEmpty())
             return;
-        for (const double edge : {part.minY(), part.maxY()})
-            layers.markDirty(
+        for (const double edge : {part.minY(), part.maxY()}) {
+            const Rect strip =
                 Rect(over.x(), std::min(edge, edge + dy) - pixel, over.width(), std::abs(dy) + 2 * pixel)
-                    .intersection(area));
+                    .intersection(area);
+            if (!onlyTrace) {
+                layers.markDirty(strip);
+                continue;
+            }
+            if (strip.isEmpty())
+                continue;
+            const Rect rows = graph.fromWindow.applyToRect(strip);
+            const Rect trace = graph.toWindow.applyToRect(mGraphView->traceExtent(rows.minY(), rows.maxY()));
+            if (!trace.isEmpty())
+                layers.markDirty(
+                    Rect(trace.x(), strip.y(), trace.width(), strip.height()).intersection(strip));
+        }
     };
     // Below the bezel's last whole point the paper shows, outside the part moved.
     const Rect paper = mPaperView->drawnRectInWindow();
@@ -956,7 +974,9 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
             if (&view == mGraphView.get()) {
                 // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
                 // paper (time lines and their times reach there) nothing moves under it: drawn anew.
-                alike(drawn);
+                // Without time lines, and running forwards, only the trace's own columns: a drag back
+                // through the history would bring rows it no longer shows out above the pen.
+                alike(drawn, !mGraphView->showsTimelines() && dy > 0);
                 // The trace's own columns are looked for only where some trace could reach past the
                 // paper: each frame they would be found across all the rows shown.
                 auto beyondPaper = [&](const Rect& columns) {

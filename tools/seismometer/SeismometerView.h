@@ -170,7 +170,8 @@ private:
     graphics::Rect movablePaperArea() const;
     // Marks the part for drawing again, across the whole trace where it reaches the trace's rows: a
     // stroke cut off at the side of a part comes out a shade apart from the same stroke drawn whole.
-    void markAcrossTrace(const graphics::Rect& part, const GraphPlace& graph) const;
+    // `marked`: the part is marked already, and only its widening across the trace is added.
+    void markAcrossTrace(const graphics::Rect& part, const GraphPlace& graph, bool marked = false) const;
     // Where the bezel's picture ends at the bottom, window points.
     double bezelBottom() const;
     // Marks for drawing again what lies over the paper and did not move with it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "common/HoleScreenView.h"
@@ -35,6 +36,18 @@ protected:
     void SetUp() override {
         SensorScreenTest::SetUp();
         motion->set(device::Acceleration{0, 0, -1});
+    }
+    // Stops the screen and drags a finger up the graph, back through the history; the finger stays down,
+    // at the point returned.
+    graphics::Point stopAndDragBack() {
+        tapOn(*view().startStopButton());
+        advance(0.2);
+        const graphics::Rect graph = inWindow(*view().graphView());
+        ++mFinger;
+        press({graph.midX(), graph.midY()}, ui::TouchPhase::Began);
+        for (int i = 1; i <= 6; ++i)
+            press({graph.midX(), graph.midY() - 7 * i}, ui::TouchPhase::Moved);
+        return {graph.midX(), graph.midY() - 42};
     }
     // A hard knock on x for one sample, then rest.
     void knock() {
@@ -338,17 +351,42 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
         // Parts near one another (the lamp, the axis picture, the strip under the pen, the bezel's top)
         // share walks of the tree.
         EXPECT_LT(walks, parts) << device;
-        tapOn(*view().startStopButton());
-        advance(0.2);
-        const graphics::Rect graph = inWindow(*view().graphView());
-        ++mFinger;
-        press({graph.midX(), graph.midY()}, ui::TouchPhase::Began);
-        for (int i = 1; i <= 6; ++i)
-            press({graph.midX(), graph.midY() - 7 * i}, ui::TouchPhase::Moved);
+        const graphics::Point held = stopAndDragBack();
         EXPECT_LT(view().graphView()->curDrawPointer(), view().graphView()->curPointer()) << device;
         const auto [left, fresh] = testsupport::leftAndFresh(*window);
         EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " dragged";
-        press({graph.midX(), graph.midY() - 42}, ui::TouchPhase::Cancelled);
+        press(held, ui::TouchPhase::Cancelled);
+    }
+}
+
+// Without time lines only the trace draws on the graph: where it comes out under the pen and where it
+// leaves at the bottom, a frame draws again only the columns it takes there. A trace swinging wide of
+// the lamp (which is drawn again at every frame) must still show what drawing afresh shows, also when
+// a drag through the history runs the paper the other way.
+TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawingAfreshShows) {
+    gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
+    for (const char* device : {"iphone6", "ipad"}) {
+        openScreen(device);
+        const double s = window->screen().scale();
+        const graphics::Rect all(0, 0, window->bounds().width() * s, window->bounds().height() * s);
+        for (int i = 0; i < 600; ++i)
+            motion->push(device::Acceleration{0.6 * std::sin(i * 0.45), 0.5 * std::cos(i * 0.8), -1});
+        // Past the first screenful, so that the trace also leaves at the bottom.
+        advance(6);
+        for (int step = 0; step < 24; ++step) {
+            advance(1.0 / 60);
+            EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device;
+            const auto [left, fresh] = testsupport::leftAndFresh(*window);
+            EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " step " << step;
+            frame();
+        }
+        // Dragged back through the history: the paper runs the other way, and the newest rows go out
+        // above the pen.
+        const graphics::Point held = stopAndDragBack();
+        EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device;
+        const auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " dragged";
+        press(held, ui::TouchPhase::Cancelled);
     }
 }
 

@@ -426,6 +426,62 @@ bool turnsByQuarters(const cairo_matrix_t& m) {
     return none(m.xx) && none(m.yy) && even(m.xy, m.yx);
 }
 
+// Whether a fraction of a pixel (0 to 1) is none, or may be, in cairo's 24.8 fixed point: a pattern
+// moved by whole pixels of it alone is copied, not filtered. Taken a little wide of the rounding.
+bool wholeInFixed(double fraction) {
+    return fraction * 256 < 0.75 || fraction * 256 > 255.25;
+}
+
+// The kept mask moved by a fraction of a pixel at its own density, one mask pixel a device pixel, as
+// compositing samples it into `to` (w x h, its pixel (0, 0) at (bx, by) from the device pixel that
+// holds the kept part's corner, which falls at (fx, fy) in it): each device pixel's sample point is
+// the kept part's pixel it covers less the fraction, in 16.16 fixed point rounded as cairo hands the
+// translation on, and its value pixman's bilinear filter with 7-bit weights, truncated, clear beyond
+// the kept part. The weights are the same at every pixel, so no sample needs a look at the matrix.
+void sampleMovedMask(const KeptMask& mask, unsigned char* to, int toStride, int w, int h, int bx, int by,
+                     double fx, double fy) {
+    const auto fixed = [](double v) { return std::int64_t(std::nearbyint(v * 65536)); };
+    const std::int64_t tx = fixed(bx - fx), ty = fixed(by - fy);
+    const int offX = int(tx >> 16), offY = int(ty >> 16);
+    const std::uint32_t dx = std::uint32_t((tx >> 9) & 0x7f) << 1, dy = std::uint32_t((ty >> 9) & 0x7f) << 1;
+    const std::uint32_t w00 = (256 - dx) * (256 - dy), w01 = dx * (256 - dy), w10 = (256 - dx) * dy,
+                        w11 = dx * dy;
+    // A row of the kept part with a clear pixel either side, so that the samples at its ends need no
+    // look at its bounds; rows beyond it are all clear.
+    const int padded = mask.width + 2;
+    thread_local std::vector<unsigned char> rows;
+    rows.assign(std::size_t(padded) * 2, 0);
+    const auto fill = [&](unsigned char* row, int y) {
+        if (y >= 0 && y < mask.height)
+            std::memcpy(row + 1, mask.pixels.get() + std::ptrdiff_t(y) * mask.stride, std::size_t(mask.width));
+        else
+            std::memset(row + 1, 0, std::size_t(mask.width));
+    };
+    for (int j = 0; j < h; ++j) {
+        unsigned char* out = to + std::ptrdiff_t(j) * toStride;
+        const int y1 = j + offY;
+        if (y1 + 1 < 0 || y1 >= mask.height) {
+            std::memset(out, 0, std::size_t(w));
+            continue;
+        }
+        unsigned char* top = rows.data();
+        unsigned char* bottom = top + padded;
+        fill(top, y1);
+        fill(bottom, y1 + 1);
+        for (int i = 0; i < w; ++i) {
+            // Pixel x1 of the kept part is padded pixel x1 + 1; beyond the padding, clear.
+            const int x1 = i + offX;
+            if (x1 + 1 < 0 || x1 >= mask.width) {
+                out[i] = 0;
+                continue;
+            }
+            const int p = x1 + 1;
+            out[i] = static_cast<unsigned char>(
+                (top[p] * w00 + top[p + 1] * w01 + bottom[p] * w10 + bottom[p + 1] * w11) >> 16);
+        }
+    }
+}
+
 // Lays the kept mask (`surface`, placed with the whole mask's corner at (x, y) in user space) on the
 // target from its sampled copy with the device's own matrix, where the current matrix turns it by
 // quarters, or holds it upright with its corner between pixels (a read-out's rows a third of a pixel
@@ -480,17 +536,27 @@ bool maskSampled(cairo_t* cr, cairo_surface_t* surface, const KeptMask& mask, do
         fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
         if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS)
             return false;
-        cairo_t* sampling = cairo_create(fresh->surface);
-        moved.x0 -= bx;
-        moved.y0 -= by;
-        cairo_set_matrix(sampling, &moved);
-        // The mask's own values copied as sampled: what white through them leaves on clear pixels,
-        // without the blending of one through the other.
-        cairo_set_operator(sampling, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(sampling, surface, x, y);
-        cairo_paint(sampling);
-        cairo_destroy(sampling);
-        cairo_surface_flush(fresh->surface);
+        // Upright at the mask's own density and moved by a fraction of a pixel (cairo copies a move by
+        // whole pixels of its fixed point unfiltered): weighed here, with no pass through cairo's
+        // general sampling of a mask.
+        if (!quarters && m.xx == mask.scale && m.yy == mask.scale && !(wholeInFixed(fx) && wholeInFixed(fy))) {
+            cairo_surface_flush(fresh->surface);
+            sampleMovedMask(mask, cairo_image_surface_get_data(fresh->surface),
+                            cairo_image_surface_get_stride(fresh->surface), w, h, bx, by, fx, fy);
+            cairo_surface_mark_dirty(fresh->surface);
+        } else {
+            cairo_t* sampling = cairo_create(fresh->surface);
+            moved.x0 -= bx;
+            moved.y0 -= by;
+            cairo_set_matrix(sampling, &moved);
+            // The mask's own values copied as sampled: what white through them leaves on clear pixels,
+            // without the blending of one through the other.
+            cairo_set_operator(sampling, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(sampling, surface, x, y);
+            cairo_paint(sampling);
+            cairo_destroy(sampling);
+            cairo_surface_flush(fresh->surface);
+        }
         fresh->xx = m.xx;
         fresh->yx = m.yx;
         fresh->xy = m.xy;

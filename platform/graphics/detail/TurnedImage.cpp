@@ -427,6 +427,16 @@ public:
         halves.assign(std::size_t(phases), 0);
         mKept = kept.data();
         mHalves = halves.data();
+        // For each phase along the rows, the bit of a phase's halves across them that meets its lowest
+        // bit at half a unit (none where its weights are whole).
+        thread_local std::vector<std::uint16_t> halfAlong;
+        const int phasesY = 1 << mY.phaseBits;
+        halfAlong.resize(std::size_t(phasesY));
+        for (int q = 0; q < phasesY; ++q) {
+            const auto low = std::uint32_t(mY.weights[std::size_t(q) * 2]) & 0xffffu;
+            halfAlong[std::size_t(q)] = low ? std::uint16_t(1u << (15 - __builtin_ctz(low))) : 0;
+        }
+        mHalfAlong = halfAlong.data();
         // The row, a clear pixel for each column of the kernel beyond its ends.
         thread_local std::vector<std::uint32_t> padded;
         padded.assign(std::size_t(mSource.width + 2 * (w - 1)), 0);
@@ -436,6 +446,15 @@ public:
             for (int j = 0; j < w; ++j)
                 if (const auto low = std::uint32_t(wx[j]) & 0xffffu)
                     halves[std::size_t(q)] |= std::uint16_t(1u << __builtin_ctz(low));
+        }
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (kFourLanes) {
+            weighPlacesInLanes(padded.data(), mSource.width + w - 1, kept.data());
+            return true;
+        }
+#endif
+        for (int q = 0; q < phases; ++q) {
+            const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t(q) * w;
             // Place x1 (from -(w - 1)) at this phase: columns x1 onwards, padded[x1 + w - 1] onwards.
             for (int x = 0; x < mSource.width + w - 1; ++x)
                 kept[std::size_t(x * phases + q)] = weighedRow(padded.data() + x, wx, w);
@@ -458,6 +477,39 @@ public:
             low && (mHalves[phase] >> (15 - __builtin_ctz(low))) & 1u)
             return at(cu, cv, vectors);
         return mKept[std::size_t(((x1 + mX.width - 1) << mX.phaseBits) + phase)];
+    }
+
+    // The samples of a run along a row, the first at (cu, cv) and each next one a step on, handed to
+    // lay(n, sample) for n from `first` to before `end`: what atAcross gives each, with what it asks
+    // of each sample found once for the run where every sample of it falls among the rows alike.
+    template <class Lay>
+    void acrossRun(std::int64_t cu, std::int64_t cv, std::int64_t stepU, std::int64_t stepV, int first, int end,
+                   bool vectors, const Lay& lay) const {
+        if (end <= first)
+            return;
+        const auto rowOf = [this](std::int64_t c) {
+            return int(((((c >> mShiftY) << mShiftY) + mHalfY) - mOffY) >> 16);
+        };
+        const int rowA = rowOf(cv), rowB = rowOf(cv + (end - 1 - first) * stepV);
+        if (std::min(rowA, rowB) < mAlikeY0 || std::max(rowA, rowB) + 2 > mAlikeY1) {
+            for (int n = first; n < end; ++n, cu += stepU, cv += stepV)
+                lay(n, atAcross(cu, cv, vectors));
+            return;
+        }
+        const int w = mX.width, width = mSource.width;
+        const std::int64_t phaseMaskX = (std::int64_t(1) << mX.phaseBits) - 1;
+        const std::int64_t phaseMaskY = (std::int64_t(1) << mY.phaseBits) - 1;
+        for (int n = first; n < end; ++n, cu += stepU, cv += stepV) {
+            const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
+            const int x1 = int((x - mOffX) >> 16);
+            if (x1 >= width || x1 + w <= 0)
+                continue;
+            const int phase = int((cu >> mShiftX) & phaseMaskX);
+            const std::uint32_t s = (mHalves[phase] & mHalfAlong[(cv >> mShiftY) & phaseMaskY])
+                                        ? at(cu, cv, vectors)
+                                        : mKept[std::size_t(((x1 + w - 1) << mX.phaseBits) + phase)];
+            lay(n, s);
+        }
     }
 
 private:
@@ -499,15 +551,44 @@ private:
         return channel(ag >> 32) << 24 | channel(rb >> 32) << 16 | channel(ag) << 8 | channel(rb);
     }
     // The kernel's w columns over pixels[0] onwards of one row, as weighed() weighs them with the row's
-    // weight one: a product rounds to the column's weight itself.
+    // weight one: a product rounds to the column's weight itself. A string's row is mostly clear pixels
+    // (its own margin and the clear ones beyond its ends), which add nothing.
     static std::uint32_t weighedRow(const std::uint32_t* pixels, const std::int32_t* wx, int w) {
         std::uint64_t rb = 0, ag = 0;
         for (int j = 0; j < w; ++j)
-            addWeighed(rb, ag, pixels[j], std::uint64_t(wx[j]));
+            if (const std::uint32_t pixel = pixels[j])
+                addWeighed(rb, ag, pixel, std::uint64_t(wx[j]));
         return packed(rb, ag);
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     static inline const bool kFourLanes = __builtin_cpu_supports("sse4.1");
+    // What weighedRow gives each of `places` places along the padded row at each phase across, into
+    // kept[place * phases + phase], with each pixel's four channels in lanes found once for all of them.
+    __attribute__((target("sse4.1"))) void weighPlacesInLanes(const std::uint32_t* padded, int places,
+                                                              std::uint32_t* kept) const {
+        const int w = mX.width, phases = 1 << mX.phaseBits;
+        thread_local std::vector<std::int32_t> channels;
+        channels.resize(std::size_t(places + w - 1) * 4);
+        auto* lanes = reinterpret_cast<__m128i_u*>(channels.data());
+        for (int i = 0; i < places + w - 1; ++i)
+            _mm_storeu_si128(lanes + i, _mm_cvtepu8_epi32(_mm_cvtsi32_si128(std::int32_t(padded[i]))));
+        for (int q = 0; q < phases; ++q) {
+            const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t(q) * w;
+            for (int x = 0; x < places; ++x) {
+                __m128i sum = _mm_setzero_si128();
+                for (int j = 0; j < w; ++j)
+                    sum = _mm_add_epi32(sum, _mm_mullo_epi32(_mm_loadu_si128(lanes + x + j), _mm_set1_epi32(wx[j])));
+                kept[std::size_t(x * phases + q)] = packedLanes(sum);
+            }
+        }
+    }
+    // Each lane's sum rounded and limited as packed() does it, packed to a pixel.
+    __attribute__((target("sse4.1"))) static std::uint32_t packedLanes(__m128i sum) {
+        const __m128i rounded = _mm_min_epu32(_mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16),
+                                              _mm_set1_epi32(0xff));
+        const __m128i words = _mm_packus_epi32(rounded, rounded);
+        return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
     // Each channel in a lane of 32 bits, all four weighed by one multiplication; each lane's sum is the
     // one the two-channel sums above hold, and is rounded and limited alike.
     __attribute__((target("sse4.1"))) std::uint32_t weighedInLanes(const Window& k) const {
@@ -526,10 +607,7 @@ private:
                 sum = _mm_add_epi32(sum, _mm_mullo_epi32(channels, _mm_set1_epi32(f)));
             }
         }
-        const __m128i rounded = _mm_min_epu32(_mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16),
-                                              _mm_set1_epi32(0xff));
-        const __m128i words = _mm_packus_epi32(rounded, rounded);
-        return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        return packedLanes(sum);
     }
 #endif
 
@@ -543,6 +621,7 @@ private:
     std::uint32_t* mKept = nullptr;
     // For each phase across the rows, the lowest bits set in its weights.
     std::uint16_t* mHalves = nullptr;
+    std::uint16_t* mHalfAlong = nullptr;
 };
 
 } // namespace
@@ -647,14 +726,18 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                          fv = roundedHalfAway(v * 65536) + first * stepV;
             if (!bilinearFilter) {
                 // The convolution takes the sample at the pixel's centre itself.
-                for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
-                    const std::uint32_t s = across ? convolution.atAcross(fu + 0x8000, fv + 0x8000, vectors)
-                                                   : convolution.at(fu + 0x8000, fv + 0x8000, vectors);
+                const auto laySample = [&](int n, std::uint32_t s) {
                     if (s == 0)
-                        continue;
+                        return;
                     std::uint32_t& d = row[n];
                     d = s >> 24 == 0xff ? s : over(s, target.opaque ? d | 0xff000000u : d);
-                }
+                };
+                if (across)
+                    convolution.acrossRun(fu + 0x8000, fv + 0x8000, stepU, stepV, first, int(to), vectors,
+                                          laySample);
+                else
+                    for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV)
+                        laySample(n, convolution.at(fu + 0x8000, fv + 0x8000, vectors));
                 continue;
             }
             // Turned by a whole quarter at the image's own density and on whole pixels (a scale or a

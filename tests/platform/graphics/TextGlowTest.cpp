@@ -196,6 +196,12 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
                turned(0, 0, 1.0 / 3)},
           Case{"-4.7", 16, 1, box, Color(0, 0, 1), "two thirds of a pixel down", turned(0, 0, 2.0 / 3)},
           Case{"-4.7", 16, 1, box, Color(0, 0, 1), "two thirds down, a quarter across", turned(0, 0.25, 2.0 / 3)},
+          // Fractions whose weights round to the ends of the filter's range, and a hair from whole
+          // pixels on one axis and on both (where compositing copies instead of filtering).
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a hair short of a pixel across", turned(0, 0.9985, 0.5)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a hair past a pixel down", turned(0, 0.7, 0.0012)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a hair from whole pixels", turned(0, 0.0011, 0.9991)},
+          Case{"-4.7", 16, 2, box, Color(0, 0, 1), "a third down at twice the pixels", turned(0, 0.5, 1.0 / 3)},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "blended into what lies beneath", [](Context& c) {
                    c.setFillColor(Color(1, 0, 0));
                    c.fillRect({0, 0, 90, 50});

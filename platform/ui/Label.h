@@ -72,9 +72,10 @@ public:
     // drawRect), and their bytes.
     std::size_t keptTextCount() const;
     std::size_t keptTextBytes() const;
-    // The picture that a glowing label (or one that keeps them) drawn live shows of its text under the device matrix (in a
-    // context whose own matrix is the density's alone), drawn first when it has none, and the device
-    // pixel its corner goes on; none for no text. False where the label draws as usual instead.
+    // The picture that a glowing label (or one that keeps them) drawn live shows of its text under the
+    // device matrix (in a context whose own matrix is the density's alone), drawn first when it has
+    // none, and the device pixel its corner goes on; none for no text. False where the label draws as
+    // usual instead.
     bool keptTextAt(const cairo_matrix_t& device, double scale, cairo_surface_t*& picture, int& x, int& y);
 
 protected:
@@ -90,10 +91,10 @@ private:
     // Shows the text from a kept picture, drawing the picture first when there is none; false where
     // the label draws as usual.
     bool drawKeptText(graphics::Context& context);
-    // The kept picture of the text under the device matrix m, for a context whose transform is t, and
-    // the device pixel its corner goes on.
     // Whether its texts are kept as pictures where it draws live.
     bool keepsTexts() const { return (mGlow || mKeepsTextPictures) && drawsLiveInRasterizedAncestor(); }
+    // The kept picture of the text under the device matrix m, for a context whose transform is t, and
+    // the device pixel its corner goes on.
     bool keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
                   cairo_surface_t*& picture, int& x, int& y);
     void changed();

@@ -145,9 +145,10 @@ void BM_ProtractorHandDragFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RulerHandDragFrame)->Unit(benchmark::kMicrosecond);
-// The same frames over three whole sweeps to and fro (the path's 102 points each way), for callgrind:
-// a count that stops mid-sweep weighs the path's parts unevenly from one run to the next.
+// One whole sweep to and fro (the path's 102 points each way), each frame after a frame's sleep.
 BENCHMARK(BM_RulerHandDragFrameAfterSleep)->Iterations(2 * 102)->Unit(benchmark::kMicrosecond);
+// The same frames over three whole sweeps, for callgrind: a count that stops mid-sweep weighs the path's
+// parts unevenly from one run to the next.
 BENCHMARK(BM_RulerHandDragFrame)->Name("BM_RulerHandDragCountedFrames")->Iterations(3 * 2 * 102)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RulerHandDragNewTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProtractorHandDragFrame)->Unit(benchmark::kMicrosecond);

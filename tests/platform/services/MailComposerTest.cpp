@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <strings.h>
@@ -461,12 +463,20 @@ TEST_F(XdgMailClientTest, AvailableOnlyWithXdgEmailAndARegisteredMailtoHandler) 
 // The question runs on a thread of its own while the loop turns; its answer is kept and asked anew
 // only once the registration could have changed.
 TEST_F(XdgMailClientTest, AsksOnceInTheBackgroundAndAgainWhenTheRegistrationChanges) {
-    std::atomic<int> asked{0};
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    XdgMailClient client([&asked, released](const std::vector<std::string>&, std::string* output) {
-        ++asked;
-        released.wait();
+    // Each question waits until the test lets it answer: the n-th while `allowed` is below n. Shared with
+    // the questions' threads, which may outlive a failed test; let go of all of them at the end.
+    struct Gate {
+        std::atomic<int> asked{0}, allowed{0};
+    };
+    auto gate = std::make_shared<Gate>();
+    struct Opened {
+        std::shared_ptr<Gate> gate;
+        ~Opened() { gate->allowed = std::numeric_limits<int>::max(); }
+    } opened{gate};
+    XdgMailClient client([gate](const std::vector<std::string>&, std::string* output) {
+        const int n = ++gate->asked;
+        while (gate->allowed.load() < n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         *output = "thunderbird.desktop\n";
         return 0;
     });
@@ -479,11 +489,11 @@ TEST_F(XdgMailClientTest, AsksOnceInTheBackgroundAndAgainWhenTheRegistrationChan
     mClock->advanceBy(0.5);
     loop().runOnce();
     EXPECT_TRUE(ticked) << "the loop keeps turning while the question is out";
-    release.set_value();
+    gate->allowed = 1;
     turnUntil([&] { return !heard.empty(); });
     EXPECT_EQ(heard, (std::vector<bool>{true}));
     EXPECT_TRUE(client.isAvailable());
-    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(gate->asked.load(), 1);
 
     // Nothing changed: the answer stands. A default program chosen anew, a list edited or removed:
     // each asks again, and the last answer serves while the new one is out.
@@ -498,11 +508,19 @@ TEST_F(XdgMailClientTest, AsksOnceInTheBackgroundAndAgainWhenTheRegistrationChan
         [&] { ASSERT_EQ(::unlink(list.c_str()), 0); },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
+        const int question = int(i) + 2;
         changes[i]();
         EXPECT_TRUE(client.isAvailable());
-        turnUntil([&] { return asked.load() == int(i) + 2 && !loop().hasPosted(); });
-        loop().runOnce();
-        EXPECT_EQ(asked.load(), int(i) + 2);
+        turnUntil([&] { return gate->asked.load() == question; });
+        ASSERT_EQ(gate->asked.load(), question);
+        // The question is out and held: a listener joins it without asking again. Let it answer, and
+        // wait until the answer is taken, before the next change.
+        bool answered = false;
+        client.refresh([&answered](bool) { answered = true; });
+        gate->allowed = question;
+        turnUntil([&] { return answered; });
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(gate->asked.load(), question);
     }
     // Without xdg-email there is no mail program, whatever the handler.
     ASSERT_EQ(::unlink((home() + "/bin/xdg-email").c_str()), 0);

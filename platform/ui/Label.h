@@ -60,6 +60,8 @@ public:
     // always does: for a label that shows a few texts again and again (a caption that names a range).
     bool keepsTextPictures() const { return mKeepsTextPictures; }
     void setKeepsTextPictures(bool keeps) { mKeepsTextPictures = keeps; }
+    // Whether it keeps its texts as pictures now: glowing or asked to, and drawn live over kept pictures.
+    bool keepsTexts() const { return (mGlow || mKeepsTextPictures) && drawsLiveInRasterizedAncestor(); }
 
     // The font that the text is drawn in: the label's font, shrunk when it adjusts to the width.
     graphics::Font fittedFont() const;
@@ -91,8 +93,6 @@ private:
     // Shows the text from a kept picture, drawing the picture first when there is none; false where
     // the label draws as usual.
     bool drawKeptText(graphics::Context& context);
-    // Whether its texts are kept as pictures where it draws live.
-    bool keepsTexts() const { return (mGlow || mKeepsTextPictures) && drawsLiveInRasterizedAncestor(); }
     // The kept picture of the text under the device matrix m, for a context whose transform is t, and
     // the device pixel its corner goes on.
     bool keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,

@@ -1176,14 +1176,10 @@ bool onWholePixel(double v) {
     return std::abs(v - std::round(v)) < 1e-6;
 }
 
-// std::lround's value (halves away from zero), without a call into the maths library: rectangles are
-// turned into pixels dozens of times a frame.
+// std::lround's value, without a call into the maths library where the value is in range: rectangles
+// are turned into pixels dozens of times a frame.
 int nearestWholeInt(double v) {
-    if (!(std::abs(v) < 1e9))
-        return int(std::lround(v));
-    const auto whole = static_cast<long long>(v);
-    const double rest = v - double(whole);
-    return int(whole + (rest >= 0.5) - (rest <= -0.5));
+    return std::abs(v) < 1e9 ? int(graphics::detail::roundedHalfAway(v)) : int(std::lround(v));
 }
 
 graphics::PixelRect pixelRect(const Rect& r) {
@@ -2032,9 +2028,8 @@ std::uint64_t gLiveTextPartsPainted = 0;
 // no subviews, nothing that makes the walk draw it through a group, a mask or pictures of its own.
 bool isPlainLiveText(const View& view) {
     const auto* p = view.presentation();
-    return typeid(view) == typeid(Label) &&
-           (static_cast<const Label&>(view).glow() || static_cast<const Label&>(view).keepsTextPictures()) &&
-           view.drawsLiveInRasterizedAncestor() && !view.isHidden() && view.presentationAlpha() == 1 &&
+    return typeid(view) == typeid(Label) && static_cast<const Label&>(view).keepsTexts() &&
+           !view.isHidden() && view.presentationAlpha() == 1 &&
            !view.maskImage() && !view.backgroundColor() && !(p && (p->background || p->flip)) &&
            view.subviews().empty() && !view.clipsToBounds() && !view.shouldRasterize();
 }

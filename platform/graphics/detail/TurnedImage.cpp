@@ -31,15 +31,6 @@ std::int64_t stepsInside(std::int64_t value, std::int64_t step, std::int64_t lim
     return std::numeric_limits<std::int64_t>::max();
 }
 
-// x to the nearest integer, halves away from zero, as std::llround rounds it, without a call into the
-// library on every row. The part after the point is taken exactly (below 2^53, x less its whole part
-// is a double; above, x is whole).
-inline std::int64_t roundedHalfAway(double x) {
-    const auto whole = std::int64_t(x);
-    const double fraction = x - double(whole);
-    return whole + (fraction >= 0.5) - (fraction <= -0.5);
-}
-
 // Premultiplied 0xAARRGGBB of the source.
 struct Source {
     const std::uint8_t* data;
@@ -1125,23 +1116,8 @@ int lastHeld(const std::uint32_t* row, int w) {
 } // namespace
 
 PixelRect heldPixels(cairo_surface_t* image) {
-    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    int x0 = w, y0 = h, x1 = 0, y1 = 0;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        const int first = firstHeld(row, w);
-        if (first == w)
-            continue;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, lastHeld(row, w));
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-    }
-    if (x1 <= x0 || y1 <= y0)
-        return {};
-    return {x0, y0, x1 - x0, y1 - y0};
+    return heldPixels(cairo_image_surface_get_data(image), cairo_image_surface_get_stride(image), 0, 0,
+                      cairo_image_surface_get_width(image), cairo_image_surface_get_height(image));
 }
 
 cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part) {
@@ -1568,21 +1544,39 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
 }
 
 namespace {
+// A row's held pixels from x0 to before x1: where the first is, x1 where none is; and just past the
+// last, in a row where one is. Pixels of ARGB32 rows are compared a run at a time.
+template <class Pixel>
+int firstHeldIn(const Pixel* row, int x0, int x1) {
+    while (x0 < x1 && !row[x0])
+        ++x0;
+    return x0;
+}
+template <class Pixel>
+int lastHeldIn(const Pixel* row, int x0, int x1) {
+    while (x1 > x0 && !row[x1 - 1])
+        --x1;
+    return x1;
+}
+template <>
+int firstHeldIn(const std::uint32_t* row, int x0, int x1) {
+    return x0 + firstHeld(row + x0, x1 - x0);
+}
+template <>
+int lastHeldIn(const std::uint32_t* row, int x0, int x1) {
+    return x0 + lastHeld(row + x0, x1 - x0);
+}
+
 template <class Pixel>
 PixelRect heldOf(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1) {
     int hx0 = x1, hy0 = y1, hx1 = x0, hy1 = y0;
     for (int y = y0; y < y1; ++y) {
         const auto* row = reinterpret_cast<const Pixel*>(data + std::ptrdiff_t(y) * stride);
-        int first = x0;
-        while (first < x1 && !row[first])
-            ++first;
+        const int first = firstHeldIn(row, x0, x1);
         if (first == x1)
             continue;
-        int end = x1;
-        while (!row[end - 1])
-            --end;
         hx0 = std::min(hx0, first);
-        hx1 = std::max(hx1, end);
+        hx1 = std::max(hx1, lastHeldIn(row, first, x1));
         hy0 = std::min(hy0, y);
         hy1 = y + 1;
     }

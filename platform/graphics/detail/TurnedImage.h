@@ -15,6 +15,15 @@ typedef struct _cairo_matrix cairo_matrix_t;
 
 namespace graphics::detail {
 
+// x to the nearest integer, halves away from zero, as std::llround rounds it, without a call into the
+// library (asked many times a frame). The part after the point is taken exactly (below 2^53, x less
+// its whole part is a double; above, x is whole). |x| must be under 2^63.
+inline std::int64_t roundedHalfAway(double x) {
+    const auto whole = std::int64_t(x);
+    const double fraction = x - double(whole);
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
 // Composites the image pattern (an ARGB32 image, its matrix turning it, no repeat, bilinear or good)
 // over the current target through the current clip, as cairo_paint with the OVER operator would, to
 // within two units of a colour channel (where the two round a sample's position differently). False,
@@ -69,6 +78,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
 // The box of the ARGB32 pixels (rows `stride` bytes apart) that hold anything within [x0, x1) x
 // [y0, y1); empty (width 0) when none does.
 PixelRect heldPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1);
+// The same over the whole of an ARGB32 image (flushed).
+PixelRect heldPixels(cairo_surface_t* image);
 // The same for one byte a pixel (an alpha mask): the bytes that are not zero.
 PixelRect heldAlphaPixels(const std::uint8_t* data, int stride, int x0, int y0, int x1, int y1);
 
@@ -83,8 +94,6 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
 // through a solid mask of that alpha (cairo_paint_with_alpha).
 void compositeOverAtAlpha(const std::uint32_t* source, std::uint32_t* target, int count, int alpha);
 
-// The box of an ARGB32 image's pixels (flushed) that hold something; empty where none does.
-PixelRect heldPixels(cairo_surface_t* image);
 // A new ARGB32 image of the part of one (flushed), its pixels copied as they are; its memory is not
 // cleared first, as all of it is written.
 cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part);

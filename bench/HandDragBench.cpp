@@ -152,5 +152,8 @@ BENCHMARK(BM_RulerHandDragFrameAfterSleep)->Iterations(2 * 102)->Unit(benchmark:
 BENCHMARK(BM_RulerHandDragFrame)->Name("BM_RulerHandDragCountedFrames")->Iterations(3 * 2 * 102)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RulerHandDragNewTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProtractorHandDragFrame)->Unit(benchmark::kMicrosecond);
+// Three whole sweeps to and fro (the path's 92 points each way), for callgrind: a count that stops
+// mid-sweep weighs the path's angles unevenly from one run to the next.
+BENCHMARK(BM_ProtractorHandDragFrame)->Name("BM_ProtractorHandDragCountedFrames")->Iterations(3 * 2 * 92)->Unit(benchmark::kMicrosecond);
 
 } // namespace

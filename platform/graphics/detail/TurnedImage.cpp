@@ -22,13 +22,25 @@ namespace graphics::detail {
 
 namespace {
 
-// How many steps of `step` from `value` (0 <= value < limit) stay within [0, limit), the first included.
-std::int64_t stepsInside(std::int64_t value, std::int64_t step, std::int64_t limit) {
-    if (step > 0)
-        return (limit - 1 - value) / step + 1;
-    if (step < 0)
-        return value / -step + 1;
-    return std::numeric_limits<std::int64_t>::max();
+// a / b rounded down, for b > 0.
+std::int64_t dividedDown(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return q - (a % b != 0 && a < 0);
+}
+
+// The steps n at which value + n * step lies within [0, limit): from `from` to before `to`, narrowed
+// to them (to <= from when there are none).
+void narrowToStepsWithin(std::int64_t value, std::int64_t step, std::int64_t limit, std::int64_t& from,
+                         std::int64_t& to) {
+    if (step > 0) {
+        from = std::max(from, -dividedDown(value, step));
+        to = std::min(to, -dividedDown(value - limit, step));
+    } else if (step < 0) {
+        from = std::max(from, dividedDown(value - limit, -step) + 1);
+        to = std::min(to, dividedDown(value, -step) + 1);
+    } else if (value < 0 || value >= limit) {
+        to = from;
+    }
 }
 
 // Premultiplied 0xAARRGGBB of the source.
@@ -662,13 +674,13 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     if (held.x1 <= held.x0)
         return;
     const Source framed = held.framedSource();
-    // The bounds of the samples that read held pixels, and the steps' inverses: each row's run is then
-    // found with products, not quotients (a long turned string is many rows of a few pixels each).
-    // Rounding them differently moves a run's ends by far less than the pixel they are widened by.
-    const double lowU = held.x0 - (bilinearFilter ? 2 : tapsX.width) / 2.0;
-    const double limitHeldU = held.x1 + (bilinearFilter ? 2 : tapsX.width) / 2.0 - 1;
-    const double lowV = held.y0 - (bilinearFilter ? 2 : tapsY.width) / 2.0;
-    const double limitHeldV = held.y1 + (bilinearFilter ? 2 : tapsY.width) / 2.0 - 1;
+    const std::int64_t insideU = std::int64_t(framed.width - 1) << 16,
+                       insideV = std::int64_t(framed.height - 1) << 16;
+    // The bounds of a kernel's samples that read held pixels, and the steps' inverses: each row's run
+    // is then found with products, not quotients (a long turned string is many rows of a few pixels
+    // each). Rounding them differently moves a run's ends by far less than the pixel they are widened by.
+    const double lowU = held.x0 - tapsX.width / 2.0, limitHeldU = held.x1 + tapsX.width / 2.0 - 1;
+    const double lowV = held.y0 - tapsY.width / 2.0, limitHeldV = held.y1 + tapsY.width / 2.0 - 1;
     const bool flatU = std::abs(du) < 1e-12, flatV = std::abs(dv) < 1e-12;
     const double inverseU = flatU ? 0 : 1 / du, inverseV = flatV ? 0 : 1 / dv;
     const double rowX = boxX0 - offsetX + 0.5;
@@ -687,36 +699,34 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
             // however the repainted part is cut into rectangles.
             double u, v;
             rowSample(toImage, rowX, py, target, u, v);
-            // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
-            // in it is checked again below.
-            double from = cx0 - boxX0, to = cx1 - boxX0;
-            // Bilinear samples (less half a pixel) read pixels from `first` to before `end` while they lie
-            // within (first - 1, end), and a kernel's while they lie within
-            // (first - width / 2, end + width / 2 - 1).
-            auto keep = [&](double start, bool flat, double inverse, double low, double limit) {
-                if (flat) {
-                    if (!(start > low && start < limit))
-                        to = from - 1;
-                    return;
-                }
-                double a = (low - start) * inverse, b = (limit - start) * inverse;
-                if (a > b)
-                    std::swap(a, b);
-                from = std::max(from, std::floor(a) - 1);
-                to = std::min(to, std::ceil(b) + 1);
-            };
-            keep(u, flatU, inverseU, lowU, limitHeldU);
-            keep(v, flatV, inverseV, lowV, limitHeldV);
-            if (to <= from)
-                continue;
             auto* row =
                 reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) + boxX0;
-            // Sample points in 16.16 fixed point, stepped along the run.
-            const int first = int(from);
-            std::int64_t fu = roundedHalfAway(u * 65536) + first * stepU,
-                         fv = roundedHalfAway(v * 65536) + first * stepV;
             if (!bilinearFilter) {
-                // The convolution takes the sample at the pixel's centre itself.
+                // The run of the row whose samples fall inside, each bound widened by a pixel: every
+                // pixel in it is checked again below. A kernel's samples read pixels from `first` to
+                // before `end` while they lie within (first - width / 2, end + width / 2 - 1).
+                double from = cx0 - boxX0, to = cx1 - boxX0;
+                auto keep = [&](double start, bool flat, double inverse, double low, double limit) {
+                    if (flat) {
+                        if (!(start > low && start < limit))
+                            to = from - 1;
+                        return;
+                    }
+                    double a = (low - start) * inverse, b = (limit - start) * inverse;
+                    if (a > b)
+                        std::swap(a, b);
+                    from = std::max(from, std::floor(a) - 1);
+                    to = std::min(to, std::ceil(b) + 1);
+                };
+                keep(u, flatU, inverseU, lowU, limitHeldU);
+                keep(v, flatV, inverseV, lowV, limitHeldV);
+                if (to <= from)
+                    continue;
+                // Sample points in 16.16 fixed point, stepped along the run; the convolution takes the
+                // sample at the pixel's centre itself.
+                const int first = int(from);
+                const std::int64_t fu = roundedHalfAway(u * 65536) + first * stepU + 0x8000,
+                                   fv = roundedHalfAway(v * 65536) + first * stepV + 0x8000;
                 const auto laySample = [&](int n, std::uint32_t s) {
                     if (s == 0)
                         return;
@@ -724,23 +734,34 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                     d = s >> 24 == 0xff ? s : over(s, target.opaque ? d | 0xff000000u : d);
                 };
                 if (across)
-                    convolution.acrossRun(fu + 0x8000, fv + 0x8000, stepU, stepV, first, int(to), vectors,
-                                          laySample);
+                    convolution.acrossRun(fu, fv, stepU, stepV, first, int(to), vectors, laySample);
                 else
-                    for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV)
-                        laySample(n, convolution.at(fu + 0x8000, fv + 0x8000, vectors));
+                    for (int n = first; n < int(to); ++n)
+                        laySample(n, convolution.at(fu + (n - first) * stepU, fv + (n - first) * stepV, vectors));
                 continue;
             }
+            // Bilinear samples (less half a pixel) read the four pixels around them from the framed copy
+            // of the held pixels: those whose four pixels lie inside it, u from 0 to before insideU
+            // (16.16), v likewise, are one run along the row, found exactly from the sample points in
+            // fixed point; the samples either side of it reach only clear pixels.
+            std::int64_t fu = roundedHalfAway(u * 65536) + (std::int64_t(1 - held.x0) << 16),
+                         fv = roundedHalfAway(v * 65536) + (std::int64_t(1 - held.y0) << 16);
+            std::int64_t from = cx0 - boxX0, to = cx1 - boxX0;
+            narrowToStepsWithin(fu, stepU, insideU, from, to);
+            narrowToStepsWithin(fv, stepV, insideV, from, to);
+            if (to <= from)
+                continue;
+            int n = int(from);
+            const int end = int(to);
+            fu += n * stepU;
+            fv += n * stepV;
             // Turned by a whole quarter at the image's own density and on whole pixels (a scale or a
             // dial held sideways): every sample falls on an image pixel, whose weight is all of it.
             // Copied as the filter would give it, without weighing four pixels for each.
             if ((stepU & 0xffff) == 0 && (stepV & 0xffff) == 0 && ((fu >> 9) & 0x7f) == 0 &&
                 ((fv >> 9) & 0x7f) == 0) {
-                for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV) {
-                    const int ix = int(fu >> 16), iy = int(fv >> 16);
-                    if (ix < 0 || iy < 0 || ix >= source.width || iy >= source.height)
-                        continue;
-                    const std::uint32_t s = source.row(iy)[ix];
+                for (; n < end; ++n, fu += stepU, fv += stepV) {
+                    const std::uint32_t s = framed.row(int(fv >> 16))[fu >> 16];
                     if (s == 0)
                         continue;
                     std::uint32_t& d = row[n];
@@ -761,26 +782,10 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                 std::uint32_t& d = row[n];
                 d = s >> 24 == 0xff ? s : over(s, d | opaqueBits);
             };
-            // The samples from the framed copy of the held pixels: those whose four pixels lie inside it,
-            // u from 0 to before insideU (16.16), v likewise, are one run along the row, and the samples
-            // either side of it reach only clear pixels.
-            fu += std::int64_t(1 - held.x0) << 16;
-            fv += std::int64_t(1 - held.y0) << 16;
-            const std::int64_t insideU = std::int64_t(framed.width - 1) << 16,
-                               insideV = std::int64_t(framed.height - 1) << 16;
-            const auto inside = [&] { return fu >= 0 && fv >= 0 && fu < insideU && fv < insideV; };
-            const int end = int(to);
-            int n = first;
-            for (; n < end && !inside(); ++n, fu += stepU, fv += stepV) {
-            }
-            if (n == end)
-                continue;
-            std::int64_t count = std::min(stepsInside(fu, stepU, insideU), stepsInside(fv, stepV, insideV));
-            count = std::min<std::int64_t>(count, end - n);
+            int count = end - n;
 #if defined(__SSE2__)
             if (vectors) {
-                const int laid =
-                    layInsideFours(row + n, framed, fu, fv, stepU, stepV, int(count), opaqueBits);
+                const int laid = layInsideFours(row + n, framed, fu, fv, stepU, stepV, count, opaqueBits);
                 count -= laid;
                 n += laid;
                 fu += laid * stepU;

@@ -206,6 +206,114 @@ int layInsideFours(std::uint32_t* to, const Source& source, std::int64_t u, std:
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels of the source over eight of the target, as compositeOver blends four at a time: within
+// each half of the register, each pixel's inverse alpha in the four 16-bit lanes of its channels.
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80),
+                  divide = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xff);
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+    const __m256i lo =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
+                                                               _mm256_unpacklo_epi32(inverse, inverse)),
+                                            half),
+                           divide);
+    const __m256i hi =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
+                                                               _mm256_unpackhi_epi32(inverse, inverse)),
+                                            half),
+                           divide);
+    return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s);
+}
+
+// The pairs of pixels (top left and top right, or `plus` bytes on, bottom left and bottom right) of
+// samples 0, 1, 4 and 5 of those starting at `at`: the halves of the register hold samples 0 to 3 and
+// 4 to 7 of eight, two samples to each 128 bits, as layInsideFours holds four.
+__attribute__((target("avx2"))) inline __m256i pairsOfEight(const std::uint8_t* data, const std::int32_t* at,
+                                                             std::ptrdiff_t plus) {
+    const auto two = [&](int i) {
+        return _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + at[i] + plus))),
+                         reinterpret_cast<const double*>(data + at[i + 1] + plus)));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(4), 1);
+}
+// A sample in each half of the registers weighed as layInsideFours weighs one.
+__attribute__((target("avx2"))) inline __m256i weighEight(__m256i top, __m256i bottom, __m256i weightY,
+                                                           __m256i weightX) {
+    const __m256i columns =
+        _mm256_add_epi16(_mm256_slli_epi16(top, 7), _mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), weightY));
+    const __m256i pairs = _mm256_unpacklo_epi16(columns, _mm256_srli_si256(columns, 8));
+    return _mm256_srli_epi32(_mm256_madd_epi16(pairs, weightX), 14);
+}
+// The samples layInsideFours lays, eight at a time where the processor has AVX2: each half of the
+// registers weighs four of them as layInsideFours does, to the same bits. The long runs across a wide
+// hand's shaft gain from it; a needle's runs of a few samples would not. Returns how many it laid:
+// `count` rounded down to a multiple of eight.
+__attribute__((target("avx2"))) int layInsideEights(std::uint32_t* to, const Source& source, std::int64_t u,
+                                                    std::int64_t v, std::int64_t stepU, std::int64_t stepV,
+                                                    int count, std::uint32_t opaqueBits) {
+    const __m256i zero = _mm256_setzero_si256(), ks = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Positions inside the image fit 32 bits; the vector steps wrap where a step past the run would not.
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(ks, _mm256_set1_epi32(int(stepU))));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(ks, _mm256_set1_epi32(int(stepV))));
+    const __m256i stepUs = _mm256_set1_epi32(int(std::uint32_t(std::uint64_t(stepU) * 8)));
+    const __m256i stepVs = _mm256_set1_epi32(int(std::uint32_t(std::uint64_t(stepV) * 8)));
+    const __m256i sevenBits = _mm256_set1_epi32(0x7f), whole = _mm256_set1_epi32(128),
+                  stride = _mm256_set1_epi32(source.stride);
+    const __m256i opaque = _mm256_set1_epi32(int(opaqueBits)), allAlpha = _mm256_set1_epi32(int(0xff000000u));
+    const std::uint8_t* data = source.data;
+    const std::ptrdiff_t below = source.stride;
+    int done = 0;
+    for (; done + 8 <= count; done += 8) {
+        // Where each sample's top pair (top left, top right) starts in the image's bytes.
+        alignas(32) std::int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), stride),
+                                            _mm256_slli_epi32(_mm256_srli_epi32(us, 16), 2)));
+        const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(us, 9), sevenBits);
+        const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(vs, 9), sevenBits);
+        us = _mm256_add_epi32(us, stepUs);
+        vs = _mm256_add_epi32(vs, stepVs);
+        const __m256i tops[2] = {pairsOfEight(data, at, 0), pairsOfEight(data, at + 2, 0)};
+        const __m256i bottoms[2] = {pairsOfEight(data, at, below), pairsOfEight(data, at + 2, below)};
+        const __m256i any =
+            _mm256_or_si256(_mm256_or_si256(tops[0], tops[1]), _mm256_or_si256(bottoms[0], bottoms[1]));
+        if (_mm256_testz_si256(any, any))
+            continue;
+        const __m256i dyBoth = _mm256_or_si256(dy, _mm256_slli_epi32(dy, 16));
+        const __m256i dxPairs = _mm256_or_si256(_mm256_sub_epi32(whole, dx), _mm256_slli_epi32(dx, 16));
+        const __m256i s = _mm256_packus_epi16(
+            _mm256_packs_epi32(
+                weighEight(_mm256_unpacklo_epi8(tops[0], zero), _mm256_unpacklo_epi8(bottoms[0], zero),
+                      _mm256_shuffle_epi32(dyBoth, 0x00), _mm256_shuffle_epi32(dxPairs, 0x00)),
+                weighEight(_mm256_unpackhi_epi8(tops[0], zero), _mm256_unpackhi_epi8(bottoms[0], zero),
+                      _mm256_shuffle_epi32(dyBoth, 0x55), _mm256_shuffle_epi32(dxPairs, 0x55))),
+            _mm256_packs_epi32(
+                weighEight(_mm256_unpacklo_epi8(tops[1], zero), _mm256_unpacklo_epi8(bottoms[1], zero),
+                      _mm256_shuffle_epi32(dyBoth, 0xaa), _mm256_shuffle_epi32(dxPairs, 0xaa)),
+                weighEight(_mm256_unpackhi_epi8(tops[1], zero), _mm256_unpackhi_epi8(bottoms[1], zero),
+                      _mm256_shuffle_epi32(dyBoth, 0xff), _mm256_shuffle_epi32(dxPairs, 0xff))));
+        const __m256i clear = _mm256_cmpeq_epi32(s, zero);
+        const int clearMask = _mm256_movemask_epi8(clear);
+        if (clearMask == -1)
+            continue;
+        auto* target = reinterpret_cast<__m256i*>(to + done);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, allAlpha), allAlpha)) == -1) {
+            _mm256_storeu_si256(target, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(target);
+        __m256i out = overEight(s, _mm256_or_si256(d, opaque));
+        if (clearMask)
+            out = _mm256_blendv_epi8(out, d, clear);
+        _mm256_storeu_si256(target, out);
+    }
+    return done;
+}
+#endif
+
 } // namespace
 
 void imageBox(const cairo_matrix_t& toTarget, double w, double h, double margin, double& x0, double& y0,
@@ -785,7 +893,14 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
             int count = end - n;
 #if defined(__SSE2__)
             if (vectors) {
-                const int laid = layInsideFours(row + n, framed, fu, fv, stepU, stepV, count, opaqueBits);
+                int laid = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+                static const bool eights = __builtin_cpu_supports("avx2");
+                if (eights && count >= 8)
+                    laid = layInsideEights(row + n, framed, fu, fv, stepU, stepV, count, opaqueBits);
+#endif
+                laid += layInsideFours(row + n + laid, framed, fu + laid * stepU, fv + laid * stepV, stepU, stepV,
+                                       count - laid, opaqueBits);
                 count -= laid;
                 n += laid;
                 fu += laid * stepU;
@@ -814,26 +929,6 @@ inline __m128i scaled(__m128i channels, __m128i factor) {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace {
-// Eight pixels of the source over eight of the target, as the four at a time below blend them: within
-// each half of the register, each pixel's inverse alpha in the four 16-bit lanes of its channels.
-__attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d) {
-    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80),
-                  divide = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xff);
-    const __m256i alpha = _mm256_srli_epi32(s, 24);
-    const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
-    const __m256i lo =
-        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
-                                                               _mm256_unpacklo_epi32(inverse, inverse)),
-                                            half),
-                           divide);
-    const __m256i hi =
-        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
-                                                               _mm256_unpackhi_epi32(inverse, inverse)),
-                                            half),
-                           divide);
-    return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s);
-}
-
 // Eight pixels at a time where the processor has AVX2 (count at least 8): what lies over a swinging
 // needle (a dial's glass and cap) is laid over it on every frame. A run whose length is not a multiple
 // of eight ends with the last eight of it, blended over the target as it was before the run: the pixels

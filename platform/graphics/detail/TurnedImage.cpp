@@ -23,14 +23,14 @@ namespace graphics::detail {
 namespace {
 
 // a / b rounded down, for b > 0.
-std::int64_t dividedDown(std::int64_t a, std::int64_t b) {
+inline std::int64_t dividedDown(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
     return q - (a % b != 0 && a < 0);
 }
 
 // The steps n at which value + n * step lies within [0, limit): from `from` to before `to`, narrowed
 // to them (to <= from when there are none).
-void narrowToStepsWithin(std::int64_t value, std::int64_t step, std::int64_t limit, std::int64_t& from,
+[[gnu::always_inline]] inline void narrowToStepsWithin(std::int64_t value, std::int64_t step, std::int64_t limit, std::int64_t& from,
                          std::int64_t& to) {
     if (step > 0) {
         from = std::max(from, -dividedDown(value, step));
@@ -782,6 +782,10 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     if (held.x1 <= held.x0)
         return;
     const Source framed = held.framedSource();
+    // The rows the held pixels reach: the rest of the image's box has no samples to lay.
+    cairo_matrix_t heldToTarget = toTarget;
+    cairo_matrix_translate(&heldToTarget, held.x0, held.y0);
+    const PixelBox heldBox = targetBox(heldToTarget, held.x1 - held.x0, held.y1 - held.y0, reach, target);
     const std::int64_t insideU = std::int64_t(framed.width - 1) << 16,
                        insideV = std::int64_t(framed.height - 1) << 16;
     // The bounds of a kernel's samples that read held pixels, and the steps' inverses: each row's run
@@ -800,7 +804,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const PixelBox part = clipped(r, box, target);
-        const int cx0 = part.x0, cy0 = part.y0, cx1 = part.x1, cy1 = part.y1;
+        const int cx0 = part.x0, cy0 = std::max(part.y0, heldBox.y0), cx1 = part.x1,
+                  cy1 = std::min(part.y1, heldBox.y1);
         for (int py = cy0; py < cy1; ++py) {
             // The sample point at the centre of the row's pixel at the left of the image's box, less half
             // an image pixel: every pixel's sample is stepped from there, so that it comes out the same

@@ -909,6 +909,16 @@ void Context::drawImage(const Image& image, Point at) {
 }
 
 void Context::drawImage(const Image& image, const Rect& rect) {
+    drawImage(image, rect, nullptr);
+}
+
+void Context::drawImages(const Image* images, const Rect* rects, int count) {
+    detail::KeptClip clip;
+    for (int i = 0; i < count; ++i)
+        drawImage(images[i], rects[i], &clip);
+}
+
+void Context::drawImage(const Image& image, const Rect& rect, detail::KeptClip* clip) {
     const Size size = image.size();
     if (!mCairo || !image || rect.isEmpty() || size.width <= 0 || size.height <= 0)
         return;
@@ -924,7 +934,7 @@ void Context::drawImage(const Image& image, const Rect& rect) {
         // only the pixels it reaches are visited.
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
         if (mState.blend == BlendMode::Normal && mState.alpha >= 1 &&
-            detail::paintTurnedImage(mCairo, pattern)) {
+            detail::paintTurnedImage(mCairo, pattern, clip)) {
             cairo_pattern_destroy(pattern);
             return;
         }

@@ -16,6 +16,10 @@ typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace graphics {
 
+namespace detail {
+struct KeptClip;
+}
+
 enum class BlendMode {
     Normal,
     Multiply,
@@ -159,6 +163,9 @@ public:
     // Images in their displayed orientation. No image draws nothing.
     void drawImage(const Image& image, Point at);
     void drawImage(const Image& image, const Rect& rect);
+    // Each image into its rectangle, as drawImage draws them one after another: the pieces of a
+    // stretched image, drawn through one clip, which is asked for once.
+    void drawImages(const Image* images, const Rect* rects, int count);
     // Fills the rectangle with copies of the image at its size, the first at the rectangle's origin.
     void drawTiledImage(const Image& image, const Rect& rect);
 
@@ -179,6 +186,8 @@ private:
     void paintWith(const Color& color, const std::function<void(cairo_t*)>& paint);
     // Paints and releases the pattern over the clip, within the rectangle when one is given.
     void paintPattern(cairo_pattern_t* pattern, const Rect* clip, bool alphaApplied);
+    // drawImage, with the clip's rectangles kept for the images drawn after it through the same clip.
+    void drawImage(const Image& image, const Rect& rect, detail::KeptClip* clip);
     void release();
 
     cairo_t* mCairo = nullptr;

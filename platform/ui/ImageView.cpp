@@ -64,12 +64,18 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
                     mPieces->images[size_t(row * 3 + col)] = image.subImage({x0, y0, x1 - x0, y1 - y0});
             }
     }
+    graphics::Image images[9];
+    Rect rects[9];
+    int count = 0;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             double dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
-            if (dw > 0 && dh > 0)
-                context.drawImage(mPieces->images[size_t(row * 3 + col)], Rect(dx[col], dy[row], dw, dh));
+            if (dw > 0 && dh > 0) {
+                images[count] = mPieces->images[size_t(row * 3 + col)];
+                rects[count++] = Rect(dx[col], dy[row], dw, dh);
+            }
         }
+    context.drawImages(images, rects, count);
 }
 
 std::shared_ptr<ImageView> ImageView::createWithImage(const ResizableImage& image) {

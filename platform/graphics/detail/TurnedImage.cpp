@@ -1588,7 +1588,7 @@ bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int wid
     return true;
 }
 
-bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
+bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClip* clip) {
     cairo_surface_t* image = nullptr;
     if (cairo_pattern_get_type(pattern) != CAIRO_PATTERN_TYPE_SURFACE ||
         cairo_pattern_get_surface(pattern, &image) != CAIRO_STATUS_SUCCESS ||
@@ -1630,9 +1630,15 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
         return true;
     }
     cairo_restore(cr);
-    std::vector<PixelRect> rects;
-    if (!clipPixelRects(cr, offsetX, offsetY, rects))
+    KeptClip own;
+    KeptClip& kept = clip ? *clip : own;
+    if (!kept.asked) {
+        kept.whole = clipPixelRects(cr, offsetX, offsetY, kept.rects);
+        kept.asked = true;
+    }
+    if (!kept.whole)
         return false;
+    const std::vector<PixelRect>& rects = kept.rects;
 
     cairo_surface_flush(image);
     cairo_surface_flush(target);

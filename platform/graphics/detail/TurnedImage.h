@@ -31,7 +31,10 @@ inline std::int64_t roundedHalfAway(double x) {
 // that is not whole-pixel rectangles, another kind of pattern, an image drawn at under a third of its
 // pixels with the good filter. The pattern's image is taken to keep its pixels, as compositeTurnedImage
 // takes it.
-bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern);
+// `clip`, when given, keeps the current clip's rectangles for the next image painted through the same
+// clip onto the same target (the pieces of a stretched image): cairo is asked for them once.
+struct KeptClip;
+bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClip* clip = nullptr);
 
 // The same at the level of pixels, for a caller that keeps no cairo state: the target's pixels in
 // memory (a pixel's place is its device coordinates plus the offset) and rectangles of its pixels.
@@ -86,6 +89,11 @@ PixelRect heldAlphaPixels(const std::uint8_t* data, int stride, int x0, int y0, 
 // The current clip as rectangles of the target's pixels (device coordinates plus the offset); false,
 // leaving rects empty, where it is not made of whole pixels.
 bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<PixelRect>& rects);
+// What clipPixelRects gives, once asked.
+struct KeptClip {
+    bool asked = false, whole = false;
+    std::vector<PixelRect> rects;
+};
 
 // Each source pixel over the target's, both premultiplied, as cairo blends them.
 void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count);

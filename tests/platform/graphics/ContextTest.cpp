@@ -474,3 +474,55 @@ TEST(Context, DrawingThroughEachClipRectangleLeavesWhatEachPartAloneLeaves) {
                 << c.clip << " at " << scale;
         }
 }
+
+// The pieces of a stretched image drawn together (the clip asked for once) leave what each drawn alone
+// leaves: turned through a clip of several rectangles, in a group (whose target lies elsewhere), and
+// with a piece among them that is not turned or not drawn here.
+TEST(Context, ImagesDrawnTogetherLeaveWhatEachDrawnAloneLeaves) {
+    const uint32_t kHalfWhite = 0x80808080;
+    const Image pieces[] = {imageFromPixels({{kRed, kBlue, kHalfWhite}, {kGreen, kClear, kRed}}, 1),
+                            imageFromPixels({{kHalfWhite, kGreen}, {kBlue, kRed}, {kClear, kHalfWhite}}, 2),
+                            imageFromPixels({{kBlue, kRed, kGreen, kClear}}, 1)};
+    const Rect rects[] = {{4, 3, 6, 4}, {4, 7, 6, 9}, {3.5, 16, 7, 2.5}};
+    const struct {
+        const char* what;
+        double angle, scale;
+        bool inGroup;
+        double alpha;
+    } cases[] = {
+        {"turned", 0.4, 1, false, 1},
+        {"turned the other way at twice the pixels, in a group", -1.2, 2, true, 1},
+        {"upright", 0, 1, false, 1},
+        {"turned and faded", 0.7, 1, false, 0.5},
+    };
+    for (const auto& c : cases) {
+        auto draw = [&](bool together) {
+            Context context = Context::bitmap({24, 24}, c.scale);
+            context.setFillColor(Color(0.2, 0.4, 0.6, 0.7));
+            context.fillRect({0, 0, 24, 24});
+            cairo_t* cr = context.cairo();
+            for (const Rect& r : {Rect{2, 1, 7, 22}, Rect{11, 2, 4, 3}, Rect{10, 9, 13, 12}})
+                cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+            cairo_clip(cr);
+            if (c.inGroup)
+                cairo_push_group(cr);
+            context.translate(12, 12);
+            context.rotate(c.angle);
+            context.translate(-7, -10);
+            context.setAlpha(c.alpha);
+            if (together) {
+                context.drawImages(pieces, rects, 3);
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    context.drawImage(pieces[i], rects[i]);
+            }
+            if (c.inGroup) {
+                cairo_pop_group_to_source(cr);
+                cairo_identity_matrix(cr);
+                cairo_paint(cr);
+            }
+            return pixelsOf(context.makeImage());
+        };
+        EXPECT_EQ(draw(true), draw(false)) << c.what;
+    }
+}

@@ -247,54 +247,80 @@ __attribute__((target("avx2"))) inline __m256i weighEight(__m256i top, __m256i b
     const __m256i pairs = _mm256_unpacklo_epi16(columns, _mm256_srli_si256(columns, 8));
     return _mm256_srli_epi32(_mm256_madd_epi16(pairs, weightX), 14);
 }
+// Eight samples, at (us, vs) (16.16, wrapped to 32 bits), weighed as layInsideFours weighs four: each
+// half of the registers holds four of them. False, having weighed nothing, where all their pixels are
+// clear.
+__attribute__((target("avx2"), always_inline)) inline bool weighedEight(const Source& source, __m256i us, __m256i vs, __m256i& s) {
+    const __m256i zero = _mm256_setzero_si256(), sevenBits = _mm256_set1_epi32(0x7f),
+                  whole = _mm256_set1_epi32(128);
+    // Where each sample's top pair (top left, top right) starts in the image's bytes.
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), _mm256_set1_epi32(source.stride)),
+                                        _mm256_slli_epi32(_mm256_srli_epi32(us, 16), 2)));
+    const __m256i tops[2] = {pairsOfEight(source.data, at, 0), pairsOfEight(source.data, at + 2, 0)};
+    const __m256i bottoms[2] = {pairsOfEight(source.data, at, source.stride),
+                                pairsOfEight(source.data, at + 2, source.stride)};
+    const __m256i any =
+        _mm256_or_si256(_mm256_or_si256(tops[0], tops[1]), _mm256_or_si256(bottoms[0], bottoms[1]));
+    if (_mm256_testz_si256(any, any))
+        return false;
+    const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(us, 9), sevenBits);
+    const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(vs, 9), sevenBits);
+    const __m256i dyBoth = _mm256_or_si256(dy, _mm256_slli_epi32(dy, 16));
+    const __m256i dxPairs = _mm256_or_si256(_mm256_sub_epi32(whole, dx), _mm256_slli_epi32(dx, 16));
+    s = _mm256_packus_epi16(
+        _mm256_packs_epi32(weighEight(_mm256_unpacklo_epi8(tops[0], zero), _mm256_unpacklo_epi8(bottoms[0], zero),
+                                      _mm256_shuffle_epi32(dyBoth, 0x00), _mm256_shuffle_epi32(dxPairs, 0x00)),
+                           weighEight(_mm256_unpackhi_epi8(tops[0], zero), _mm256_unpackhi_epi8(bottoms[0], zero),
+                                      _mm256_shuffle_epi32(dyBoth, 0x55), _mm256_shuffle_epi32(dxPairs, 0x55))),
+        _mm256_packs_epi32(weighEight(_mm256_unpacklo_epi8(tops[1], zero), _mm256_unpacklo_epi8(bottoms[1], zero),
+                                      _mm256_shuffle_epi32(dyBoth, 0xaa), _mm256_shuffle_epi32(dxPairs, 0xaa)),
+                           weighEight(_mm256_unpackhi_epi8(tops[1], zero), _mm256_unpackhi_epi8(bottoms[1], zero),
+                                      _mm256_shuffle_epi32(dyBoth, 0xff), _mm256_shuffle_epi32(dxPairs, 0xff))));
+    return true;
+}
+// Eight positions (16.16) a step apart from p on. Positions inside the image fit 32 bits; the vector
+// steps wrap where a step past the run would not.
+__attribute__((target("avx2"), always_inline)) inline __m256i positions(std::int64_t p, std::int64_t step) {
+    return _mm256_add_epi32(_mm256_set1_epi32(int(p)),
+                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(step))));
+}
+// Eight weighed samples over the target's pixels d (opaque bits added beneath), clear ones leaving d.
+__attribute__((target("avx2"), always_inline)) inline __m256i laidEight(__m256i s, __m256i d, __m256i opaque, __m256i clear,
+                                                          int clearMask) {
+    const __m256i out = overEight(s, _mm256_or_si256(d, opaque));
+    return clearMask ? _mm256_blendv_epi8(out, d, clear) : out;
+}
+
 // The samples layInsideFours lays, eight at a time where the processor has AVX2: each half of the
 // registers weighs four of them as layInsideFours does, to the same bits. The long runs across a wide
 // hand's shaft gain from it; a needle's runs of a few samples would not. Returns how many it laid:
-// `count` rounded down to a multiple of eight.
+// `count` rounded down to a multiple of eight, or with `last` (and count at least 8) all of them, the
+// last few with the run's last eight, weighed and laid over the target as it was before the run.
 __attribute__((target("avx2"))) int layInsideEights(std::uint32_t* to, const Source& source, std::int64_t u,
                                                     std::int64_t v, std::int64_t stepU, std::int64_t stepV,
-                                                    int count, std::uint32_t opaqueBits) {
-    const __m256i zero = _mm256_setzero_si256(), ks = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // Positions inside the image fit 32 bits; the vector steps wrap where a step past the run would not.
-    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(ks, _mm256_set1_epi32(int(stepU))));
-    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(ks, _mm256_set1_epi32(int(stepV))));
+                                                    int count, std::uint32_t opaqueBits, bool last) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i us = positions(u, stepU), vs = positions(v, stepV);
     const __m256i stepUs = _mm256_set1_epi32(int(std::uint32_t(std::uint64_t(stepU) * 8)));
     const __m256i stepVs = _mm256_set1_epi32(int(std::uint32_t(std::uint64_t(stepV) * 8)));
-    const __m256i sevenBits = _mm256_set1_epi32(0x7f), whole = _mm256_set1_epi32(128),
-                  stride = _mm256_set1_epi32(source.stride);
     const __m256i opaque = _mm256_set1_epi32(int(opaqueBits)), allAlpha = _mm256_set1_epi32(int(0xff000000u));
-    const std::uint8_t* data = source.data;
-    const std::ptrdiff_t below = source.stride;
+    const int whole = count & ~7;
+    last = last && whole < count && count >= 8;
+    __m256i s, lastOut = zero;
+    if (last) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + count - 8));
+        lastOut = d;
+        if (weighedEight(source, positions(u + (count - 8) * stepU, stepU), positions(v + (count - 8) * stepV, stepV), s)) {
+            const __m256i clear = _mm256_cmpeq_epi32(s, zero);
+            lastOut = laidEight(s, d, opaque, clear, _mm256_movemask_epi8(clear));
+        }
+    }
     int done = 0;
-    for (; done + 8 <= count; done += 8) {
-        // Where each sample's top pair (top left, top right) starts in the image's bytes.
-        alignas(32) std::int32_t at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), stride),
-                                            _mm256_slli_epi32(_mm256_srli_epi32(us, 16), 2)));
-        const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(us, 9), sevenBits);
-        const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(vs, 9), sevenBits);
-        us = _mm256_add_epi32(us, stepUs);
-        vs = _mm256_add_epi32(vs, stepVs);
-        const __m256i tops[2] = {pairsOfEight(data, at, 0), pairsOfEight(data, at + 2, 0)};
-        const __m256i bottoms[2] = {pairsOfEight(data, at, below), pairsOfEight(data, at + 2, below)};
-        const __m256i any =
-            _mm256_or_si256(_mm256_or_si256(tops[0], tops[1]), _mm256_or_si256(bottoms[0], bottoms[1]));
-        if (_mm256_testz_si256(any, any))
+    for (; done < whole; done += 8, us = _mm256_add_epi32(us, stepUs), vs = _mm256_add_epi32(vs, stepVs)) {
+        if (!weighedEight(source, us, vs, s))
             continue;
-        const __m256i dyBoth = _mm256_or_si256(dy, _mm256_slli_epi32(dy, 16));
-        const __m256i dxPairs = _mm256_or_si256(_mm256_sub_epi32(whole, dx), _mm256_slli_epi32(dx, 16));
-        const __m256i s = _mm256_packus_epi16(
-            _mm256_packs_epi32(
-                weighEight(_mm256_unpacklo_epi8(tops[0], zero), _mm256_unpacklo_epi8(bottoms[0], zero),
-                      _mm256_shuffle_epi32(dyBoth, 0x00), _mm256_shuffle_epi32(dxPairs, 0x00)),
-                weighEight(_mm256_unpackhi_epi8(tops[0], zero), _mm256_unpackhi_epi8(bottoms[0], zero),
-                      _mm256_shuffle_epi32(dyBoth, 0x55), _mm256_shuffle_epi32(dxPairs, 0x55))),
-            _mm256_packs_epi32(
-                weighEight(_mm256_unpacklo_epi8(tops[1], zero), _mm256_unpacklo_epi8(bottoms[1], zero),
-                      _mm256_shuffle_epi32(dyBoth, 0xaa), _mm256_shuffle_epi32(dxPairs, 0xaa)),
-                weighEight(_mm256_unpackhi_epi8(tops[1], zero), _mm256_unpackhi_epi8(bottoms[1], zero),
-                      _mm256_shuffle_epi32(dyBoth, 0xff), _mm256_shuffle_epi32(dxPairs, 0xff))));
         const __m256i clear = _mm256_cmpeq_epi32(s, zero);
         const int clearMask = _mm256_movemask_epi8(clear);
         if (clearMask == -1)
@@ -304,11 +330,13 @@ __attribute__((target("avx2"))) int layInsideEights(std::uint32_t* to, const Sou
             _mm256_storeu_si256(target, s);
             continue;
         }
-        const __m256i d = _mm256_loadu_si256(target);
-        __m256i out = overEight(s, _mm256_or_si256(d, opaque));
-        if (clearMask)
-            out = _mm256_blendv_epi8(out, d, clear);
-        _mm256_storeu_si256(target, out);
+        _mm256_storeu_si256(target, laidEight(s, _mm256_loadu_si256(target), opaque, clear, clearMask));
+    }
+    if (last) {
+        alignas(32) std::uint32_t laid[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(laid), lastOut);
+        std::memcpy(to + whole, laid + (whole - (count - 8)), std::size_t(count - whole) * 4);
+        return count;
     }
     return done;
 }
@@ -901,8 +929,11 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                 int laid = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
                 static const bool eights = __builtin_cpu_supports("avx2");
+                // The few samples past the last whole eight are laid with the run's last eight where
+                // weighing them four and one at a time would cost more.
                 if (eights && count >= 8)
-                    laid = layInsideEights(row + n, framed, fu, fv, stepU, stepV, count, opaqueBits);
+                    laid = layInsideEights(row + n, framed, fu, fv, stepU, stepV, count, opaqueBits,
+                                           (count & 7) == 3 || (count & 7) >= 5);
 #endif
                 laid += layInsideFours(row + n + laid, framed, fu + laid * stepU, fv + laid * stepV, stepU, stepV,
                                        count - laid, opaqueBits);

@@ -154,6 +154,9 @@ BENCHMARK(BM_RulerHandDragNewTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProtractorHandDragFrame)->Unit(benchmark::kMicrosecond);
 // Three whole sweeps to and fro (the path's 92 points each way), for callgrind: a count that stops
 // mid-sweep weighs the path's angles unevenly from one run to the next.
-BENCHMARK(BM_ProtractorHandDragFrame)->Name("BM_ProtractorHandDragCountedFrames")->Iterations(3 * 2 * 92)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProtractorHandDragFrame)
+    ->Name("BM_ProtractorHandDragCountedFrames")
+    ->Iterations(3 * 2 * 92)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

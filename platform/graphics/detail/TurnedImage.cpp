@@ -30,8 +30,9 @@ inline std::int64_t dividedDown(std::int64_t a, std::int64_t b) {
 
 // The steps n at which value + n * step lies within [0, limit): from `from` to before `to`, narrowed
 // to them (to <= from when there are none).
-[[gnu::always_inline]] inline void narrowToStepsWithin(std::int64_t value, std::int64_t step, std::int64_t limit, std::int64_t& from,
-                         std::int64_t& to) {
+[[gnu::always_inline]] inline void narrowToStepsWithin(std::int64_t value, std::int64_t step,
+                                                       std::int64_t limit, std::int64_t& from,
+                                                       std::int64_t& to) {
     if (step > 0) {
         from = std::max(from, -dividedDown(value, step));
         to = std::min(to, -dividedDown(value - limit, step));
@@ -214,16 +215,14 @@ __attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d) {
                   divide = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xff);
     const __m256i alpha = _mm256_srli_epi32(s, 24);
     const __m256i inverse = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
-    const __m256i lo =
-        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
-                                                               _mm256_unpacklo_epi32(inverse, inverse)),
-                                            half),
-                           divide);
-    const __m256i hi =
-        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
-                                                               _mm256_unpackhi_epi32(inverse, inverse)),
-                                            half),
-                           divide);
+    const __m256i lo = _mm256_mulhi_epu16(
+        _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(inverse, inverse)), half),
+        divide);
+    const __m256i hi = _mm256_mulhi_epu16(
+        _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(inverse, inverse)), half),
+        divide);
     return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s);
 }
 
@@ -231,33 +230,35 @@ __attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d) {
 // samples 0, 1, 4 and 5 of those starting at `at`: the halves of the register hold samples 0 to 3 and
 // 4 to 7 of eight, two samples to each 128 bits, as layInsideFours holds four.
 __attribute__((target("avx2"))) inline __m256i pairsOfEight(const std::uint8_t* data, const std::int32_t* at,
-                                                             std::ptrdiff_t plus) {
+                                                            std::ptrdiff_t plus) {
     const auto two = [&](int i) {
-        return _mm_castpd_si128(
-            _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + at[i] + plus))),
-                         reinterpret_cast<const double*>(data + at[i + 1] + plus)));
+        return _mm_castpd_si128(_mm_loadh_pd(
+            _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + at[i] + plus))),
+            reinterpret_cast<const double*>(data + at[i + 1] + plus)));
     };
     return _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(4), 1);
 }
 // A sample in each half of the registers weighed as layInsideFours weighs one.
 __attribute__((target("avx2"))) inline __m256i weighEight(__m256i top, __m256i bottom, __m256i weightY,
-                                                           __m256i weightX) {
-    const __m256i columns =
-        _mm256_add_epi16(_mm256_slli_epi16(top, 7), _mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), weightY));
+                                                          __m256i weightX) {
+    const __m256i columns = _mm256_add_epi16(_mm256_slli_epi16(top, 7),
+                                             _mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), weightY));
     const __m256i pairs = _mm256_unpacklo_epi16(columns, _mm256_srli_si256(columns, 8));
     return _mm256_srli_epi32(_mm256_madd_epi16(pairs, weightX), 14);
 }
 // Eight samples, at (us, vs) (16.16, wrapped to 32 bits), weighed as layInsideFours weighs four: each
 // half of the registers holds four of them. False, having weighed nothing, where all their pixels are
 // clear.
-__attribute__((target("avx2"), always_inline)) inline bool weighedEight(const Source& source, __m256i us, __m256i vs, __m256i& s) {
+__attribute__((target("avx2"), always_inline)) inline bool weighedEight(const Source& source, __m256i us,
+                                                                        __m256i vs, __m256i& s) {
     const __m256i zero = _mm256_setzero_si256(), sevenBits = _mm256_set1_epi32(0x7f),
                   whole = _mm256_set1_epi32(128);
     // Where each sample's top pair (top left, top right) starts in the image's bytes.
     alignas(32) std::int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), _mm256_set1_epi32(source.stride)),
-                                        _mm256_slli_epi32(_mm256_srli_epi32(us, 16), 2)));
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(at),
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(vs, 16), _mm256_set1_epi32(source.stride)),
+                         _mm256_slli_epi32(_mm256_srli_epi32(us, 16), 2)));
     const __m256i tops[2] = {pairsOfEight(source.data, at, 0), pairsOfEight(source.data, at + 2, 0)};
     const __m256i bottoms[2] = {pairsOfEight(source.data, at, source.stride),
                                 pairsOfEight(source.data, at + 2, source.stride)};
@@ -270,25 +271,28 @@ __attribute__((target("avx2"), always_inline)) inline bool weighedEight(const So
     const __m256i dyBoth = _mm256_or_si256(dy, _mm256_slli_epi32(dy, 16));
     const __m256i dxPairs = _mm256_or_si256(_mm256_sub_epi32(whole, dx), _mm256_slli_epi32(dx, 16));
     s = _mm256_packus_epi16(
-        _mm256_packs_epi32(weighEight(_mm256_unpacklo_epi8(tops[0], zero), _mm256_unpacklo_epi8(bottoms[0], zero),
-                                      _mm256_shuffle_epi32(dyBoth, 0x00), _mm256_shuffle_epi32(dxPairs, 0x00)),
-                           weighEight(_mm256_unpackhi_epi8(tops[0], zero), _mm256_unpackhi_epi8(bottoms[0], zero),
-                                      _mm256_shuffle_epi32(dyBoth, 0x55), _mm256_shuffle_epi32(dxPairs, 0x55))),
-        _mm256_packs_epi32(weighEight(_mm256_unpacklo_epi8(tops[1], zero), _mm256_unpacklo_epi8(bottoms[1], zero),
-                                      _mm256_shuffle_epi32(dyBoth, 0xaa), _mm256_shuffle_epi32(dxPairs, 0xaa)),
-                           weighEight(_mm256_unpackhi_epi8(tops[1], zero), _mm256_unpackhi_epi8(bottoms[1], zero),
-                                      _mm256_shuffle_epi32(dyBoth, 0xff), _mm256_shuffle_epi32(dxPairs, 0xff))));
+        _mm256_packs_epi32(
+            weighEight(_mm256_unpacklo_epi8(tops[0], zero), _mm256_unpacklo_epi8(bottoms[0], zero),
+                       _mm256_shuffle_epi32(dyBoth, 0x00), _mm256_shuffle_epi32(dxPairs, 0x00)),
+            weighEight(_mm256_unpackhi_epi8(tops[0], zero), _mm256_unpackhi_epi8(bottoms[0], zero),
+                       _mm256_shuffle_epi32(dyBoth, 0x55), _mm256_shuffle_epi32(dxPairs, 0x55))),
+        _mm256_packs_epi32(
+            weighEight(_mm256_unpacklo_epi8(tops[1], zero), _mm256_unpacklo_epi8(bottoms[1], zero),
+                       _mm256_shuffle_epi32(dyBoth, 0xaa), _mm256_shuffle_epi32(dxPairs, 0xaa)),
+            weighEight(_mm256_unpackhi_epi8(tops[1], zero), _mm256_unpackhi_epi8(bottoms[1], zero),
+                       _mm256_shuffle_epi32(dyBoth, 0xff), _mm256_shuffle_epi32(dxPairs, 0xff))));
     return true;
 }
 // Eight positions (16.16) a step apart from p on. Positions inside the image fit 32 bits; the vector
 // steps wrap where a step past the run would not.
 __attribute__((target("avx2"), always_inline)) inline __m256i positions(std::int64_t p, std::int64_t step) {
-    return _mm256_add_epi32(_mm256_set1_epi32(int(p)),
-                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(step))));
+    return _mm256_add_epi32(
+        _mm256_set1_epi32(int(p)),
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(step))));
 }
 // Eight weighed samples over the target's pixels d (opaque bits added beneath), clear ones leaving d.
-__attribute__((target("avx2"), always_inline)) inline __m256i laidEight(__m256i s, __m256i d, __m256i opaque, __m256i clear,
-                                                          int clearMask) {
+__attribute__((target("avx2"), always_inline)) inline __m256i laidEight(__m256i s, __m256i d, __m256i opaque,
+                                                                        __m256i clear, int clearMask) {
     const __m256i out = overEight(s, _mm256_or_si256(d, opaque));
     return clearMask ? _mm256_blendv_epi8(out, d, clear) : out;
 }
@@ -312,7 +316,8 @@ __attribute__((target("avx2"))) int layInsideEights(std::uint32_t* to, const Sou
     if (last) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + count - 8));
         lastOut = d;
-        if (weighedEight(source, positions(u + (count - 8) * stepU, stepU), positions(v + (count - 8) * stepV, stepV), s)) {
+        if (weighedEight(source, positions(u + (count - 8) * stepU, stepU),
+                         positions(v + (count - 8) * stepV, stepV), s)) {
             const __m256i clear = _mm256_cmpeq_epi32(s, zero);
             lastOut = laidEight(s, d, opaque, clear, _mm256_movemask_epi8(clear));
         }
@@ -878,7 +883,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                     convolution.acrossRun(fu, fv, stepU, stepV, first, int(to), vectors, laySample);
                 else
                     for (int n = first; n < int(to); ++n)
-                        laySample(n, convolution.at(fu + (n - first) * stepU, fv + (n - first) * stepV, vectors));
+                        laySample(
+                            n, convolution.at(fu + (n - first) * stepU, fv + (n - first) * stepV, vectors));
                 continue;
             }
             // Bilinear samples (less half a pixel) read the four pixels around them from the framed copy
@@ -935,8 +941,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                     laid = layInsideEights(row + n, framed, fu, fv, stepU, stepV, count, opaqueBits,
                                            (count & 7) == 3 || (count & 7) >= 5);
 #endif
-                laid += layInsideFours(row + n + laid, framed, fu + laid * stepU, fv + laid * stepV, stepU, stepV,
-                                       count - laid, opaqueBits);
+                laid += layInsideFours(row + n + laid, framed, fu + laid * stepU, fv + laid * stepV, stepU,
+                                       stepV, count - laid, opaqueBits);
                 count -= laid;
                 n += laid;
                 fu += laid * stepU;

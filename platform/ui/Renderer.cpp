@@ -1751,6 +1751,8 @@ struct BackdropScratch {
     std::vector<graphics::PixelRect> later;
     std::vector<Rect> walked;
     std::vector<const View*> walkedMarkers;
+    // A part's pieces that no part before it covers, as they are cut.
+    std::vector<graphics::PixelRect> pieces, cut;
     // Holds no view past the planning.
     void clear() {
         movers.clear();
@@ -1762,6 +1764,40 @@ struct BackdropScratch {
     }
 };
 BackdropScratch gBackdropScratch;
+
+// Adds to the parts the pixels of `r` that none of them covers yet, in rectangles: a dragged hand's
+// line marks its strip across the hand's own part, whose pixels are then painted once, not twice.
+void addUncovered(std::vector<graphics::PixelRect>& parts, const graphics::PixelRect& r,
+                  BackdropScratch& scratch) {
+    std::vector<graphics::PixelRect>& pieces = scratch.pieces;
+    std::vector<graphics::PixelRect>& cut = scratch.cut;
+    pieces.assign(1, r);
+    for (const graphics::PixelRect& part : parts) {
+        cut.clear();
+        for (const graphics::PixelRect& p : pieces) {
+            const graphics::PixelRect o = intersected(p, part);
+            if (isEmpty(o)) {
+                cut.push_back(p);
+                continue;
+            }
+            // The bands above and below the covered box, and its sides between them.
+            const int pBottom = p.y + p.height, oBottom = o.y + o.height;
+            const int pRight = p.x + p.width, oRight = o.x + o.width;
+            if (o.y > p.y)
+                cut.push_back({p.x, p.y, p.width, o.y - p.y});
+            if (oBottom < pBottom)
+                cut.push_back({p.x, oBottom, p.width, pBottom - oBottom});
+            if (o.x > p.x)
+                cut.push_back({p.x, o.y, o.x - p.x, o.height});
+            if (oRight < pRight)
+                cut.push_back({oRight, o.y, pRight - oRight, o.height});
+        }
+        pieces.swap(cut);
+        if (pieces.empty())
+            return;
+    }
+    parts.insert(parts.end(), pieces.begin(), pieces.end());
+}
 
 // Paints the window's parts (whole pixels; all of it when there are none) into the target with the
 // movers left out.
@@ -1941,7 +1977,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
             walked.push_back(parts[i]);
             walkedMarkers.push_back(marker);
         } else if (!isEmpty(r)) {
-            plan.own.push_back(r);
+            addUncovered(plan.own, r, scratch);
         }
     }
     if (plan.own.empty()) {

@@ -2070,17 +2070,33 @@ bool isPlainLiveText(const View& view) {
            view.subviews().empty() && !view.clipsToBounds() && !view.shouldRasterize();
 }
 
-// The views under `view` that the addresses name (compared only: a view named may be gone) and that
-// are plain live texts.
-void findLiveTexts(View& view, const std::vector<const View*>& named,
-                   std::vector<std::shared_ptr<View>>& found) {
+// The views under `view` that the addresses name (compared only: a view named may be gone) and are
+// shown, each kept in `seen`; those that are plain live texts in `found`.
+struct SeenView {
+    const View* address;
+    std::weak_ptr<View> view;
+};
+void findNamedViews(View& view, const std::vector<const View*>& named, std::vector<SeenView>& seen,
+                    std::vector<std::shared_ptr<View>>& found) {
     for (const auto& sub : view.subviews()) {
         if (sub->isHidden())
             continue;
-        if (std::find(named.begin(), named.end(), sub.get()) != named.end() && isPlainLiveText(*sub))
-            found.push_back(sub);
-        findLiveTexts(*sub, named, found);
+        if (std::find(named.begin(), named.end(), sub.get()) != named.end()) {
+            seen.push_back({sub.get(), sub});
+            if (isPlainLiveText(*sub))
+                found.push_back(sub);
+        }
+        findNamedViews(*sub, named, seen, found);
     }
+}
+
+// Whether the view is in the window's tree with nothing on its way up hidden: where the walk down from
+// the window reaches it.
+bool shownInWindow(const View& view, const Window& window) {
+    for (const View* v = &view; v != &window; v = v->superviewPointer())
+        if (!v || v->isHidden())
+            return false;
+    return true;
 }
 
 // Kept from frame to frame for their room, and emptied after each.
@@ -2088,6 +2104,10 @@ struct LiveTextScratch {
     std::vector<const View*> named;
     std::vector<std::shared_ptr<View>> found;
     std::vector<bool> painted;
+    // The views that the last walk found named, kept weakly across frames: a drag's frames name the
+    // same few views, each found again by its address and checked on its way up, not by a walk through
+    // the whole tree. (An address names a kept view only while that view lives.)
+    std::vector<SeenView> seen;
     void clear() {
         named.clear();
         found.clear();
@@ -2095,6 +2115,27 @@ struct LiveTextScratch {
     }
 };
 LiveTextScratch gLiveTextScratch;
+
+// The named views that are plain live texts shown in the window, into `found`.
+void findLiveTexts(Window& window, LiveTextScratch& scratch) {
+    for (const View* marker : scratch.named) {
+        std::shared_ptr<View> view;
+        for (const SeenView& seen : scratch.seen)
+            if (seen.address == marker) {
+                view = seen.view.lock();
+                break;
+            }
+        if (!view) {
+            // A view not seen before: the walk finds them all again.
+            scratch.found.clear();
+            scratch.seen.clear();
+            findNamedViews(window, scratch.named, scratch.seen, scratch.found);
+            return;
+        }
+        if (shownInWindow(*view, window) && isPlainLiveText(*view))
+            scratch.found.push_back(std::move(view));
+    }
+}
 } // namespace
 
 std::uint64_t Renderer::liveTextPartsPainted() {
@@ -2117,7 +2158,7 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
             scratch.named.push_back(marker);
     if (scratch.named.empty())
         return;
-    findLiveTexts(window, scratch.named, scratch.found);
+    findLiveTexts(window, scratch);
     if (scratch.found.empty())
         return;
     double offsetX = 0, offsetY = 0;

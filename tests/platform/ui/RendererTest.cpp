@@ -1810,4 +1810,38 @@ TEST_F(LiveTextTest, AValueOverItsKeptScreenLeavesThePixelsTheWalkLeaves) {
     }
 }
 
+// A value painted over its screen on one step, then hidden, its screen hidden, or taken out of its screen,
+// and named again on the next step: that step is walked, and leaves what the walk leaves.
+TEST_F(LiveTextTest, AValueHiddenOrTakenAwayAfterItsLiveStepsIsLeftToTheWalk) {
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"value hidden", [this] { value->setHidden(true); }},
+        {"screen hidden", [this] { led->setHidden(true); }},
+        {"value taken out", [this] { value->removeFromSuperview(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        graphics::Image frames[2];
+        for (const bool named : {false, true}) {
+            build(1, 0);
+            for (int i = 7; i <= 11; ++i) {
+                const auto before = ui::Renderer::liveTextPartsPainted();
+                place(i, named);
+                window->render();
+                if (named && i == 11) {
+                    EXPECT_EQ(ui::Renderer::liveTextPartsPainted() - before, 1u);
+                }
+            }
+            const auto before = ui::Renderer::liveTextPartsPainted();
+            change();
+            place(12, named);
+            window->render();
+            EXPECT_EQ(ui::Renderer::liveTextPartsPainted() - before, 0u);
+            frames[named] = window->snapshot();
+            window->keepBackdropBeneath({});
+            screen->removeFromSuperview();
+        }
+        EXPECT_EQ(testsupport::largestDifference(frames[1], frames[0], {0, 0, 40, 30}), 0);
+    }
+}
+
 } // namespace

@@ -1216,6 +1216,13 @@ void compositeUpright(cairo_surface_t* image, const graphics::PixelRect& box, co
                       int alpha, const graphics::detail::TargetPixels& target) {
     const int stride = cairo_image_surface_get_stride(image);
     const auto* data = cairo_image_surface_get_data(image);
+    if (alpha >= 255) {
+        graphics::detail::compositeOverRows(
+            data + std::ptrdiff_t(part.y - box.y) * stride + std::ptrdiff_t(part.x - box.x) * 4, stride,
+            target.data + std::ptrdiff_t(part.y) * target.stride + std::ptrdiff_t(part.x) * 4, target.stride,
+            part.width, part.height);
+        return;
+    }
     for (int y = part.y; y < part.y + part.height; ++y)
         graphics::detail::compositeOverAtAlpha(
             reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y - box.y) * stride) +

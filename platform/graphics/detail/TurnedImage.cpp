@@ -910,6 +910,33 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+// Rows of eight or more pixels each: the per-row blend taken in, with nothing set up again for each row.
+__attribute__((target("avx2"))) void compositeOverRowsWide(const unsigned char* source,
+                                                           std::ptrdiff_t sourceStride, unsigned char* target,
+                                                           std::ptrdiff_t targetStride, int count, int rows) {
+    for (int row = 0; row < rows; ++row)
+        compositeOverWide(reinterpret_cast<const std::uint32_t*>(source + row * sourceStride),
+                          reinterpret_cast<std::uint32_t*>(target + row * targetStride), count);
+}
+} // namespace
+#endif
+
+void compositeOverRows(const unsigned char* source, std::ptrdiff_t sourceStride, unsigned char* target,
+                       std::ptrdiff_t targetStride, int count, int rows) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && count >= 8) {
+        compositeOverRowsWide(source, sourceStride, target, targetStride, count, rows);
+        return;
+    }
+#endif
+    for (int row = 0; row < rows; ++row)
+        compositeOver(reinterpret_cast<const std::uint32_t*>(source + row * sourceStride),
+                      reinterpret_cast<std::uint32_t*>(target + row * targetStride), count);
+}
+
 void compositeOverAtAlpha(const std::uint32_t* source, std::uint32_t* target, int count, int alpha) {
     if (alpha >= 255) {
         compositeOver(source, target, count);

@@ -856,11 +856,10 @@ __attribute__((target("avx2"))) int compositeOverWide(const std::uint32_t* sourc
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), overEight(s, d));
     }
-    if (tail) {
-        alignas(32) std::uint32_t blended[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(blended), last);
-        std::memcpy(target + whole, blended + (whole - (count - 8)), std::size_t(count - whole) * 4);
-    }
+    // The last eight whole: those of them that the loop blended it blended over the same target pixels
+    // to the same values.
+    if (tail)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + count - 8), last);
     return count;
 }
 } // namespace

@@ -1772,6 +1772,12 @@ struct BackdropScratch {
 };
 BackdropScratch gBackdropScratch;
 
+// The parts (pixels) of the frame painted as a glowing label drawn live over the kept pictures beneath it
+// (paintLiveTextParts): what lies beneath the label is opaque there, and nothing drawn after it reaches
+// in, so a mover drawn before it is hidden there and none drawn after it shows: the window's pixels
+// there are those without the movers.
+std::vector<graphics::PixelRect> gLiveTextPainted;
+
 // Adds to the parts the pixels of `r` that none of them covers yet, in rectangles: a dragged hand's
 // line marks its strip across the hand's own part, whose pixels are then painted once, not twice.
 void addUncovered(std::vector<graphics::PixelRect>& parts, const graphics::PixelRect& r,
@@ -2025,7 +2031,10 @@ void Renderer::paintBackdropParts(Window& window, cairo_surface_t* surface, doub
         const bool reached =
             std::any_of(plan.moverReach.begin(), plan.moverReach.end(),
                         [&](const graphics::PixelRect& m) { return !isEmpty(intersected(m, r)); });
-        if (reached)
+        // A read-out's part painted live shows no mover, reached or not.
+        const bool live = std::any_of(gLiveTextPainted.begin(), gLiveTextPainted.end(),
+                                      [&](const graphics::PixelRect& l) { return contains(l, r); });
+        if (reached && !live)
             paintWithout(window, backdrop.surface, scale, {Rect(r.x, r.y, r.width, r.height)},
                          backdrop.movers);
         else
@@ -2151,6 +2160,7 @@ std::uint64_t Renderer::liveTextPartsPainted() {
 
 void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, double scale,
                                   std::vector<Rect>& parts, std::vector<const View*>& markers) {
+    gLiveTextPainted.clear();
     if (!gCachesEnabled || markers.size() != parts.size() ||
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
@@ -2237,6 +2247,7 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
                 compositeUpright(picture, box, intersected(clip, box), 255, target);
             blendLayers(frame->layers, r, target);
             scratch.painted[i] = true;
+            gLiveTextPainted.push_back(r);
             text->mNeedsDisplay = false;
             ++gLiveTextPartsPainted;
         }

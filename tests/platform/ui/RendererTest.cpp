@@ -1719,9 +1719,15 @@ namespace {
 // at each scale and turn, and where the hand passes over the read-out the walk paints them.
 class LiveTextTest : public uitest::UiTest {
 protected:
-    void build(double scale, int quarterTurns) {
+    // `lineBeneath`: the line is drawn before the read-out's screen, hidden where that is opaque, as the
+    // ruler's is.
+    void build(double scale, int quarterTurns, bool lineBeneath = false) {
         useScreen(ui::Screen({40, 30}, scale));
         screen = clippingScreen();
+        line = View::create({0, 0, 30, 1});
+        line->setBackgroundColor(Color(0.9, 0.3, 0.2, 0.8));
+        if (lineBeneath)
+            screen->addSubview(line);
         led = View::create({2, 2, 24, 9});
         led->setBackgroundColor(Color(0.05, 0.1, 0.15));
         value = View::create<ui::Label>({1, 1, 14, 7});
@@ -1735,9 +1741,8 @@ protected:
         }
         unit->setText("cm");
         screen->addSubview(led);
-        line = View::create({0, 0, 30, 1});
-        line->setBackgroundColor(Color(0.9, 0.3, 0.2, 0.8));
-        screen->addSubview(line);
+        if (!lineBeneath)
+            screen->addSubview(line);
         hand = View::create<Dial>({0, 0, 8, 6});
         hand->colour = Color(0.8, 0.8, 0.9, 0.5);
         screen->addSubview(hand);
@@ -1803,6 +1808,39 @@ TEST_F(LiveTextTest, AValueOverItsKeptScreenLeavesThePixelsTheWalkLeaves) {
             window->keepBackdropBeneath({});
             screen->removeFromSuperview();
         }
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            EXPECT_EQ(
+                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
+                << "frame " << i + 1;
+    }
+}
+
+// The line drawn beneath the read-out's screen, as the ruler's is, passes just beside the value's parts
+// and across them while the hand stays away: the value is painted over its screen where the line only
+// comes near, and the copy beneath the movers follows what is painted, so that where the line has gone
+// the frames still leave what the walk leaves.
+TEST_F(LiveTextTest, ALineBeneathTheScreenNearAndAcrossTheValueLeavesWhatTheWalkLeaves) {
+    const double lineYs[] = {20, 16, 13, 12, 13, 9, 6, 9, 12, 14, 18, 20};
+    for (const auto& [scale, turns] : std::vector<std::pair<double, int>>{{1, 0}, {2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter turns " << turns);
+        std::vector<graphics::Image> frames[2];
+        std::uint64_t painted[2] = {};
+        for (const bool named : {false, true}) {
+            build(scale, turns, true);
+            const auto before = ui::Renderer::liveTextPartsPainted();
+            for (int i = 0; i < 12; ++i) {
+                place(i + 1, named);
+                hand->setCenter({25, 25});
+                line->setCenter({15, lineYs[i]});
+                window->render();
+                frames[named].push_back(window->snapshot());
+            }
+            painted[named] = ui::Renderer::liveTextPartsPainted() - before;
+            window->keepBackdropBeneath({});
+            screen->removeFromSuperview();
+        }
+        EXPECT_EQ(painted[0], 0u);
+        EXPECT_GE(painted[1], 4u);
         for (std::size_t i = 0; i < frames[0].size(); ++i)
             EXPECT_EQ(
                 testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)

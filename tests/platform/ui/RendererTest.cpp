@@ -1588,6 +1588,16 @@ TEST_F(GlobalAlphaTest, AFadedViewDrawingPastItsBoundsShowsWhatAWindowSizedGroup
 
 namespace {
 
+// Each frame of a run over kept pictures leaves exactly the pixels of the same frame walked, in a
+// window of 40 x 30 points at the scale.
+void expectFramesAsWalked(const std::vector<graphics::Image>& kept, const std::vector<graphics::Image>& walked,
+                          double scale) {
+    ASSERT_EQ(kept.size(), walked.size());
+    for (std::size_t i = 0; i < walked.size(); ++i)
+        EXPECT_EQ(testsupport::largestDifference(kept[i], walked[i], {0, 0, 40 * scale, 30 * scale}), 0)
+            << "frame " << i + 1;
+}
+
 // A hand and its line dragged over a still strip, beside a read-out that changes with every step (the
 // ruler's screen): with the hand and line named as the window's backdrop movers, the frames must
 // leave exactly the pixels that the walk leaves without them, the read-out crossed by the line
@@ -1662,10 +1672,7 @@ TEST_F(BackdropTest, DraggedViewsOverTheirBackdropLeaveThePixelsTheWalkLeaves) {
         // Most steps paint from the copy; those where the line crosses the read-out, drawn over it,
         // are walked.
         EXPECT_GE(painted[1], 12u);
-        for (std::size_t i = 0; i < frames[0].size(); ++i)
-            EXPECT_EQ(
-                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
-                << "frame " << i + 1;
+        expectFramesAsWalked(frames[1], frames[0], scale);
     }
 }
 
@@ -1701,10 +1708,7 @@ TEST_F(BackdropTest, AMoverAHairShortOfAWholePixelKeepsItsPicture) {
             window->keepBackdropBeneath({});
             screen->removeFromSuperview();
         }
-        for (std::size_t i = 0; i < frames[0].size(); ++i)
-            EXPECT_EQ(
-                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
-                << "frame " << i + 1;
+        expectFramesAsWalked(frames[1], frames[0], scale);
     }
 }
 
@@ -1808,10 +1812,7 @@ TEST_F(LiveTextTest, AValueOverItsKeptScreenLeavesThePixelsTheWalkLeaves) {
             window->keepBackdropBeneath({});
             screen->removeFromSuperview();
         }
-        for (std::size_t i = 0; i < frames[0].size(); ++i)
-            EXPECT_EQ(
-                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
-                << "frame " << i + 1;
+        expectFramesAsWalked(frames[1], frames[0], scale);
     }
 }
 
@@ -1841,10 +1842,7 @@ TEST_F(LiveTextTest, ALineBeneathTheScreenNearAndAcrossTheValueLeavesWhatTheWalk
         }
         EXPECT_EQ(painted[0], 0u);
         EXPECT_GE(painted[1], 4u);
-        for (std::size_t i = 0; i < frames[0].size(); ++i)
-            EXPECT_EQ(
-                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
-                << "frame " << i + 1;
+        expectFramesAsWalked(frames[1], frames[0], scale);
     }
 }
 

@@ -1216,6 +1216,13 @@ void compositeUpright(cairo_surface_t* image, const graphics::PixelRect& box, co
                       int alpha, const graphics::detail::TargetPixels& target) {
     const int stride = cairo_image_surface_get_stride(image);
     const auto* data = cairo_image_surface_get_data(image);
+    if (alpha >= 255) {
+        graphics::detail::compositeOverRows(
+            data + std::ptrdiff_t(part.y - box.y) * stride + std::ptrdiff_t(part.x - box.x) * 4, stride,
+            target.data + std::ptrdiff_t(part.y) * target.stride + std::ptrdiff_t(part.x) * 4, target.stride,
+            part.width, part.height);
+        return;
+    }
     for (int y = part.y; y < part.y + part.height; ++y)
         graphics::detail::compositeOverAtAlpha(
             reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y - box.y) * stride) +
@@ -1751,6 +1758,8 @@ struct BackdropScratch {
     std::vector<graphics::PixelRect> later;
     std::vector<Rect> walked;
     std::vector<const View*> walkedMarkers;
+    // A part's pieces that no part before it covers, as they are cut.
+    std::vector<graphics::PixelRect> pieces, cut;
     // Holds no view past the planning.
     void clear() {
         movers.clear();
@@ -1762,6 +1771,46 @@ struct BackdropScratch {
     }
 };
 BackdropScratch gBackdropScratch;
+
+// The parts (pixels) of the frame painted as a glowing label drawn live over the kept pictures beneath it
+// (paintLiveTextParts): what lies beneath the label is opaque there, and nothing drawn after it reaches
+// in, so a mover drawn before it is hidden there and none drawn after it shows: the window's pixels
+// there are those without the movers.
+std::vector<graphics::PixelRect> gLiveTextPainted;
+
+// Adds to the parts the pixels of `r` that none of them covers yet, in rectangles: a dragged hand's
+// line marks its strip across the hand's own part, whose pixels are then painted once, not twice.
+void addUncovered(std::vector<graphics::PixelRect>& parts, const graphics::PixelRect& r,
+                  BackdropScratch& scratch) {
+    std::vector<graphics::PixelRect>& pieces = scratch.pieces;
+    std::vector<graphics::PixelRect>& cut = scratch.cut;
+    pieces.assign(1, r);
+    for (const graphics::PixelRect& part : parts) {
+        cut.clear();
+        for (const graphics::PixelRect& p : pieces) {
+            const graphics::PixelRect o = intersected(p, part);
+            if (isEmpty(o)) {
+                cut.push_back(p);
+                continue;
+            }
+            // The bands above and below the covered box, and its sides between them.
+            const int pBottom = p.y + p.height, oBottom = o.y + o.height;
+            const int pRight = p.x + p.width, oRight = o.x + o.width;
+            if (o.y > p.y)
+                cut.push_back({p.x, p.y, p.width, o.y - p.y});
+            if (oBottom < pBottom)
+                cut.push_back({p.x, oBottom, p.width, pBottom - oBottom});
+            if (o.x > p.x)
+                cut.push_back({p.x, o.y, o.x - p.x, o.height});
+            if (oRight < pRight)
+                cut.push_back({oRight, o.y, pRight - oRight, o.height});
+        }
+        pieces.swap(cut);
+        if (pieces.empty())
+            return;
+    }
+    parts.insert(parts.end(), pieces.begin(), pieces.end());
+}
 
 // Paints the window's parts (whole pixels; all of it when there are none) into the target with the
 // movers left out.
@@ -1941,7 +1990,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
             walked.push_back(parts[i]);
             walkedMarkers.push_back(marker);
         } else if (!isEmpty(r)) {
-            plan.own.push_back(r);
+            addUncovered(plan.own, r, scratch);
         }
     }
     if (plan.own.empty()) {
@@ -1982,7 +2031,10 @@ void Renderer::paintBackdropParts(Window& window, cairo_surface_t* surface, doub
         const bool reached =
             std::any_of(plan.moverReach.begin(), plan.moverReach.end(),
                         [&](const graphics::PixelRect& m) { return !isEmpty(intersected(m, r)); });
-        if (reached)
+        // A read-out's part painted live shows no mover, reached or not.
+        const bool live = std::any_of(gLiveTextPainted.begin(), gLiveTextPainted.end(),
+                                      [&](const graphics::PixelRect& l) { return contains(l, r); });
+        if (reached && !live)
             paintWithout(window, backdrop.surface, scale, {Rect(r.x, r.y, r.width, r.height)},
                          backdrop.movers);
         else
@@ -2034,17 +2086,33 @@ bool isPlainLiveText(const View& view) {
            view.subviews().empty() && !view.clipsToBounds() && !view.shouldRasterize();
 }
 
-// The views under `view` that the addresses name (compared only: a view named may be gone) and that
-// are plain live texts.
-void findLiveTexts(View& view, const std::vector<const View*>& named,
-                   std::vector<std::shared_ptr<View>>& found) {
+// The views under `view` that the addresses name (compared only: a view named may be gone) and are
+// shown, each kept in `seen`; those that are plain live texts in `found`.
+struct SeenView {
+    const View* address;
+    std::weak_ptr<View> view;
+};
+void findNamedViews(View& view, const std::vector<const View*>& named, std::vector<SeenView>& seen,
+                    std::vector<std::shared_ptr<View>>& found) {
     for (const auto& sub : view.subviews()) {
         if (sub->isHidden())
             continue;
-        if (std::find(named.begin(), named.end(), sub.get()) != named.end() && isPlainLiveText(*sub))
-            found.push_back(sub);
-        findLiveTexts(*sub, named, found);
+        if (std::find(named.begin(), named.end(), sub.get()) != named.end()) {
+            seen.push_back({sub.get(), sub});
+            if (isPlainLiveText(*sub))
+                found.push_back(sub);
+        }
+        findNamedViews(*sub, named, seen, found);
     }
+}
+
+// Whether the view is in the window's tree with nothing on its way up hidden: where the walk down from
+// the window reaches it.
+bool shownInWindow(const View& view, const Window& window) {
+    for (const View* v = &view; v != &window; v = v->superviewPointer())
+        if (!v || v->isHidden())
+            return false;
+    return true;
 }
 
 // Kept from frame to frame for their room, and emptied after each.
@@ -2052,6 +2120,10 @@ struct LiveTextScratch {
     std::vector<const View*> named;
     std::vector<std::shared_ptr<View>> found;
     std::vector<bool> painted;
+    // The views that the last walk found named, kept weakly across frames: a drag's frames name the
+    // same few views, each found again by its address and checked on its way up, not by a walk through
+    // the whole tree. (An address names a kept view only while that view lives.)
+    std::vector<SeenView> seen;
     void clear() {
         named.clear();
         found.clear();
@@ -2059,6 +2131,27 @@ struct LiveTextScratch {
     }
 };
 LiveTextScratch gLiveTextScratch;
+
+// The named views that are plain live texts shown in the window, into `found`.
+void findLiveTexts(Window& window, LiveTextScratch& scratch) {
+    for (const View* marker : scratch.named) {
+        std::shared_ptr<View> view;
+        for (const SeenView& seen : scratch.seen)
+            if (seen.address == marker) {
+                view = seen.view.lock();
+                break;
+            }
+        if (!view) {
+            // A view not seen before: the walk finds them all again.
+            scratch.found.clear();
+            scratch.seen.clear();
+            findNamedViews(window, scratch.named, scratch.seen, scratch.found);
+            return;
+        }
+        if (shownInWindow(*view, window) && isPlainLiveText(*view))
+            scratch.found.push_back(std::move(view));
+    }
+}
 } // namespace
 
 std::uint64_t Renderer::liveTextPartsPainted() {
@@ -2067,6 +2160,7 @@ std::uint64_t Renderer::liveTextPartsPainted() {
 
 void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, double scale,
                                   std::vector<Rect>& parts, std::vector<const View*>& markers) {
+    gLiveTextPainted.clear();
     if (!gCachesEnabled || markers.size() != parts.size() ||
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
@@ -2081,7 +2175,7 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
             scratch.named.push_back(marker);
     if (scratch.named.empty())
         return;
-    findLiveTexts(window, scratch.named, scratch.found);
+    findLiveTexts(window, scratch);
     if (scratch.found.empty())
         return;
     double offsetX = 0, offsetY = 0;
@@ -2153,6 +2247,7 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
                 compositeUpright(picture, box, intersected(clip, box), 255, target);
             blendLayers(frame->layers, r, target);
             scratch.painted[i] = true;
+            gLiveTextPainted.push_back(r);
             text->mNeedsDisplay = false;
             ++gLiveTextPartsPainted;
         }

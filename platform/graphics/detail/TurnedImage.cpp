@@ -998,11 +998,10 @@ __attribute__((target("avx2"))) int compositeOverWide(const std::uint32_t* sourc
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), overEight(s, d));
     }
-    if (tail) {
-        alignas(32) std::uint32_t blended[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(blended), last);
-        std::memcpy(target + whole, blended + (whole - (count - 8)), std::size_t(count - whole) * 4);
-    }
+    // The last eight whole: those of them that the loop blended it blended over the same target pixels
+    // to the same values.
+    if (tail)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + count - 8), last);
     return count;
 }
 } // namespace
@@ -1050,6 +1049,33 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
             continue;
         target[i] = s >> 24 == 0xff ? s : over(s, target[i]);
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+// Rows of eight or more pixels each: the per-row blend taken in, with nothing set up again for each row.
+__attribute__((target("avx2"))) void compositeOverRowsWide(const unsigned char* source,
+                                                           std::ptrdiff_t sourceStride, unsigned char* target,
+                                                           std::ptrdiff_t targetStride, int count, int rows) {
+    for (int row = 0; row < rows; ++row)
+        compositeOverWide(reinterpret_cast<const std::uint32_t*>(source + row * sourceStride),
+                          reinterpret_cast<std::uint32_t*>(target + row * targetStride), count);
+}
+} // namespace
+#endif
+
+void compositeOverRows(const unsigned char* source, std::ptrdiff_t sourceStride, unsigned char* target,
+                       std::ptrdiff_t targetStride, int count, int rows) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && count >= 8) {
+        compositeOverRowsWide(source, sourceStride, target, targetStride, count, rows);
+        return;
+    }
+#endif
+    for (int row = 0; row < rows; ++row)
+        compositeOver(reinterpret_cast<const std::uint32_t*>(source + row * sourceStride),
+                      reinterpret_cast<std::uint32_t*>(target + row * targetStride), count);
 }
 
 void compositeOverAtAlpha(const std::uint32_t* source, std::uint32_t* target, int count, int alpha) {

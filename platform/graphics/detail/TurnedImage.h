@@ -102,6 +102,11 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
 // through a solid mask of that alpha (cairo_paint_with_alpha).
 void compositeOverAtAlpha(const std::uint32_t* source, std::uint32_t* target, int count, int alpha);
 
+// compositeOver on each of `rows` rows of `count` pixels, each row `sourceStride` and `targetStride` bytes
+// after the one before: a picture's box blended row by row with one dispatch for all of them.
+void compositeOverRows(const unsigned char* source, std::ptrdiff_t sourceStride, unsigned char* target,
+                       std::ptrdiff_t targetStride, int count, int rows);
+
 // A new ARGB32 image of the part of one (flushed), its pixels copied as they are; its memory is not
 // cleared first, as all of it is written.
 cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part);

@@ -742,3 +742,27 @@ TEST(TurnedImageTest, RunsOfEveryLengthBlendAsCairoBlendsThem) {
             EXPECT_EQ(ours, theirs) << n << " pixels from " << start;
         }
 }
+
+// A box of a picture blended over a box of the target at once, both inside wider rows: each row leaves
+// what blending it alone leaves, and the pixels beside the boxes stay as they were.
+TEST(TurnedImageTest, ABoxBlendedAtOnceLeavesWhatItsRowsBlendedOneByOneLeave) {
+    for (const auto& [width, rows] : std::vector<std::pair<int, int>>{{1, 3}, {7, 2}, {8, 4}, {9, 3}, {34, 5}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << rows);
+        // Source rows 3 pixels wider than the box, target rows 5 wider, the target's box 2 pixels in.
+        const int sourceStride = width + 3, targetStride = width + 5;
+        std::vector<std::uint32_t> source, ours;
+        for (int r = 0; r < rows; ++r) {
+            const auto s = mixedRow(sourceStride, unsigned(31 * r + width)), t = mixedRow(targetStride, 77u + r);
+            source.insert(source.end(), s.begin(), s.end());
+            ours.insert(ours.end(), t.begin(), t.end());
+        }
+        std::vector<std::uint32_t> theirs = ours;
+        graphics::detail::compositeOverRows(reinterpret_cast<const unsigned char*>(source.data() + 1),
+                                            sourceStride * 4, reinterpret_cast<unsigned char*>(ours.data() + 2),
+                                            targetStride * 4, width, rows);
+        for (int r = 0; r < rows; ++r)
+            graphics::detail::compositeOver(source.data() + r * sourceStride + 1,
+                                            theirs.data() + r * targetStride + 2, width);
+        EXPECT_EQ(ours, theirs);
+    }
+}

@@ -1588,6 +1588,16 @@ TEST_F(GlobalAlphaTest, AFadedViewDrawingPastItsBoundsShowsWhatAWindowSizedGroup
 
 namespace {
 
+// Each frame of a run over kept pictures leaves exactly the pixels of the same frame walked, in a
+// window of 40 x 30 points at the scale.
+void expectFramesAsWalked(const std::vector<graphics::Image>& kept, const std::vector<graphics::Image>& walked,
+                          double scale) {
+    ASSERT_EQ(kept.size(), walked.size());
+    for (std::size_t i = 0; i < walked.size(); ++i)
+        EXPECT_EQ(testsupport::largestDifference(kept[i], walked[i], {0, 0, 40 * scale, 30 * scale}), 0)
+            << "frame " << i + 1;
+}
+
 // A hand and its line dragged over a still strip, beside a read-out that changes with every step (the
 // ruler's screen): with the hand and line named as the window's backdrop movers, the frames must
 // leave exactly the pixels that the walk leaves without them, the read-out crossed by the line
@@ -1662,10 +1672,7 @@ TEST_F(BackdropTest, DraggedViewsOverTheirBackdropLeaveThePixelsTheWalkLeaves) {
         // Most steps paint from the copy; those where the line crosses the read-out, drawn over it,
         // are walked.
         EXPECT_GE(painted[1], 12u);
-        for (std::size_t i = 0; i < frames[0].size(); ++i)
-            EXPECT_EQ(
-                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
-                << "frame " << i + 1;
+        expectFramesAsWalked(frames[1], frames[0], scale);
     }
 }
 
@@ -1701,10 +1708,7 @@ TEST_F(BackdropTest, AMoverAHairShortOfAWholePixelKeepsItsPicture) {
             window->keepBackdropBeneath({});
             screen->removeFromSuperview();
         }
-        for (std::size_t i = 0; i < frames[0].size(); ++i)
-            EXPECT_EQ(
-                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
-                << "frame " << i + 1;
+        expectFramesAsWalked(frames[1], frames[0], scale);
     }
 }
 
@@ -1719,9 +1723,15 @@ namespace {
 // at each scale and turn, and where the hand passes over the read-out the walk paints them.
 class LiveTextTest : public uitest::UiTest {
 protected:
-    void build(double scale, int quarterTurns) {
+    // `lineBeneath`: the line is drawn before the read-out's screen, hidden where that is opaque, as the
+    // ruler's is.
+    void build(double scale, int quarterTurns, bool lineBeneath = false) {
         useScreen(ui::Screen({40, 30}, scale));
         screen = clippingScreen();
+        line = View::create({0, 0, 30, 1});
+        line->setBackgroundColor(Color(0.9, 0.3, 0.2, 0.8));
+        if (lineBeneath)
+            screen->addSubview(line);
         led = View::create({2, 2, 24, 9});
         led->setBackgroundColor(Color(0.05, 0.1, 0.15));
         value = View::create<ui::Label>({1, 1, 14, 7});
@@ -1735,9 +1745,8 @@ protected:
         }
         unit->setText("cm");
         screen->addSubview(led);
-        line = View::create({0, 0, 30, 1});
-        line->setBackgroundColor(Color(0.9, 0.3, 0.2, 0.8));
-        screen->addSubview(line);
+        if (!lineBeneath)
+            screen->addSubview(line);
         hand = View::create<Dial>({0, 0, 8, 6});
         hand->colour = Color(0.8, 0.8, 0.9, 0.5);
         screen->addSubview(hand);
@@ -1803,10 +1812,71 @@ TEST_F(LiveTextTest, AValueOverItsKeptScreenLeavesThePixelsTheWalkLeaves) {
             window->keepBackdropBeneath({});
             screen->removeFromSuperview();
         }
-        for (std::size_t i = 0; i < frames[0].size(); ++i)
-            EXPECT_EQ(
-                testsupport::largestDifference(frames[1][i], frames[0][i], {0, 0, 40 * scale, 30 * scale}), 0)
-                << "frame " << i + 1;
+        expectFramesAsWalked(frames[1], frames[0], scale);
+    }
+}
+
+// The line drawn beneath the read-out's screen, as the ruler's is, passes just beside the value's parts
+// and across them while the hand stays away: the value is painted over its screen where the line only
+// comes near, and the copy beneath the movers follows what is painted, so that where the line has gone
+// the frames still leave what the walk leaves.
+TEST_F(LiveTextTest, ALineBeneathTheScreenNearAndAcrossTheValueLeavesWhatTheWalkLeaves) {
+    const double lineYs[] = {20, 16, 13, 12, 13, 9, 6, 9, 12, 14, 18, 20};
+    for (const auto& [scale, turns] : std::vector<std::pair<double, int>>{{1, 0}, {2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter turns " << turns);
+        std::vector<graphics::Image> frames[2];
+        std::uint64_t painted[2] = {};
+        for (const bool named : {false, true}) {
+            build(scale, turns, true);
+            const auto before = ui::Renderer::liveTextPartsPainted();
+            for (int i = 0; i < 12; ++i) {
+                place(i + 1, named);
+                hand->setCenter({25, 25});
+                line->setCenter({15, lineYs[i]});
+                window->render();
+                frames[named].push_back(window->snapshot());
+            }
+            painted[named] = ui::Renderer::liveTextPartsPainted() - before;
+            window->keepBackdropBeneath({});
+            screen->removeFromSuperview();
+        }
+        EXPECT_EQ(painted[0], 0u);
+        EXPECT_GE(painted[1], 4u);
+        expectFramesAsWalked(frames[1], frames[0], scale);
+    }
+}
+
+// A value painted over its screen on one step, then hidden, its screen hidden, or taken out of its screen,
+// and named again on the next step: that step is walked, and leaves what the walk leaves.
+TEST_F(LiveTextTest, AValueHiddenOrTakenAwayAfterItsLiveStepsIsLeftToTheWalk) {
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"value hidden", [this] { value->setHidden(true); }},
+        {"screen hidden", [this] { led->setHidden(true); }},
+        {"value taken out", [this] { value->removeFromSuperview(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        graphics::Image frames[2];
+        for (const bool named : {false, true}) {
+            build(1, 0);
+            for (int i = 7; i <= 11; ++i) {
+                const auto before = ui::Renderer::liveTextPartsPainted();
+                place(i, named);
+                window->render();
+                if (named && i == 11) {
+                    EXPECT_EQ(ui::Renderer::liveTextPartsPainted() - before, 1u);
+                }
+            }
+            const auto before = ui::Renderer::liveTextPartsPainted();
+            change();
+            place(12, named);
+            window->render();
+            EXPECT_EQ(ui::Renderer::liveTextPartsPainted() - before, 0u);
+            frames[named] = window->snapshot();
+            window->keepBackdropBeneath({});
+            screen->removeFromSuperview();
+        }
+        EXPECT_EQ(testsupport::largestDifference(frames[1], frames[0], {0, 0, 40, 30}), 0);
     }
 }
 

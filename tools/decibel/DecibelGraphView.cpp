@@ -66,6 +66,9 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
 void DecibelGraphView::initWithFrame(const graphics::Rect& frame) {
     ui::View::initWithFrame(frame);
     setBackgroundColor(std::nullopt);
+    // Its black panel covers all of its bounds: a repaint of the trace starts at the graph, without
+    // laying down first what lies beneath it.
+    setOpaque(true);
     mGridView = ui::View::create<DecibelGridView>();
     addSubview(mGridView);
     const graphics::Font font("EurostileLT", dimensInt("DECIBEL_GRAPH_INDEX_FONT_SIZE"));

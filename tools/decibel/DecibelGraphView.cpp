@@ -107,19 +107,29 @@ std::vector<graphics::Rect> DecibelGraphView::changedBands(const DecibelGraphHis
     if (bands <= 0 || size.width <= 0 || size.height <= 0)
         return rects;
     const double width = size.width / bands;
-    // One pass through each history, each level's height taken into every band it reaches.
+    // How far each band reaches with the margin on either side, both growing from band to band.
+    std::vector<double> reachLeft(static_cast<std::size_t>(bands)), reachRight(reachLeft.size());
+    for (int b = 0; b < bands; ++b) {
+        const double x0 = b * width, x1 = x0 + width;
+        reachLeft[std::size_t(b)] = x0 - margin;
+        reachRight[std::size_t(b)] = x1 + margin;
+    }
+    // One pass through each history, each level's height taken into every band it reaches. A full
+    // history keeps as many levels left of the panel, scrolled out, as it shows: they reach no band.
     std::vector<double> tops(std::size_t(bands), INFINITY), bottoms(std::size_t(bands), -INFINITY);
     for (const DecibelGraphHistory* history : {&before, &after}) {
         const int n = history->count();
+        const double* positions = history->positions();
         for (int i = 0; i < n; ++i) {
             // A level counts where it or a segment from it reaches into the band.
-            const double x = history->position(i);
-            const double lo = i + 1 < n ? std::min(x, history->position(i + 1)) : x;
-            const double hi = i > 0 ? std::max(x, history->position(i - 1)) : x;
+            const double x = positions[i];
+            const double lo = i + 1 < n ? std::min(x, positions[i + 1]) : x;
+            const double hi = i > 0 ? std::max(x, positions[i - 1]) : x;
+            if (hi < reachLeft.front() || lo > reachRight.back())
+                continue;
             const double y = pointY(size.height, history->value(i));
             for (int b = 0; b < bands; ++b) {
-                const double x0 = b * width, x1 = x0 + width;
-                if (hi < x0 - margin || lo > x1 + margin)
+                if (hi < reachLeft[std::size_t(b)] || lo > reachRight[std::size_t(b)])
                     continue;
                 tops[std::size_t(b)] = std::min(tops[std::size_t(b)], y);
                 bottoms[std::size_t(b)] = std::max(bottoms[std::size_t(b)], y);

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
 #include "platform/ui/Renderer.h"
@@ -43,6 +47,11 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
         }
         return table;
     }();
+    const auto dimmedPixel = [](std::uint32_t p) {
+        return p & 0x00ffffffu ? (p & 0xff000000u) | std::uint32_t(dimmed[(p >> 16) & 0xff]) << 16 |
+                                     std::uint32_t(dimmed[(p >> 8) & 0xff]) << 8 | dimmed[p & 0xff]
+                               : p;
+    };
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -51,12 +60,22 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
     y1 = std::min(y1, cairo_image_surface_get_height(surface));
     for (int y = std::max(0, y0); y < y1; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t p = row[x];
-            if (p & 0x00ffffffu)
-                row[x] = (p & 0xff000000u) | std::uint32_t(dimmed[(p >> 16) & 0xff]) << 16 |
-                         std::uint32_t(dimmed[(p >> 8) & 0xff]) << 8 | dimmed[p & 0xff];
+        int x = x0;
+#if defined(__SSE2__)
+        // Most of the rows is black, which stays black: four pixels at a time are passed over where
+        // none of them holds any colour.
+        const __m128i colour = _mm_set1_epi32(0x00ffffff);
+        for (; x + 4 <= x1; x += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, colour), _mm_setzero_si128())) ==
+                0xffff)
+                continue;
+            for (int i = x; i < x + 4; ++i)
+                row[i] = dimmedPixel(row[i]);
         }
+#endif
+        for (; x < x1; ++x)
+            row[x] = dimmedPixel(row[x]);
     }
     cairo_surface_mark_dirty(surface);
 }

@@ -38,8 +38,8 @@ constexpr double kTraceAlpha = 0.9;
 // opaque colour's smoothed edge into the pixels directly, a translucent one through a composite for
 // each row: most of the cost of a tick's few new columns.
 void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
+    static const std::uint32_t strength = std::uint32_t(kTraceAlpha * 65535.0 + 0.5) >> 8;
     static const std::array<std::uint8_t, 256> dimmed = [] {
-        const std::uint32_t strength = std::uint32_t(kTraceAlpha * 65535.0 + 0.5) >> 8;
         std::array<std::uint8_t, 256> table{};
         for (std::uint32_t v = 0; v < 256; ++v) {
             const std::uint32_t t = v * strength + 0x80;
@@ -64,14 +64,23 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
 #if defined(__SSE2__)
         // Most of the rows is black, which stays black: four pixels at a time are passed over where
         // none of them holds any colour.
-        const __m128i colour = _mm_set1_epi32(0x00ffffff);
+        // The others are dimmed together, each channel as the table has it (in sixteen bits, which
+        // its sums never exceed), the unused byte kept.
+        const __m128i colour = _mm_set1_epi32(0x00ffffff), zero = _mm_setzero_si128(),
+                      half = _mm_set1_epi16(0x80), seen = _mm_set1_epi16(std::int16_t(strength));
+        const auto dimmedChannels = [&](__m128i channels) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, seen), half);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(t, 8), t), 8);
+        };
         for (; x + 4 <= x1; x += 4) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, colour), _mm_setzero_si128())) ==
-                0xffff)
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i four = _mm_loadu_si128(at);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, colour), zero)) == 0xffff)
                 continue;
-            for (int i = x; i < x + 4; ++i)
-                row[i] = dimmedPixel(row[i]);
+            const __m128i channels = _mm_packus_epi16(dimmedChannels(_mm_unpacklo_epi8(four, zero)),
+                                                      dimmedChannels(_mm_unpackhi_epi8(four, zero)));
+            _mm_storeu_si128(at,
+                             _mm_or_si128(_mm_andnot_si128(colour, four), _mm_and_si128(colour, channels)));
         }
 #endif
         for (; x < x1; ++x)

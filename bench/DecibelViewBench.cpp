@@ -105,20 +105,30 @@ void BM_LiveMeterTickFrameAfterSleep(benchmark::State& s) {
 // functions that are not inlined, so that the instructions of the frames that bring a level and of
 // those in between can be counted apart (--toggle-collect='*liveMeterTickStep*' and
 // '*liveMeterNeedleStep*'), without setting up the window.
-[[gnu::noinline]] void liveMeterTickStep(MeterWindow& meter, double t) {
+void bringLiveMeterLevel(MeterWindow& meter, double t) {
     const float level = float((int(t * 4) % 2 ? 96 : 78) + 3 * std::sin(t * 7));
     meter.controller->decibelView()->updateWithCurrentValue(level, level, level + 3, 99);
+}
+[[gnu::noinline]] void liveMeterTickStep(MeterWindow& meter, double t) {
+    bringLiveMeterLevel(meter, t);
     meter.frameAt(t + 1.0 / 60);
 }
 [[gnu::noinline]] void liveMeterNeedleStep(MeterWindow& meter, double t) {
     meter.frameAt(t + 1.0 / 60);
 }
-void BM_LiveMeterCountedFrames(benchmark::State& state) {
+// warmSeconds: how long the meter runs first, uncounted (the graph's trace reaches across the whole
+// panel after 15 s, and from then on every reading scrolls all of it).
+void liveMeterCountedFrames(benchmark::State& state, double warmSeconds) {
     MeterWindow meter("iphone6", 1);
     // The levels come from here alone: the engine's built-in recording (the clock is virtual) would
     // bring levels of its own, and its work is not the live meter's.
     DecibelCore::sharedInstance()->pauseDecibel();
     double t = 0;
+    for (int frame = 0; t < warmSeconds; ++frame, t += 1.0 / 60) {
+        if (frame % 6 == 0)
+            bringLiveMeterLevel(meter, t);
+        meter.frameAt(t + 1.0 / 60);
+    }
     double repainted = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < 360; ++frame, t += 1.0 / 60) {
@@ -134,7 +144,14 @@ void BM_LiveMeterCountedFrames(benchmark::State& state) {
     // The points a frame repainted, on average.
     state.counters["repainted"] = repainted / 360;
 }
+void BM_LiveMeterCountedFrames(benchmark::State& state) {
+    liveMeterCountedFrames(state, 0);
+}
+void BM_LiveMeterCountedFramesFullGraph(benchmark::State& state) {
+    liveMeterCountedFrames(state, 20);
+}
 BENCHMARK(BM_LiveMeterCountedFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveMeterCountedFramesFullGraph)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_LiveMeterTickFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveMeterNeedleFrame)->Unit(benchmark::kMicrosecond);

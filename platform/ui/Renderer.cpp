@@ -1234,36 +1234,41 @@ void compositeUpright(cairo_surface_t* image, const graphics::PixelRect& box, co
 // The copy's pixels, its pixel (0, 0) at (x, y) in the target, over the part of the target.
 void copyFrom(cairo_surface_t* copy, int x, int y, const graphics::PixelRect& r,
               const graphics::detail::TargetPixels& target) {
-    const auto* data = cairo_image_surface_get_data(copy);
-    const int stride = cairo_image_surface_get_stride(copy);
-    for (int row = r.y; row < r.y + r.height; ++row)
-        std::memcpy(target.data + std::ptrdiff_t(row) * target.stride + std::ptrdiff_t(r.x) * 4,
-                    data + std::ptrdiff_t(row - y) * stride + std::ptrdiff_t(r.x - x) * 4,
-                    std::size_t(r.width) * 4);
+    const int stride = cairo_image_surface_get_stride(copy), targetStride = target.stride;
+    // One step of each stride from row to row.
+    const unsigned char* from = cairo_image_surface_get_data(copy) + std::ptrdiff_t(r.y - y) * stride +
+                                std::ptrdiff_t(r.x - x) * 4;
+    unsigned char* to = target.data + std::ptrdiff_t(r.y) * targetStride + std::ptrdiff_t(r.x) * 4;
+    const std::size_t bytes = std::size_t(r.width) * 4;
+    for (int rows = r.height; rows > 0; --rows, from += stride, to += targetStride)
+        std::memcpy(to, from, bytes);
 }
 
 // The layers' pictures blended over the part of the target, in order, where they hold anything.
 template <typename Layer>
 void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
                  const graphics::detail::TargetPixels& target) {
+    const int partX0 = r.x, partX1 = r.x + r.width, targetStride = target.stride;
     for (const auto& layer : layers) {
         const auto* picture = layer.picture;
+        const graphics::detail::PixelSpans& spans = picture->spans;
         const int stride = cairo_image_surface_get_stride(picture->surface);
-        const auto* data = cairo_image_surface_get_data(picture->surface);
+        const int layerX = layer.x;
         const int y0 = std::max(r.y, layer.y);
-        const int y1 = std::min(r.y + r.height, layer.y + picture->spans.rows());
-        for (int y = y0; y < y1; ++y) {
+        const int y1 = std::min(r.y + r.height, layer.y + spans.rows());
+        if (y1 <= y0)
+            continue;
+        // Each row of the picture and of the target: one step of their strides from row to row.
+        const unsigned char* from = cairo_image_surface_get_data(picture->surface) +
+                                    std::ptrdiff_t(y0 - layer.y) * stride;
+        unsigned char* to = target.data + std::ptrdiff_t(y0) * targetStride;
+        for (int y = y0; y < y1; ++y, from += stride, to += targetStride) {
             const int row = y - layer.y;
-            for (const auto* span = picture->spans.begin(row); span != picture->spans.end(row); ++span) {
-                const int x0 = std::max(r.x, layer.x + span->x0),
-                          x1 = std::min(r.x + r.width, layer.x + span->x1);
-                if (x1 <= x0)
-                    continue;
-                graphics::detail::compositeOver(
-                    reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(row) * stride) +
-                        (x0 - layer.x),
-                    reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(y) * target.stride) + x0,
-                    x1 - x0);
+            for (const auto *span = spans.begin(row), *end = spans.end(row); span != end; ++span) {
+                const int x0 = std::max(partX0, layerX + span->x0), x1 = std::min(partX1, layerX + span->x1);
+                if (x1 > x0)
+                    graphics::detail::compositeOver(reinterpret_cast<const std::uint32_t*>(from) + (x0 - layerX),
+                                                    reinterpret_cast<std::uint32_t*>(to) + x0, x1 - x0);
             }
         }
     }

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
 #include "platform/ui/Renderer.h"
@@ -34,8 +38,8 @@ constexpr double kTraceAlpha = 0.9;
 // opaque colour's smoothed edge into the pixels directly, a translucent one through a composite for
 // each row: most of the cost of a tick's few new columns.
 void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
+    static const std::uint32_t strength = std::uint32_t(kTraceAlpha * 65535.0 + 0.5) >> 8;
     static const std::array<std::uint8_t, 256> dimmed = [] {
-        const std::uint32_t strength = std::uint32_t(kTraceAlpha * 65535.0 + 0.5) >> 8;
         std::array<std::uint8_t, 256> table{};
         for (std::uint32_t v = 0; v < 256; ++v) {
             const std::uint32_t t = v * strength + 0x80;
@@ -43,6 +47,11 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
         }
         return table;
     }();
+    const auto dimmedPixel = [](std::uint32_t p) {
+        return p & 0x00ffffffu ? (p & 0xff000000u) | std::uint32_t(dimmed[(p >> 16) & 0xff]) << 16 |
+                                     std::uint32_t(dimmed[(p >> 8) & 0xff]) << 8 | dimmed[p & 0xff]
+                               : p;
+    };
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -51,12 +60,31 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
     y1 = std::min(y1, cairo_image_surface_get_height(surface));
     for (int y = std::max(0, y0); y < y1; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t p = row[x];
-            if (p & 0x00ffffffu)
-                row[x] = (p & 0xff000000u) | std::uint32_t(dimmed[(p >> 16) & 0xff]) << 16 |
-                         std::uint32_t(dimmed[(p >> 8) & 0xff]) << 8 | dimmed[p & 0xff];
+        int x = x0;
+#if defined(__SSE2__)
+        // Most of the rows is black, which stays black: four pixels at a time are passed over where
+        // none of them holds any colour.
+        // The others are dimmed together, each channel as the table has it (in sixteen bits, which
+        // its sums never exceed), the unused byte kept.
+        const __m128i colour = _mm_set1_epi32(0x00ffffff), zero = _mm_setzero_si128(),
+                      half = _mm_set1_epi16(0x80), seen = _mm_set1_epi16(std::int16_t(strength));
+        const auto dimmedChannels = [&](__m128i channels) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, seen), half);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(t, 8), t), 8);
+        };
+        for (; x + 4 <= x1; x += 4) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i four = _mm_loadu_si128(at);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, colour), zero)) == 0xffff)
+                continue;
+            const __m128i channels = _mm_packus_epi16(dimmedChannels(_mm_unpacklo_epi8(four, zero)),
+                                                      dimmedChannels(_mm_unpackhi_epi8(four, zero)));
+            _mm_storeu_si128(at,
+                             _mm_or_si128(_mm_andnot_si128(colour, four), _mm_and_si128(colour, channels)));
         }
+#endif
+        for (; x < x1; ++x)
+            row[x] = dimmedPixel(row[x]);
     }
     cairo_surface_mark_dirty(surface);
 }
@@ -66,6 +94,9 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
 void DecibelGraphView::initWithFrame(const graphics::Rect& frame) {
     ui::View::initWithFrame(frame);
     setBackgroundColor(std::nullopt);
+    // Its black panel covers all of its bounds: a repaint of the trace starts at the graph, without
+    // laying down first what lies beneath it.
+    setOpaque(true);
     mGridView = ui::View::create<DecibelGridView>();
     addSubview(mGridView);
     const graphics::Font font("EurostileLT", dimensInt("DECIBEL_GRAPH_INDEX_FONT_SIZE"));
@@ -104,19 +135,29 @@ std::vector<graphics::Rect> DecibelGraphView::changedBands(const DecibelGraphHis
     if (bands <= 0 || size.width <= 0 || size.height <= 0)
         return rects;
     const double width = size.width / bands;
-    // One pass through each history, each level's height taken into every band it reaches.
+    // How far each band reaches with the margin on either side, both growing from band to band.
+    std::vector<double> reachLeft(static_cast<std::size_t>(bands)), reachRight(reachLeft.size());
+    for (int b = 0; b < bands; ++b) {
+        const double x0 = b * width, x1 = x0 + width;
+        reachLeft[std::size_t(b)] = x0 - margin;
+        reachRight[std::size_t(b)] = x1 + margin;
+    }
+    // One pass through each history, each level's height taken into every band it reaches. A full
+    // history keeps as many levels left of the panel, scrolled out, as it shows: they reach no band.
     std::vector<double> tops(std::size_t(bands), INFINITY), bottoms(std::size_t(bands), -INFINITY);
     for (const DecibelGraphHistory* history : {&before, &after}) {
         const int n = history->count();
+        const double* positions = history->positions();
         for (int i = 0; i < n; ++i) {
             // A level counts where it or a segment from it reaches into the band.
-            const double x = history->position(i);
-            const double lo = i + 1 < n ? std::min(x, history->position(i + 1)) : x;
-            const double hi = i > 0 ? std::max(x, history->position(i - 1)) : x;
+            const double x = positions[i];
+            const double lo = i + 1 < n ? std::min(x, positions[i + 1]) : x;
+            const double hi = i > 0 ? std::max(x, positions[i - 1]) : x;
+            if (hi < reachLeft.front() || lo > reachRight.back())
+                continue;
             const double y = pointY(size.height, history->value(i));
             for (int b = 0; b < bands; ++b) {
-                const double x0 = b * width, x1 = x0 + width;
-                if (hi < x0 - margin || lo > x1 + margin)
+                if (hi < reachLeft[std::size_t(b)] || lo > reachRight[std::size_t(b)])
                     continue;
                 tops[std::size_t(b)] = std::min(tops[std::size_t(b)], y);
                 bottoms[std::size_t(b)] = std::max(bottoms[std::size_t(b)], y);

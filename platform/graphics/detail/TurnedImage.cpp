@@ -1587,44 +1587,53 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     const unsigned char* imageData = cairo_image_surface_get_data(image);
     const int imageStride = cairo_image_surface_get_stride(image);
     const bool noAlpha = format == CAIRO_FORMAT_RGB24;
+    // Blends the row's pixels from a to before b (target columns), where the spans say the image holds
+    // anything; transparent pixels leave the target as it is.
+    const auto blend = [spans, x, tx0](const std::uint32_t* from, std::uint32_t* to, int imageRow, int a,
+                                       int b) {
+        if (b <= a)
+            return;
+        if (!spans) {
+            compositeOver(from + (a - x), to + (a - tx0), b - a);
+            return;
+        }
+        for (const PixelSpan *span = spans->begin(imageRow), *end = spans->end(imageRow); span != end;
+             ++span) {
+            const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
+            if (from1 > from0)
+                compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+        }
+    };
     for (const PixelRect& part : parts) {
-        for (int row = part.y; row < part.y + part.height; ++row) {
-            const auto* from =
-                reinterpret_cast<const std::uint32_t*>(imageData + std::ptrdiff_t(row - y) * imageStride);
-            auto* to =
-                reinterpret_cast<std::uint32_t*>(targetData + std::ptrdiff_t(row - ty0) * targetStride);
-            const int x0 = part.x, x1 = part.x + part.width;
+        const int x0 = part.x, x1 = part.x + part.width, y1 = part.y + part.height;
+        // Where the image is wholly opaque, blending it leaves its own pixels: they are copied. Rows of
+        // the part outside it are blended through.
+        int copy0 = x1, copy1 = x1, opaqueY0 = 0, opaqueY1 = 0;
+        if (opaque && !noAlpha && !replace) {
+            copy0 = std::clamp(opaque->x, x0, x1);
+            copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
+            opaqueY0 = opaque->y;
+            opaqueY1 = opaque->y + opaque->height;
+        }
+        // Each row of the image and of the target: one step of their strides from row to row.
+        const unsigned char* fromRow = imageData + std::ptrdiff_t(part.y - y) * imageStride;
+        unsigned char* toRow = targetData + std::ptrdiff_t(part.y - ty0) * targetStride;
+        for (int row = part.y; row < y1; ++row, fromRow += imageStride, toRow += targetStride) {
+            const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
+            auto* to = reinterpret_cast<std::uint32_t*>(toRow);
             if (noAlpha) {
                 // The image's unused byte says nothing: its pixels are opaque.
                 for (int i = x0; i < x1; ++i)
                     to[i - tx0] = from[i - x] | 0xff000000u;
             } else if (replace) {
                 std::memcpy(to + (x0 - tx0), from + (x0 - x), std::size_t(x1 - x0) * 4);
-            } else {
-                // Blended from a to before b; transparent pixels leave the target as it is.
-                auto blend = [&](int a, int b) {
-                    if (b <= a)
-                        return;
-                    if (!spans) {
-                        compositeOver(from + (a - x), to + (a - tx0), b - a);
-                        return;
-                    }
-                    for (const PixelSpan* span = spans->begin(row - y); span != spans->end(row - y); ++span) {
-                        const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
-                        if (from1 > from0)
-                            compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
-                    }
-                };
-                // Where the image is wholly opaque, blending it leaves its own pixels: they are copied.
-                int copy0 = x1, copy1 = x1;
-                if (opaque && row >= opaque->y && row < opaque->y + opaque->height) {
-                    copy0 = std::clamp(opaque->x, x0, x1);
-                    copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
-                }
-                blend(x0, copy0);
+            } else if (row >= opaqueY0 && row < opaqueY1) {
+                blend(from, to, row - y, x0, copy0);
                 if (copy1 > copy0)
                     std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
-                blend(copy1, x1);
+                blend(from, to, row - y, copy1, x1);
+            } else {
+                blend(from, to, row - y, x0, x1);
             }
         }
     }

@@ -98,6 +98,17 @@ TEST(DecibelTables, ATickRepaintsOnlyWhereTheOldAndTheNewLinePass) {
          history({50, 50, 50, 100}), {{150, 50, 50}, {225, 100, 50}}},
         {"an old peak leaving a band repaints where it was", history({50, 100, 50}), history({50, 100, 50, 50}),
          {{150, 100, 50}, {225, 100, 50}}},
+        // Oldest first, 20 points apart up to 280: the 0 dB levels lie at -60 and -40 and further left
+        // once a level is added, their segments no nearer than -20.
+        {"levels scrolled out past the left edge repaint nothing",
+         history({0, 0, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50}),
+         history({0, 0, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50}),
+         {{0, 50, 50}, {75, 50, 50}, {150, 50, 50}, {225, 50, 50}}},
+        // The 10 dB level at -20, its segment to the level at 0 inside the first band.
+        {"the first level past the left edge counts by its segment into the panel",
+         history({0, 10, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50}),
+         history({0, 10, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50}),
+         {{0, 50, 10}, {75, 50, 50}, {150, 50, 50}, {225, 50, 50}}},
     };
     for (const Case& c : cases) {
         const auto rects = DecibelGraphView::changedBands(c.before, c.after, size, margin, 4);

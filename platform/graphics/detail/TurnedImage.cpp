@@ -432,15 +432,31 @@ public:
         thread_local std::vector<std::uint32_t> padded;
         padded.assign(std::size_t(mSource.width + 2 * (w - 1)), 0);
         std::memcpy(padded.data() + (w - 1), mSource.row(y0), std::size_t(mSource.width) * 4);
+        mPadded = padded.data();
         for (int q = 0; q < phases; ++q) {
             const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t(q) * w;
             for (int j = 0; j < w; ++j)
                 if (const auto low = std::uint32_t(wx[j]) & 0xffffu)
                     halves[std::size_t(q)] |= std::uint16_t(1u << __builtin_ctz(low));
         }
+        // The places are kept in the order of the sample point's steps across the rows (cu >> mShiftX),
+        // which go through the phases of one column after another: a sample finds its place with a
+        // subtraction. Step hi * phases + q is at phase q of column hi + (where phase q's kernel starts).
+        // Place x (its kernel from column x - (w - 1)) at phase q goes to firstAt[q] + x * phases.
+        thread_local std::vector<std::int32_t> firstAt;
+        firstAt.resize(std::size_t(phases));
+        for (int q = 0; q < phases; ++q) {
+            const int start = int(((std::int64_t(q) << mShiftX) + mHalfX - mOffX) >> 16);
+            firstAt[std::size_t(q)] = (-(w - 1) - start) * phases + q;
+        }
+        const std::int32_t firstStep = *std::min_element(firstAt.begin(), firstAt.end());
+        for (std::int32_t& at : firstAt)
+            at -= firstStep;
+        mFirstStep = firstStep;
+        mPlaces = places;
 #if defined(__x86_64__) && defined(__GNUC__)
         if (kFourLanes) {
-            weighPlacesInLanes(padded.data(), mSource.width + w - 1, kept.data());
+            weighPlacesInLanes(padded.data(), mSource.width + w - 1, firstAt.data(), kept.data());
             return true;
         }
 #endif
@@ -448,62 +464,98 @@ public:
             const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t(q) * w;
             // Place x1 (from -(w - 1)) at this phase: columns x1 onwards, padded[x1 + w - 1] onwards.
             for (int x = 0; x < mSource.width + w - 1; ++x)
-                kept[std::size_t(x * phases + q)] = weighedRow(padded.data() + x, wx, w);
+                kept[std::size_t(firstAt[std::size_t(q)] + x * phases)] =
+                    weighedRow(padded.data() + x, wx, w);
         }
         return true;
     }
     // What at() gives, to the same bits, taken from what keepAcross weighed where it can.
     std::uint32_t atAcross(std::int64_t cu, std::int64_t cv, bool vectors) const {
-        const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
-        const std::int64_t y = ((cv >> mShiftY) << mShiftY) + mHalfY;
-        const int x1 = int((x - mOffX) >> 16), y1 = int((y - mOffY) >> 16);
-        if (x1 >= mSource.width || x1 + mX.width <= 0)
+        // Where the kernel reaches no column of the image, nothing.
+        const std::int64_t place = (cu >> mShiftX) - mFirstStep;
+        if (std::uint64_t(place) >= std::uint64_t(mPlaces))
             return 0;
-        if (y1 < mAlikeY0 || y1 + 2 > mAlikeY1)
-            return at(cu, cv, vectors);
-        const int phase = int((x & 0xffff) >> mShiftX);
-        // A column's two products round to its weight, unless both stand at exactly half a unit, where
-        // they round up to one more: the lowest bits set in the two weights add up to 15 then.
-        if (const auto low = std::uint32_t(mY.weights[std::size_t((y & 0xffff) >> mShiftY) * 2]) & 0xffffu;
-            low && (mHalves[phase] >> (15 - __builtin_ctz(low))) & 1u)
-            return at(cu, cv, vectors);
-        return mKept[std::size_t(((x1 + mX.width - 1) << mX.phaseBits) + phase)];
+        const int y1 = rowOf(cv);
+        const int phaseY = int((cv >> mShiftY) & ((std::int64_t(1) << mY.phaseBits) - 1));
+        if (y1 >= mAlikeY0 && y1 + 2 <= mAlikeY1)
+            return halvesMeet(cu, phaseY) ? at(cu, cv, vectors) : mKept[place];
+        // At a string's end: one of the kernel's rows on its first or last row, the other on a clear
+        // one (every row beyond the alike ones is clear), or both on clear rows.
+        if (y1 + 1 < mAlikeY0 || y1 >= mAlikeY1)
+            return 0;
+        const int w = mX.width;
+        const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
+        const int x1 = int((x - mOffX) >> 16);
+        return weighedRow(mPadded + (x1 + w - 1),
+                          mX.weights.data() + std::ptrdiff_t((x & 0xffff) >> mShiftX) * w, w,
+                          mY.weights[std::size_t(phaseY) * 2 + (y1 < mAlikeY0 ? 1 : 0)]);
     }
 
-    // The samples of a run along a row, the first at (cu, cv) and each next one a step on, handed to
-    // lay(n, sample) for n from `first` to before `end`: what atAcross gives each, with what it asks
-    // of each sample found once for the run where every sample of it falls among the rows alike.
+    // The samples of a row, the first at (cu, cv) and each next one a step on, handed to lay(n, sample)
+    // for n from `first` to before `end` where the kernel reaches a column of the image (elsewhere a
+    // sample gives nothing): what atAcross gives each, with what it asks of each sample found once for
+    // the run where every sample of it falls among the rows alike.
     template <class Lay>
-    void acrossRun(std::int64_t cu, std::int64_t cv, std::int64_t stepU, std::int64_t stepV, int first, int end,
-                   bool vectors, const Lay& lay) const {
+    void acrossRow(std::int64_t cu, std::int64_t cv, std::int64_t stepU, std::int64_t stepV, int first,
+                   int end, bool vectors, const Lay& lay) const {
+        keepPlaced(cu, stepU, first, end);
         if (end <= first)
             return;
-        const auto rowOf = [this](std::int64_t c) {
-            return int(((((c >> mShiftY) << mShiftY) + mHalfY) - mOffY) >> 16);
-        };
+        cu += first * stepU;
+        cv += first * stepV;
         const int rowA = rowOf(cv), rowB = rowOf(cv + (end - 1 - first) * stepV);
-        if (std::min(rowA, rowB) < mAlikeY0 || std::max(rowA, rowB) + 2 > mAlikeY1) {
+        const int top = std::min(rowA, rowB), bottom = std::max(rowA, rowB);
+        // Beyond the string's ends, every sample's kernel lies on clear rows.
+        if (bottom + 1 < mAlikeY0 || top >= mAlikeY1)
+            return;
+        if (top < mAlikeY0 || bottom + 2 > mAlikeY1) {
             for (int n = first; n < end; ++n, cu += stepU, cv += stepV)
                 lay(n, atAcross(cu, cv, vectors));
             return;
         }
-        const int w = mX.width, width = mSource.width;
-        const std::int64_t phaseMaskX = (std::int64_t(1) << mX.phaseBits) - 1;
         const std::int64_t phaseMaskY = (std::int64_t(1) << mY.phaseBits) - 1;
         for (int n = first; n < end; ++n, cu += stepU, cv += stepV) {
-            const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
-            const int x1 = int((x - mOffX) >> 16);
-            if (x1 >= width || x1 + w <= 0)
-                continue;
-            const int phase = int((cu >> mShiftX) & phaseMaskX);
-            const std::uint32_t s = (mHalves[phase] & mHalfAlong[(cv >> mShiftY) & phaseMaskY])
-                                        ? at(cu, cv, vectors)
-                                        : mKept[std::size_t(((x1 + w - 1) << mX.phaseBits) + phase)];
-            lay(n, s);
+            const std::int64_t place = (cu >> mShiftX) - mFirstStep;
+            lay(n, halvesMeet(cu, int((cv >> mShiftY) & phaseMaskY)) ? at(cu, cv, vectors) : mKept[place]);
         }
     }
 
 private:
+    // Narrows [first, end) to the samples n, at cu + n * step across, that fall on a kept place: the
+    // steps of the sample point from mFirstStep to before mFirstStep + mPlaces.
+    void keepPlaced(std::int64_t cu, std::int64_t step, int& first, int& end) const {
+        const std::int64_t unit = std::int64_t(1) << mShiftX;
+        std::int64_t low = mFirstStep * unit, high = (mFirstStep + mPlaces) * unit;
+        if (step == 0) {
+            if (cu < low || cu >= high)
+                end = first;
+            return;
+        }
+        // Stepping back, the samples from the last place's end (exclusive) to the first's start.
+        if (step < 0) {
+            step = -step;
+            cu = -cu;
+            std::swap(low, high);
+            low = 1 - low;
+            high = 1 - high;
+        }
+        // The first n whose sample lies at `limit` or beyond.
+        const auto firstFrom = [&](std::int64_t limit) {
+            const std::int64_t a = limit - cu;
+            return a >= 0 ? (a + step - 1) / step : -(-a / step);
+        };
+        first = int(std::max<std::int64_t>(first, firstFrom(low)));
+        end = int(std::min<std::int64_t>(end, firstFrom(high)));
+    }
+    // The image's row at the top of the kernel at cv.
+    int rowOf(std::int64_t cv) const {
+        return int(((((cv >> mShiftY) << mShiftY) + mHalfY) - mOffY) >> 16);
+    }
+    // A column's two products round to its weight, unless both stand at exactly half a unit, where they
+    // round up to one more: the lowest bits set in the two weights add up to 15 then.
+    bool halvesMeet(std::int64_t cu, int phaseY) const {
+        return mHalves[(cu >> mShiftX) & ((std::int64_t(1) << mX.phaseBits) - 1)] & mHalfAlong[phaseY];
+    }
     // The kernel's weights at a sample and the pixels it covers: rows i0 to before i1 and columns j0 to
     // before j1 of the kernel, whose (0, 0) is the image's pixel (x1, y1).
     struct Window {
@@ -542,20 +594,23 @@ private:
         return channel(ag >> 32) << 24 | channel(rb >> 32) << 16 | channel(ag) << 8 | channel(rb);
     }
     // The kernel's w columns over pixels[0] onwards of one row, as weighed() weighs them with the row's
-    // weight one: a product rounds to the column's weight itself. A string's row is mostly clear pixels
-    // (its own margin and the clear ones beyond its ends), which add nothing.
-    static std::uint32_t weighedRow(const std::uint32_t* pixels, const std::int32_t* wx, int w) {
+    // weight fy (at one, a product rounds to the column's weight itself). A string's row is mostly clear
+    // pixels (its own margin and the clear ones beyond its ends), which add nothing.
+    static std::uint32_t weighedRow(const std::uint32_t* pixels, const std::int32_t* wx, int w,
+                                    std::int64_t fy = 65536) {
         std::uint64_t rb = 0, ag = 0;
         for (int j = 0; j < w; ++j)
             if (const std::uint32_t pixel = pixels[j])
-                addWeighed(rb, ag, pixel, std::uint64_t(wx[j]));
+                addWeighed(rb, ag, pixel, std::uint64_t((wx[j] * fy + 0x8000) >> 16));
         return packed(rb, ag);
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     static inline const bool kFourLanes = __builtin_cpu_supports("sse4.1");
-    // What weighedRow gives each of `places` places along the padded row at each phase across, into
-    // kept[place * phases + phase], with each pixel's four channels in lanes found once for all of them.
+    // What weighedRow gives each of `places` places along the padded row at each phase q across, into
+    // kept[firstAt[q] + place * phases], with each pixel's four channels in lanes found once for all
+    // of them.
     __attribute__((target("sse4.1"))) void weighPlacesInLanes(const std::uint32_t* padded, int places,
+                                                              const std::int32_t* firstAt,
                                                               std::uint32_t* kept) const {
         const int w = mX.width, phases = 1 << mX.phaseBits;
         thread_local std::vector<std::int32_t> channels;
@@ -569,7 +624,7 @@ private:
                 __m128i sum = _mm_setzero_si128();
                 for (int j = 0; j < w; ++j)
                     sum = _mm_add_epi32(sum, _mm_mullo_epi32(_mm_loadu_si128(lanes + x + j), _mm_set1_epi32(wx[j])));
-                kept[std::size_t(x * phases + q)] = packedLanes(sum);
+                kept[std::size_t(firstAt[q] + x * phases)] = packedLanes(sum);
             }
         }
     }
@@ -607,13 +662,29 @@ private:
     const int mShiftX, mShiftY;
     // Half a phase; the kernel's offset from the sample point, and the fixed-point unit pixman subtracts.
     const std::int64_t mHalfX, mHalfY, mOffX, mOffY;
-    // What keepAcross keeps: the rows alike, and each place's sample once weighed.
+    // What keepAcross keeps: the rows alike, the row padded, and each place's sample once weighed, from
+    // the phase step mFirstStep on.
     int mAlikeY0 = 0, mAlikeY1 = 0;
+    const std::uint32_t* mPadded = nullptr;
+    std::int64_t mFirstStep = 0;
+    int mPlaces = 0;
     std::uint32_t* mKept = nullptr;
     // For each phase across the rows, the lowest bits set in its weights.
     std::uint16_t* mHalves = nullptr;
     std::uint16_t* mHalfAlong = nullptr;
 };
+
+// Lays a convolution's sample over pixel n of row py from x0 on: nothing where it is clear.
+auto laySampleInto(const TargetPixels& target, int py, int x0) {
+    std::uint32_t* row =
+        reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) + x0;
+    return [row, opaqueBits = target.opaque ? 0xff000000u : 0u](int n, std::uint32_t s) {
+        if (s == 0)
+            return;
+        std::uint32_t& d = row[n];
+        d = s >> 24 == 0xff ? s : over(s, d | opaqueBits);
+    };
+}
 
 } // namespace
 
@@ -687,6 +758,13 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
             // however the repainted part is cut into rectangles.
             double u, v;
             rowSample(toImage, rowX, py, target, u, v);
+            if (across) {
+                // The convolution takes the sample at the pixel's centre itself.
+                convolution.acrossRow(roundedHalfAway(u * 65536) + 0x8000,
+                                      roundedHalfAway(v * 65536) + 0x8000, stepU, stepV, cx0 - boxX0,
+                                      cx1 - boxX0, vectors, laySampleInto(target, py, boxX0));
+                continue;
+            }
             // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
             // in it is checked again below.
             double from = cx0 - boxX0, to = cx1 - boxX0;
@@ -717,18 +795,9 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                          fv = roundedHalfAway(v * 65536) + first * stepV;
             if (!bilinearFilter) {
                 // The convolution takes the sample at the pixel's centre itself.
-                const auto laySample = [&](int n, std::uint32_t s) {
-                    if (s == 0)
-                        return;
-                    std::uint32_t& d = row[n];
-                    d = s >> 24 == 0xff ? s : over(s, target.opaque ? d | 0xff000000u : d);
-                };
-                if (across)
-                    convolution.acrossRun(fu + 0x8000, fv + 0x8000, stepU, stepV, first, int(to), vectors,
-                                          laySample);
-                else
-                    for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV)
-                        laySample(n, convolution.at(fu + 0x8000, fv + 0x8000, vectors));
+                const auto laySample = laySampleInto(target, py, boxX0);
+                for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV)
+                    laySample(n, convolution.at(fu + 0x8000, fv + 0x8000, vectors));
                 continue;
             }
             // Turned by a whole quarter at the image's own density and on whole pixels (a scale or a

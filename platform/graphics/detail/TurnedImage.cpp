@@ -612,12 +612,24 @@ private:
     __attribute__((target("sse4.1"))) void weighPlacesInLanes(const std::uint32_t* padded, int places,
                                                               const std::int32_t* firstAt,
                                                               std::uint32_t* kept) const {
-        const int w = mX.width, phases = 1 << mX.phaseBits;
+        const int w = mX.width;
         thread_local std::vector<std::int32_t> channels;
         channels.resize(std::size_t(places + w - 1) * 4);
         auto* lanes = reinterpret_cast<__m128i_u*>(channels.data());
         for (int i = 0; i < places + w - 1; ++i)
             _mm_storeu_si128(lanes + i, _mm_cvtepu8_epi32(_mm_cvtsi32_si128(std::int32_t(padded[i]))));
+        // The kernel's width is known for the few widths a drawing smaller than its pixels has.
+        switch (w) {
+        case 2:
+            return weighPlacesOfWidth<2>(lanes, places, firstAt, kept);
+        case 3:
+            return weighPlacesOfWidth<3>(lanes, places, firstAt, kept);
+        case 4:
+            return weighPlacesOfWidth<4>(lanes, places, firstAt, kept);
+        default:
+            break;
+        }
+        const int phases = 1 << mX.phaseBits;
         for (int q = 0; q < phases; ++q) {
             const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t(q) * w;
             for (int x = 0; x < places; ++x) {
@@ -625,6 +637,26 @@ private:
                 for (int j = 0; j < w; ++j)
                     sum = _mm_add_epi32(sum, _mm_mullo_epi32(_mm_loadu_si128(lanes + x + j), _mm_set1_epi32(wx[j])));
                 kept[std::size_t(firstAt[q] + x * phases)] = packedLanes(sum);
+            }
+        }
+    }
+    // The same for a kernel W pixels wide: each place's pixels taken once for all the phases.
+    template <int W>
+    __attribute__((target("sse4.1"))) void weighPlacesOfWidth(const __m128i_u* lanes, int places,
+                                                              const std::int32_t* firstAt,
+                                                              std::uint32_t* kept) const {
+        const int phases = 1 << mX.phaseBits;
+        for (int x = 0; x < places; ++x) {
+            __m128i pixels[W];
+            for (int j = 0; j < W; ++j)
+                pixels[j] = _mm_loadu_si128(lanes + x + j);
+            std::uint32_t* out = kept + std::ptrdiff_t(x) * phases;
+            const std::int32_t* wx = mX.weights.data();
+            for (int q = 0; q < phases; ++q, wx += W) {
+                __m128i sum = _mm_mullo_epi32(pixels[0], _mm_set1_epi32(wx[0]));
+                for (int j = 1; j < W; ++j)
+                    sum = _mm_add_epi32(sum, _mm_mullo_epi32(pixels[j], _mm_set1_epi32(wx[j])));
+                out[firstAt[q]] = packedLanes(sum);
             }
         }
     }

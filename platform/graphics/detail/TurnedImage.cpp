@@ -491,13 +491,12 @@ public:
                           mY.weights[std::size_t(phaseY) * 2 + (y1 < mAlikeY0 ? 1 : 0)]);
     }
 
-    // The samples of a row, the first at (cu, cv) and each next one a step on, handed to lay(n, sample)
-    // for n from `first` to before `end` where the kernel reaches a column of the image (elsewhere a
-    // sample gives nothing): what atAcross gives each, with what it asks of each sample found once for
-    // the run where every sample of it falls among the rows alike.
-    template <class Lay>
-    void acrossRow(std::int64_t cu, std::int64_t cv, std::int64_t stepU, std::int64_t stepV, int first,
-                   int end, bool vectors, const Lay& lay) const {
+    // The samples of a row, the first at (cu, cv) and each next one a step on, for n from `first` to
+    // before `end`, narrowed to where the kernel reaches a column of the image (elsewhere a sample gives
+    // nothing; none left where end <= first), into samples[n]: what atAcross gives each, with what it
+    // asks of each sample found once for the run where every sample of it falls among the rows alike.
+    void acrossRow(std::int64_t cu, std::int64_t cv, std::int64_t stepU, std::int64_t stepV, int& first,
+                   int& end, bool vectors, std::uint32_t* samples) const {
         keepPlaced(cu, stepU, first, end);
         if (end <= first)
             return;
@@ -506,17 +505,20 @@ public:
         const int rowA = rowOf(cv), rowB = rowOf(cv + (end - 1 - first) * stepV);
         const int top = std::min(rowA, rowB), bottom = std::max(rowA, rowB);
         // Beyond the string's ends, every sample's kernel lies on clear rows.
-        if (bottom + 1 < mAlikeY0 || top >= mAlikeY1)
+        if (bottom + 1 < mAlikeY0 || top >= mAlikeY1) {
+            end = first;
             return;
+        }
         if (top < mAlikeY0 || bottom + 2 > mAlikeY1) {
             for (int n = first; n < end; ++n, cu += stepU, cv += stepV)
-                lay(n, atAcross(cu, cv, vectors));
+                samples[n] = atAcross(cu, cv, vectors);
             return;
         }
         const std::int64_t phaseMaskY = (std::int64_t(1) << mY.phaseBits) - 1;
         for (int n = first; n < end; ++n, cu += stepU, cv += stepV) {
             const std::int64_t place = (cu >> mShiftX) - mFirstStep;
-            lay(n, halvesMeet(cu, int((cv >> mShiftY) & phaseMaskY)) ? at(cu, cv, vectors) : mKept[place]);
+            samples[n] =
+                halvesMeet(cu, int((cv >> mShiftY) & phaseMaskY)) ? at(cu, cv, vectors) : mKept[place];
         }
     }
 
@@ -706,16 +708,41 @@ private:
     std::uint16_t* mHalfAlong = nullptr;
 };
 
-// Lays a convolution's sample over pixel n of row py from x0 on: nothing where it is clear.
-auto laySampleInto(const TargetPixels& target, int py, int x0) {
-    std::uint32_t* row =
-        reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) + x0;
-    return [row, opaqueBits = target.opaque ? 0xff000000u : 0u](int n, std::uint32_t s) {
-        if (s == 0)
-            return;
-        std::uint32_t& d = row[n];
-        d = s >> 24 == 0xff ? s : over(s, d | opaqueBits);
+// Lays `count` samples of a convolution over the target's pixels: nothing where a sample is clear, and
+// an opaque target's unused byte set only where one is laid.
+// `room`: how many of the samples and of the target's pixels there are from the first on, at least
+// `count`; a few past `count` (clear samples, pixels left as they are) round it up to fours.
+void laySamplesOver(const std::uint32_t* samples, std::uint32_t* row, int count, int room,
+                    std::uint32_t opaqueBits) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (const int fours = (count + 3) & ~3; fours <= room)
+        count = fours;
+    // Four at a time, blended as compositeOver blends them.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),
+                  full = _mm_set1_epi16(0xff), opaque = _mm_set1_epi32(std::int32_t(opaqueBits));
+    const auto scale = [&](__m128i channels, __m128i factor) {
+        return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), half), divide);
     };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+        const __m128i clear = _mm_cmpeq_epi32(s, zero);
+        if (_mm_movemask_epi8(clear) == 0xffff)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i beneath = _mm_or_si128(d, opaque);
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i inverse = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        const __m128i lo = scale(_mm_unpacklo_epi8(beneath, zero), _mm_unpacklo_epi32(inverse, inverse));
+        const __m128i hi = scale(_mm_unpackhi_epi8(beneath, zero), _mm_unpackhi_epi32(inverse, inverse));
+        const __m128i laid = _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                         _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, laid)));
+    }
+#endif
+    for (; i < count; ++i)
+        if (const std::uint32_t s = samples[i])
+            row[i] = s >> 24 == 0xff ? s : over(s, row[i] | opaqueBits);
 }
 
 } // namespace
@@ -780,6 +807,11 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     // A string, all alike along its length: each place across it weighed once.
     const bool across =
         !bilinearFilter && vectors && held.rowsAlike && convolution.keepAcross(held.y0, held.y1);
+    // A row's samples of it, from the left of the image's box.
+    thread_local std::vector<std::uint32_t> keptSamples;
+    if (across)
+        keptSamples.resize(std::size_t(std::max(0, box.x1 - box.x0) + 3));
+    std::uint32_t* const samples = keptSamples.data();
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const PixelBox part = clipped(r, box, target);
@@ -792,9 +824,20 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
             rowSample(toImage, rowX, py, target, u, v);
             if (across) {
                 // The convolution takes the sample at the pixel's centre itself.
+                int first = cx0 - boxX0, end = cx1 - boxX0;
                 convolution.acrossRow(roundedHalfAway(u * 65536) + 0x8000,
-                                      roundedHalfAway(v * 65536) + 0x8000, stepU, stepV, cx0 - boxX0,
-                                      cx1 - boxX0, vectors, laySampleInto(target, py, boxX0));
+                                      roundedHalfAway(v * 65536) + 0x8000, stepU, stepV, first, end, vectors,
+                                      samples);
+                if (end > first) {
+                    // Clear past the run, for the samples laid four at a time.
+                    std::fill_n(samples + end, 3, 0u);
+                    laySamplesOver(
+                        samples + first,
+                        reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) +
+                            boxX0 + first,
+                        end - first, std::min(box.x1 - boxX0 + 3, target.width - boxX0) - first,
+                        target.opaque ? 0xff000000u : 0u);
+                }
                 continue;
             }
             // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
@@ -827,7 +870,12 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                          fv = roundedHalfAway(v * 65536) + first * stepV;
             if (!bilinearFilter) {
                 // The convolution takes the sample at the pixel's centre itself.
-                const auto laySample = laySampleInto(target, py, boxX0);
+                const auto laySample = [&](int n, std::uint32_t s) {
+                    if (s == 0)
+                        return;
+                    std::uint32_t& d = row[n];
+                    d = s >> 24 == 0xff ? s : over(s, target.opaque ? d | 0xff000000u : d);
+                };
                 for (int n = first; n < int(to); ++n, fu += stepU, fv += stepV)
                     laySample(n, convolution.at(fu + 0x8000, fv + 0x8000, vectors));
                 continue;

@@ -807,11 +807,35 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     // A string, all alike along its length: each place across it weighed once.
     const bool across =
         !bilinearFilter && vectors && held.rowsAlike && convolution.keepAcross(held.y0, held.y1);
-    // A row's samples of it, from the left of the image's box.
-    thread_local std::vector<std::uint32_t> keptSamples;
-    if (across)
+    if (across) {
+        // A row's samples of the string, from the left of the image's box.
+        thread_local std::vector<std::uint32_t> keptSamples;
         keptSamples.resize(std::size_t(std::max(0, box.x1 - box.x0) + 3));
-    std::uint32_t* const samples = keptSamples.data();
+        std::uint32_t* const samples = keptSamples.data();
+        for (int i = 0; i < count; ++i) {
+            const PixelBox part = clipped(rects[i], box, target);
+            for (int py = part.y0; py < part.y1; ++py) {
+                // The sample at each pixel's centre, stepped from the row's first as below.
+                double u, v;
+                rowSample(toImage, rowX, py, target, u, v);
+                int first = part.x0 - boxX0, end = part.x1 - boxX0;
+                convolution.acrossRow(roundedHalfAway(u * 65536) + 0x8000,
+                                      roundedHalfAway(v * 65536) + 0x8000, stepU, stepV, first, end, vectors,
+                                      samples);
+                if (end <= first)
+                    continue;
+                // Clear past the run, for the samples laid four at a time.
+                std::fill_n(samples + end, 3, 0u);
+                laySamplesOver(
+                    samples + first,
+                    reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) +
+                        boxX0 + first,
+                    end - first, std::min(box.x1 - boxX0 + 3, target.width - boxX0) - first,
+                    target.opaque ? 0xff000000u : 0u);
+            }
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const PixelBox part = clipped(r, box, target);
@@ -822,24 +846,6 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
             // however the repainted part is cut into rectangles.
             double u, v;
             rowSample(toImage, rowX, py, target, u, v);
-            if (across) {
-                // The convolution takes the sample at the pixel's centre itself.
-                int first = cx0 - boxX0, end = cx1 - boxX0;
-                convolution.acrossRow(roundedHalfAway(u * 65536) + 0x8000,
-                                      roundedHalfAway(v * 65536) + 0x8000, stepU, stepV, first, end, vectors,
-                                      samples);
-                if (end > first) {
-                    // Clear past the run, for the samples laid four at a time.
-                    std::fill_n(samples + end, 3, 0u);
-                    laySamplesOver(
-                        samples + first,
-                        reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) +
-                            boxX0 + first,
-                        end - first, std::min(box.x1 - boxX0 + 3, target.width - boxX0) - first,
-                        target.opaque ? 0xff000000u : 0u);
-                }
-                continue;
-            }
             // The run of the row whose samples fall inside, each bound widened by a pixel: every pixel
             // in it is checked again below.
             double from = cx0 - boxX0, to = cx1 - boxX0;

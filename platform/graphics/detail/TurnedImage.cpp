@@ -412,12 +412,11 @@ public:
             return false;
         mAlikeY0 = y0;
         mAlikeY1 = y1;
-        thread_local std::vector<std::uint32_t> kept;
+        thread_local std::vector<std::uint64_t> kept;
         thread_local std::vector<std::uint16_t> halves;
         kept.resize(std::size_t(places));
         halves.assign(std::size_t(phases), 0);
         mKept = kept.data();
-        mHalves = halves.data();
         // For each phase along the rows, the bit of a phase's halves across them that meets its lowest
         // bit at half a unit (none where its weights are whole).
         thread_local std::vector<std::uint16_t> halfAlong;
@@ -456,7 +455,8 @@ public:
         mPlaces = places;
 #if defined(__x86_64__) && defined(__GNUC__)
         if (kFourLanes) {
-            weighPlacesInLanes(padded.data(), mSource.width + w - 1, firstAt.data(), kept.data());
+            weighPlacesInLanes(padded.data(), mSource.width + w - 1, firstAt.data(), halves.data(),
+                               kept.data());
             return true;
         }
 #endif
@@ -465,7 +465,7 @@ public:
             // Place x1 (from -(w - 1)) at this phase: columns x1 onwards, padded[x1 + w - 1] onwards.
             for (int x = 0; x < mSource.width + w - 1; ++x)
                 kept[std::size_t(firstAt[std::size_t(q)] + x * phases)] =
-                    weighedRow(padded.data() + x, wx, w);
+                    weighedRow(padded.data() + x, wx, w) | std::uint64_t(halves[std::size_t(q)]) << 32;
         }
         return true;
     }
@@ -478,7 +478,7 @@ public:
         const int y1 = rowOf(cv);
         const int phaseY = int((cv >> mShiftY) & ((std::int64_t(1) << mY.phaseBits) - 1));
         if (y1 >= mAlikeY0 && y1 + 2 <= mAlikeY1)
-            return halvesMeet(cu, phaseY) ? at(cu, cv, vectors) : mKept[place];
+            return keptAt(place, phaseY, cu, cv, vectors);
         // At a string's end: one of the kernel's rows on its first or last row, the other on a clear
         // one (every row beyond the alike ones is clear), or both on clear rows.
         if (y1 + 1 < mAlikeY0 || y1 >= mAlikeY1)
@@ -517,8 +517,7 @@ public:
         const std::int64_t phaseMaskY = (std::int64_t(1) << mY.phaseBits) - 1;
         for (int n = first; n < end; ++n, cu += stepU, cv += stepV) {
             const std::int64_t place = (cu >> mShiftX) - mFirstStep;
-            samples[n] =
-                halvesMeet(cu, int((cv >> mShiftY) & phaseMaskY)) ? at(cu, cv, vectors) : mKept[place];
+            samples[n] = keptAt(place, int((cv >> mShiftY) & phaseMaskY), cu, cv, vectors);
         }
     }
 
@@ -553,10 +552,13 @@ private:
     int rowOf(std::int64_t cv) const {
         return int(((((cv >> mShiftY) << mShiftY) + mHalfY) - mOffY) >> 16);
     }
-    // A column's two products round to its weight, unless both stand at exactly half a unit, where they
-    // round up to one more: the lowest bits set in the two weights add up to 15 then.
-    bool halvesMeet(std::int64_t cu, int phaseY) const {
-        return mHalves[(cu >> mShiftX) & ((std::int64_t(1) << mX.phaseBits) - 1)] & mHalfAlong[phaseY];
+    // What keepAcross weighed at a place, the sample at (cu, cv): a column's two products round to its
+    // weight, unless both stand at exactly half a unit, where they round up to one more (the lowest bits
+    // set in the two weights add up to 15 then), and the sample is weighed afresh.
+    std::uint32_t keptAt(std::int64_t place, int phaseY, std::int64_t cu, std::int64_t cv,
+                         bool vectors) const {
+        const std::uint64_t kept = mKept[place];
+        return (kept >> 32) & mHalfAlong[phaseY] ? at(cu, cv, vectors) : std::uint32_t(kept);
     }
     // The kernel's weights at a sample and the pixels it covers: rows i0 to before i1 and columns j0 to
     // before j1 of the kernel, whose (0, 0) is the image's pixel (x1, y1).
@@ -609,11 +611,12 @@ private:
 #if defined(__x86_64__) && defined(__GNUC__)
     static inline const bool kFourLanes = __builtin_cpu_supports("sse4.1");
     // What weighedRow gives each of `places` places along the padded row at each phase q across, into
-    // kept[firstAt[q] + place * phases], with each pixel's four channels in lanes found once for all
-    // of them.
+    // kept[firstAt[q] + place * phases] with the phase's halves above it, with each pixel's four channels
+    // in lanes found once for all of them.
     __attribute__((target("sse4.1"))) void weighPlacesInLanes(const std::uint32_t* padded, int places,
                                                               const std::int32_t* firstAt,
-                                                              std::uint32_t* kept) const {
+                                                              const std::uint16_t* halves,
+                                                              std::uint64_t* kept) const {
         const int w = mX.width;
         thread_local std::vector<std::int32_t> channels;
         channels.resize(std::size_t(places + w - 1) * 4);
@@ -623,11 +626,11 @@ private:
         // The kernel's width is known for the few widths a drawing smaller than its pixels has.
         switch (w) {
         case 2:
-            return weighPlacesOfWidth<2>(lanes, places, firstAt, kept);
+            return weighPlacesOfWidth<2>(lanes, places, firstAt, halves, kept);
         case 3:
-            return weighPlacesOfWidth<3>(lanes, places, firstAt, kept);
+            return weighPlacesOfWidth<3>(lanes, places, firstAt, halves, kept);
         case 4:
-            return weighPlacesOfWidth<4>(lanes, places, firstAt, kept);
+            return weighPlacesOfWidth<4>(lanes, places, firstAt, halves, kept);
         default:
             break;
         }
@@ -638,27 +641,28 @@ private:
                 __m128i sum = _mm_setzero_si128();
                 for (int j = 0; j < w; ++j)
                     sum = _mm_add_epi32(sum, _mm_mullo_epi32(_mm_loadu_si128(lanes + x + j), _mm_set1_epi32(wx[j])));
-                kept[std::size_t(firstAt[q] + x * phases)] = packedLanes(sum);
+                kept[std::size_t(firstAt[q] + x * phases)] = packedLanes(sum) | std::uint64_t(halves[q])
+                                                                                    << 32;
             }
         }
     }
     // The same for a kernel W pixels wide: each place's pixels taken once for all the phases.
     template <int W>
-    __attribute__((target("sse4.1"))) void weighPlacesOfWidth(const __m128i_u* lanes, int places,
-                                                              const std::int32_t* firstAt,
-                                                              std::uint32_t* kept) const {
+    __attribute__((target("sse4.1"))) void
+    weighPlacesOfWidth(const __m128i_u* lanes, int places, const std::int32_t* firstAt,
+                       const std::uint16_t* halves, std::uint64_t* kept) const {
         const int phases = 1 << mX.phaseBits;
         for (int x = 0; x < places; ++x) {
             __m128i pixels[W];
             for (int j = 0; j < W; ++j)
                 pixels[j] = _mm_loadu_si128(lanes + x + j);
-            std::uint32_t* out = kept + std::ptrdiff_t(x) * phases;
+            std::uint64_t* out = kept + std::ptrdiff_t(x) * phases;
             const std::int32_t* wx = mX.weights.data();
             for (int q = 0; q < phases; ++q, wx += W) {
                 __m128i sum = _mm_mullo_epi32(pixels[0], _mm_set1_epi32(wx[0]));
                 for (int j = 1; j < W; ++j)
                     sum = _mm_add_epi32(sum, _mm_mullo_epi32(pixels[j], _mm_set1_epi32(wx[j])));
-                out[firstAt[q]] = packedLanes(sum);
+                out[firstAt[q]] = packedLanes(sum) | std::uint64_t(halves[q]) << 32;
             }
         }
     }
@@ -702,9 +706,8 @@ private:
     const std::uint32_t* mPadded = nullptr;
     std::int64_t mFirstStep = 0;
     int mPlaces = 0;
-    std::uint32_t* mKept = nullptr;
-    // For each phase across the rows, the lowest bits set in its weights.
-    std::uint16_t* mHalves = nullptr;
+    // Above each, the lowest bits set in its phase's weights.
+    std::uint64_t* mKept = nullptr;
     std::uint16_t* mHalfAlong = nullptr;
 };
 

@@ -438,6 +438,15 @@ public:
                 if (const auto low = std::uint32_t(wx[j]) & 0xffffu)
                     halves[std::size_t(q)] |= std::uint16_t(1u << __builtin_ctz(low));
         }
+        // Where every phase along the rows has the same bit (as a string's taps along it have), each
+        // place keeps only the halves that meet it, and a sample needs no look at its phase along.
+        mOneAlong = std::all_of(halfAlong.begin(), halfAlong.end(),
+                                [&](std::uint16_t bit) { return bit == halfAlong[0]; });
+        if (mOneAlong) {
+            for (std::uint16_t& bits : halves)
+                bits &= halfAlong[0];
+            std::fill(halfAlong.begin(), halfAlong.end(), std::uint16_t(0xffff));
+        }
         // The places are kept in the order of the sample point's steps across the rows (cu >> mShiftX),
         // which go through the phases of one column after another: a sample finds its place with a
         // subtraction. Step hi * phases + q is at phase q of column hi + (where phase q's kernel starts).
@@ -512,6 +521,13 @@ public:
         if (top < mAlikeY0 || bottom + 2 > mAlikeY1) {
             for (int n = first; n < end; ++n, cu += stepU, cv += stepV)
                 samples[n] = atAcross(cu, cv, vectors);
+            return;
+        }
+        if (mOneAlong) {
+            for (int n = first; n < end; ++n, cu += stepU, cv += stepV) {
+                const std::uint64_t kept = mKept[(cu >> mShiftX) - mFirstStep];
+                samples[n] = kept >> 32 ? at(cu, cv, vectors) : std::uint32_t(kept);
+            }
             return;
         }
         const std::int64_t phaseMaskY = (std::int64_t(1) << mY.phaseBits) - 1;
@@ -706,9 +722,11 @@ private:
     const std::uint32_t* mPadded = nullptr;
     std::int64_t mFirstStep = 0;
     int mPlaces = 0;
-    // Above each, the lowest bits set in its phase's weights.
+    // Above each, the lowest bits set in its phase's weights (only those that meet the one bit of
+    // every phase along, where mOneAlong, and every bit of mHalfAlong is set then).
     std::uint64_t* mKept = nullptr;
     std::uint16_t* mHalfAlong = nullptr;
+    bool mOneAlong = false;
 };
 
 // Lays `count` samples of a convolution over the target's pixels: nothing where a sample is clear, and

@@ -138,12 +138,22 @@ public:
         for (int y = 0; y < mHeight; ++y) {
             unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
             std::copy_n(row, mWidth, mLine.begin() + mR);
-            std::uint16_t total = 0;
-            for (int i = 0; i < mWidth + window; ++i) {
-                mRunning[std::size_t(i)] = total;
-                total = std::uint16_t(total + mLine[std::size_t(i)]);
+            // The running sums eight at a time (mRunning[0] stays 0): each lane adds those before it in
+            // three shifted adds, and the total before the eight. Lanes past the row's end add its
+            // zeros, and their means are not kept.
+            __m128i before = _mm_setzero_si128();
+            for (int i = 0; i < mWidth + window; i += 8) {
+                __m128i sums = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mLine[std::size_t(i)])),
+                    _mm_setzero_si128());
+                sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
+                sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
+                sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 8));
+                sums = _mm_add_epi16(sums, before);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&mRunning[std::size_t(i) + 1]), sums);
+                const __m128i last = _mm_unpackhi_epi64(sums, sums);
+                before = _mm_shufflehi_epi16(_mm_shufflelo_epi16(last, 0xff), 0xff);
             }
-            mRunning[std::size_t(mWidth + window)] = total;
             for (int i = 0; i < mWidth; i += 8) {
                 const __m128i from =
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mRunning[std::size_t(i)]));

@@ -138,12 +138,22 @@ public:
         for (int y = 0; y < mHeight; ++y) {
             unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
             std::copy_n(row, mWidth, mLine.begin() + mR);
-            std::uint16_t total = 0;
-            for (int i = 0; i < mWidth + window; ++i) {
-                mRunning[std::size_t(i)] = total;
-                total = std::uint16_t(total + mLine[std::size_t(i)]);
+            // The running sums eight at a time (mRunning[0] stays 0): each lane adds those before it in
+            // three shifted adds, and the total before the eight. Lanes past the row's end add its
+            // zeros, and their means are not kept.
+            __m128i before = _mm_setzero_si128();
+            for (int i = 0; i < mWidth + window; i += 8) {
+                __m128i sums = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&mLine[std::size_t(i)])),
+                    _mm_setzero_si128());
+                sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
+                sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
+                sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 8));
+                sums = _mm_add_epi16(sums, before);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&mRunning[std::size_t(i) + 1]), sums);
+                const __m128i last = _mm_unpackhi_epi64(sums, sums);
+                before = _mm_shufflehi_epi16(_mm_shufflelo_epi16(last, 0xff), 0xff);
             }
-            mRunning[std::size_t(mWidth + window)] = total;
             for (int i = 0; i < mWidth; i += 8) {
                 const __m128i from =
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mRunning[std::size_t(i)]));
@@ -450,7 +460,8 @@ void sampleMovedMask(const KeptMask& mask, unsigned char* to, int toStride, int 
     // look at its bounds; rows beyond it are all clear.
     const int padded = mask.width + 2;
     thread_local std::vector<unsigned char> rows;
-    rows.assign(std::size_t(padded) * 2, 0);
+    // Room past the second row for the last eight samples' reach.
+    rows.assign(std::size_t(padded) * 2 + 16, 0);
     const auto fill = [&](unsigned char* row, int y) {
         if (y >= 0 && y < mask.height)
             std::memcpy(row + 1, mask.pixels.get() + std::ptrdiff_t(y) * mask.stride, std::size_t(mask.width));
@@ -468,7 +479,37 @@ void sampleMovedMask(const KeptMask& mask, unsigned char* to, int toStride, int 
         unsigned char* bottom = top + padded;
         fill(top, y1);
         fill(bottom, y1 + 1);
-        for (int i = 0; i < w; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        // Eight at a time where every sample reaches the kept part: the pixels above and below weighed
+        // first (in 16 bits), then those left and right (in 32), the same products summed.
+        const int from = std::max(0, -1 - offX), end = std::min(w, mask.width - offX);
+        for (; i < from; ++i)
+            out[i] = 0;
+        const __m128i zero = _mm_setzero_si128(), up = _mm_set1_epi16(short(256 - dy)),
+                      down = _mm_set1_epi16(short(dy)), left = _mm_set1_epi16(short(256 - dx)),
+                      right = _mm_set1_epi16(short(dx));
+        const auto column = [&](int q) {
+            const __m128i t =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + q)), zero);
+            const __m128i b =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + q)), zero);
+            return _mm_add_epi16(_mm_mullo_epi16(t, up), _mm_mullo_epi16(b, down));
+        };
+        for (; i + 8 <= end; i += 8) {
+            const int p = i + offX + 1;
+            const __m128i a = column(p), c = column(p + 1);
+            const __m128i aLo = _mm_mullo_epi16(a, left), aHi = _mm_mulhi_epu16(a, left);
+            const __m128i cLo = _mm_mullo_epi16(c, right), cHi = _mm_mulhi_epu16(c, right);
+            const __m128i first =
+                _mm_srli_epi32(_mm_add_epi32(_mm_unpacklo_epi16(aLo, aHi), _mm_unpacklo_epi16(cLo, cHi)), 16);
+            const __m128i second =
+                _mm_srli_epi32(_mm_add_epi32(_mm_unpackhi_epi16(aLo, aHi), _mm_unpackhi_epi16(cLo, cHi)), 16);
+            const __m128i words = _mm_packs_epi32(first, second);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+        }
+#endif
+        for (; i < w; ++i) {
             // Pixel x1 of the kept part is padded pixel x1 + 1; beyond the padding, clear.
             const int x1 = i + offX;
             if (x1 + 1 < 0 || x1 >= mask.width) {

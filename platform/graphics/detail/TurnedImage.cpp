@@ -565,12 +565,11 @@ public:
             return false;
         mAlikeY0 = y0;
         mAlikeY1 = y1;
-        thread_local std::vector<std::uint32_t> kept;
+        thread_local std::vector<std::uint64_t> kept;
         thread_local std::vector<std::uint16_t> halves;
         kept.resize(std::size_t(places));
         halves.assign(std::size_t(phases), 0);
         mKept = kept.data();
-        mHalves = halves.data();
         // For each phase along the rows, the bit of a phase's halves across them that meets its lowest
         // bit at half a unit (none where its weights are whole).
         thread_local std::vector<std::uint16_t> halfAlong;
@@ -585,15 +584,41 @@ public:
         thread_local std::vector<std::uint32_t> padded;
         padded.assign(std::size_t(mSource.width + 2 * (w - 1)), 0);
         std::memcpy(padded.data() + (w - 1), mSource.row(y0), std::size_t(mSource.width) * 4);
+        mPadded = padded.data();
         for (int q = 0; q < phases; ++q) {
             const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t(q) * w;
             for (int j = 0; j < w; ++j)
                 if (const auto low = std::uint32_t(wx[j]) & 0xffffu)
                     halves[std::size_t(q)] |= std::uint16_t(1u << __builtin_ctz(low));
         }
+        // Where every phase along the rows has the same bit (as a string's taps along it have), each
+        // place keeps only the halves that meet it, and a sample needs no look at its phase along.
+        mOneAlong = std::all_of(halfAlong.begin(), halfAlong.end(),
+                                [&](std::uint16_t bit) { return bit == halfAlong[0]; });
+        if (mOneAlong) {
+            for (std::uint16_t& bits : halves)
+                bits &= halfAlong[0];
+            std::fill(halfAlong.begin(), halfAlong.end(), std::uint16_t(0xffff));
+        }
+        // The places are kept in the order of the sample point's steps across the rows (cu >> mShiftX),
+        // which go through the phases of one column after another: a sample finds its place with a
+        // subtraction. Step hi * phases + q is at phase q of column hi + (where phase q's kernel starts).
+        // Place x (its kernel from column x - (w - 1)) at phase q goes to firstAt[q] + x * phases.
+        thread_local std::vector<std::int32_t> firstAt;
+        firstAt.resize(std::size_t(phases));
+        for (int q = 0; q < phases; ++q) {
+            const int start = int(((std::int64_t(q) << mShiftX) + mHalfX - mOffX) >> 16);
+            firstAt[std::size_t(q)] = (-(w - 1) - start) * phases + q;
+        }
+        const std::int32_t firstStep = *std::min_element(firstAt.begin(), firstAt.end());
+        for (std::int32_t& at : firstAt)
+            at -= firstStep;
+        mFirstStep = firstStep;
+        mPlaces = places;
 #if defined(__x86_64__) && defined(__GNUC__)
         if (kFourLanes) {
-            weighPlacesInLanes(padded.data(), mSource.width + w - 1, kept.data());
+            weighPlacesInLanes(padded.data(), mSource.width + w - 1, firstAt.data(), halves.data(),
+                               kept.data());
             return true;
         }
 #endif
@@ -601,62 +626,109 @@ public:
             const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t(q) * w;
             // Place x1 (from -(w - 1)) at this phase: columns x1 onwards, padded[x1 + w - 1] onwards.
             for (int x = 0; x < mSource.width + w - 1; ++x)
-                kept[std::size_t(x * phases + q)] = weighedRow(padded.data() + x, wx, w);
+                kept[std::size_t(firstAt[std::size_t(q)] + x * phases)] =
+                    weighedRow(padded.data() + x, wx, w) | std::uint64_t(halves[std::size_t(q)]) << 32;
         }
         return true;
     }
     // What at() gives, to the same bits, taken from what keepAcross weighed where it can.
     std::uint32_t atAcross(std::int64_t cu, std::int64_t cv, bool vectors) const {
-        const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
-        const std::int64_t y = ((cv >> mShiftY) << mShiftY) + mHalfY;
-        const int x1 = int((x - mOffX) >> 16), y1 = int((y - mOffY) >> 16);
-        if (x1 >= mSource.width || x1 + mX.width <= 0)
+        // Where the kernel reaches no column of the image, nothing.
+        const std::int64_t place = (cu >> mShiftX) - mFirstStep;
+        if (std::uint64_t(place) >= std::uint64_t(mPlaces))
             return 0;
-        if (y1 < mAlikeY0 || y1 + 2 > mAlikeY1)
-            return at(cu, cv, vectors);
-        const int phase = int((x & 0xffff) >> mShiftX);
-        // A column's two products round to its weight, unless both stand at exactly half a unit, where
-        // they round up to one more: the lowest bits set in the two weights add up to 15 then.
-        if (const auto low = std::uint32_t(mY.weights[std::size_t((y & 0xffff) >> mShiftY) * 2]) & 0xffffu;
-            low && (mHalves[phase] >> (15 - __builtin_ctz(low))) & 1u)
-            return at(cu, cv, vectors);
-        return mKept[std::size_t(((x1 + mX.width - 1) << mX.phaseBits) + phase)];
+        const int y1 = rowOf(cv);
+        const int phaseY = int((cv >> mShiftY) & ((std::int64_t(1) << mY.phaseBits) - 1));
+        if (y1 >= mAlikeY0 && y1 + 2 <= mAlikeY1)
+            return keptAt(place, phaseY, cu, cv, vectors);
+        // At a string's end: one of the kernel's rows on its first or last row, the other on a clear
+        // one (every row beyond the alike ones is clear), or both on clear rows.
+        if (y1 + 1 < mAlikeY0 || y1 >= mAlikeY1)
+            return 0;
+        const int w = mX.width;
+        const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
+        const int x1 = int((x - mOffX) >> 16);
+        return weighedRow(mPadded + (x1 + w - 1),
+                          mX.weights.data() + std::ptrdiff_t((x & 0xffff) >> mShiftX) * w, w,
+                          mY.weights[std::size_t(phaseY) * 2 + (y1 < mAlikeY0 ? 1 : 0)]);
     }
 
-    // The samples of a run along a row, the first at (cu, cv) and each next one a step on, handed to
-    // lay(n, sample) for n from `first` to before `end`: what atAcross gives each, with what it asks
-    // of each sample found once for the run where every sample of it falls among the rows alike.
-    template <class Lay>
-    void acrossRun(std::int64_t cu, std::int64_t cv, std::int64_t stepU, std::int64_t stepV, int first, int end,
-                   bool vectors, const Lay& lay) const {
+    // The samples of a row, the first at (cu, cv) and each next one a step on, for n from `first` to
+    // before `end`, narrowed to where the kernel reaches a column of the image (elsewhere a sample gives
+    // nothing; none left where end <= first), into samples[n]: what atAcross gives each, with what it
+    // asks of each sample found once for the run where every sample of it falls among the rows alike.
+    void acrossRow(std::int64_t cu, std::int64_t cv, std::int64_t stepU, std::int64_t stepV, int& first,
+                   int& end, bool vectors, std::uint32_t* samples) const {
+        keepPlaced(cu, stepU, first, end);
         if (end <= first)
             return;
-        const auto rowOf = [this](std::int64_t c) {
-            return int(((((c >> mShiftY) << mShiftY) + mHalfY) - mOffY) >> 16);
-        };
+        cu += first * stepU;
+        cv += first * stepV;
         const int rowA = rowOf(cv), rowB = rowOf(cv + (end - 1 - first) * stepV);
-        if (std::min(rowA, rowB) < mAlikeY0 || std::max(rowA, rowB) + 2 > mAlikeY1) {
-            for (int n = first; n < end; ++n, cu += stepU, cv += stepV)
-                lay(n, atAcross(cu, cv, vectors));
+        const int top = std::min(rowA, rowB), bottom = std::max(rowA, rowB);
+        // Beyond the string's ends, every sample's kernel lies on clear rows.
+        if (bottom + 1 < mAlikeY0 || top >= mAlikeY1) {
+            end = first;
             return;
         }
-        const int w = mX.width, width = mSource.width;
-        const std::int64_t phaseMaskX = (std::int64_t(1) << mX.phaseBits) - 1;
+        if (top < mAlikeY0 || bottom + 2 > mAlikeY1) {
+            for (int n = first; n < end; ++n, cu += stepU, cv += stepV)
+                samples[n] = atAcross(cu, cv, vectors);
+            return;
+        }
+        if (mOneAlong) {
+            for (int n = first; n < end; ++n, cu += stepU, cv += stepV) {
+                const std::uint64_t kept = mKept[(cu >> mShiftX) - mFirstStep];
+                samples[n] = kept >> 32 ? at(cu, cv, vectors) : std::uint32_t(kept);
+            }
+            return;
+        }
         const std::int64_t phaseMaskY = (std::int64_t(1) << mY.phaseBits) - 1;
         for (int n = first; n < end; ++n, cu += stepU, cv += stepV) {
-            const std::int64_t x = ((cu >> mShiftX) << mShiftX) + mHalfX;
-            const int x1 = int((x - mOffX) >> 16);
-            if (x1 >= width || x1 + w <= 0)
-                continue;
-            const int phase = int((cu >> mShiftX) & phaseMaskX);
-            const std::uint32_t s = (mHalves[phase] & mHalfAlong[(cv >> mShiftY) & phaseMaskY])
-                                        ? at(cu, cv, vectors)
-                                        : mKept[std::size_t(((x1 + w - 1) << mX.phaseBits) + phase)];
-            lay(n, s);
+            const std::int64_t place = (cu >> mShiftX) - mFirstStep;
+            samples[n] = keptAt(place, int((cv >> mShiftY) & phaseMaskY), cu, cv, vectors);
         }
     }
 
 private:
+    // Narrows [first, end) to the samples n, at cu + n * step across, that fall on a kept place: the
+    // steps of the sample point from mFirstStep to before mFirstStep + mPlaces.
+    void keepPlaced(std::int64_t cu, std::int64_t step, int& first, int& end) const {
+        const std::int64_t unit = std::int64_t(1) << mShiftX;
+        std::int64_t low = mFirstStep * unit, high = (mFirstStep + mPlaces) * unit;
+        if (step == 0) {
+            if (cu < low || cu >= high)
+                end = first;
+            return;
+        }
+        // Stepping back, the samples from the last place's end (exclusive) to the first's start.
+        if (step < 0) {
+            step = -step;
+            cu = -cu;
+            std::swap(low, high);
+            low = 1 - low;
+            high = 1 - high;
+        }
+        // The first n whose sample lies at `limit` or beyond.
+        const auto firstFrom = [&](std::int64_t limit) {
+            const std::int64_t a = limit - cu;
+            return a >= 0 ? (a + step - 1) / step : -(-a / step);
+        };
+        first = int(std::max<std::int64_t>(first, firstFrom(low)));
+        end = int(std::min<std::int64_t>(end, firstFrom(high)));
+    }
+    // The image's row at the top of the kernel at cv.
+    int rowOf(std::int64_t cv) const {
+        return int(((((cv >> mShiftY) << mShiftY) + mHalfY) - mOffY) >> 16);
+    }
+    // What keepAcross weighed at a place, the sample at (cu, cv): a column's two products round to its
+    // weight, unless both stand at exactly half a unit, where they round up to one more (the lowest bits
+    // set in the two weights add up to 15 then), and the sample is weighed afresh.
+    std::uint32_t keptAt(std::int64_t place, int phaseY, std::int64_t cu, std::int64_t cv,
+                         bool vectors) const {
+        const std::uint64_t kept = mKept[place];
+        return (kept >> 32) & mHalfAlong[phaseY] ? at(cu, cv, vectors) : std::uint32_t(kept);
+    }
     // The kernel's weights at a sample and the pixels it covers: rows i0 to before i1 and columns j0 to
     // before j1 of the kernel, whose (0, 0) is the image's pixel (x1, y1).
     struct Window {
@@ -695,34 +767,71 @@ private:
         return channel(ag >> 32) << 24 | channel(rb >> 32) << 16 | channel(ag) << 8 | channel(rb);
     }
     // The kernel's w columns over pixels[0] onwards of one row, as weighed() weighs them with the row's
-    // weight one: a product rounds to the column's weight itself. A string's row is mostly clear pixels
-    // (its own margin and the clear ones beyond its ends), which add nothing.
-    static std::uint32_t weighedRow(const std::uint32_t* pixels, const std::int32_t* wx, int w) {
+    // weight fy (at one, a product rounds to the column's weight itself). A string's row is mostly clear
+    // pixels (its own margin and the clear ones beyond its ends), which add nothing.
+    static std::uint32_t weighedRow(const std::uint32_t* pixels, const std::int32_t* wx, int w,
+                                    std::int64_t fy = 65536) {
         std::uint64_t rb = 0, ag = 0;
         for (int j = 0; j < w; ++j)
             if (const std::uint32_t pixel = pixels[j])
-                addWeighed(rb, ag, pixel, std::uint64_t(wx[j]));
+                addWeighed(rb, ag, pixel, std::uint64_t((wx[j] * fy + 0x8000) >> 16));
         return packed(rb, ag);
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     static inline const bool kFourLanes = __builtin_cpu_supports("sse4.1");
-    // What weighedRow gives each of `places` places along the padded row at each phase across, into
-    // kept[place * phases + phase], with each pixel's four channels in lanes found once for all of them.
+    // What weighedRow gives each of `places` places along the padded row at each phase q across, into
+    // kept[firstAt[q] + place * phases] with the phase's halves above it, with each pixel's four channels
+    // in lanes found once for all of them.
     __attribute__((target("sse4.1"))) void weighPlacesInLanes(const std::uint32_t* padded, int places,
-                                                              std::uint32_t* kept) const {
-        const int w = mX.width, phases = 1 << mX.phaseBits;
+                                                              const std::int32_t* firstAt,
+                                                              const std::uint16_t* halves,
+                                                              std::uint64_t* kept) const {
+        const int w = mX.width;
         thread_local std::vector<std::int32_t> channels;
         channels.resize(std::size_t(places + w - 1) * 4);
         auto* lanes = reinterpret_cast<__m128i_u*>(channels.data());
         for (int i = 0; i < places + w - 1; ++i)
             _mm_storeu_si128(lanes + i, _mm_cvtepu8_epi32(_mm_cvtsi32_si128(std::int32_t(padded[i]))));
+        // The kernel's width is known for the few widths a drawing smaller than its pixels has.
+        switch (w) {
+        case 2:
+            return weighPlacesOfWidth<2>(lanes, places, firstAt, halves, kept);
+        case 3:
+            return weighPlacesOfWidth<3>(lanes, places, firstAt, halves, kept);
+        case 4:
+            return weighPlacesOfWidth<4>(lanes, places, firstAt, halves, kept);
+        default:
+            break;
+        }
+        const int phases = 1 << mX.phaseBits;
         for (int q = 0; q < phases; ++q) {
             const std::int32_t* wx = mX.weights.data() + std::ptrdiff_t(q) * w;
             for (int x = 0; x < places; ++x) {
                 __m128i sum = _mm_setzero_si128();
                 for (int j = 0; j < w; ++j)
                     sum = _mm_add_epi32(sum, _mm_mullo_epi32(_mm_loadu_si128(lanes + x + j), _mm_set1_epi32(wx[j])));
-                kept[std::size_t(x * phases + q)] = packedLanes(sum);
+                kept[std::size_t(firstAt[q] + x * phases)] = packedLanes(sum) | std::uint64_t(halves[q])
+                                                                                    << 32;
+            }
+        }
+    }
+    // The same for a kernel W pixels wide: each place's pixels taken once for all the phases.
+    template <int W>
+    __attribute__((target("sse4.1"))) void
+    weighPlacesOfWidth(const __m128i_u* lanes, int places, const std::int32_t* firstAt,
+                       const std::uint16_t* halves, std::uint64_t* kept) const {
+        const int phases = 1 << mX.phaseBits;
+        for (int x = 0; x < places; ++x) {
+            __m128i pixels[W];
+            for (int j = 0; j < W; ++j)
+                pixels[j] = _mm_loadu_si128(lanes + x + j);
+            std::uint64_t* out = kept + std::ptrdiff_t(x) * phases;
+            const std::int32_t* wx = mX.weights.data();
+            for (int q = 0; q < phases; ++q, wx += W) {
+                __m128i sum = _mm_mullo_epi32(pixels[0], _mm_set1_epi32(wx[0]));
+                for (int j = 1; j < W; ++j)
+                    sum = _mm_add_epi32(sum, _mm_mullo_epi32(pixels[j], _mm_set1_epi32(wx[j])));
+                out[firstAt[q]] = packedLanes(sum) | std::uint64_t(halves[q]) << 32;
             }
         }
     }
@@ -760,13 +869,55 @@ private:
     const int mShiftX, mShiftY;
     // Half a phase; the kernel's offset from the sample point, and the fixed-point unit pixman subtracts.
     const std::int64_t mHalfX, mHalfY, mOffX, mOffY;
-    // What keepAcross keeps: the rows alike, and each place's sample once weighed.
+    // What keepAcross keeps: the rows alike, the row padded, and each place's sample once weighed, from
+    // the phase step mFirstStep on.
     int mAlikeY0 = 0, mAlikeY1 = 0;
-    std::uint32_t* mKept = nullptr;
-    // For each phase across the rows, the lowest bits set in its weights.
-    std::uint16_t* mHalves = nullptr;
+    const std::uint32_t* mPadded = nullptr;
+    std::int64_t mFirstStep = 0;
+    int mPlaces = 0;
+    // Above each, the lowest bits set in its phase's weights (only those that meet the one bit of
+    // every phase along, where mOneAlong, and every bit of mHalfAlong is set then).
+    std::uint64_t* mKept = nullptr;
     std::uint16_t* mHalfAlong = nullptr;
+    bool mOneAlong = false;
 };
+
+// Lays `count` samples of a convolution over the target's pixels: nothing where a sample is clear, and
+// an opaque target's unused byte set only where one is laid.
+// `room`: how many of the samples and of the target's pixels there are from the first on, at least
+// `count`; a few past `count` (clear samples, pixels left as they are) round it up to fours.
+void laySamplesOver(const std::uint32_t* samples, std::uint32_t* row, int count, int room,
+                    std::uint32_t opaqueBits) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (const int fours = (count + 3) & ~3; fours <= room)
+        count = fours;
+    // Four at a time, blended as compositeOver blends them.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),
+                  full = _mm_set1_epi16(0xff), opaque = _mm_set1_epi32(std::int32_t(opaqueBits));
+    const auto scale = [&](__m128i channels, __m128i factor) {
+        return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), half), divide);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+        const __m128i clear = _mm_cmpeq_epi32(s, zero);
+        if (_mm_movemask_epi8(clear) == 0xffff)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i beneath = _mm_or_si128(d, opaque);
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i inverse = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        const __m128i lo = scale(_mm_unpacklo_epi8(beneath, zero), _mm_unpacklo_epi32(inverse, inverse));
+        const __m128i hi = scale(_mm_unpackhi_epi8(beneath, zero), _mm_unpackhi_epi32(inverse, inverse));
+        const __m128i laid = _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                         _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, laid)));
+    }
+#endif
+    for (; i < count; ++i)
+        if (const std::uint32_t s = samples[i])
+            row[i] = s >> 24 == 0xff ? s : over(s, row[i] | opaqueBits);
+}
 
 } // namespace
 
@@ -834,6 +985,35 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     // A string, all alike along its length: each place across it weighed once.
     const bool across =
         !bilinearFilter && vectors && held.rowsAlike && convolution.keepAcross(held.y0, held.y1);
+    if (across) {
+        // A row's samples of the string, from the left of the image's box.
+        thread_local std::vector<std::uint32_t> keptSamples;
+        keptSamples.resize(std::size_t(std::max(0, box.x1 - box.x0) + 3));
+        std::uint32_t* const samples = keptSamples.data();
+        for (int i = 0; i < count; ++i) {
+            const PixelBox part = clipped(rects[i], box, target);
+            for (int py = part.y0; py < part.y1; ++py) {
+                // The sample at each pixel's centre, stepped from the row's first as below.
+                double u, v;
+                rowSample(toImage, rowX, py, target, u, v);
+                int first = part.x0 - boxX0, end = part.x1 - boxX0;
+                convolution.acrossRow(roundedHalfAway(u * 65536) + 0x8000,
+                                      roundedHalfAway(v * 65536) + 0x8000, stepU, stepV, first, end, vectors,
+                                      samples);
+                if (end <= first)
+                    continue;
+                // Clear past the run, for the samples laid four at a time.
+                std::fill_n(samples + end, 3, 0u);
+                laySamplesOver(
+                    samples + first,
+                    reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride) +
+                        boxX0 + first,
+                    end - first, std::min(box.x1 - boxX0 + 3, target.width - boxX0) - first,
+                    target.opaque ? 0xff000000u : 0u);
+            }
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const PixelBox part = clipped(r, box, target);
@@ -879,12 +1059,8 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                     std::uint32_t& d = row[n];
                     d = s >> 24 == 0xff ? s : over(s, target.opaque ? d | 0xff000000u : d);
                 };
-                if (across)
-                    convolution.acrossRun(fu, fv, stepU, stepV, first, int(to), vectors, laySample);
-                else
-                    for (int n = first; n < int(to); ++n)
-                        laySample(
-                            n, convolution.at(fu + (n - first) * stepU, fv + (n - first) * stepV, vectors));
+                for (int n = first; n < int(to); ++n)
+                    laySample(n, convolution.at(fu + (n - first) * stepU, fv + (n - first) * stepV, vectors));
                 continue;
             }
             // Bilinear samples (less half a pixel) read the four pixels around them from the framed copy

@@ -1419,45 +1419,64 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     const unsigned char* imageData = cairo_image_surface_get_data(image);
     const int imageStride = cairo_image_surface_get_stride(image);
     const bool noAlpha = format == CAIRO_FORMAT_RGB24;
+    // Each part's rows are walked with their pointers stepped a row at a time, and one way of painting
+    // chosen for the whole part: a kept picture shown beneath a moving hand is many short rows.
     for (const PixelRect& part : parts) {
-        for (int row = part.y; row < part.y + part.height; ++row) {
-            const auto* from =
-                reinterpret_cast<const std::uint32_t*>(imageData + std::ptrdiff_t(row - y) * imageStride);
-            auto* to =
-                reinterpret_cast<std::uint32_t*>(targetData + std::ptrdiff_t(row - ty0) * targetStride);
-            const int x0 = part.x, x1 = part.x + part.width;
-            if (noAlpha) {
-                // The image's unused byte says nothing: its pixels are opaque.
+        const int x0 = part.x, x1 = part.x + part.width, y1 = part.y + part.height;
+        const unsigned char* fromRow = imageData + std::ptrdiff_t(part.y - y) * imageStride;
+        unsigned char* toRow = targetData + std::ptrdiff_t(part.y - ty0) * targetStride;
+        if (noAlpha) {
+            // The image's unused byte says nothing: its pixels are opaque.
+            for (int row = part.y; row < y1; ++row, fromRow += imageStride, toRow += targetStride) {
+                const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
+                auto* to = reinterpret_cast<std::uint32_t*>(toRow);
                 for (int i = x0; i < x1; ++i)
                     to[i - tx0] = from[i - x] | 0xff000000u;
-            } else if (replace) {
-                std::memcpy(to + (x0 - tx0), from + (x0 - x), std::size_t(x1 - x0) * 4);
-            } else {
-                // Blended from a to before b; transparent pixels leave the target as it is.
-                auto blend = [&](int a, int b) {
-                    if (b <= a)
-                        return;
-                    if (!spans) {
-                        compositeOver(from + (a - x), to + (a - tx0), b - a);
-                        return;
-                    }
-                    for (const PixelSpan* span = spans->begin(row - y); span != spans->end(row - y); ++span) {
-                        const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
-                        if (from1 > from0)
-                            compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
-                    }
-                };
-                // Where the image is wholly opaque, blending it leaves its own pixels: they are copied.
-                int copy0 = x1, copy1 = x1;
-                if (opaque && row >= opaque->y && row < opaque->y + opaque->height) {
-                    copy0 = std::clamp(opaque->x, x0, x1);
-                    copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
-                }
-                blend(x0, copy0);
-                if (copy1 > copy0)
-                    std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
-                blend(copy1, x1);
             }
+            continue;
+        }
+        if (replace) {
+            const std::size_t bytes = std::size_t(x1 - x0) * 4;
+            const unsigned char* from = fromRow + std::ptrdiff_t(x0 - x) * 4;
+            unsigned char* to = toRow + std::ptrdiff_t(x0 - tx0) * 4;
+            for (int row = part.y; row < y1; ++row, from += imageStride, to += targetStride)
+                std::memcpy(to, from, bytes);
+            continue;
+        }
+        // Where the image is wholly opaque, blending it leaves its own pixels: they are copied, in the
+        // rows and columns of the part that the opaque rectangle holds.
+        int copy0 = x1, copy1 = x1, copyY0 = y1, copyY1 = y1;
+        if (opaque) {
+            copy0 = std::clamp(opaque->x, x0, x1);
+            copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
+            copyY0 = std::clamp(opaque->y, part.y, y1);
+            copyY1 = std::clamp(opaque->y + opaque->height, copyY0, y1);
+        }
+        for (int row = part.y; row < y1; ++row, fromRow += imageStride, toRow += targetStride) {
+            const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
+            auto* to = reinterpret_cast<std::uint32_t*>(toRow);
+            const bool copies = row >= copyY0 && row < copyY1 && copy1 > copy0;
+            // Blended from a to before b; transparent pixels leave the target as it is.
+            auto blend = [&](int a, int b) {
+                if (!spans) {
+                    if (b > a)
+                        compositeOver(from + (a - x), to + (a - tx0), b - a);
+                    return;
+                }
+                for (const PixelSpan *span = spans->begin(row - y), *end = spans->end(row - y); span != end;
+                     ++span) {
+                    const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
+                    if (from1 > from0)
+                        compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+                }
+            };
+            if (!copies) {
+                blend(x0, x1);
+                continue;
+            }
+            blend(x0, copy0);
+            std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
+            blend(copy1, x1);
         }
     }
     cairo_surface_mark_dirty(target);

@@ -1267,7 +1267,7 @@ struct FixedEdge {
 
 } // namespace
 
-bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel) {
+bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel, KeptClipRects* clip) {
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
@@ -1312,9 +1312,12 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
     const int px0 = roundHalfDown(left) - 1, py0 = roundHalfDown(top) - 1;
     const int px1 = roundHalfDown(right) + 1, py1 = roundHalfDown(bottom) + 1;
     PixelTarget t;
+    const std::vector<PixelRect>* listed = clip ? clip->of(cr) : nullptr;
+    if (clip && !listed)
+        return false;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    const bool found = pixelTarget(cr, px0, py0, px1 - px0, py1 - py0, false, t);
+    const bool found = pixelTarget(cr, px0, py0, px1 - px0, py1 - py0, false, t, listed);
     cairo_restore(cr);
     if (!found)
         return false;
@@ -1502,7 +1505,7 @@ bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int wid
     return true;
 }
 
-bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
+bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClipRects* clip) {
     cairo_surface_t* image = nullptr;
     if (cairo_pattern_get_type(pattern) != CAIRO_PATTERN_TYPE_SURFACE ||
         cairo_pattern_get_surface(pattern, &image) != CAIRO_STATUS_SUCCESS ||
@@ -1544,9 +1547,15 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern) {
         return true;
     }
     cairo_restore(cr);
-    std::vector<PixelRect> rects;
-    if (!clipPixelRects(cr, offsetX, offsetY, rects))
+    std::vector<PixelRect> own;
+    const std::vector<PixelRect>* found = nullptr;
+    if (clip)
+        found = clip->of(cr, offsetX, offsetY);
+    else if (clipPixelRects(cr, offsetX, offsetY, own))
+        found = &own;
+    if (!found)
         return false;
+    const std::vector<PixelRect>& rects = *found;
 
     cairo_surface_flush(image);
     cairo_surface_flush(target);
@@ -1633,6 +1642,16 @@ bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<Pix
     }
     cairo_rectangle_list_destroy(clip);
     return whole;
+}
+
+const std::vector<PixelRect>* KeptClipRects::of(cairo_t* cr, double offsetX, double offsetY) {
+    if (!mFound || offsetX != mOffsetX || offsetY != mOffsetY) {
+        mWhole = clipPixelRects(cr, offsetX, offsetY, mRects);
+        mOffsetX = offsetX;
+        mOffsetY = offsetY;
+        mFound = true;
+    }
+    return mWhole ? &mRects : nullptr;
 }
 
 bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternMatrix,

@@ -3,7 +3,6 @@
 #include "platform/graphics/detail/TurnedImage.h"
 
 #include <algorithm>
-#include <tuple>
 #include <cairo.h>
 #include <cmath>
 #include <numbers>
@@ -680,14 +679,17 @@ void Context::clip(FillRule rule) {
 }
 
 namespace {
-// Whether the rectangle (user space) holds the whole of the current clip, clipped to which the clip stays
-// as it is: its corners, brought to the device and to cairo's fixed point as cairo brings them, make an
-// upright box (a quarter turn's cosine, a rounding's hair from zero, is no turn there) around the clip.
-bool holdsClip(cairo_t* cr, const Rect& rect) {
+// Whether the rectangle (user space) holds the whole of the box (device pixels) around the current clip,
+// clipped to which the clip stays as it is: its corners, brought to the device and to cairo's fixed point
+// as cairo brings them, make an upright box (a quarter turn's cosine, a rounding's hair from zero, is no
+// turn there) around it.
+bool holdsClip(cairo_t* cr, const Rect& rect, const PixelRect& clip) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
     Point corners[4] = {{rect.minX(), rect.minY()}, {rect.maxX(), rect.minY()}, {rect.maxX(), rect.maxY()},
                         {rect.minX(), rect.maxY()}};
     for (Point& p : corners) {
-        cairo_user_to_device(cr, &p.x, &p.y);
+        cairo_matrix_transform_point(&m, &p.x, &p.y);
         // Nearest, ties to even, as cairo's conversion rounds.
         p = {std::nearbyint(p.x * 256) / 256, std::nearbyint(p.y * 256) / 256};
     }
@@ -695,16 +697,8 @@ bool holdsClip(cairo_t* cr, const Rect& rect) {
     if (!((a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x) ||
           (a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y)))
         return false;
-    // The clip's box on the device, where its edges lie on 256ths of a pixel: taken back there from
-    // user space, and rounded to them again.
-    double x0, y0, x1, y1;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
-    std::tie(x0, x1) = std::minmax(std::nearbyint(x0 * 256) / 256, std::nearbyint(x1 * 256) / 256);
-    std::tie(y0, y1) = std::minmax(std::nearbyint(y0 * 256) / 256, std::nearbyint(y1 * 256) / 256);
-    return std::min(a.x, c.x) <= x0 && std::min(a.y, c.y) <= y0 && std::max(a.x, c.x) >= x1 &&
-           std::max(a.y, c.y) >= y1;
+    return std::min(a.x, c.x) <= clip.x && std::min(a.y, c.y) <= clip.y &&
+           std::max(a.x, c.x) >= clip.x + clip.width && std::max(a.y, c.y) >= clip.y + clip.height;
 }
 } // namespace
 
@@ -713,7 +707,8 @@ void Context::clipToRect(const Rect& rect) {
         return;
     // Kept rectangles of the clip stay true where the rectangle holds all of it (a view's bounds about
     // the parts of a window repainted).
-    const bool kept = mState.keptClip && holdsClip(mCairo, rect);
+    const PixelRect* box = mState.keptClip ? mState.keptClip->box(mCairo) : nullptr;
+    const bool kept = box && holdsClip(mCairo, rect, *box);
     cairo_new_path(mCairo);
     addRect(rect);
     cairo_clip(mCairo);

@@ -1650,8 +1650,21 @@ const std::vector<PixelRect>* KeptClipRects::of(cairo_t* cr, double offsetX, dou
         mOffsetX = offsetX;
         mOffsetY = offsetY;
         mFound = true;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (std::size_t i = 0; i < mRects.size(); ++i) {
+            const PixelRect& r = mRects[i];
+            x0 = i ? std::min(x0, r.x) : r.x;
+            y0 = i ? std::min(y0, r.y) : r.y;
+            x1 = i ? std::max(x1, r.x + r.width) : r.x + r.width;
+            y1 = i ? std::max(y1, r.y + r.height) : r.y + r.height;
+        }
+        mBox = {x0, y0, x1 - x0, y1 - y0};
     }
     return mWhole ? &mRects : nullptr;
+}
+
+const PixelRect* KeptClipRects::box(cairo_t* cr) {
+    return of(cr) ? &mBox : nullptr;
 }
 
 bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternMatrix,

@@ -96,9 +96,12 @@ class KeptClipRects {
 public:
     // The rectangles, or null where the clip is not made of whole pixels.
     const std::vector<PixelRect>* of(cairo_t* cr, double offsetX = 0, double offsetY = 0);
+    // The box around them (device coordinates), or null as above.
+    const PixelRect* box(cairo_t* cr);
 
 private:
     std::vector<PixelRect> mRects;
+    PixelRect mBox;
     double mOffsetX = 0, mOffsetY = 0;
     bool mFound = false, mWhole = false;
 };

@@ -524,6 +524,15 @@ public:
     // `kept`, when given, keeps the clip's rectangles for the drawing (the repaint's own).
     explicit PictureClip(cairo_t* cr, graphics::detail::KeptClipRects* kept = nullptr)
         : mCairo(cr), mRects(kept ? kept : &mOwn) {
+        // The box around kept rectangles holds all that the extents do (and is no larger inside the
+        // target, where the pictures are painted).
+        if (const graphics::PixelRect* box = kept ? kept->box(cr) : nullptr) {
+            x0 = box->x;
+            y0 = box->y;
+            x1 = box->x + box->width;
+            y1 = box->y + box->height;
+            return;
+        }
         cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
@@ -567,8 +576,9 @@ void showPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y, const grap
 
 } // namespace
 
-void Renderer::paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
-    PictureClip clip(cr);
+void Renderer::paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y,
+                            graphics::detail::KeptClipRects* kept) {
+    PictureClip clip(cr, kept);
     showPicture(cr, picture, x, y, {}, nullptr, clip);
 }
 

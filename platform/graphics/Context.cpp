@@ -168,6 +168,8 @@ Context Context::drawingOn(cairo_t* cr) const {
     Context context(cr, mScale);
     context.mBase = mBase;
     context.mState = mState;
+    // Another cairo context has a clip of its own.
+    context.mState.keptClip = nullptr;
     return context;
 }
 
@@ -673,14 +675,45 @@ void Context::clip(FillRule rule) {
     cairo_set_fill_rule(mCairo,
                         rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_clip(mCairo);
+    mState.keptClip = nullptr;
 }
+
+namespace {
+// Whether the rectangle (user space) holds the whole of the box (device pixels) around the current clip,
+// clipped to which the clip stays as it is: its corners, brought to the device and to cairo's fixed point
+// as cairo brings them, make an upright box (a quarter turn's cosine, a rounding's hair from zero, is no
+// turn there) around it.
+bool holdsClip(cairo_t* cr, const Rect& rect, const PixelRect& clip) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    Point corners[4] = {{rect.minX(), rect.minY()}, {rect.maxX(), rect.minY()}, {rect.maxX(), rect.maxY()},
+                        {rect.minX(), rect.maxY()}};
+    for (Point& p : corners) {
+        cairo_matrix_transform_point(&m, &p.x, &p.y);
+        // Nearest, ties to even, as cairo's conversion rounds.
+        p = {std::nearbyint(p.x * 256) / 256, std::nearbyint(p.y * 256) / 256};
+    }
+    const Point &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
+    if (!((a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x) ||
+          (a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y)))
+        return false;
+    return std::min(a.x, c.x) <= clip.x && std::min(a.y, c.y) <= clip.y &&
+           std::max(a.x, c.x) >= clip.x + clip.width && std::max(a.y, c.y) >= clip.y + clip.height;
+}
+} // namespace
 
 void Context::clipToRect(const Rect& rect) {
     if (!mCairo)
         return;
+    // Kept rectangles of the clip stay true where the rectangle holds all of it (a view's bounds about
+    // the parts of a window repainted).
+    const PixelRect* box = mState.keptClip ? mState.keptClip->box(mCairo) : nullptr;
+    const bool kept = box && holdsClip(mCairo, rect, *box);
     cairo_new_path(mCairo);
     addRect(rect);
     cairo_clip(mCairo);
+    if (!kept)
+        mState.keptClip = nullptr;
 }
 
 void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,
@@ -698,6 +731,7 @@ void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void
         if (part.isEmpty() || (reaches && !reaches(part)))
             continue;
         saveState();
+        mState.keptClip = nullptr;
         // The list is the whole clip, that of every view above as well: one of its rectangles alone is
         // the clip there.
         cairo_reset_clip(mCairo);
@@ -738,7 +772,7 @@ void Context::fillRectsWithoutSmoothing(const std::vector<Rect>& rects) {
         };
         const std::uint32_t pixel =
             0xff000000u | channel(colour.red) << 16 | channel(colour.green) << 8 | channel(colour.blue);
-        if (detail::fillAliasedRects(mCairo, rects.data(), int(rects.size()), pixel))
+        if (detail::fillAliasedRects(mCairo, rects.data(), int(rects.size()), pixel, mState.keptClip))
             return;
     }
     const cairo_antialias_t kept = cairo_get_antialias(mCairo);
@@ -909,16 +943,17 @@ void Context::drawImage(const Image& image, Point at) {
 }
 
 void Context::drawImage(const Image& image, const Rect& rect) {
-    drawImage(image, rect, nullptr);
+    drawImageKeeping(image, rect, nullptr);
 }
 
 void Context::drawImages(const Image* images, const Rect* rects, int count) {
-    detail::KeptClip clip;
+    detail::KeptClipRects own;
+    detail::KeptClipRects* clip = mState.keptClip ? mState.keptClip : &own;
     for (int i = 0; i < count; ++i)
-        drawImage(images[i], rects[i], &clip);
+        drawImageKeeping(images[i], rects[i], clip);
 }
 
-void Context::drawImage(const Image& image, const Rect& rect, detail::KeptClip* clip) {
+void Context::drawImageKeeping(const Image& image, const Rect& rect, detail::KeptClipRects* clip) {
     const Size size = image.size();
     if (!mCairo || !image || rect.isEmpty() || size.width <= 0 || size.height <= 0)
         return;
@@ -934,7 +969,7 @@ void Context::drawImage(const Image& image, const Rect& rect, detail::KeptClip* 
         // only the pixels it reaches are visited.
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
         if (mState.blend == BlendMode::Normal && mState.alpha >= 1 &&
-            detail::paintTurnedImage(mCairo, pattern, clip)) {
+            detail::paintTurnedImage(mCairo, pattern, clip ? clip : mState.keptClip)) {
             cairo_pattern_destroy(pattern);
             return;
         }

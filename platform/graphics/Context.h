@@ -15,9 +15,8 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace graphics {
-
 namespace detail {
-struct KeptClip;
+class KeptClipRects;
 }
 
 enum class BlendMode {
@@ -84,6 +83,12 @@ public:
 
     void saveState();
     void restoreState();
+    // The clip's whole-pixel rectangles, kept by a caller that has just set the clip (a repaint of parts
+    // of a window) for what is drawn through it: turned images and aliased fills list them once rather
+    // than at each drawing. A change of the clip through this context drops them, until the state
+    // saved before it is restored.
+    void keepClipRects(detail::KeptClipRects* rects) { mState.keptClip = rects; }
+    detail::KeptClipRects* keptClipRects() const { return mState.keptClip; }
 
     void translate(double x, double y);
     void rotate(double radians);
@@ -163,8 +168,8 @@ public:
     // Images in their displayed orientation. No image draws nothing.
     void drawImage(const Image& image, Point at);
     void drawImage(const Image& image, const Rect& rect);
-    // Each image into its rectangle, as drawImage draws them one after another: the pieces of a
-    // stretched image, drawn through one clip, which is asked for once.
+    // Each image into its rectangle, the clip left as it is between them (the pieces of one stretched
+    // image): where they are turned, the clip's rectangles are listed once for them all.
     void drawImages(const Image* images, const Rect* rects, int count);
     // Fills the rectangle with copies of the image at its size, the first at the rectangle's origin.
     void drawTiledImage(const Image& image, const Rect& rect);
@@ -175,6 +180,7 @@ private:
         Color stroke = Color::black();
         double alpha = 1;
         BlendMode blend = BlendMode::Normal;
+        detail::KeptClipRects* keptClip = nullptr;
     };
 
     Context() = default;
@@ -186,8 +192,8 @@ private:
     void paintWith(const Color& color, const std::function<void(cairo_t*)>& paint);
     // Paints and releases the pattern over the clip, within the rectangle when one is given.
     void paintPattern(cairo_pattern_t* pattern, const Rect* clip, bool alphaApplied);
-    // drawImage, with the clip's rectangles kept for the images drawn after it through the same clip.
-    void drawImage(const Image& image, const Rect& rect, detail::KeptClip* clip);
+    // drawImage, a turned image through the clip's rectangles kept in `clip` when given.
+    void drawImageKeeping(const Image& image, const Rect& rect, detail::KeptClipRects* clip);
     void release();
 
     cairo_t* mCairo = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/graphics/detail/TurnedImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ui {
@@ -64,18 +65,19 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
                     mPieces->images[size_t(row * 3 + col)] = image.subImage({x0, y0, x1 - x0, y1 - y0});
             }
     }
-    graphics::Image images[9];
-    Rect rects[9];
+    // Drawn one after another through the same clip.
+    std::array<graphics::Image, 9> pieces;
+    std::array<Rect, 9> places;
     int count = 0;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             double dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
             if (dw > 0 && dh > 0) {
-                images[count] = mPieces->images[size_t(row * 3 + col)];
-                rects[count++] = Rect(dx[col], dy[row], dw, dh);
+                pieces[std::size_t(count)] = mPieces->images[size_t(row * 3 + col)];
+                places[std::size_t(count++)] = Rect(dx[col], dy[row], dw, dh);
             }
         }
-    context.drawImages(images, rects, count);
+    context.drawImages(pieces.data(), places.data(), count);
 }
 
 std::shared_ptr<ImageView> ImageView::createWithImage(const ResizableImage& image) {

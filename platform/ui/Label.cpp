@@ -313,7 +313,7 @@ bool Label::drawKeptText(graphics::Context& context) {
     int x = 0, y = 0;
     if (!keptText(m, context.transform(), context.scale(), picture, x, y))
         return false;
-    Renderer::paintPicture(cr, picture, x, y);
+    Renderer::paintPicture(cr, picture, x, y, context.keptClipRects());
     return true;
 }
 

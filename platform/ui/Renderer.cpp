@@ -521,26 +521,33 @@ namespace {
 // same clip (its live views draw between them inside a state of their own): cairo is asked once.
 class PictureClip {
 public:
-    explicit PictureClip(cairo_t* cr) : mCairo(cr) {
+    // `kept`, when given, keeps the clip's rectangles for the drawing (the repaint's own).
+    explicit PictureClip(cairo_t* cr, graphics::detail::KeptClipRects* kept = nullptr)
+        : mCairo(cr), mRects(kept ? kept : &mOwn) {
+        // The box around kept rectangles holds all that the extents do (and is no larger inside the
+        // target, where the pictures are painted).
+        if (const graphics::PixelRect* box = kept ? kept->box(cr) : nullptr) {
+            x0 = box->x;
+            y0 = box->y;
+            x1 = box->x + box->width;
+            y1 = box->y + box->height;
+            return;
+        }
         cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
         cairo_restore(cr);
     }
     // Its rectangles, or none where it is not made of whole pixels.
-    const std::vector<graphics::PixelRect>* rects() {
-        if (!mFound) {
-            mWhole = graphics::detail::clipPixelRects(mCairo, 0, 0, mRects);
-            mFound = true;
-        }
-        return mWhole ? &mRects : nullptr;
-    }
+    const std::vector<graphics::PixelRect>* rects() { return mRects->of(mCairo); }
+    PictureClip(const PictureClip&) = delete;
+    PictureClip& operator=(const PictureClip&) = delete;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 
 private:
     cairo_t* mCairo;
-    std::vector<graphics::PixelRect> mRects;
-    bool mFound = false, mWhole = false;
+    graphics::detail::KeptClipRects mOwn;
+    graphics::detail::KeptClipRects* mRects;
 };
 
 // A kept picture (flushed) with its pixel (0, 0) on the device pixel (x, y), through the clip: copied
@@ -569,8 +576,9 @@ void showPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y, const grap
 
 } // namespace
 
-void Renderer::paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
-    PictureClip clip(cr);
+void Renderer::paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y,
+                            graphics::detail::KeptClipRects* kept) {
+    PictureClip clip(cr, kept);
     showPicture(cr, picture, x, y, {}, nullptr, clip);
 }
 
@@ -697,7 +705,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
                 return false;
             }
     // The repainted part in pixels: a picture outside it is not painted at all.
-    PictureClip clip(cr);
+    PictureClip clip(cr, context.keptClipRects());
     const Rect repainted(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
     // A repaint that starts beneath a live view: the copy of all that lies beneath it, instead of the
     // pictures before it (the live views before it were found not to reach the repainted part).
@@ -912,6 +920,9 @@ void Renderer::drawView(graphics::Context& context, View& view) {
         cairo_push_group(cr);
     if (mask)
         cairo_push_group(cr);
+    // Drawn into a group, on a surface of its own: the repaint's kept clip is left to the drawing outside.
+    if (group || mask)
+        context.keepClipRects(nullptr);
     if (flips) {
         drawFlip(context, view, *p->flip, bounds);
     } else if (!view.shouldRasterize() || !drawRasterized(context, view)) {
@@ -1017,8 +1028,12 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const std
     };
     if (!covering.view)
         paintBlack();
+    // The clip is the parts alone until a view on the way clips: its rectangles are listed once for all
+    // that is drawn through it.
+    graphics::detail::KeptClipRects clip;
     {
         graphics::Context context(cr, scale);
+        context.keepClipRects(&clip);
         gSkipUntil = covering.view;
         gSkipLive = covering.live;
         gSkipAtLive = covering.atLive;

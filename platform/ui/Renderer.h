@@ -18,7 +18,10 @@ typedef struct _cairo_matrix cairo_matrix_t;
 
 namespace graphics {
 class Context;
+namespace detail {
+class KeptClipRects;
 }
+} // namespace graphics
 
 namespace ui {
 
@@ -54,8 +57,10 @@ public:
     static bool cachesEnabled();
     static void setCachesEnabled(bool enabled);
     // Blends an ARGB32 picture over the context's target, its pixel (0, 0) at device pixel (x, y), through
-    // the context's clip: pixel for pixel, as cairo_paint with it placed so leaves them.
-    static void paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y);
+    // the context's clip: pixel for pixel, as cairo_paint with it placed so leaves them. `clip`, when
+    // given, keeps the clip's rectangles (a drawing context's, Context::keptClipRects).
+    static void paintPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y,
+                             graphics::detail::KeptClipRects* clip = nullptr);
     // How many frames so far were painted without the walk, from what lies beneath a live image view
     // that alone had changed (a needle turning over its dial), and the pictures above it.
     static std::uint64_t liveImageFramesPainted();

@@ -1611,7 +1611,7 @@ struct FixedEdge {
 
 } // namespace
 
-bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel) {
+bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel, KeptClipRects* clip) {
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
@@ -1656,9 +1656,12 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
     const int px0 = roundHalfDown(left) - 1, py0 = roundHalfDown(top) - 1;
     const int px1 = roundHalfDown(right) + 1, py1 = roundHalfDown(bottom) + 1;
     PixelTarget t;
+    const std::vector<PixelRect>* listed = clip ? clip->of(cr) : nullptr;
+    if (clip && !listed)
+        return false;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    const bool found = pixelTarget(cr, px0, py0, px1 - px0, py1 - py0, false, t);
+    const bool found = pixelTarget(cr, px0, py0, px1 - px0, py1 - py0, false, t, listed);
     cairo_restore(cr);
     if (!found)
         return false;
@@ -1763,54 +1766,64 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     const unsigned char* imageData = cairo_image_surface_get_data(image);
     const int imageStride = cairo_image_surface_get_stride(image);
     const bool noAlpha = format == CAIRO_FORMAT_RGB24;
-    // Blends the row's pixels from a to before b (target columns), where the spans say the image holds
-    // anything; transparent pixels leave the target as it is.
-    const auto blend = [spans, x, tx0](const std::uint32_t* from, std::uint32_t* to, int imageRow, int a,
-                                       int b) {
-        if (b <= a)
-            return;
-        if (!spans) {
-            compositeOver(from + (a - x), to + (a - tx0), b - a);
-            return;
-        }
-        for (const PixelSpan *span = spans->begin(imageRow), *end = spans->end(imageRow); span != end;
-             ++span) {
-            const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
-            if (from1 > from0)
-                compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
-        }
-    };
+    // Each part's rows are walked with their pointers stepped a row at a time, and one way of painting
+    // chosen for the whole part: a kept picture shown beneath a moving hand is many short rows.
     for (const PixelRect& part : parts) {
         const int x0 = part.x, x1 = part.x + part.width, y1 = part.y + part.height;
-        // Where the image is wholly opaque, blending it leaves its own pixels: they are copied. Rows of
-        // the part outside it are blended through.
-        int copy0 = x1, copy1 = x1, opaqueY0 = 0, opaqueY1 = 0;
-        if (opaque && !noAlpha && !replace) {
-            copy0 = std::clamp(opaque->x, x0, x1);
-            copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
-            opaqueY0 = opaque->y;
-            opaqueY1 = opaque->y + opaque->height;
-        }
-        // Each row of the image and of the target: one step of their strides from row to row.
         const unsigned char* fromRow = imageData + std::ptrdiff_t(part.y - y) * imageStride;
         unsigned char* toRow = targetData + std::ptrdiff_t(part.y - ty0) * targetStride;
+        if (noAlpha) {
+            // The image's unused byte says nothing: its pixels are opaque.
+            for (int row = part.y; row < y1; ++row, fromRow += imageStride, toRow += targetStride) {
+                const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
+                auto* to = reinterpret_cast<std::uint32_t*>(toRow);
+                for (int i = x0; i < x1; ++i)
+                    to[i - tx0] = from[i - x] | 0xff000000u;
+            }
+            continue;
+        }
+        if (replace) {
+            const std::size_t bytes = std::size_t(x1 - x0) * 4;
+            const unsigned char* from = fromRow + std::ptrdiff_t(x0 - x) * 4;
+            unsigned char* to = toRow + std::ptrdiff_t(x0 - tx0) * 4;
+            for (int row = part.y; row < y1; ++row, from += imageStride, to += targetStride)
+                std::memcpy(to, from, bytes);
+            continue;
+        }
+        // Where the image is wholly opaque, blending it leaves its own pixels: they are copied, in the
+        // rows and columns of the part that the opaque rectangle holds.
+        int copy0 = x1, copy1 = x1, copyY0 = y1, copyY1 = y1;
+        if (opaque) {
+            copy0 = std::clamp(opaque->x, x0, x1);
+            copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
+            copyY0 = std::clamp(opaque->y, part.y, y1);
+            copyY1 = std::clamp(opaque->y + opaque->height, copyY0, y1);
+        }
         for (int row = part.y; row < y1; ++row, fromRow += imageStride, toRow += targetStride) {
             const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
             auto* to = reinterpret_cast<std::uint32_t*>(toRow);
-            if (noAlpha) {
-                // The image's unused byte says nothing: its pixels are opaque.
-                for (int i = x0; i < x1; ++i)
-                    to[i - tx0] = from[i - x] | 0xff000000u;
-            } else if (replace) {
-                std::memcpy(to + (x0 - tx0), from + (x0 - x), std::size_t(x1 - x0) * 4);
-            } else if (row >= opaqueY0 && row < opaqueY1) {
-                blend(from, to, row - y, x0, copy0);
-                if (copy1 > copy0)
-                    std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
-                blend(from, to, row - y, copy1, x1);
-            } else {
-                blend(from, to, row - y, x0, x1);
+            const bool copies = row >= copyY0 && row < copyY1 && copy1 > copy0;
+            // Blended from a to before b; transparent pixels leave the target as it is.
+            auto blend = [&](int a, int b) {
+                if (!spans) {
+                    if (b > a)
+                        compositeOver(from + (a - x), to + (a - tx0), b - a);
+                    return;
+                }
+                for (const PixelSpan *span = spans->begin(row - y), *end = spans->end(row - y); span != end;
+                     ++span) {
+                    const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
+                    if (from1 > from0)
+                        compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+                }
+            };
+            if (!copies) {
+                blend(x0, x1);
+                continue;
             }
+            blend(x0, copy0);
+            std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
+            blend(copy1, x1);
         }
     }
     cairo_surface_mark_dirty(target);
@@ -1836,7 +1849,7 @@ bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int wid
     return true;
 }
 
-bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClip* clip) {
+bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClipRects* clip) {
     cairo_surface_t* image = nullptr;
     if (cairo_pattern_get_type(pattern) != CAIRO_PATTERN_TYPE_SURFACE ||
         cairo_pattern_get_surface(pattern, &image) != CAIRO_STATUS_SUCCESS ||
@@ -1878,15 +1891,15 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClip* clip) {
         return true;
     }
     cairo_restore(cr);
-    KeptClip own;
-    KeptClip& kept = clip ? *clip : own;
-    if (!kept.asked) {
-        kept.whole = clipPixelRects(cr, offsetX, offsetY, kept.rects);
-        kept.asked = true;
-    }
-    if (!kept.whole)
+    std::vector<PixelRect> own;
+    const std::vector<PixelRect>* found = nullptr;
+    if (clip)
+        found = clip->of(cr, offsetX, offsetY);
+    else if (clipPixelRects(cr, offsetX, offsetY, own))
+        found = &own;
+    if (!found)
         return false;
-    const std::vector<PixelRect>& rects = kept.rects;
+    const std::vector<PixelRect>& rects = *found;
 
     cairo_surface_flush(image);
     cairo_surface_flush(target);
@@ -1973,6 +1986,29 @@ bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<Pix
     }
     cairo_rectangle_list_destroy(clip);
     return whole;
+}
+
+const std::vector<PixelRect>* KeptClipRects::of(cairo_t* cr, double offsetX, double offsetY) {
+    if (!mFound || offsetX != mOffsetX || offsetY != mOffsetY) {
+        mWhole = clipPixelRects(cr, offsetX, offsetY, mRects);
+        mOffsetX = offsetX;
+        mOffsetY = offsetY;
+        mFound = true;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (std::size_t i = 0; i < mRects.size(); ++i) {
+            const PixelRect& r = mRects[i];
+            x0 = i ? std::min(x0, r.x) : r.x;
+            y0 = i ? std::min(y0, r.y) : r.y;
+            x1 = i ? std::max(x1, r.x + r.width) : r.x + r.width;
+            y1 = i ? std::max(y1, r.y + r.height) : r.y + r.height;
+        }
+        mBox = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return mWhole ? &mRects : nullptr;
+}
+
+const PixelRect* KeptClipRects::box(cairo_t* cr) {
+    return of(cr) ? &mBox : nullptr;
 }
 
 bool turnedImageMatrix(const cairo_matrix_t& ctm, const cairo_matrix_t& patternMatrix,

@@ -31,10 +31,10 @@ inline std::int64_t roundedHalfAway(double x) {
 // that is not whole-pixel rectangles, another kind of pattern, an image drawn at under a third of its
 // pixels with the good filter. The pattern's image is taken to keep its pixels, as compositeTurnedImage
 // takes it.
-// `clip`, when given, keeps the current clip's rectangles for the next image painted through the same
-// clip onto the same target (the pieces of a stretched image): cairo is asked for them once.
-struct KeptClip;
-bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClip* clip = nullptr);
+// `clip`, when given, keeps the current clip's rectangles for drawings that leave it as it is between
+// them (the pieces of one stretched image).
+class KeptClipRects;
+bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClipRects* clip = nullptr);
 
 // The same at the level of pixels, for a caller that keeps no cairo state: the target's pixels in
 // memory (a pixel's place is its device coordinates plus the offset) and rectangles of its pixels.
@@ -89,10 +89,21 @@ PixelRect heldAlphaPixels(const std::uint8_t* data, int stride, int x0, int y0, 
 // The current clip as rectangles of the target's pixels (device coordinates plus the offset); false,
 // leaving rects empty, where it is not made of whole pixels.
 bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<PixelRect>& rects);
-// What clipPixelRects gives, once asked.
-struct KeptClip {
-    bool asked = false, whole = false;
-    std::vector<PixelRect> rects;
+// The same, asked of cairo when first wanted and kept: for drawings between which the clip stays as it
+// is (kept pictures shown one after another, the pieces of one stretched image), each of which would
+// have cairo list it afresh.
+class KeptClipRects {
+public:
+    // The rectangles, or null where the clip is not made of whole pixels.
+    const std::vector<PixelRect>* of(cairo_t* cr, double offsetX = 0, double offsetY = 0);
+    // The box around them (device coordinates), or null as above.
+    const PixelRect* box(cairo_t* cr);
+
+private:
+    std::vector<PixelRect> mRects;
+    PixelRect mBox;
+    double mOffsetX = 0, mOffsetY = 0;
+    bool mFound = false, mWhole = false;
 };
 
 // Each source pixel over the target's, both premultiplied, as cairo blends them.
@@ -153,7 +164,9 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
 // polygon spans cost far more than the few pixels it fills. False, having drawn nothing, where that
 // cannot be done here: a target that is not an ARGB32 image in memory with no device offset or scale,
 // a clip that is not whole-pixel rectangles, a matrix that cannot be inverted.
-bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel);
+// `clip`, when given, keeps the current clip's rectangles.
+bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel,
+                      KeptClipRects* clip = nullptr);
 
 // White light over premultiplied pixels: each target pixel takes white of the coverage (0 to 255) seen
 // at the alpha (0 to 255) over it, as pixman blends a white picture through a solid mask of the alpha.

@@ -1,9 +1,11 @@
 #include "platform/graphics/Context.h"
+#include "platform/graphics/detail/TurnedImage.h"
 
 #include "tests/support/Pixels.h"
 
 #include <algorithm>
 #include <cairo.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
@@ -524,5 +526,90 @@ TEST(Context, ImagesDrawnTogetherLeaveWhatEachDrawnAloneLeaves) {
             return pixelsOf(context.makeImage());
         };
         EXPECT_EQ(draw(true), draw(false)) << c.what;
+    }
+}
+
+// A repaint keeps its clip's rectangles for what is drawn through it (turned images, aliased fills). A
+// clip to a rectangle that holds the whole clip (a view's bounds about the repainted parts, upright or
+// turned by a quarter) keeps them; one that cuts the clip, or a clip to a path, drops them until the
+// state saved before it is restored. Drawn either way, the pixels are those drawn with the clip listed
+// afresh at every drawing: nothing lands where the narrower clip shuts it out.
+TEST(Context, KeptClipRectanglesStayOnlyWhileTheClipIsTheirs) {
+    const double quarter = std::numbers::pi / 2;
+    const struct {
+        const char* what;
+        std::function<void(Context&)> change;
+        bool kept;
+    } cases[] = {
+        {"nothing", [](Context&) {}, true},
+        {"a rectangle around it", [](Context& c) { c.clipToRect({0, 0, 40, 40}); }, true},
+        {"a rectangle on its edges",
+         [](Context& c) {
+             c.clipToRect({2, 3, 34, 31});
+         },
+         true},
+        {"a quarter-turned rectangle around it",
+         [quarter](Context& c) {
+             c.translate(40, 0);
+             c.rotate(quarter);
+             c.clipToRect({0, 0, 40, 40});
+             c.rotate(-quarter);
+             c.translate(-40, 0);
+         },
+         true},
+        {"a rectangle cutting it", [](Context& c) { c.clipToRect({10, 0, 12, 40}); }, false},
+        {"a turned rectangle",
+         [](Context& c) {
+             c.rotate(0.3);
+             c.clipToRect({-20, -20, 80, 80});
+             c.rotate(-0.3);
+         },
+         false},
+        {"a path",
+         [](Context& c) {
+             c.addEllipseInRect({0, 0, 40, 40});
+             c.clip();
+         },
+         false},
+        {"a cut undone",
+         [](Context& c) {
+             c.saveState();
+             c.clipToRect({10, 0, 12, 40});
+             c.restoreState();
+         },
+         true},
+    };
+    const Image needle = solidImage(6, 30, kRed);
+    auto draw = [&](Context& c) {
+        c.setFillColor(Color(0, 0, 1));
+        c.fillRectsWithoutSmoothing({Rect(0, 0, 40, 6), Rect(0, 20, 40, 3)});
+        c.saveState();
+        c.translate(20, 20);
+        c.rotate(0.7);
+        c.drawImage(needle, Rect(-3, -25, 6, 30));
+        c.restoreState();
+    };
+    for (const auto& c : cases) {
+        Image images[2];
+        for (const bool keeping : {false, true}) {
+            Context context = Context::bitmap({40, 40});
+            // The repainted parts: two rectangles of whole pixels.
+            context.addRect({2, 3, 30, 10});
+            context.addRect({8, 18, 28, 16});
+            cairo_clip(context.cairo());
+            detail::KeptClipRects kept;
+            if (keeping) {
+                context.keepClipRects(&kept);
+                // Listed before the change, as a repaint lists them for the first picture it shows.
+                ASSERT_NE(kept.of(context.cairo()), nullptr);
+            }
+            c.change(context);
+            if (keeping) {
+                EXPECT_EQ(context.keptClipRects() != nullptr, c.kept) << c.what;
+            }
+            draw(context);
+            images[keeping] = context.makeImage();
+        }
+        EXPECT_EQ(pixelsOf(images[1]), pixelsOf(images[0])) << c.what;
     }
 }

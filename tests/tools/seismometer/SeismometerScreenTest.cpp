@@ -390,6 +390,36 @@ TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawing
     }
 }
 
+// Far below the pen, where the paper carries the trace under the glass's edge and the bezel's bottom,
+// the strokes are drawn once for a band of rows and laid on from there at every frame: what that shows
+// is what drawing afresh shows, as the paper moves and again after the history is cleared.
+TEST_F(SeismometerScreenTest, StrokesKeptBelowThePenShowWhatDrawingAfreshShows) {
+    gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
+    for (const char* device : {"iphone6", "ipad"}) {
+        openScreen(device);
+        const double s = window->screen().scale();
+        const graphics::Rect all(0, 0, window->bounds().width() * s, window->bounds().height() * s);
+        for (int i = 0; i < 900; ++i)
+            motion->push(device::Acceleration{0.3 * std::sin(i * 0.3), 0.2 * std::cos(i * 0.5), -1});
+        auto steps = [&](const char* when, int count) {
+            int kept = 0;
+            for (int step = 0; step < count; ++step) {
+                advance(1.0 / 60);
+                kept += view().graphView()->drewKeptTrace();
+                const auto [left, fresh] = testsupport::leftAndFresh(*window);
+                EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << when << step;
+                frame();
+            }
+            return kept;
+        };
+        advance(6);
+        EXPECT_GT(steps(" running, step ", 24), 12) << device;
+        view().clearHistory();
+        advance(6);
+        EXPECT_GT(steps(" cleared, step ", 12), 4) << device;
+    }
+}
+
 TEST_F(SeismometerScreenTest, ScreenFitsEachDeviceClass) {
     for (const char* device : {"iphone", "iphone6", "iphone6plus", "ipad"}) {
         openScreen(device);

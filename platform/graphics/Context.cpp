@@ -686,7 +686,16 @@ void Context::clipToRect(const Rect& rect) {
 void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,
                                       const std::function<bool(const Rect&)>& reaches) {
     cairo_rectangle_list_t* list = mCairo ? cairo_copy_clip_rectangle_list(mCairo) : nullptr;
+    // The clip while draw runs, where it is one rectangle; cleared on the way out, however draw leaves.
+    struct SoleClip {
+        std::optional<Rect>& clip;
+        ~SoleClip() { clip.reset(); }
+    } sole{mSoleClip};
     if (!list || list->status != CAIRO_STATUS_SUCCESS || list->num_rectangles < 2) {
+        if (list && list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
+            const cairo_rectangle_t& r = list->rectangles[0];
+            mSoleClip = Rect(r.x, r.y, r.width, r.height);
+        }
         if (list)
             cairo_rectangle_list_destroy(list);
         draw(rect);
@@ -704,7 +713,9 @@ void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void
         cairo_new_path(mCairo);
         cairo_rectangle(mCairo, r.x, r.y, r.width, r.height);
         cairo_clip(mCairo);
+        mSoleClip = Rect(r.x, r.y, r.width, r.height);
         draw(part);
+        mSoleClip.reset();
         restoreState();
     }
     cairo_rectangle_list_destroy(list);

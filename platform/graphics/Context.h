@@ -9,6 +9,7 @@
 #include "platform/graphics/Image.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -123,6 +124,10 @@ public:
     // without narrowing the clip to them.
     void drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,
                                  const std::function<bool(const Rect&)>& reaches = {});
+    // While draw runs (before it changes the clip), the one rectangle (user coordinates) the clip is,
+    // where it is one: a drawing that lays on pixels of its own knows where without asking cairo.
+    // Null elsewhere.
+    const Rect* soleClipRect() const { return mSoleClip ? &*mSoleClip : nullptr; }
     // Clears to transparent whatever the blend mode is.
     void clearRect(const Rect& rect);
     void fillRect(const Rect& rect);
@@ -188,6 +193,7 @@ private:
     AffineTransform mBase; // the device transform at creation, so transform() reports points only
     State mState;
     std::vector<State> mSaved;
+    std::optional<Rect> mSoleClip;
 };
 
 } // namespace graphics

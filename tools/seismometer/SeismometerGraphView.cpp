@@ -326,12 +326,21 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
     const double s = m.xx;
     if (s != mPixelScale || m.yy != s || m.xy != 0 || m.yx != 0)
         return false;
-    // The rows the clip lets through, all of them the part's: the strokes drawn for the part reach
-    // those alone.
-    double cx0, cy0, cx1, cy1;
-    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-    const graphics::Rect rows = graphics::Rect(cx0, cy0, cx1 - cx0, cy1 - cy0).intersection(bounds());
+    // What the strokes would show: the clip (one rectangle) within the bounds, on whole device pixels,
+    // its rows all the part's (the strokes drawn for the part reach those alone).
+    const graphics::Rect* clip = context.soleClipRect();
+    if (!clip)
+        return false;
+    const graphics::Rect rows = clip->intersection(bounds());
     if (rows.minY() < part.minY() - 1e-9 || rows.maxY() > part.maxY() + 1e-9)
+        return false;
+    auto wholePixel = [](double v, int& pixel) {
+        pixel = int(std::lround(v));
+        return std::abs(v - pixel) < 1e-6;
+    };
+    int clipLeft, clipTop, clipRight, clipBottom;
+    if (!wholePixel(m.x0 + s * rows.minX(), clipLeft) || !wholePixel(m.y0 + s * rows.minY(), clipTop) ||
+        !wholePixel(m.x0 + s * rows.maxX(), clipRight) || !wholePixel(m.y0 + s * rows.maxY(), clipBottom))
         return false;
     // Rows a coming sample may still change (its join with the newest, the piece up to it) stay out.
     const int newest = mCurDrawPointer - 1;
@@ -342,8 +351,7 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
     const graphics::Rect trace = traceExtent(rows.minY(), rows.maxY());
     if (!trace.isEmpty() && (part.minX() > trace.minX() || part.maxX() < trace.maxX()))
         return false;
-    const int top = int(std::floor(m.y0 + s * rows.minY() + 1e-9));
-    const int bottom = int(std::ceil(m.y0 + s * rows.maxY() - 1e-9));
+    const int top = clipTop, bottom = clipBottom;
     const int scaleType = this->scaleType();
     auto holds = [&](const TraceBands::Band& band) {
         const std::int64_t moved = mPaperPixels - band.paper;
@@ -396,13 +404,13 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
         }
     }
     found->lastUse = ++mBands->uses;
-    cairo_save(cr);
-    context.clipToRect(bounds());
+    const std::vector<graphics::PixelRect> through{
+        {clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop}};
     cairo_identity_matrix(cr);
-    const bool drawn =
-        graphics::detail::paintPixelsAt(cr, found->picture.surface(), found->x,
-                                        int(found->y + (mPaperPixels - found->paper)), false, &found->spans);
-    cairo_restore(cr);
+    const bool drawn = graphics::detail::paintPixelsAt(cr, found->picture.surface(), found->x,
+                                                       int(found->y + (mPaperPixels - found->paper)), false,
+                                                       &found->spans, nullptr, &through);
+    cairo_set_matrix(cr, &m);
     return drawn;
 }
 

@@ -49,6 +49,16 @@ protected:
             press({graph.midX(), graph.midY() - 7 * i}, ui::TouchPhase::Moved);
         return {graph.midX(), graph.midY() - 42};
     }
+    // Opens the screen on the device without time lines, with readings of a trace swinging wide queued;
+    // gives the window's pixels.
+    graphics::Rect openSwingingWide(const char* device, int samples) {
+        gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
+        openScreen(device);
+        for (int i = 0; i < samples; ++i)
+            motion->push(device::Acceleration{0.6 * std::sin(i * 0.45), 0.5 * std::cos(i * 0.8), -1});
+        const double s = window->screen().scale();
+        return graphics::Rect(0, 0, window->bounds().width() * s, window->bounds().height() * s);
+    }
     // A hard knock on x for one sample, then rest.
     void knock() {
         motion->push(device::Acceleration{1.2, 0, -1});
@@ -364,13 +374,8 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
 // the lamp (which is drawn again at every frame) must still show what drawing afresh shows, also when
 // a drag through the history runs the paper the other way.
 TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawingAfreshShows) {
-    gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
     for (const char* device : {"iphone6", "ipad"}) {
-        openScreen(device);
-        const double s = window->screen().scale();
-        const graphics::Rect all(0, 0, window->bounds().width() * s, window->bounds().height() * s);
-        for (int i = 0; i < 600; ++i)
-            motion->push(device::Acceleration{0.6 * std::sin(i * 0.45), 0.5 * std::cos(i * 0.8), -1});
+        const graphics::Rect all = openSwingingWide(device, 600);
         // Past the first screenful, so that the trace also leaves at the bottom.
         advance(6);
         for (int step = 0; step < 24; ++step) {
@@ -394,13 +399,8 @@ TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawing
 // the strokes are drawn once for a band of rows and laid on from there at every frame: what that shows
 // is what drawing afresh shows, as the paper moves and again after the history is cleared.
 TEST_F(SeismometerScreenTest, StrokesKeptBelowThePenShowWhatDrawingAfreshShows) {
-    gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
     for (const char* device : {"iphone6", "ipad"}) {
-        openScreen(device);
-        const double s = window->screen().scale();
-        const graphics::Rect all(0, 0, window->bounds().width() * s, window->bounds().height() * s);
-        for (int i = 0; i < 900; ++i)
-            motion->push(device::Acceleration{0.3 * std::sin(i * 0.3), 0.2 * std::cos(i * 0.5), -1});
+        const graphics::Rect all = openSwingingWide(device, 900);
         auto steps = [&](const char* when, int count) {
             int kept = 0;
             for (int step = 0; step < count; ++step) {

@@ -684,9 +684,11 @@ void Context::clipToRect(const Rect& rect) {
 }
 
 void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,
-                                      const std::function<bool(const Rect&)>& reaches) {
+                                      const std::function<bool(const Rect&)>& reaches,
+                                      const std::function<bool(const Rect&)>& layOn) {
     cairo_rectangle_list_t* list = mCairo ? cairo_copy_clip_rectangle_list(mCairo) : nullptr;
-    // The clip while draw runs, where it is one rectangle; cleared on the way out, however draw leaves.
+    // The clip while layOn and draw run, where it is one rectangle; cleared on the way out, however
+    // they leave.
     struct SoleClip {
         std::optional<Rect>& clip;
         ~SoleClip() { clip.reset(); }
@@ -698,13 +700,17 @@ void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void
         }
         if (list)
             cairo_rectangle_list_destroy(list);
-        draw(rect);
+        if (!layOn || !layOn(rect))
+            draw(rect);
         return;
     }
     for (int i = 0; i < list->num_rectangles; ++i) {
         const cairo_rectangle_t& r = list->rectangles[i];
         const Rect part = Rect(r.x, r.y, r.width, r.height).intersection(rect);
         if (part.isEmpty() || (reaches && !reaches(part)))
+            continue;
+        mSoleClip = Rect(r.x, r.y, r.width, r.height);
+        if (layOn && layOn(part))
             continue;
         saveState();
         // The list is the whole clip, that of every view above as well: one of its rectangles alone is
@@ -713,9 +719,7 @@ void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void
         cairo_new_path(mCairo);
         cairo_rectangle(mCairo, r.x, r.y, r.width, r.height);
         cairo_clip(mCairo);
-        mSoleClip = Rect(r.x, r.y, r.width, r.height);
         draw(part);
-        mSoleClip.reset();
         restoreState();
     }
     cairo_rectangle_list_destroy(list);

@@ -304,16 +304,16 @@ float SeismometerGraphView::calculateValueFromAcceleration(const AccelerationRec
 void SeismometerGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
     // Its strokes come out as drawn whole through the parts of a frame painted together; a part that
     // neither a time line nor the trace reaches is passed by.
+    // Below the pen the strokes kept are laid on, without narrowing the clip.
     mDrewKeptTrace = false;
     context.drawThroughEachClipRect(
-        rect,
+        rect, [&](const graphics::Rect& part) { drawHistoryInContext(context, part); },
+        [&](const graphics::Rect& part) { return showsTimelines() || traceReaches(part); },
         [&](const graphics::Rect& part) {
-            if (drawKeptTrace(context, part))
-                mDrewKeptTrace = true;
-            else
-                drawHistoryInContext(context, part);
-        },
-        [&](const graphics::Rect& part) { return showsTimelines() || traceReaches(part); });
+            const bool kept = drawKeptTrace(context, part);
+            mDrewKeptTrace = mDrewKeptTrace || kept;
+            return kept;
+        });
 }
 
 bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graphics::Rect& part) {

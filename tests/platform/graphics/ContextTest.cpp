@@ -481,6 +481,22 @@ TEST(Context, DrawingThroughEachClipRectangleLeavesWhatEachPartAloneLeaves) {
             EXPECT_EQ(pixelsOf(together.makeImage()), pixelsOf(alone.makeImage()))
                 << c.clip << " at " << scale;
         }
+    // A part whose pixels are laid on without the clip narrowed is not drawn; the others are.
+    Context laid = Context::bitmap({20, 25}, 1);
+    laid.addRect(Rect(0, 1, 20, 3));
+    laid.addRect(Rect(0, 14, 20, 4));
+    cairo_clip(laid.cairo());
+    std::vector<double> drawnAt, laidAt;
+    laid.drawThroughEachClipRect(
+        Rect(0, 0, 20, 25), [&](const Rect& part) { drawnAt.push_back(part.y()); }, {},
+        [&](const Rect& part) {
+            const Rect* sole = laid.soleClipRect();
+            EXPECT_TRUE(sole && sole->origin == part.origin && sole->size == part.size);
+            laidAt.push_back(part.y());
+            return part.y() > 10;
+        });
+    EXPECT_EQ(laidAt, (std::vector<double>{1, 14}));
+    EXPECT_EQ(drawnAt, (std::vector<double>{1}));
     Context round = Context::bitmap({20, 25}, 1);
     cairo_arc(round.cairo(), 10, 12, 6, 0, 7);
     cairo_clip(round.cairo());

@@ -717,18 +717,33 @@ void Context::clipToRect(const Rect& rect) {
 }
 
 void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,
-                                      const std::function<bool(const Rect&)>& reaches) {
+                                      const std::function<bool(const Rect&)>& reaches,
+                                      const std::function<bool(const Rect&)>& layOn) {
     cairo_rectangle_list_t* list = mCairo ? cairo_copy_clip_rectangle_list(mCairo) : nullptr;
+    // The clip while layOn and draw run, where it is one rectangle; cleared on the way out, however
+    // they leave.
+    struct SoleClip {
+        std::optional<Rect>& clip;
+        ~SoleClip() { clip.reset(); }
+    } sole{mSoleClip};
     if (!list || list->status != CAIRO_STATUS_SUCCESS || list->num_rectangles < 2) {
+        if (list && list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
+            const cairo_rectangle_t& r = list->rectangles[0];
+            mSoleClip = Rect(r.x, r.y, r.width, r.height);
+        }
         if (list)
             cairo_rectangle_list_destroy(list);
-        draw(rect);
+        if (!layOn || !layOn(rect))
+            draw(rect);
         return;
     }
     for (int i = 0; i < list->num_rectangles; ++i) {
         const cairo_rectangle_t& r = list->rectangles[i];
         const Rect part = Rect(r.x, r.y, r.width, r.height).intersection(rect);
         if (part.isEmpty() || (reaches && !reaches(part)))
+            continue;
+        mSoleClip = Rect(r.x, r.y, r.width, r.height);
+        if (layOn && layOn(part))
             continue;
         saveState();
         mState.keptClip = nullptr;

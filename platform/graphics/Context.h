@@ -9,6 +9,7 @@
 #include "platform/graphics/Image.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -130,8 +131,15 @@ public:
     // not (a part that cuts it at its side does: parts are marked across the whole stroke).
     // `reaches`, when given, tells the parts where draw has anything to draw: the others are passed by
     // without narrowing the clip to them.
+    // `layOn`, when given, is asked first for each part, the clip not yet narrowed: where it lays on
+    // pixels of its own through the part's rectangle (soleClipRect) and returns true, draw is not called.
     void drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,
-                                 const std::function<bool(const Rect&)>& reaches = {});
+                                 const std::function<bool(const Rect&)>& reaches = {},
+                                 const std::function<bool(const Rect&)>& layOn = {});
+    // While layOn and draw run (before draw changes the clip), the one rectangle (user coordinates) the
+    // clip is, or is narrowed to, where it is one: pixels laid on through it need not ask cairo. Null
+    // elsewhere.
+    const Rect* soleClipRect() const { return mSoleClip ? &*mSoleClip : nullptr; }
     // Clears to transparent whatever the blend mode is.
     void clearRect(const Rect& rect);
     void fillRect(const Rect& rect);
@@ -203,6 +211,7 @@ private:
     AffineTransform mBase; // the device transform at creation, so transform() reports points only
     State mState;
     std::vector<State> mSaved;
+    std::optional<Rect> mSoleClip;
 };
 
 } // namespace graphics

@@ -1,6 +1,7 @@
 #include "tools/seismometer/SeismometerGraphView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -9,10 +10,13 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
+#include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Touch.h"
 #include "tools/seismometer/SeismometerNotifications.h"
 #include "tools/seismometer/SeismometerSettings.h"
+#include <cairo.h>
 
 using graphics::Color;
 using graphics::Point;
@@ -21,6 +25,9 @@ namespace {
 
 constexpr float kRowFactor = 0.0067114094f;
 constexpr double kTraceWidth = 2;
+// Device pixels of rows a kept band of the trace holds above the part it is drawn for: the paper
+// brings them down through that part over the frames after (about a second at the usual rate).
+constexpr int kBandRows = 128;
 
 // Whether the first of a pair of axes leads: it points forwards and outweighs the other.
 bool leads(float a, float b) {
@@ -33,6 +40,32 @@ float pairValue(float a, float b) {
 }
 
 } // namespace
+
+// Strokes of the trace kept as the pixels they leave on transparent rows, for the parts drawn again at
+// every frame far below the pen (the glass's edge, the bezel's bottom) as the paper moves under them.
+// A stroke there costs far more than the few pixels it leaves; the rows it covers change only when the
+// paper has carried them on, by whole pixels. The trace is opaque: laid over what lies beneath, the
+// kept pixels leave what the stroke leaves (both blend each pixel by its coverage).
+struct SeismometerGraphView::TraceBands {
+    struct Band {
+        graphics::Image picture;
+        graphics::detail::PixelSpans spans;
+        // The graph's matrix to the device it was drawn for, and where the picture's first pixel was
+        // then (device pixels), with the paper's pull and the history's changes at that time.
+        cairo_matrix_t matrix{};
+        int x = 0, y = 0;
+        std::int64_t paper = 0;
+        std::uint64_t changes = 0;
+        int scaleType = 0;
+        std::uint64_t lastUse = 0;
+    };
+    std::array<Band, 2> bands;
+    std::uint64_t uses = 0;
+};
+
+SeismometerGraphView::SeismometerGraphView() : mBands(std::make_unique<TraceBands>()) {}
+
+SeismometerGraphView::~SeismometerGraphView() = default;
 
 void SeismometerGraphView::initWithFrame(const graphics::Rect& frame) {
     ui::View::initWithFrame(frame);
@@ -50,10 +83,12 @@ void SeismometerGraphView::initInfo() {
     mCurPointer = mCurDrawPointer = 0;
     mSampleCount = 0;
     mPaperPixels = 0;
+    ++mTraceChanges;
 }
 
 void SeismometerGraphView::layoutSubviews() {
     ui::View::layoutSubviews();
+    ++mTraceChanges;
     mBackgroundPassLength = float(bounds().height()) * kRowFactor;
 }
 
@@ -269,9 +304,114 @@ float SeismometerGraphView::calculateValueFromAcceleration(const AccelerationRec
 void SeismometerGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
     // Its strokes come out as drawn whole through the parts of a frame painted together; a part that
     // neither a time line nor the trace reaches is passed by.
+    // Below the pen the strokes kept are laid on, without narrowing the clip.
+    mDrewKeptTrace = false;
     context.drawThroughEachClipRect(
         rect, [&](const graphics::Rect& part) { drawHistoryInContext(context, part); },
-        [&](const graphics::Rect& part) { return showsTimelines() || traceReaches(part); });
+        [&](const graphics::Rect& part) { return showsTimelines() || traceReaches(part); },
+        [&](const graphics::Rect& part) {
+            const bool kept = drawKeptTrace(context, part);
+            mDrewKeptTrace = mDrewKeptTrace || kept;
+            return kept;
+        });
+}
+
+bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graphics::Rect& part) {
+    cairo_t* cr = context.cairo();
+    if (!cr || !ui::Renderer::cachesEnabled() || showsTimelines() || mCurDrawPointer != mCurPointer ||
+        context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double s = m.xx;
+    if (s != mPixelScale || m.yy != s || m.xy != 0 || m.yx != 0)
+        return false;
+    // What the strokes would show: the clip (one rectangle) within the bounds, on whole device pixels,
+    // its rows all the part's (the strokes drawn for the part reach those alone).
+    const graphics::Rect* clip = context.soleClipRect();
+    if (!clip)
+        return false;
+    const graphics::Rect rows = clip->intersection(bounds());
+    if (rows.minY() < part.minY() - 1e-9 || rows.maxY() > part.maxY() + 1e-9)
+        return false;
+    auto wholePixel = [](double v, int& pixel) {
+        pixel = int(std::lround(v));
+        return std::abs(v - pixel) < 1e-6;
+    };
+    int clipLeft, clipTop, clipRight, clipBottom;
+    if (!wholePixel(m.x0 + s * rows.minX(), clipLeft) || !wholePixel(m.y0 + s * rows.minY(), clipTop) ||
+        !wholePixel(m.x0 + s * rows.maxX(), clipRight) || !wholePixel(m.y0 + s * rows.maxY(), clipBottom))
+        return false;
+    // Rows a coming sample may still change (its join with the newest, the piece up to it) stay out.
+    const int newest = mCurDrawPointer - 1;
+    const double settled = std::max(0.0, newest >= 0 ? rowY(newest) : 0) + 2 * kTraceWidth;
+    if (rows.isEmpty() || rows.minY() < settled)
+        return false;
+    // A part cutting across the trace leaves its strokes a shade apart from those drawn whole.
+    const graphics::Rect trace = traceExtent(rows.minY(), rows.maxY());
+    if (!trace.isEmpty() && (part.minX() > trace.minX() || part.maxX() < trace.maxX()))
+        return false;
+    const int top = clipTop, bottom = clipBottom;
+    const int scaleType = this->scaleType();
+    auto holds = [&](const TraceBands::Band& band) {
+        const std::int64_t moved = mPaperPixels - band.paper;
+        return band.picture && band.changes == mTraceChanges && band.scaleType == scaleType &&
+               std::memcmp(&band.matrix, &m, sizeof m) == 0 && band.y + moved <= top &&
+               band.y + moved + band.picture.pixelHeight() >= bottom;
+    };
+    auto& bands = mBands->bands;
+    auto found = std::find_if(bands.begin(), bands.end(), holds);
+    if (found == bands.end()) {
+        // The rows above the part as well, which the paper brings down into it next, as far up as no
+        // coming sample changes them; the columns the trace takes in them.
+        found = std::min_element(bands.begin(), bands.end(),
+                                 [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+        const int bandTop = std::max(top - kBandRows, int(std::ceil(m.y0 + s * settled - 1e-9)));
+        const double y0 = (bandTop - m.y0) / s, y1 = (bottom - m.y0) / s;
+        const graphics::Rect columns = traceExtent(y0, y1);
+        if (columns.isEmpty())
+            return false;
+        const int left = int(std::floor(m.x0 + s * std::max(0.0, columns.minX() - kTraceWidth)));
+        const int right = int(std::ceil(m.x0 + s * std::min(bounds().width(), columns.maxX() + kTraceWidth)));
+        if (right <= left)
+            return false;
+        TraceBands::Band& band = *found;
+        band.picture = graphics::Image::create(right - left, bottom - bandTop, s);
+        if (!band.picture)
+            return false;
+        cairo_t* picture = cairo_create(band.picture.surface());
+        const cairo_matrix_t place{s, 0, 0, s, m.x0 - left, m.y0 - bandTop};
+        cairo_set_matrix(picture, &place);
+        {
+            graphics::Context drawing(picture, s);
+            const graphics::Rect rect((left - m.x0) / s, y0, (right - left) / s, y1 - y0);
+            drawing.clipToRect(rect);
+            drawHistoryInContext(drawing, rect);
+        }
+        cairo_destroy(picture);
+        cairo_surface_flush(band.picture.surface());
+        band.spans =
+            graphics::detail::PixelSpans::of(band.picture.surface(), 0, 0, right - left, bottom - bandTop);
+        band.matrix = m;
+        band.x = left;
+        band.y = bandTop;
+        band.paper = mPaperPixels;
+        band.changes = mTraceChanges;
+        band.scaleType = scaleType;
+        if (!holds(band)) {
+            band.picture = {};
+            return false;
+        }
+    }
+    found->lastUse = ++mBands->uses;
+    const std::vector<graphics::PixelRect> through{
+        {clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop}};
+    cairo_identity_matrix(cr);
+    const bool drawn = graphics::detail::paintPixelsAt(cr, found->picture.surface(), found->x,
+                                                       int(found->y + (mPaperPixels - found->paper)), false,
+                                                       &found->spans, nullptr, &through);
+    cairo_set_matrix(cr, &m);
+    return drawn;
 }
 
 bool SeismometerGraphView::traceReaches(const graphics::Rect& part) const {
@@ -373,6 +513,7 @@ void SeismometerGraphView::touchMoved(const ui::Touch& touch) {
         foundation::NotificationCenter::defaultCenter().post(
             kNotifyMoveGraph, foundation::Value(double(d) * mBackgroundPassLength));
     mCurDrawPointer = end;
+    ++mTraceChanges;
     setNeedsDisplay();
 }
 

@@ -12,6 +12,7 @@
 // moved instead of drawn again. The drawing keeps to the view's bounds.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,9 @@
 
 class SeismometerGraphView : public ui::View {
 public:
+    SeismometerGraphView();
+    ~SeismometerGraphView() override;
+
     static constexpr int kCapacity = 1500;
     static constexpr int kVisibleRows = 150;
     static constexpr float kClampG = 1.5f;
@@ -40,7 +44,10 @@ public:
     // where it stands: the record shows as it moves on.
     void updateHistoryInfo(const AccelerationRecord& record);
     // Follows the newest record again; the next sample redraws.
-    void unlock() { mCurDrawPointer = mCurPointer; }
+    void unlock() {
+        mCurDrawPointer = mCurPointer;
+        ++mTraceChanges;
+    }
     void clearGraph();
     bool isLocked() const { return mIsLocked; }
     void setLock(bool locked) { mIsLocked = locked; }
@@ -68,6 +75,8 @@ public:
     // read again only after the settings changed, for the trace is looked at many times a frame.
     int scaleType() const;
     bool showsTimelines() const;
+    // Whether the last drawing laid on some of the trace from strokes kept from an earlier frame.
+    bool drewKeptTrace() const { return mDrewKeptTrace; }
 
     // The pen's offset for a record, points, positive to the right: the axes of its mask combined,
     // limited to 1.5 g and 142 points, bent by the logarithmic scale when scaleType is 1, doubled on a
@@ -99,6 +108,17 @@ private:
     // (and again for all of them when the scale changes): the trace's strokes and the parts it reaches
     // are asked for many times a frame.
     float penOffset(int index, int scaleType) const;
+    // Lays on the trace through the part (bounds coordinates) from strokes kept for a band of rows,
+    // drawing the band first where none holds the part's rows. False, having drawn nothing, where that
+    // would not leave what stroking the part leaves: rows a coming sample still changes, a part cutting
+    // across the trace, time lines, a history dragged through, a drawing not placed as the band's.
+    bool drawKeptTrace(graphics::Context& context, const graphics::Rect& part);
+
+    struct TraceBands;
+    std::unique_ptr<TraceBands> mBands;
+    // Counts the changes after which kept strokes show other rows than the history now does.
+    std::uint64_t mTraceChanges = 0;
+    bool mDrewKeptTrace = false;
 
     std::vector<AccelerationRecord> mHistory;
     mutable std::vector<float> mPenOffsets;

@@ -422,7 +422,9 @@ TEST(Context, WrapsACairoContextOwnedElsewhere) {
 
 // Parts of a window painted together clip a drawing to several rectangles (inside the clips of the views
 // above); drawn through each alone, a stroke leaves what it leaves when each part is painted on its own,
-// at one pixel a point and at three, and nothing outside them. A clip of one rectangle draws once.
+// at one pixel a point and at three, and nothing outside them. A clip of one rectangle draws once. While
+// each draws, the context says which one rectangle the clip is; once done, and through a clip that is
+// no rectangles, none.
 TEST(Context, DrawingThroughEachClipRectangleLeavesWhatEachPartAloneLeaves) {
     auto trace = [](Context& c) {
         c.setStrokeColor(Color(0.33, 0.56, 0.94));
@@ -469,12 +471,43 @@ TEST(Context, DrawingThroughEachClipRectangleLeavesWhatEachPartAloneLeaves) {
                     EXPECT_EQ(part.x(), bounds.x()) << c.clip;
                     EXPECT_EQ(part.width(), bounds.width()) << c.clip;
                 }
+                const Rect* sole = together.soleClipRect();
+                const Rect clip = c.rects[std::size_t(calls - 1)].intersection(bounds);
+                ASSERT_NE(sole, nullptr) << c.clip;
+                EXPECT_EQ(sole->origin, clip.origin) << c.clip;
+                EXPECT_EQ(sole->size, clip.size) << c.clip;
                 trace(together);
             });
             EXPECT_EQ(calls, int(c.rects.size())) << c.clip;
+            EXPECT_EQ(together.soleClipRect(), nullptr) << c.clip;
             EXPECT_EQ(pixelsOf(together.makeImage()), pixelsOf(alone.makeImage()))
                 << c.clip << " at " << scale;
         }
+    // A part whose pixels are laid on without the clip narrowed is not drawn; the others are.
+    Context laid = Context::bitmap({20, 25}, 1);
+    laid.addRect(Rect(0, 1, 20, 3));
+    laid.addRect(Rect(0, 14, 20, 4));
+    cairo_clip(laid.cairo());
+    std::vector<double> drawnAt, laidAt;
+    laid.drawThroughEachClipRect(
+        Rect(0, 0, 20, 25), [&](const Rect& part) { drawnAt.push_back(part.y()); }, {},
+        [&](const Rect& part) {
+            const Rect* sole = laid.soleClipRect();
+            EXPECT_TRUE(sole && sole->origin == part.origin && sole->size == part.size);
+            laidAt.push_back(part.y());
+            return part.y() > 10;
+        });
+    EXPECT_EQ(laidAt, (std::vector<double>{1, 14}));
+    EXPECT_EQ(drawnAt, (std::vector<double>{1}));
+    Context round = Context::bitmap({20, 25}, 1);
+    cairo_arc(round.cairo(), 10, 12, 6, 0, 7);
+    cairo_clip(round.cairo());
+    int calls = 0;
+    round.drawThroughEachClipRect(Rect(0, 0, 20, 25), [&](const Rect&) {
+        ++calls;
+        EXPECT_EQ(round.soleClipRect(), nullptr);
+    });
+    EXPECT_EQ(calls, 1);
 }
 
 // The pieces of a stretched image drawn together (the clip asked for once) leave what each drawn alone

@@ -49,6 +49,16 @@ protected:
             press({graph.midX(), graph.midY() - 7 * i}, ui::TouchPhase::Moved);
         return {graph.midX(), graph.midY() - 42};
     }
+    // Opens the screen on the device without time lines, with readings of a trace swinging wide queued;
+    // gives the window's pixels.
+    graphics::Rect openSwingingWide(const char* device, int samples) {
+        gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
+        openScreen(device);
+        for (int i = 0; i < samples; ++i)
+            motion->push(device::Acceleration{0.6 * std::sin(i * 0.45), 0.5 * std::cos(i * 0.8), -1});
+        const double s = window->screen().scale();
+        return graphics::Rect(0, 0, window->bounds().width() * s, window->bounds().height() * s);
+    }
     // A hard knock on x for one sample, then rest.
     void knock() {
         motion->push(device::Acceleration{1.2, 0, -1});
@@ -364,13 +374,8 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
 // the lamp (which is drawn again at every frame) must still show what drawing afresh shows, also when
 // a drag through the history runs the paper the other way.
 TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawingAfreshShows) {
-    gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
     for (const char* device : {"iphone6", "ipad"}) {
-        openScreen(device);
-        const double s = window->screen().scale();
-        const graphics::Rect all(0, 0, window->bounds().width() * s, window->bounds().height() * s);
-        for (int i = 0; i < 600; ++i)
-            motion->push(device::Acceleration{0.6 * std::sin(i * 0.45), 0.5 * std::cos(i * 0.8), -1});
+        const graphics::Rect all = openSwingingWide(device, 600);
         // Past the first screenful, so that the trace also leaves at the bottom.
         advance(6);
         for (int step = 0; step < 24; ++step) {
@@ -387,6 +392,31 @@ TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawing
         const auto [left, fresh] = testsupport::leftAndFresh(*window);
         EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " dragged";
         press(held, ui::TouchPhase::Cancelled);
+    }
+}
+
+// Far below the pen, where the paper carries the trace under the glass's edge and the bezel's bottom,
+// the strokes are drawn once for a band of rows and laid on from there at every frame: what that shows
+// is what drawing afresh shows, as the paper moves and again after the history is cleared.
+TEST_F(SeismometerScreenTest, StrokesKeptBelowThePenShowWhatDrawingAfreshShows) {
+    for (const char* device : {"iphone6", "ipad"}) {
+        const graphics::Rect all = openSwingingWide(device, 900);
+        auto steps = [&](const char* when, int count) {
+            int kept = 0;
+            for (int step = 0; step < count; ++step) {
+                advance(1.0 / 60);
+                kept += view().graphView()->drewKeptTrace();
+                const auto [left, fresh] = testsupport::leftAndFresh(*window);
+                EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << when << step;
+                frame();
+            }
+            return kept;
+        };
+        advance(6);
+        EXPECT_GT(steps(" running, step ", 24), 12) << device;
+        view().clearHistory();
+        advance(6);
+        EXPECT_GT(steps(" cleared, step ", 12), 4) << device;
     }
 }
 

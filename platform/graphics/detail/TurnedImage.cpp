@@ -22,10 +22,31 @@ namespace graphics::detail {
 
 namespace {
 
-// a / b rounded down, for b > 0.
-inline std::int64_t dividedDown(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return q - (a % b != 0 && a < 0);
+#if defined(__SSE2__)
+// Eight 16-bit channels times eight factors / 255, each rounded as pixman rounds it.
+inline __m128i scaled(__m128i channels, __m128i factor) {
+    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), _mm_set1_epi16(0x80)),
+                           _mm_set1_epi16(0x101));
+}
+// Four premultiplied pixels over four others, as compositeOver blends them (clear ones not left out).
+inline __m128i overFour(__m128i s, __m128i beneath) {
+    const __m128i zero = _mm_setzero_si128();
+    // Each pixel's inverse alpha in the four 16-bit lanes of its channels.
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const __m128i inverse =
+        _mm_sub_epi16(_mm_set1_epi16(0xff), _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+    const __m128i lo = scaled(_mm_unpacklo_epi8(beneath, zero), _mm_unpacklo_epi32(inverse, inverse));
+    const __m128i hi = scaled(_mm_unpackhi_epi8(beneath, zero), _mm_unpackhi_epi32(inverse, inverse));
+    return _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+}
+#endif
+
+// The floor of a / b for b != 0.
+inline std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
 }
 
 // The steps n at which value + n * step lies within [0, limit): from `from` to before `to`, narrowed
@@ -34,11 +55,11 @@ inline std::int64_t dividedDown(std::int64_t a, std::int64_t b) {
                                                        std::int64_t limit, std::int64_t& from,
                                                        std::int64_t& to) {
     if (step > 0) {
-        from = std::max(from, -dividedDown(value, step));
-        to = std::min(to, -dividedDown(value - limit, step));
+        from = std::max(from, -floorDivide(value, step));
+        to = std::min(to, -floorDivide(value - limit, step));
     } else if (step < 0) {
-        from = std::max(from, dividedDown(value - limit, -step) + 1);
-        to = std::min(to, dividedDown(value, -step) + 1);
+        from = std::max(from, floorDivide(value - limit, -step) + 1);
+        to = std::min(to, floorDivide(value, -step) + 1);
     } else if (value < 0 || value >= limit) {
         to = from;
     }
@@ -127,7 +148,6 @@ int layInsideFours(std::uint32_t* to, const Source& source, std::int64_t u, std:
     const __m128i stepVs = _mm_set1_epi32(int(std::uint32_t(std::uint64_t(stepV) * 4)));
     const __m128i sevenBits = _mm_set1_epi32(0x7f), whole = _mm_set1_epi32(128);
     const __m128i opaque = _mm_set1_epi32(int(opaqueBits)), allAlpha = _mm_set1_epi32(int(0xff000000u));
-    const __m128i full = _mm_set1_epi16(0xff), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101);
     const std::uint8_t* data = source.data;
     const std::ptrdiff_t stride = source.stride;
     int done = 0;
@@ -188,16 +208,7 @@ int layInsideFours(std::uint32_t* to, const Source& source, std::int64_t u, std:
             continue;
         }
         const __m128i d = _mm_loadu_si128(target);
-        const __m128i beneath = _mm_or_si128(d, opaque);
-        // Each sample's inverse alpha in the four 16-bit lanes of its channels.
-        const __m128i alpha = _mm_srli_epi32(s, 24);
-        const __m128i inverse = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
-        const auto scale = [&](__m128i channels, __m128i factor) {
-            return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), half), divide);
-        };
-        const __m128i lo = scale(_mm_unpacklo_epi8(beneath, zero), _mm_unpacklo_epi32(inverse, inverse));
-        const __m128i hi = scale(_mm_unpackhi_epi8(beneath, zero), _mm_unpackhi_epi32(inverse, inverse));
-        __m128i out = _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+        __m128i out = overFour(s, _mm_or_si128(d, opaque));
         // Clear samples leave their pixels as they were.
         if (clearMask)
             out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
@@ -893,23 +904,14 @@ void laySamplesOver(const std::uint32_t* samples, std::uint32_t* row, int count,
     if (const int fours = (count + 3) & ~3; fours <= room)
         count = fours;
     // Four at a time, blended as compositeOver blends them.
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),
-                  full = _mm_set1_epi16(0xff), opaque = _mm_set1_epi32(std::int32_t(opaqueBits));
-    const auto scale = [&](__m128i channels, __m128i factor) {
-        return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), half), divide);
-    };
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(std::int32_t(opaqueBits));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
         const __m128i clear = _mm_cmpeq_epi32(s, zero);
         if (_mm_movemask_epi8(clear) == 0xffff)
             continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i beneath = _mm_or_si128(d, opaque);
-        const __m128i alpha = _mm_srli_epi32(s, 24);
-        const __m128i inverse = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
-        const __m128i lo = scale(_mm_unpacklo_epi8(beneath, zero), _mm_unpacklo_epi32(inverse, inverse));
-        const __m128i hi = scale(_mm_unpackhi_epi8(beneath, zero), _mm_unpackhi_epi32(inverse, inverse));
-        const __m128i laid = _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+        const __m128i laid = overFour(s, _mm_or_si128(d, opaque));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
                          _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, laid)));
     }
@@ -1135,15 +1137,6 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     }
 }
 
-#if defined(__SSE2__)
-namespace {
-// Eight 16-bit channels times eight factors / 255, each rounded as pixman rounds it.
-inline __m128i scaled(__m128i channels, __m128i factor) {
-    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(channels, factor), _mm_set1_epi16(0x80)),
-                           _mm_set1_epi16(0x101));
-}
-} // namespace
-#endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace {
@@ -1192,8 +1185,7 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
 #endif
 #if defined(__SSE2__)
     // Four pixels at a time: target * (255 - alpha) / 255, rounded as above, plus the source, saturated.
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), divide = _mm_set1_epi16(0x101),
-                  full = _mm_set1_epi16(0xff);
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
         // All four transparent: nothing changes; all four opaque: the source replaces the target.
@@ -1205,18 +1197,7 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
             continue;
         }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
-        // Each pixel's inverse alpha in the four 16-bit lanes of its channels.
-        __m128i inverse = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-        inverse = _mm_sub_epi16(full, inverse);
-        const __m128i inverseLo = _mm_unpacklo_epi32(inverse, inverse);
-        const __m128i inverseHi = _mm_unpackhi_epi32(inverse, inverse);
-        auto scale = [&](__m128i channels, __m128i factor) {
-            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, factor), half);
-            return _mm_mulhi_epu16(t, divide);
-        };
-        const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), inverseLo);
-        const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), inverseHi);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_adds_epu8(_mm_packus_epi16(lo, hi), s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), overFour(s, d));
     }
 #endif
     for (; i < count; ++i) {
@@ -1595,13 +1576,6 @@ std::int32_t toFixed(double v) {
 // The nearest whole pixel of a fixed value, halves down, as cairo's scan conversion takes it.
 int roundHalfDown(std::int64_t f) {
     return int((f + (kFixedOne - 1) / 2) >> 8);
-}
-// The floor of a / b for b != 0.
-std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
 }
 
 struct FixedEdge {

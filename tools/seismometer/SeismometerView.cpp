@@ -124,9 +124,13 @@ public:
             mX = fx;
             mY = fy;
         }
+        // The clip's rectangles, where the frame keeps them, are not asked of cairo again.
+        graphics::detail::KeptClipRects* kept = context.keptClipRects();
+        const std::vector<graphics::PixelRect>* clip = kept ? kept->of(cr) : nullptr;
         cairo_save(cr);
         cairo_identity_matrix(cr);
-        const bool drawn = graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace);
+        const bool drawn =
+            graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace, nullptr, nullptr, clip);
         cairo_restore(cr);
         return drawn;
     }

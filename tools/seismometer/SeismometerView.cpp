@@ -124,9 +124,13 @@ public:
             mX = fx;
             mY = fy;
         }
+        // The clip's rectangles, where the frame keeps them, are not asked of cairo again.
+        graphics::detail::KeptClipRects* kept = context.keptClipRects();
+        const std::vector<graphics::PixelRect>* clip = kept ? kept->of(cr) : nullptr;
         cairo_save(cr);
         cairo_identity_matrix(cr);
-        const bool drawn = graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace);
+        const bool drawn =
+            graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace, nullptr, nullptr, clip);
         cairo_restore(cr);
         return drawn;
     }
@@ -860,16 +864,17 @@ void SeismometerView::scrollPaperTo(std::int64_t pixels, const GraphPlace& graph
         return;
     const double scale = ui::LayerContext::current().screen().scale();
     const double dy = double(pixels - shown) / scale;
-    const Rect area = movablePaperArea();
+    const MovablePaper movable = movablePaperArea();
     // The views drawn live over the paper (trace, count-down) draw through one part at a time.
-    const bool moved = !area.isEmpty() && ui::LayerContext::current().movePixels(area, 0, dy, true);
+    const bool moved =
+        !movable.area.isEmpty() && ui::LayerContext::current().movePixels(movable.area, 0, dy, true);
     mGraphView->setPaperPixels(pixels, !moved);
     std::static_pointer_cast<PaperView>(mPaperView)->setPulled(paperPulledFor(pixels, scale), !moved);
     if (moved)
-        markOverMovedPaper(area, dy, graph);
+        markOverMovedPaper(movable, dy, graph);
 }
 
-Rect SeismometerView::movablePaperArea() const {
+SeismometerView::MovablePaper SeismometerView::movablePaperArea() const {
     // Drawing everything afresh (what moved pixels must equal) moves nothing.
     if (!ui::Renderer::cachesEnabled() || ui::Animation::isOpen() || !mPaperView->window())
         return {};
@@ -879,16 +884,20 @@ Rect SeismometerView::movablePaperArea() const {
             !v->transform().isIdentity())
             return {};
     // Where the bezel hides the paper it is drawn anew, moved with nothing.
-    const Rect paper = mPaperView->drawnRectInWindow();
+    MovablePaper movable;
+    movable.paper = mPaperView->drawnRectInWindow();
     const Rect hole = mHoleView->convertRectToView(mHoleView->bounds(), nullptr);
+    movable.bezelBottom = bezelBottom(hole);
+    const Rect& paper = movable.paper;
     const double top = std::max(paper.minY(), hole.minY() + std::max(0.0, mBezelOpaque.first - 1));
-    const double bottom = std::min(paper.maxY(), bezelBottom() - std::max(0.0, mBezelOpaque.second - 1));
-    return bottom > top ? Rect(paper.x(), top, paper.width(), bottom - top) : Rect();
+    const double bottom = std::min(paper.maxY(), movable.bezelBottom - std::max(0.0, mBezelOpaque.second - 1));
+    if (bottom > top)
+        movable.area = Rect(paper.x(), top, paper.width(), bottom - top);
+    return movable;
 }
 
-double SeismometerView::bezelBottom() const {
+double SeismometerView::bezelBottom(const Rect& hole) {
     // The bezel is drawn on the whole points of its height.
-    const Rect hole = mHoleView->convertRectToView(mHoleView->bounds(), nullptr);
     return hole.minY() + std::floor(hole.height());
 }
 
@@ -917,8 +926,9 @@ void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph,
         layers.markDirty(Rect(part.x(), rows.maxY(), part.width(), part.maxY() - rows.maxY()));
 }
 
-void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const GraphPlace& graph) const {
+void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, const GraphPlace& graph) const {
     auto& layers = ui::LayerContext::current();
+    const Rect& area = moved.area;
     const double pixel = 1 / ui::LayerContext::current().screen().scale();
     // A part that stays where it is: drawn again there and where its copy went.
     auto still = [&](const Rect& part) {
@@ -955,9 +965,9 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
         }
     };
     // Below the bezel's last whole point the paper shows, outside the part moved.
-    const Rect paper = mPaperView->drawnRectInWindow();
-    if (paper.maxY() > bezelBottom())
-        layers.markDirty(Rect(paper.x(), bezelBottom(), paper.width(), paper.maxY() - bezelBottom()));
+    const Rect& paper = moved.paper;
+    if (paper.maxY() > moved.bezelBottom)
+        layers.markDirty(Rect(paper.x(), moved.bezelBottom, paper.width(), paper.maxY() - moved.bezelBottom));
     const ui::View* bezel = mHoleView->frameView().get();
     const ui::View* glass = mHoleView->lightEffectView().get();
     std::shared_ptr<const ui::View> child = mPaperView;
@@ -970,6 +980,17 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
             const ui::View& view = **it;
             if (view.isHidden() || view.alpha() <= 0)
                 continue;
+            if (&view == bezel) {
+                // Its middle is stretched along the paper's way; its ends are pictures of their own.
+                // (Its bottom end stands on the whole points of its height.)
+                const auto caps = mHoleView->getCapSizes();
+                const Rect box = view.convertRectToView(view.bounds(), nullptr);
+                const double top = caps[1] + 1, bottom = caps[3] + 2;
+                still(Rect(box.x(), box.y(), box.width(), top));
+                still(Rect(box.x(), box.maxY() - bottom, box.width(), bottom));
+                alike(Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
+                continue;
+            }
             const Rect drawn = view.drawnRectInWindow();
             if (&view == mGraphView.get()) {
                 // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
@@ -996,15 +1017,6 @@ void SeismometerView::markOverMovedPaper(const Rect& area, double dy, const Grap
             } else if (&view == mAlarmLine.get()) {
                 alike(drawn);
                 still(mAlarmLine->convertRectToView(mAlarmLine->labelsRect(), nullptr));
-            } else if (&view == bezel) {
-                // Its middle is stretched along the paper's way; its ends are pictures of their own.
-                // (Its bottom end stands on the whole points of its height.)
-                const auto caps = mHoleView->getCapSizes();
-                const Rect box = view.convertRectToView(view.bounds(), nullptr);
-                const double top = caps[1] + 1, bottom = caps[3] + 2;
-                still(Rect(box.x(), box.y(), box.width(), top));
-                still(Rect(box.x(), box.maxY() - bottom, box.width(), bottom));
-                alike(Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
             } else if (!drawn.intersection(area).isEmpty()) {
                 // Only a view over the paper has parts to draw again (the buttons below it have none).
                 for (const Rect& part : view.drawnPartsInWindow())

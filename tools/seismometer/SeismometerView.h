@@ -165,17 +165,22 @@ private:
     GraphPlace graphPlace() const;
     // Shows the paper pulled this far (device pixels), by moving the pixels drawn where that can be.
     void scrollPaperTo(std::int64_t pixels, const GraphPlace& graph);
-    // The part of the window the paper shows, where its pixels can be moved; empty when they cannot
-    // (a running animation, a fade or a turn on the way up, drawing without pictures).
-    graphics::Rect movablePaperArea() const;
+    // The part of the window the paper shows, where its pixels can be moved (`area`; empty when they
+    // cannot: a running animation, a fade or a turn on the way up, drawing without pictures), with the
+    // paper's drawn rectangle and the bezel's bottom (window points) it was worked out from.
+    struct MovablePaper {
+        graphics::Rect area, paper;
+        double bezelBottom = 0;
+    };
+    MovablePaper movablePaperArea() const;
     // Marks the part for drawing again, across the whole trace where it reaches the trace's rows: a
     // stroke cut off at the side of a part comes out a shade apart from the same stroke drawn whole.
     // `marked`: the part is marked already, and only its widening across the trace is added.
     void markAcrossTrace(const graphics::Rect& part, const GraphPlace& graph, bool marked = false) const;
-    // Where the bezel's picture ends at the bottom, window points.
-    double bezelBottom() const;
+    // Where the bezel's picture ends at the bottom, window points, from its hole's rectangle there.
+    static double bezelBottom(const graphics::Rect& hole);
     // Marks for drawing again what lies over the paper and did not move with it.
-    void markOverMovedPaper(const graphics::Rect& area, double dy, const GraphPlace& graph) const;
+    void markOverMovedPaper(const MovablePaper& moved, double dy, const GraphPlace& graph) const;
     // The message boxes' router and the export, which reach the screen through weak links.
     void initDialogs();
 

@@ -338,9 +338,28 @@ bool covers(const Rect& opaque, const Rect& area) {
            opaque.maxY() >= area.maxY();
 }
 
+// Pixel rectangles looked up together in one walk of the tree: which of them are still looked for
+// (a bit each), and the place found for each.
+using AreaBits = std::uint64_t;
+constexpr std::size_t kAreasInWalk = 64;
+struct AreaLookup {
+    const Rect* areas;
+    Covering* found;
+    double windowScale;
+    // The areas still looked for that lie wholly inside the clip.
+    AreaBits inside(const Rect& clip, AreaBits bits) const {
+        for (AreaBits left = bits; left; left &= left - 1) {
+            const int i = __builtin_ctzll(left);
+            if (!covers(clip, areas[i]))
+                bits &= ~(AreaBits(1) << i);
+        }
+        return bits;
+    }
+};
+
 std::shared_ptr<View> followWayTo(const detail::RasterCache::Live& live, AffineTransform& toDevice,
-                                  const Rect& area, Rect& clip);
-bool opaqueCovers(const View& view, const AffineTransform& toDevice, const Rect& area, const Rect& clip);
+                                  const AreaLookup& look, AreaBits& bits, Rect& clip);
+bool opaqueCovers(const View& view, const AffineTransform& toDevice, const Rect& clip, Rect& opaque);
 
 // Whether what the view draws now comes within a pixel of the pixel rectangle. A long view turned
 // aslant (a hand reaching across a read-out's corner) is looked at in the pieces along it, whose box
@@ -359,13 +378,14 @@ bool reachesPixels(const View& view, const Rect& area, double windowScale) {
     return parts.empty() || std::any_of(parts.begin(), parts.end(), near);
 }
 
-// The topmost place (in drawing order) where a kept opaque picture covers the pixel rectangle, as it
-// is placed now: nothing needs drawing beneath it there.
-Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& area, Rect clip,
-                      bool inPicture, double windowScale) {
+// For each pixel rectangle looked for (bits): the topmost place (in drawing order) where a kept opaque
+// picture covers it, as it is placed now: nothing needs drawing beneath it there. A place found
+// replaces the one found before it in the walk; one walk serves all the rectangles.
+void coveringView(View& view, const AffineTransform& toDevice, const AreaLookup& look, AreaBits bits,
+                  Rect clip, bool inPicture) {
     // A mask lets what lies beneath show through wherever it is not opaque.
     if (view.isHidden() || view.presentationAlpha() < 1 || view.maskImage())
-        return {};
+        return;
     // Inside an ancestor's picture a view is not drawn by itself, so drawing cannot start at it.
     if (view.drawsLiveInRasterizedAncestor())
         inPicture = false;
@@ -376,15 +396,16 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
     int turns = -1;
     const cairo_matrix_t device = snappedToQuarterTurn(cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty}, turns);
     if (turns < 0)
-        return {};
+        return;
     const double s = stretchOf(device.xx, device.yx);
     const Rect box = deviceBox(device, bounds);
-    if (view.clipsToBounds())
+    if (view.clipsToBounds()) {
         clip = clip.intersection(box);
-    // Every picture below is seen through the clip: none covers more of the part than it does.
-    if (!covers(clip, area))
-        return {};
-    Covering found;
+        // Every picture below is seen through the clip: none covers more of an area than it does.
+        bits = look.inside(clip, bits);
+    }
+    if (!bits)
+        return;
     const detail::RasterCache* cache = view.rasterCache();
     // Whether the pictures hold all of the subtree but its live views, which they list.
     bool listsLive = false;
@@ -395,26 +416,32 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
         };
         if (cache->fits(s, turns, bounds, box.x() - px, box.y() - py)) {
             listsLive = true;
-            if (cache->opaqueX1 > cache->opaqueX0 &&
-                covers(placed(cache->opaqueX0, cache->opaqueY0, cache->opaqueX1, cache->opaqueY1), area))
-                found = {&view, -1};
-            // Beneath a live view the copy holds the pictures alone: it serves only where no live view
-            // before it draws. The latest copy that covers the part is tried, and where a live view
-            // before it reaches the part (the first of two read-outs in one screen, both repainted),
-            // the one before it.
-            for (std::size_t k = std::min(cache->under.size(), cache->live.size()); k-- > 0;) {
-                const auto& under = cache->under[k];
-                if (!under.surface ||
-                    !covers(placed(under.opaqueX0, under.opaqueY0, under.opaqueX1, under.opaqueY1), area))
-                    continue;
-                bool reached = false;
-                for (std::size_t j = 0; j < k && !reached; ++j) {
-                    const auto live = cache->live[j].view.lock();
-                    reached = live && reachesPixels(*live, area, windowScale);
-                }
-                if (!reached) {
-                    found = {&view, int(k)};
-                    break;
+            const bool opaque = cache->opaqueX1 > cache->opaqueX0;
+            const Rect whole =
+                opaque ? placed(cache->opaqueX0, cache->opaqueY0, cache->opaqueX1, cache->opaqueY1) : Rect();
+            for (AreaBits left = bits; left; left &= left - 1) {
+                const int i = __builtin_ctzll(left);
+                const Rect& area = look.areas[i];
+                if (opaque && covers(whole, area))
+                    look.found[i] = {&view, -1};
+                // Beneath a live view the copy holds the pictures alone: it serves only where no live
+                // view before it draws. The latest copy that covers the part is tried, and where a live
+                // view before it reaches the part (the first of two read-outs in one screen, both
+                // repainted), the one before it.
+                for (std::size_t k = std::min(cache->under.size(), cache->live.size()); k-- > 0;) {
+                    const auto& under = cache->under[k];
+                    if (!under.surface ||
+                        !covers(placed(under.opaqueX0, under.opaqueY0, under.opaqueX1, under.opaqueY1), area))
+                        continue;
+                    bool reached = false;
+                    for (std::size_t j = 0; j < k && !reached; ++j) {
+                        const auto live = cache->live[j].view.lock();
+                        reached = live && reachesPixels(*live, area, look.windowScale);
+                    }
+                    if (!reached) {
+                        look.found[i] = {&view, int(k)};
+                        break;
+                    }
                 }
             }
         }
@@ -426,31 +453,31 @@ Covering coveringView(View& view, const AffineTransform& toDevice, const Rect& a
         for (std::size_t k = 0; k < cache->live.size(); ++k) {
             AffineTransform toLive = m;
             Rect liveClip = clip;
-            const auto live = followWayTo(cache->live[k], toLive, area, liveClip);
+            AreaBits liveBits = bits;
+            const auto live = followWayTo(cache->live[k], toLive, look, liveBits, liveClip);
             if (!live)
                 continue;
-            if (!(found.view == &view && found.live > int(k)) && opaqueCovers(*live, toLive, area, liveClip))
-                found = {&view, int(k), true};
-            if (const Covering inner = coveringView(*live, toLive, area, liveClip, true, windowScale);
-                inner.view)
-                found = inner;
+            if (Rect opaque; opaqueCovers(*live, toLive, liveClip, opaque))
+                for (AreaBits left = liveBits; left; left &= left - 1) {
+                    const int i = __builtin_ctzll(left);
+                    const Covering& found = look.found[i];
+                    if (!(found.view == &view && found.live > int(k)) && covers(opaque, look.areas[i]))
+                        look.found[i] = {&view, int(k), true};
+                }
+            coveringView(*live, toLive, look, liveBits, liveClip, true);
         }
-        return found;
+        return;
     }
     for (auto& sub : view.subviews())
-        if (const Covering inner =
-                coveringView(*sub, m, area, clip, inPicture || view.shouldRasterize(), windowScale);
-            inner.view)
-            found = inner;
-    return found;
+        coveringView(*sub, m, look, bits, clip, inPicture || view.shouldRasterize());
 }
 
 // A live view of a rasterizing view's pictures, placed by toDevice and clipped by clip as the views on
 // the way down to it place and clip it (passed as coveringView passes them, without looking at their
-// other subviews, which the pictures hold); null where one of them hides, fades, masks or turns it by
-// other than whole quarters, or clips the part away.
+// other subviews, which the pictures hold), with bits left to the areas inside the clip; null where one
+// of them hides, fades, masks or turns it by other than whole quarters, or clips every area away.
 std::shared_ptr<View> followWayTo(const detail::RasterCache::Live& live, AffineTransform& toDevice,
-                                  const Rect& area, Rect& clip) {
+                                  const AreaLookup& look, AreaBits& bits, Rect& clip) {
     auto view = live.view.lock();
     if (!view)
         return nullptr;
@@ -465,17 +492,19 @@ std::shared_ptr<View> followWayTo(const detail::RasterCache::Live& live, AffineT
             cairo_matrix_t{toDevice.a, toDevice.b, toDevice.c, toDevice.d, toDevice.tx, toDevice.ty}, turns);
         if (turns < 0)
             return nullptr;
-        if (between->clipsToBounds())
+        if (between->clipsToBounds()) {
             clip = clip.intersection(deviceBox(device, bounds));
-        if (!covers(clip, area))
+            bits = look.inside(clip, bits);
+        }
+        if (!bits)
             return nullptr;
     }
     return view;
 }
 
-// Whether the view promises to cover its bounds and, placed by toDevice upright or by whole quarter
-// turns, covers the whole pixel rectangle inside the clip.
-bool opaqueCovers(const View& view, const AffineTransform& toDevice, const Rect& area, const Rect& clip) {
+// Whether the view promises to cover its bounds and is placed by toDevice upright or by whole quarter
+// turns; opaque is then what it covers inside the clip.
+bool opaqueCovers(const View& view, const AffineTransform& toDevice, const Rect& clip, Rect& opaque) {
     if (!view.isOpaque() || view.isHidden() || view.presentationAlpha() < 1 || view.maskImage() ||
         (view.presentation() && view.presentation()->flip))
         return false;
@@ -483,7 +512,10 @@ bool opaqueCovers(const View& view, const AffineTransform& toDevice, const Rect&
     const AffineTransform m = placement(view, bounds).concat(toDevice);
     int turns = -1;
     const cairo_matrix_t device = snappedToQuarterTurn(cairo_matrix_t{m.a, m.b, m.c, m.d, m.tx, m.ty}, turns);
-    return turns >= 0 && covers(clip.intersection(deviceBox(device, bounds)), area);
+    if (turns < 0)
+        return false;
+    opaque = clip.intersection(deviceBox(device, bounds));
+    return true;
 }
 
 } // namespace
@@ -993,16 +1025,25 @@ Rect wholePixels(const Rect& area, double scale) {
     return Rect(x0, y0, std::ceil(area.maxX() * scale) - x0, std::ceil(area.maxY() * scale) - y0);
 }
 
+// Where drawing starts for each of the pixel rectangles (none where nothing covers it), found in one
+// walk of the tree for up to kAreasInWalk of them.
+void coveringsInWindow(Window& window, const Rect* pixels, std::size_t count, Covering* found, double scale) {
+    std::fill(found, found + count, Covering{});
+    if (!gCachesEnabled)
+        return;
+    const Rect everything(-1e9, -1e9, 2e9, 2e9);
+    for (std::size_t first = 0; first < count; first += kAreasInWalk) {
+        const std::size_t n = std::min(kAreasInWalk, count - first);
+        const AreaLookup look{pixels + first, found + first, scale};
+        const AreaBits bits = n == kAreasInWalk ? ~AreaBits(0) : (AreaBits(1) << n) - 1;
+        for (auto& sub : window.subviews())
+            coveringView(*sub, AffineTransform::scaling(scale, scale), look, bits, everything, false);
+    }
+}
+
 Covering coveringInWindow(Window& window, const Rect& pixels, double scale) {
     Covering covering;
-    if (!gCachesEnabled)
-        return covering;
-    const Rect everything(-1e9, -1e9, 2e9, 2e9);
-    for (auto& sub : window.subviews())
-        if (const Covering found =
-                coveringView(*sub, AffineTransform::scaling(scale, scale), pixels, everything, false, scale);
-            found.view)
-            covering = found;
+    coveringsInWindow(window, &pixels, 1, &covering, scale);
     return covering;
 }
 
@@ -1071,34 +1112,21 @@ struct Pass {
     }
 };
 
-// The parts (whole pixels) in passes, each starting where coveringOf (a box of pixels) says; with
-// acrossGaps, passes that start at the same place are one walk wherever they lie.
+// The parts (whole pixels) in passes, each starting where coveringsOf (boxes of pixels, a place for
+// each) says; with acrossGaps, passes that start at the same place are one walk wherever they lie.
 std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
-                               const std::function<Covering(const Rect&)>& coveringOf,
+                               const std::function<void(const Rect*, std::size_t, Covering*)>& coveringsOf,
                                bool acrossGaps = false) {
     std::vector<Pass> passes;
     // No more passes than parts, nor parts in a pass: room taken once, not grown part by part.
     passes.reserve(parts.size());
-    // Parts close together as a whole (the usual case: the pieces of one moving view), where one place
-    // to start covers them all, found with one look through the tree. Across gaps the parts are one
-    // walk wherever one place covers them all (the strips at the edges of paper moved under a frame).
-    if (together && parts.size() > 1) {
-        Pass all;
-        all.pixels.reserve(parts.size());
-        for (const Rect& part : parts)
-            all.add(part);
-        if (all.close() || acrossGaps) {
-            all.covering = coveringOf(all.box);
-            if (all.covering.view)
-                passes.push_back(std::move(all));
-        }
-    }
-    if (!passes.empty())
-        return passes;
+    // Kept from frame to frame for their room: the boxes looked up together and where each starts.
+    static std::vector<Rect> lookedUp;
+    static std::vector<Covering> starts;
+    static std::vector<Covering> partStarts;
     // Each part where its own look through the tree says, joining a pass that starts at the same place
     // close by.
-    auto addAlone = [&](const Rect& part, std::size_t firstPass) {
-        const Covering covering = coveringOf(part);
+    auto addAlone = [&](const Rect& part, const Covering& covering, std::size_t firstPass) {
         auto joined =
             std::find_if(passes.begin() + std::ptrdiff_t(firstPass), passes.end(), [&](const Pass& pass) {
                 return together && pass.covering == covering && pass.closeTo(part);
@@ -1111,13 +1139,23 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
         joined->add(part);
     };
     if (!together || parts.size() < 2) {
-        for (const Rect& part : parts)
-            addAlone(part, 0);
+        starts.resize(parts.size());
+        coveringsOf(parts.data(), parts.size(), starts.data());
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            addAlone(parts[i], starts[i], 0);
         return passes;
     }
+    // Parts close together as a whole (the usual case: the pieces of one moving view), where one place
+    // to start covers them all. Across gaps the parts are one walk wherever one place covers them all
+    // (the strips at the edges of paper moved under a frame).
+    Pass all;
+    all.pixels.reserve(parts.size());
+    for (const Rect& part : parts)
+        all.add(part);
+    const bool tryAll = all.close() || acrossGaps;
     // Apart as a whole (a long view turned aslant, or a hand and read-outs far from it): the parts in
-    // groups close together, each group with one look through the tree for a place that covers all of
-    // it, rather than one look for each of its parts. A group that no one place covers goes part by part.
+    // groups close together, each group with one place that covers all of it where there is one. A
+    // group that no one place covers goes part by part.
     std::vector<Pass> groups;
     groups.reserve(parts.size());
     for (const Rect& part : parts) {
@@ -1129,17 +1167,44 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
         }
         group->add(part);
     }
-    for (Pass& group : groups) {
-        if (group.pixels.size() > 1) {
-            group.covering = coveringOf(group.box);
-            if (group.covering.view) {
-                passes.push_back(std::move(group));
-                continue;
-            }
+    // The whole and the groups are looked up in one walk of the tree, and the parts of the groups that
+    // no one place covers in one more.
+    lookedUp.clear();
+    if (tryAll)
+        lookedUp.push_back(all.box);
+    for (const Pass& group : groups)
+        lookedUp.push_back(group.box);
+    starts.resize(lookedUp.size());
+    coveringsOf(lookedUp.data(), lookedUp.size(), starts.data());
+    if (tryAll && starts.front().view) {
+        all.covering = starts.front();
+        passes.push_back(std::move(all));
+        return passes;
+    }
+    const Covering* groupStarts = starts.data() + (tryAll ? 1 : 0);
+    lookedUp.clear();
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].pixels.size() > 1 && !groupStarts[g].view)
+            lookedUp.insert(lookedUp.end(), groups[g].pixels.begin(), groups[g].pixels.end());
+    partStarts.resize(lookedUp.size());
+    if (!lookedUp.empty())
+        coveringsOf(lookedUp.data(), lookedUp.size(), partStarts.data());
+    std::size_t nextPart = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        Pass& group = groups[g];
+        if (group.pixels.size() == 1) {
+            // Its box is its part.
+            addAlone(group.pixels.front(), groupStarts[g], passes.size());
+            continue;
+        }
+        if (groupStarts[g].view) {
+            group.covering = groupStarts[g];
+            passes.push_back(std::move(group));
+            continue;
         }
         const std::size_t first = passes.size();
         for (const Rect& part : group.pixels)
-            addAlone(part, first);
+            addAlone(part, partStarts[nextPart++], first);
     }
     // Passes that start at the same place and touch one another (the groups along a long string
     // swinging aslant) are painted in one walk: between them lies nothing that the walk would draw
@@ -1709,7 +1774,10 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     const graphics::PixelRect whole{0, 0, target.width, target.height};
     // The same passes as the walk's: whether the live view is drawn in one depends on its box.
     const Covering start{frame->window, 0};
-    for (const Pass& pass : groupedParts(parts, together, [&](const Rect&) { return start; })) {
+    const auto fromStart = [&](const Rect*, std::size_t count, Covering* found) {
+        std::fill(found, found + count, start);
+    };
+    for (const Pass& pass : groupedParts(parts, together, fromStart)) {
         bool drawLive = shown && reach.insetBy(-1, -1).intersects(pass.box);
         if (drawLive) {
             // As the walk draws the view only where the clip's box in its own coordinates meets its bounds.
@@ -2317,6 +2385,9 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
             backdrop.clear();
         }
     } empty;
+    const auto inWindow = [&](const Rect* boxes, std::size_t count, Covering* found) {
+        coveringsInWindow(window, boxes, count, found, scale);
+    };
     for (std::size_t i = 0; i < areas.size(); ++i)
         if (!areas[i].isEmpty()) {
             parts.push_back(wholePixels(areas[i], scale));
@@ -2328,9 +2399,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();
         paintLiveTextParts(window, surface, scale, parts, partMarkers);
-        const std::vector<Pass> passes = groupedParts(
-            parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); },
-            acrossGaps);
+        const std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
         for (const Pass& pass : passes)
             paintPass(window, surface, scale, pass.pixels, pass.covering);
         paintBackdropParts(window, surface, scale, backdrop);
@@ -2350,8 +2419,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     if (std::vector<Rect> rest;
         paintLiveImageBeside(window, surface, scale, parts, partMarkers, together, rest))
         parts = std::move(rest);
-    const std::vector<Pass> passes = groupedParts(
-        parts, together, [&](const Rect& box) { return coveringInWindow(window, box, scale); }, acrossGaps);
+    const std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
     for (const Pass& pass : passes)
         paintPass(window, surface, scale, pass.pixels, pass.covering);
     cairo_surface_flush(surface);

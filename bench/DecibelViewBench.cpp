@@ -4,6 +4,7 @@
 // variants repaint the whole window, the "fresh" ones draw without kept pictures, for comparison.
 #include <benchmark/benchmark.h>
 
+#include "bench/ColdCaches.h"
 #include "bench/MeterWindow.h"
 #include "platform/ui/Renderer.h"
 
@@ -62,15 +63,21 @@ void BM_MeterFrameScale2Fresh(benchmark::State& s) {
 // given, one in between six fifths of it.
 // sleepSeconds: how long the thread sleeps before each frame (untimed), as the window's run loop does
 // between frames: what the frame then reads has mostly left the caches, as it has in the running program.
-void liveMeterFrame(benchmark::State& state, bool ticks, double sleepSeconds = 0) {
+// cold: each frame with cold caches (bench/ColdCaches.h).
+void liveMeterFrame(benchmark::State& state, bool ticks, double sleepSeconds = 0, bool cold = false) {
     MeterWindow meter("iphone6", 1);
     auto view = meter.controller->decibelView();
     double t = 0;
     int frame = 0;
     for (auto _ : state) {
         const bool tick = frame++ % 6 == 0;
-        if (tick != ticks || sleepSeconds > 0)
+        if (tick != ticks || sleepSeconds > 0 || cold)
             state.PauseTiming();
+        if (cold) {
+            evictCaches();
+            if (tick == ticks && sleepSeconds <= 0)
+                state.ResumeTiming();
+        }
         if (sleepSeconds > 0) {
             std::this_thread::sleep_for(std::chrono::duration<double>(sleepSeconds));
             if (tick == ticks)
@@ -99,6 +106,12 @@ void BM_LiveMeterNeedleFrameAfterSleep(benchmark::State& s) {
 }
 void BM_LiveMeterTickFrameAfterSleep(benchmark::State& s) {
     liveMeterFrame(s, true, 1.0 / 60);
+}
+void BM_LiveMeterNeedleFrameCold(benchmark::State& s) {
+    liveMeterFrame(s, false, 0, true);
+}
+void BM_LiveMeterTickFrameCold(benchmark::State& s) {
+    liveMeterFrame(s, true, 0, true);
 }
 // The running meter's frames for callgrind, on levels as loud as the comparison's source brings (the
 // needle swinging aslant between 78 and 96 dB): a fixed number (six seconds), each made by one of two
@@ -157,6 +170,8 @@ BENCHMARK(BM_LiveMeterTickFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveMeterNeedleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveMeterNeedleFrameAfterSleep)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_LiveMeterTickFrameAfterSleep)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_LiveMeterNeedleFrameCold)->Unit(benchmark::kMicrosecond)->Iterations(1800);
+BENCHMARK(BM_LiveMeterTickFrameCold)->Unit(benchmark::kMicrosecond)->Iterations(1800);
 BENCHMARK(BM_MeterFrameWindowScale1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameWindowScale1Fresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeterFrameScale2Fresh)->Unit(benchmark::kMillisecond);

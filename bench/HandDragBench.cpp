@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ColdCaches.h"
 #include "bench/MeterWindow.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -135,23 +136,34 @@ void BM_RulerHandDragNewTextFrame(benchmark::State& state) {
             screen.valueLabel(r)->setTextColor(graphics::Color::rgb255(109, 160, 226 - turn));
     });
 }
+// The same frames, each with cold caches (bench/ColdCaches.h).
+void BM_RulerHandDragFrameCold(benchmark::State& state) {
+    dragFrames<RulerViewController>(state, rulerPath, [](RulerViewController&) { evictCaches(); });
+}
 // About the scale's centre, the middle of the window's left edge.
+std::vector<Point> protractorPath(const ui::View&) {
+    std::vector<Point> path;
+    addArc(path, {17, 333}, 260, 0, 75, 30);
+    addArc(path, {17, 333}, 260, 75, -75, 60);
+    return path;
+}
 void BM_ProtractorHandDragFrame(benchmark::State& state) {
-    dragFrames<ProtractorViewController>(state, [](const ui::View&) {
-        std::vector<Point> path;
-        addArc(path, {17, 333}, 260, 0, 75, 30);
-        addArc(path, {17, 333}, 260, 75, -75, 60);
-        return path;
-    });
+    dragFrames<ProtractorViewController>(state, protractorPath);
+}
+void BM_ProtractorHandDragFrameCold(benchmark::State& state) {
+    dragFrames<ProtractorViewController>(state, protractorPath,
+                                         [](ProtractorViewController&) { evictCaches(); });
 }
 BENCHMARK(BM_RulerHandDragFrame)->Unit(benchmark::kMicrosecond);
 // One whole sweep to and fro (the path's 102 points each way), each frame after a frame's sleep.
 BENCHMARK(BM_RulerHandDragFrameAfterSleep)->Iterations(2 * 102)->Unit(benchmark::kMicrosecond);
 // The same frames over three whole sweeps, for callgrind: a count that stops mid-sweep weighs the path's
 // parts unevenly from one run to the next.
+BENCHMARK(BM_RulerHandDragFrameCold)->Iterations(3 * 2 * 102)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RulerHandDragFrame)->Name("BM_RulerHandDragCountedFrames")->Iterations(3 * 2 * 102)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RulerHandDragNewTextFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProtractorHandDragFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProtractorHandDragFrameCold)->Iterations(3 * 2 * 92)->Unit(benchmark::kMicrosecond);
 // Three whole sweeps to and fro (the path's 92 points each way), for callgrind: a count that stops
 // mid-sweep weighs the path's angles unevenly from one run to the next.
 BENCHMARK(BM_ProtractorHandDragFrame)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 
+#include "bench/ColdCaches.h"
 #include "bench/MeterWindow.h"
 #include "platform/device/AccelerationRecording.h"
 #include "platform/device/SensorFacilities.h"
@@ -40,9 +41,10 @@ template <class Window> [[gnu::noinline]] void movingFrame(Window& tool, double 
 }
 
 // serverMoves: as in an X window shown whole, whose server moves a scrolled part in what it shows; the
-// window's own pixels are not moved then.
+// window's own pixels are not moved then. cold: each frame with cold caches (bench/ColdCaches.h).
+// "repainted" is the share of the window a frame repainted.
 template <class Controller>
-void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMoves = false) {
+void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMoves = false, bool cold = false) {
     ToolWindow<Controller> tool("iphone6", 1, [rocking] {
         const auto simulated = std::make_shared<const device::SimulatedDevice>(std::nullopt);
         device::motionFacility().chooseBackend(rocking
@@ -56,11 +58,21 @@ void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMove
     // the whole paper, as it does through most of a comparison.
     for (int i = 0; i < 600; ++i)
         movingFrame(tool, t += 1.0 / 60);
+    double repainted = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            evictCaches();
+            state.ResumeTiming();
+        }
         movingFrame(tool, t += 1.0 / 60);
         benchmark::DoNotOptimize(tool.window->surface());
+        for (const auto& r : tool.window->lastRenderedRects())
+            repainted += r.width() * r.height();
     }
+    const graphics::Rect window = tool.window->bounds();
     state.counters["frames drawn"] = double(tool.window->frameCount());
+    state.counters["repainted"] = repainted / (double(state.iterations()) * window.width() * window.height());
     device::motionFacility().chooseBackend(nullptr);
     device::magnetometerFacility().chooseBackend(nullptr);
 }
@@ -71,12 +83,18 @@ void BM_SeismometerFrame(benchmark::State& state) {
 void BM_SeismometerFrameServerMoves(benchmark::State& state) {
     sensorFrames<SeismometerViewController>(state, true, true);
 }
+void BM_SeismometerFrameServerMovesCold(benchmark::State& state) {
+    sensorFrames<SeismometerViewController>(state, true, true, true);
+}
 void BM_MagnetometerFrame(benchmark::State& state) {
     sensorFrames<TeslameterViewController>(state);
 }
 
 void BM_PlumbBobFrame(benchmark::State& state) {
     sensorFrames<PlumbBobViewController>(state, true);
+}
+void BM_PlumbBobFrameCold(benchmark::State& state) {
+    sensorFrames<PlumbBobViewController>(state, true, false, true);
 }
 
 // One reading of the rocking device reaching the plumb bob: the bob's swing, the spot and the
@@ -106,7 +124,9 @@ void BM_SurfaceLevelFrame(benchmark::State& state) {
 
 BENCHMARK(BM_SeismometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SeismometerFrameServerMoves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeismometerFrameServerMovesCold)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MagnetometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlumbBobFrameCold)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SurfaceLevelFrame)->Unit(benchmark::kMicrosecond);

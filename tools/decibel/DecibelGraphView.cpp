@@ -205,6 +205,8 @@ struct DecibelGraphView::TraceBuffer {
         int x0, y0, x1, y1;
     };
     std::vector<Ink> ink;
+    // For each row, the first column that a box holds (the width where none does): moveLeft's.
+    std::vector<int> rowStarts;
     // Moves every pixel left by shift (a whole number of pixels, under the width); the last shift
     // columns keep what they held.
     void moveLeft(int shift);
@@ -215,16 +217,25 @@ struct DecibelGraphView::TraceBuffer {
 
 void DecibelGraphView::TraceBuffer::moveLeft(int shift) {
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    // Each row moves from the leftmost box that holds it: left of that it is black, and stays black
+    // (until the trace has crossed the panel, most of each row lies left of every box).
+    rowStarts.assign(std::size_t(h), w);
     int top = h, bottom = 0;
     for (const Ink& box : ink) {
         top = std::min(top, box.y0);
         bottom = std::max(bottom, box.y1);
+        for (int y = box.y0; y < box.y1; ++y)
+            rowStarts[std::size_t(y)] = std::min(rowStarts[std::size_t(y)], box.x0);
     }
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = top; y < bottom; ++y)
-        std::memmove(data + y * stride, data + y * stride + shift * 4, std::size_t(w - shift) * 4);
+    for (int y = top; y < bottom; ++y) {
+        const int from = std::max(shift, rowStarts[std::size_t(y)]);
+        if (from < w)
+            std::memmove(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(from - shift) * 4,
+                         data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(from) * 4, std::size_t(w - from) * 4);
+    }
     cairo_surface_mark_dirty(surface);
     for (Ink& box : ink) {
         box.x0 = std::max(0, box.x0 - shift);

@@ -37,7 +37,7 @@ constexpr double kTraceAlpha = 0.9;
 // (sixteen bits, rounded, of which pixman takes eight), rounded as pixman rounds it. Cairo lays an
 // opaque colour's smoothed edge into the pixels directly, a translucent one through a composite for
 // each row: most of the cost of a tick's few new columns.
-void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
+void dimToTraceStrength(cairo_surface_t* surface, int x0, int x1, int y0, int y1) {
     static const std::uint32_t strength = std::uint32_t(kTraceAlpha * 65535.0 + 0.5) >> 8;
     static const std::array<std::uint8_t, 256> dimmed = [] {
         std::array<std::uint8_t, 256> table{};
@@ -55,7 +55,7 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int y0, int y1) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const int x1 = cairo_image_surface_get_width(surface);
+    x1 = std::min(x1, cairo_image_surface_get_width(surface));
     x0 = std::max(0, x0);
     y1 = std::min(y1, cairo_image_surface_get_height(surface));
     for (int y = std::max(0, y0); y < y1; ++y) {
@@ -199,42 +199,59 @@ struct DecibelGraphView::TraceBuffer {
     double lag = 0;
     // The history as drawn, to tell one more tick from any other change.
     std::vector<double> values, positions;
-    // Boxes (in pixels, right and bottom edges outside) outside which every pixel is black: a tick
-    // moves only the rows that the trace passes through.
+    // The panel's pixels are the `width` columns from `origin` on: the surface is wider, and a tick
+    // slides them right over the columns past them instead of moving every pixel left; only when the
+    // room runs out are they moved back to the surface's left edge, once in many ticks.
+    int width = 0, origin = 0;
+    // Boxes (in the surface's pixels, right and bottom edges outside) outside which every pixel is
+    // black: a move takes only the rows and columns that the trace passes through.
     struct Ink {
         int x0, y0, x1, y1;
     };
     std::vector<Ink> ink;
-    // For each row, the first column that a box holds (the width where none does): moveLeft's.
-    std::vector<int> rowStarts;
-    // Moves every pixel left by shift (a whole number of pixels, under the width); the last shift
-    // columns keep what they held.
+    // For each row, the first and the last column (outside) that a box holds: moveLeft's.
+    std::vector<int> rowStarts, rowEnds;
+    // Moves every pixel left by shift (a whole number of pixels, under the surface's width); what is
+    // left behind on the right is black.
     void moveLeft(int shift);
-    // Notes that the columns from x on were painted black, then drawn on between rows y0 and y1. Gives
-    // the rows (whole pixels, the last one outside) that may hold the trace there.
+    // Notes that the columns from x to the panel's right edge were painted black, then drawn on between
+    // rows y0 and y1. Gives the rows (whole pixels, the last one outside) that may hold the trace there.
     std::pair<int, int> repainted(int x, double y0, double y1);
 };
 
 void DecibelGraphView::TraceBuffer::moveLeft(int shift) {
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    // Each row moves from the leftmost box that holds it: left of that it is black, and stays black
-    // (until the trace has crossed the panel, most of each row lies left of every box).
+    // Each row moves from the leftmost box that holds it to the rightmost one's end: everywhere else
+    // it is black, and stays black (until the trace has crossed the panel, most of each row lies left
+    // of every box).
     rowStarts.assign(std::size_t(h), w);
+    rowEnds.assign(std::size_t(h), 0);
     int top = h, bottom = 0;
     for (const Ink& box : ink) {
         top = std::min(top, box.y0);
         bottom = std::max(bottom, box.y1);
-        for (int y = box.y0; y < box.y1; ++y)
+        for (int y = box.y0; y < box.y1; ++y) {
             rowStarts[std::size_t(y)] = std::min(rowStarts[std::size_t(y)], box.x0);
+            rowEnds[std::size_t(y)] = std::max(rowEnds[std::size_t(y)], box.x1);
+        }
     }
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = top; y < bottom; ++y) {
-        const int from = std::max(shift, rowStarts[std::size_t(y)]);
-        if (from < w)
-            std::memmove(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(from - shift) * 4,
-                         data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(from) * 4, std::size_t(w - from) * 4);
+        const int start = rowStarts[std::size_t(y)], end = std::min(w, rowEnds[std::size_t(y)]);
+        if (start >= end)
+            continue;
+        unsigned char* row = data + std::ptrdiff_t(y) * stride;
+        const int from = std::max(shift, start);
+        int cleared = start;
+        if (from < end) {
+            std::memmove(row + std::ptrdiff_t(from - shift) * 4, row + std::ptrdiff_t(from) * 4,
+                         std::size_t(end - from) * 4);
+            cleared = std::max(start, end - shift);
+        }
+        // Past what came in from the right, the row's pixels are black now.
+        std::memset(row + std::ptrdiff_t(cleared) * 4, 0, std::size_t(end - cleared) * 4);
     }
     cairo_surface_mark_dirty(surface);
     for (Ink& box : ink) {
@@ -248,7 +265,7 @@ std::pair<int, int> DecibelGraphView::TraceBuffer::repainted(int x, double y0, d
     for (Ink& box : ink)
         box.x1 = std::min(box.x1, x);
     std::erase_if(ink, [](const Ink& box) { return box.x1 <= box.x0; });
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int w = origin + width, h = cairo_image_surface_get_height(surface);
     // Heights that are no numbers may have drawn anywhere.
     if (std::isnan(y0) || std::isnan(y1)) {
         y0 = 0;
@@ -375,9 +392,11 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
         t = std::make_shared<TraceBuffer>();
         // Opaque pixels (black with the trace over it): shown by a copy, not blended over what lies
         // beneath.
-        t->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        // A quarter of the panel's width as room to slide into: one move back in about twenty ticks.
+        t->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w + std::max(1, w / 4), h);
         if (cairo_surface_status(t->surface) != CAIRO_STATUS_SUCCESS)
             return false;
+        t->width = w;
         t->scale = scale;
         t->size = size;
         t->phaseX = phaseX;
@@ -393,23 +412,22 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
         const double step = ticks.distance;
         const int shift = int(std::lround(step * scale - t->lag));
         t->lag += shift - step * scale;
-        // The last columns keep what they held before the move, which no box notes after it.
-        blackTop = h;
-        blackBottom = 0;
-        for (const TraceBuffer::Ink& box : t->ink)
-            if (box.x1 > w - shift) {
-                blackTop = std::min(blackTop, box.y0);
-                blackBottom = std::max(blackBottom, box.y1);
+        if (shift > 0 && shift < w) {
+            // The columns that the panel slides onto are black: no box holds them.
+            if (t->origin + shift + w <= cairo_image_surface_get_width(t->surface)) {
+                t->origin += shift;
+            } else {
+                t->moveLeft(t->origin + shift);
+                t->origin = 0;
             }
-        if (shift > 0 && shift < w)
-            t->moveLeft(shift);
+        }
         // From a little before the level that was newest: its end is now a join with the new segments.
         const double joinX = (mHistory.position(ticks.count) - 3 * lineWidth()) * scale + phaseX - t->lag;
         left = std::max(0.0, std::floor(std::min(joinX, double(w - shift))));
-        cairo_rectangle(cr, left, 0, w - left, h);
-        cairo_clip(cr);
+        blackTop = h;
+        blackBottom = 0;
         for (const TraceBuffer::Ink& box : t->ink)
-            if (box.x1 > int(left)) {
+            if (box.x1 > t->origin + int(left)) {
                 blackTop = std::min(blackTop, box.y0);
                 blackBottom = std::max(blackBottom, box.y1);
             }
@@ -417,15 +435,19 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
         t->lag = 0;
     }
     const double fromX = (left - phaseX + t->lag) / scale;
+    // Only the panel's columns (the surface's edges bounded the drawing before it was wider).
+    const int o = t->origin;
+    cairo_rectangle(cr, o + left, 0, w - left, h);
+    cairo_clip(cr);
     if (blackTop < blackBottom) {
         cairo_save(cr);
-        cairo_rectangle(cr, left, blackTop, w - left, blackBottom - blackTop);
+        cairo_rectangle(cr, o + left, blackTop, w - left, blackBottom - blackTop);
         cairo_clip(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
     }
-    cairo_translate(cr, phaseX - t->lag, phaseY);
+    cairo_translate(cr, o + phaseX - t->lag, phaseY);
     cairo_scale(cr, scale, scale);
     std::pair<double, double> drawn;
     {
@@ -437,8 +459,8 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     // limit (ten widths) over two, its smoothed edge by a pixel.
     const double reach = (6 * lineWidth()) * scale + 2;
     const auto [top, bottom] =
-        t->repainted(int(left), drawn.first * scale + phaseY - reach, drawn.second * scale + phaseY + reach);
-    dimToTraceStrength(t->surface, int(left), top, bottom);
+        t->repainted(o + int(left), drawn.first * scale + phaseY - reach, drawn.second * scale + phaseY + reach);
+    dimToTraceStrength(t->surface, o + int(left), o + w, top, bottom);
     t->values.assign(mHistory.values(), mHistory.values() + count);
     t->positions.assign(mHistory.positions(), mHistory.positions() + count);
     return true;
@@ -458,7 +480,7 @@ void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect
             // A panel that ends inside a pixel covers only its part of it.
             context.clipToRect(bounds());
             cairo_identity_matrix(cr);
-            cairo_set_source_surface(cr, mTrace->surface, px, py);
+            cairo_set_source_surface(cr, mTrace->surface, px - mTrace->origin, py);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
             cairo_restore(cr);

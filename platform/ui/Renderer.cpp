@@ -758,6 +758,8 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
         gSkipUntil = nullptr;
         gSkipLive = -1;
     }
+    // The views on the way down to each live view, held while it is drawn: one list for all of them.
+    std::vector<std::shared_ptr<View>> path;
     for (std::size_t k = first; k < cache->pictures.size(); ++k) {
         if (beneath && k == first) {
             showPicture(cr, beneath->surface, int(px) + beneath->x, int(py) + beneath->y,
@@ -785,7 +787,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
         if (!live)
             continue;
         // A live view away from the repainted part is passed by without a state or a clip set up.
-        std::vector<std::shared_ptr<View>> path;
+        path.clear();
         path.reserve(cache->live[k].path.size());
         AffineTransform toView;
         bool shown = true;

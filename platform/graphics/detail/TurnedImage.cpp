@@ -1517,6 +1517,23 @@ struct PixelTarget {
     std::vector<PixelRect> parts;
 };
 
+// A PixelTarget whose list of parts keeps its room from one call to the next of the same painter (a frame
+// paints through several of them, each through a clip of a few rectangles): `room` is the painter's own,
+// as no painter calls another, nor itself.
+struct RoomyPixelTarget {
+    explicit RoomyPixelTarget(std::vector<PixelRect>& room) : mRoom(room) { target.parts.swap(mRoom); }
+    ~RoomyPixelTarget() {
+        target.parts.clear();
+        target.parts.swap(mRoom);
+    }
+    RoomyPixelTarget(const RoomyPixelTarget&) = delete;
+    RoomyPixelTarget& operator=(const RoomyPixelTarget&) = delete;
+    PixelTarget target;
+
+private:
+    std::vector<PixelRect>& mRoom;
+};
+
 // The target and the parts of the clip over an image of width x height pixels placed with its pixel
 // (0, 0) on the device pixel (x, y); false where that cannot be painted pixel for pixel: a matrix other
 // than the identity, a target that is not an ARGB32 image in memory, a clip that is not whole-pixel
@@ -1629,7 +1646,9 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
         return true;
     const int px0 = roundHalfDown(left) - 1, py0 = roundHalfDown(top) - 1;
     const int px1 = roundHalfDown(right) + 1, py1 = roundHalfDown(bottom) + 1;
-    PixelTarget t;
+    thread_local std::vector<PixelRect> room;
+    RoomyPixelTarget roomy(room);
+    PixelTarget& t = roomy.target;
     const std::vector<PixelRect>* listed = clip ? clip->of(cr) : nullptr;
     if (clip && !listed)
         return false;
@@ -1725,7 +1744,9 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
         return false;
     // SOURCE clears what the clip holds outside the image.
-    PixelTarget t;
+    thread_local std::vector<PixelRect> room;
+    RoomyPixelTarget roomy(room);
+    PixelTarget& t = roomy.target;
     if (!pixelTarget(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), replace,
                      t, clip))
         return false;
@@ -1806,7 +1827,9 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
 
 bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int width, int height, int x, int y,
                   double alpha) {
-    PixelTarget t;
+    thread_local std::vector<PixelRect> room;
+    RoomyPixelTarget roomy(room);
+    PixelTarget& t = roomy.target;
     if (!pixelTarget(cr, x, y, width, height, false, t))
         return false;
     // The mask's alpha as cairo hands it to pixman: sixteen bits, rounded, of which pixman takes eight.

@@ -235,6 +235,27 @@ private:
     bool mDrewKept = false;
 };
 
+// The lamp's beam: nine pieces of artwork, drawn over the paper at every frame while the paper moves,
+// and moved to a new part of a pixel with the lamp when a sample comes. As the lamp's picture, it is
+// drawn once where it stands and kept; the frames between copy it over what lies beneath.
+class BeamView : public NinePatchImageView {
+public:
+    void drawRect(graphics::Context& context, const Rect& rect) override {
+        if (imageName() != mKeptName) {
+            mKept.drop();
+            mKeptName = imageName();
+        }
+        if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal ||
+            !mKept.show(context, Point{}, bounds().size, this, false,
+                        [&](graphics::Context& drawing) { NinePatchImageView::drawRect(drawing, bounds()); }))
+            NinePatchImageView::drawRect(context, rect);
+    }
+
+private:
+    KeptDrawing mKept;
+    std::string mKeptName;
+};
+
 // How far down from its top and up from its bottom a bezel hides everything beneath it across its
 // middle (points), from its marked nine-patch picture.
 std::pair<double, double> bezelOpaqueEnds(const std::string& name) {
@@ -417,7 +438,7 @@ void SeismometerView::initSubviews() {
     mLaserLamp = ui::View::create<LampView>(Rect(Point{}, lamp.size()));
     mLaserLamp->setImage(lamp);
     mLayoutView->addSubview(mLaserLamp);
-    mLaser = ui::View::create<NinePatchImageView>();
+    mLaser = ui::View::create<BeamView>();
     mLaser->setImageName("seismometer_lamp_light.png");
     mLaserLamp->addSubview(mLaser);
 
@@ -427,9 +448,6 @@ void SeismometerView::initSubviews() {
     // Only the paper, the trace and the lamp move with every sample: the rest of the screen (frame,
     // bezel, glass, the axis picture) is kept as pictures, between which those three are drawn.
     keepStillPartsAsPictures({mPaperView, mGraphView, mLaserLamp});
-    // The beam is nine pieces of artwork, repainted in several parts of every frame while the paper
-    // moves; it keeps its picture while the lamp stands still between samples.
-    mLaser->setShouldRasterize(true);
 }
 
 void SeismometerView::layoutSubviews() {

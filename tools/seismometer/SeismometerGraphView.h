@@ -37,8 +37,9 @@ public:
     void initInfo();
     void layoutSubviews() override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
-    // The trace and time lines that reach the part (bounds coordinates), kept to the bounds.
-    void drawHistoryInContext(graphics::Context& context, const graphics::Rect& rect) const;
+    // The trace and time lines that reach the part (bounds coordinates), kept to the bounds unless
+    // `toBounds` is false (a band of strokes kept under the pen holds those above it as well).
+    void drawHistoryInContext(graphics::Context& context, const graphics::Rect& rect, bool toBounds = true) const;
 
     // Appends a copy (the oldest goes at capacity) and follows the newest record. The paper stays
     // where it stands: the record shows as it moves on.

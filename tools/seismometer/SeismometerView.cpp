@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "common/ButtonExtensions.h"
@@ -105,8 +106,20 @@ public:
         const double fx = std::max(0.0, dx - x), fy = std::max(0.0, dy - y);
         if (!mPicture || mScale != s || mSize != size || mKey != key || std::abs(mX - fx) > 1e-9 ||
             std::abs(mY - fy) > 1e-9) {
-            mPicture = graphics::Image::create(int(std::ceil(fx + size.width * s)) + 1,
-                                               int(std::ceil(fy + size.height * s)) + 1, s);
+            const int width = int(std::ceil(fx + size.width * s)) + 1,
+                      height = int(std::ceil(fy + size.height * s)) + 1;
+            // Made again at each sample where the lamp goes: drawn into the room it had, cleared, when
+            // that has the size wanted.
+            if (mPicture && mPicture.pixelWidth() == width && mPicture.pixelHeight() == height &&
+                mPicture.scale() == s) {
+                cairo_surface_t* surface = mPicture.surface();
+                cairo_surface_flush(surface);
+                std::memset(cairo_image_surface_get_data(surface), 0,
+                            std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(height));
+                cairo_surface_mark_dirty(surface);
+            } else {
+                mPicture = graphics::Image::create(width, height, s);
+            }
             if (!mPicture)
                 return false;
             cairo_t* picture = cairo_create(mPicture.surface());
@@ -860,8 +873,10 @@ void SeismometerView::advancePaper(double now) {
     scrollPaperTo(mGraphView->paperPixelsAt(progress), graph);
     // What else changed this frame (the lamp, a fade of its beam, the count-down) is drawn anew
     // across the trace as well, so that no stroke cut off at its side moves on down the paper.
-    const std::vector<Rect> marked = ui::LayerContext::current().dirtyRects();
-    for (const Rect& part : marked)
+    // (A copy, as marking adds to the list; its room kept from frame to frame.)
+    const auto& dirty = ui::LayerContext::current().dirtyRects();
+    mMarkedScratch.assign(dirty.begin(), dirty.end());
+    for (const Rect& part : mMarkedScratch)
         markAcrossTrace(part, graph, true);
     // All of the newest sample is out: nothing moves until the next.
     if (progress >= 1)

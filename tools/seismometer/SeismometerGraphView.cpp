@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "common/Dimens.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -104,8 +105,7 @@ void SeismometerGraphView::updateHistoryInfo(const AccelerationRecord& record) {
     }
     mHistory[std::size_t(mCurPointer)] = record;
     if (mPenScaleType)
-        mPenOffsets[std::size_t(mCurPointer)] =
-            calculateValueFromAcceleration(record, *mPenScaleType, gIsIpad);
+        mPenOffsets[std::size_t(mCurPointer)] = offsetOf(record, *mPenScaleType);
     ++mCurPointer;
     ++mSampleCount;
     mCurDrawPointer = mCurPointer;
@@ -136,10 +136,10 @@ graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) cons
     const int first = std::min(newest, newestRowBeyond(top - kTraceWidth - 1) + 2);
     const int last = std::max(oldest, newestRowBeyond(bottom + kTraceWidth) - 1);
     for (int index = first; index >= last && index >= 0; --index) {
-        const AccelerationRecord& r = mHistory[std::size_t(index)];
-        if (r.monitor == 0)
+        const float offset = penOffset(index, scaleType);
+        if (std::isnan(offset))
             continue;
-        const double x = bounds().width() * 0.5 + penOffset(index, scaleType);
+        const double x = bounds().width() * 0.5 + offset;
         left = any ? std::min(left, x) : x;
         right = any ? std::max(right, x) : x;
         any = true;
@@ -172,10 +172,15 @@ bool SeismometerGraphView::showsTimelines() const {
     return mShowsTimelines;
 }
 
+float SeismometerGraphView::offsetOf(const AccelerationRecord& record, int scaleType) {
+    return record.monitor == 0 ? std::numeric_limits<float>::quiet_NaN()
+                               : calculateValueFromAcceleration(record, scaleType, gIsIpad);
+}
+
 float SeismometerGraphView::penOffset(int index, int scaleType) const {
     if (scaleType != mPenScaleType) {
         for (std::size_t i = 0; i < mHistory.size(); ++i)
-            mPenOffsets[i] = calculateValueFromAcceleration(mHistory[i], scaleType, gIsIpad);
+            mPenOffsets[i] = offsetOf(mHistory[i], scaleType);
         mPenScaleType = scaleType;
     }
     return mPenOffsets[std::size_t(index)];
@@ -501,12 +506,12 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
     for (int index = first; index >= last && index >= 0; --index) {
         const double above = index < newest ? rowY(index + 1) : rowY(index);
         const double below = index > oldest && index > 0 ? rowY(index - 1) : rowY(index);
-        const AccelerationRecord& r = mHistory[std::size_t(index)];
-        if (r.monitor == 0 || below < reachTop || above > reachBottom) {
+        const float offset = penOffset(index, scaleType);
+        if (std::isnan(offset) || below < reachTop || above > reachBottom) {
             strokeLine();
             continue;
         }
-        const Point p{width * 0.5 + penOffset(index, scaleType), rowY(index)};
+        const Point p{width * 0.5 + offset, rowY(index)};
         if (points == 0)
             c.moveTo(p);
         else

@@ -241,7 +241,33 @@ private:
             !drawsOneImage(image, rect) || !image)
             return false;
         return mKept.show(context, rect.origin, rect.size, image.surface(), false,
-                          [&](graphics::Context& drawing) { drawing.drawImage(image, rect); });
+                          [&](graphics::Context& drawing) { paintImage(drawing, image, rect); });
+    }
+    // Paints the image into the rectangle as drawImage does where it cannot first filter it into the
+    // whole pixels it touches: the kept picture is that copy already, made once where the lamp stands.
+    static void paintImage(graphics::Context& drawing, const graphics::Image& image, const Rect& rect) {
+        cairo_t* cr = drawing.cairo();
+        cairo_matrix_t ctm, placing;
+        cairo_get_matrix(cr, &ctm);
+        if (ctm.xy != 0 || ctm.yx != 0 || image.size().width <= 0 || image.size().height <= 0 ||
+            rect.isEmpty()) {
+            drawing.drawImage(image, rect);
+            return;
+        }
+        const graphics::Image placed = graphics::detail::imageAsDrawn(ctm, image, rect, placing);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(placed.surface());
+        cairo_pattern_set_matrix(pattern, &placing);
+        // Padding keeps the edges of a scaled image from fading into transparency.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_clip(cr);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_pattern_destroy(pattern);
     }
 
     KeptDrawing mKept;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "common/Dimens.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -58,8 +59,12 @@ struct SeismometerGraphView::TraceBands {
         std::uint64_t changes = 0;
         int scaleType = 0;
         std::uint64_t lastUse = 0;
+        // For the band under the pen: the records appended when it was drawn, after which the newest
+        // rows differ (-1: rows no coming sample changes).
+        std::int64_t samples = -1;
     };
-    std::array<Band, 2> bands;
+    // Two bands far below the pen, used in turn, and one under the pen, drawn again at each sample.
+    std::array<Band, 3> bands;
     std::uint64_t uses = 0;
 };
 
@@ -100,8 +105,7 @@ void SeismometerGraphView::updateHistoryInfo(const AccelerationRecord& record) {
     }
     mHistory[std::size_t(mCurPointer)] = record;
     if (mPenScaleType)
-        mPenOffsets[std::size_t(mCurPointer)] =
-            calculateValueFromAcceleration(record, *mPenScaleType, gIsIpad);
+        mPenOffsets[std::size_t(mCurPointer)] = offsetOf(record, *mPenScaleType);
     ++mCurPointer;
     ++mSampleCount;
     mCurDrawPointer = mCurPointer;
@@ -132,10 +136,10 @@ graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) cons
     const int first = std::min(newest, newestRowBeyond(top - kTraceWidth - 1) + 2);
     const int last = std::max(oldest, newestRowBeyond(bottom + kTraceWidth) - 1);
     for (int index = first; index >= last && index >= 0; --index) {
-        const AccelerationRecord& r = mHistory[std::size_t(index)];
-        if (r.monitor == 0)
+        const float offset = penOffset(index, scaleType);
+        if (std::isnan(offset))
             continue;
-        const double x = bounds().width() * 0.5 + penOffset(index, scaleType);
+        const double x = bounds().width() * 0.5 + offset;
         left = any ? std::min(left, x) : x;
         right = any ? std::max(right, x) : x;
         any = true;
@@ -168,10 +172,15 @@ bool SeismometerGraphView::showsTimelines() const {
     return mShowsTimelines;
 }
 
+float SeismometerGraphView::offsetOf(const AccelerationRecord& record, int scaleType) {
+    return record.monitor == 0 ? std::numeric_limits<float>::quiet_NaN()
+                               : calculateValueFromAcceleration(record, scaleType, gIsIpad);
+}
+
 float SeismometerGraphView::penOffset(int index, int scaleType) const {
     if (scaleType != mPenScaleType) {
         for (std::size_t i = 0; i < mHistory.size(); ++i)
-            mPenOffsets[i] = calculateValueFromAcceleration(mHistory[i], scaleType, gIsIpad);
+            mPenOffsets[i] = offsetOf(mHistory[i], scaleType);
         mPenScaleType = scaleType;
     }
     return mPenOffsets[std::size_t(index)];
@@ -342,11 +351,14 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
     if (!wholePixel(m.x0 + s * rows.minX(), clipLeft) || !wholePixel(m.y0 + s * rows.minY(), clipTop) ||
         !wholePixel(m.x0 + s * rows.maxX(), clipRight) || !wholePixel(m.y0 + s * rows.maxY(), clipBottom))
         return false;
-    // Rows a coming sample may still change (its join with the newest, the piece up to it) stay out.
+    // Rows a coming sample may still change (its join with the newest, the piece up to it) are laid
+    // on from a band of their own, drawn again when a sample comes: between samples the paper only
+    // carries the strokes on.
     const int newest = mCurDrawPointer - 1;
     const double settled = std::max(0.0, newest >= 0 ? rowY(newest) : 0) + 2 * kTraceWidth;
-    if (rows.isEmpty() || rows.minY() < settled)
+    if (rows.isEmpty())
         return false;
+    const bool underPen = rows.minY() < settled;
     // A part cutting across the trace leaves its strokes a shade apart from those drawn whole.
     const graphics::Rect trace = traceExtent(rows.minY(), rows.maxY());
     if (!trace.isEmpty() && (part.minX() > trace.minX() || part.maxX() < trace.maxX()))
@@ -356,6 +368,7 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
     auto holds = [&](const TraceBands::Band& band) {
         const std::int64_t moved = mPaperPixels - band.paper;
         return band.picture && band.changes == mTraceChanges && band.scaleType == scaleType &&
+               (!underPen || band.samples == mSampleCount) &&
                std::memcmp(&band.matrix, &m, sizeof m) == 0 && band.y + moved <= top &&
                band.y + moved + band.picture.pixelHeight() >= bottom;
     };
@@ -363,10 +376,18 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
     auto found = std::find_if(bands.begin(), bands.end(), holds);
     if (found == bands.end()) {
         // The rows above the part as well, which the paper brings down into it next, as far up as no
-        // coming sample changes them; the columns the trace takes in them.
-        found = std::min_element(bands.begin(), bands.end(),
-                                 [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
-        const int bandTop = std::max(top - kBandRows, int(std::ceil(m.y0 + s * settled - 1e-9)));
+        // coming sample changes them; the columns the trace takes in them. Under the pen, from above
+        // the newest record's stroke (nothing is drawn higher) and as many rows again as the paper
+        // may move before the next sample; those above the bounds come into them as it moves.
+        found = underPen ? bands.end() - 1
+                         : std::min_element(bands.begin(), bands.end() - 1, [](const auto& a, const auto& b) {
+                               return a.lastUse < b.lastUse;
+                           });
+        const double rowPixels = double(bounds().height() * double(kRowFactor)) * pixelScale();
+        const int bandTop =
+            underPen ? std::min(top, int(std::floor(m.y0 + s * ((newest >= 0 ? rowY(newest) : 0) - 2 * kTraceWidth)))) -
+                           int(std::ceil(2 * rowPixels))
+                     : std::max(top - kBandRows, int(std::ceil(m.y0 + s * settled - 1e-9)));
         const double y0 = (bandTop - m.y0) / s, y1 = (bottom - m.y0) / s;
         const graphics::Rect columns = traceExtent(y0, y1);
         if (columns.isEmpty())
@@ -386,7 +407,7 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
             graphics::Context drawing(picture, s);
             const graphics::Rect rect((left - m.x0) / s, y0, (right - left) / s, y1 - y0);
             drawing.clipToRect(rect);
-            drawHistoryInContext(drawing, rect);
+            drawHistoryInContext(drawing, rect, !underPen);
         }
         cairo_destroy(picture);
         cairo_surface_flush(band.picture.surface());
@@ -398,6 +419,7 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
         band.paper = mPaperPixels;
         band.changes = mTraceChanges;
         band.scaleType = scaleType;
+        band.samples = underPen ? mSampleCount : -1;
         if (!holds(band)) {
             band.picture = {};
             return false;
@@ -419,10 +441,12 @@ bool SeismometerGraphView::traceReaches(const graphics::Rect& part) const {
     return reached.maxX() > part.minX() && reached.minX() < part.maxX();
 }
 
-void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const graphics::Rect& rect) const {
+void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const graphics::Rect& rect,
+                                                bool toBounds) const {
     const double width = bounds().width();
     const double height = bounds().height();
-    c.clipToRect(bounds());
+    if (toBounds)
+        c.clipToRect(bounds());
     c.setShouldAntialias(true);
     // The rows from the newest shown down past the bottom, newest first; each drawn only where it
     // reaches the part asked for.
@@ -482,12 +506,12 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
     for (int index = first; index >= last && index >= 0; --index) {
         const double above = index < newest ? rowY(index + 1) : rowY(index);
         const double below = index > oldest && index > 0 ? rowY(index - 1) : rowY(index);
-        const AccelerationRecord& r = mHistory[std::size_t(index)];
-        if (r.monitor == 0 || below < reachTop || above > reachBottom) {
+        const float offset = penOffset(index, scaleType);
+        if (std::isnan(offset) || below < reachTop || above > reachBottom) {
             strokeLine();
             continue;
         }
-        const Point p{width * 0.5 + penOffset(index, scaleType), rowY(index)};
+        const Point p{width * 0.5 + offset, rowY(index)};
         if (points == 0)
             c.moveTo(p);
         else

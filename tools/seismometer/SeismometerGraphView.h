@@ -37,8 +37,9 @@ public:
     void initInfo();
     void layoutSubviews() override;
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
-    // The trace and time lines that reach the part (bounds coordinates), kept to the bounds.
-    void drawHistoryInContext(graphics::Context& context, const graphics::Rect& rect) const;
+    // The trace and time lines that reach the part (bounds coordinates), kept to the bounds unless
+    // `toBounds` is false (a band of strokes kept under the pen holds those above it as well).
+    void drawHistoryInContext(graphics::Context& context, const graphics::Rect& rect, bool toBounds = true) const;
 
     // Appends a copy (the oldest goes at capacity) and follows the newest record. The paper stays
     // where it stands: the record shows as it moves on.
@@ -106,8 +107,10 @@ private:
     int newestRowBeyond(double y) const;
     // The pen's offset for the record at the index on the scale given, worked out once for each record
     // (and again for all of them when the scale changes): the trace's strokes and the parts it reaches
-    // are asked for many times a frame.
+    // are asked for many times a frame. Not a number for a record with no axes, which draws nothing:
+    // the records themselves are not read again (the offsets lie many to a cache line).
     float penOffset(int index, int scaleType) const;
+    static float offsetOf(const AccelerationRecord& record, int scaleType);
     // Lays on the trace through the part (bounds coordinates) from strokes kept for a band of rows,
     // drawing the band first where none holds the part's rows. False, having drawn nothing, where that
     // would not leave what stroking the part leaves: rows a coming sample still changes, a part cutting

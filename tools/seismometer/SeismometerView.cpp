@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "common/ButtonExtensions.h"
@@ -105,8 +106,20 @@ public:
         const double fx = std::max(0.0, dx - x), fy = std::max(0.0, dy - y);
         if (!mPicture || mScale != s || mSize != size || mKey != key || std::abs(mX - fx) > 1e-9 ||
             std::abs(mY - fy) > 1e-9) {
-            mPicture = graphics::Image::create(int(std::ceil(fx + size.width * s)) + 1,
-                                               int(std::ceil(fy + size.height * s)) + 1, s);
+            const int width = int(std::ceil(fx + size.width * s)) + 1,
+                      height = int(std::ceil(fy + size.height * s)) + 1;
+            // Made again at each sample where the lamp goes: drawn into the room it had, cleared, when
+            // that has the size wanted.
+            if (mPicture && mPicture.pixelWidth() == width && mPicture.pixelHeight() == height &&
+                mPicture.scale() == s) {
+                cairo_surface_t* surface = mPicture.surface();
+                cairo_surface_flush(surface);
+                std::memset(cairo_image_surface_get_data(surface), 0,
+                            std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(height));
+                cairo_surface_mark_dirty(surface);
+            } else {
+                mPicture = graphics::Image::create(width, height, s);
+            }
             if (!mPicture)
                 return false;
             cairo_t* picture = cairo_create(mPicture.surface());
@@ -228,11 +241,58 @@ private:
             !drawsOneImage(image, rect) || !image)
             return false;
         return mKept.show(context, rect.origin, rect.size, image.surface(), false,
-                          [&](graphics::Context& drawing) { drawing.drawImage(image, rect); });
+                          [&](graphics::Context& drawing) { paintImage(drawing, image, rect); });
+    }
+    // Paints the image into the rectangle as drawImage does where it cannot first filter it into the
+    // whole pixels it touches: the kept picture is that copy already, made once where the lamp stands.
+    static void paintImage(graphics::Context& drawing, const graphics::Image& image, const Rect& rect) {
+        cairo_t* cr = drawing.cairo();
+        cairo_matrix_t ctm, placing;
+        cairo_get_matrix(cr, &ctm);
+        if (ctm.xy != 0 || ctm.yx != 0 || image.size().width <= 0 || image.size().height <= 0 ||
+            rect.isEmpty()) {
+            drawing.drawImage(image, rect);
+            return;
+        }
+        const graphics::Image placed = graphics::detail::imageAsDrawn(ctm, image, rect, placing);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(placed.surface());
+        cairo_pattern_set_matrix(pattern, &placing);
+        // Padding keeps the edges of a scaled image from fading into transparency.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_clip(cr);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_pattern_destroy(pattern);
     }
 
     KeptDrawing mKept;
     bool mDrewKept = false;
+};
+
+// The lamp's beam: nine pieces of artwork, drawn over the paper at every frame while the paper moves,
+// and moved to a new part of a pixel with the lamp when a sample comes. As the lamp's picture, it is
+// drawn once where it stands and kept; the frames between copy it over what lies beneath.
+class BeamView : public NinePatchImageView {
+public:
+    void drawRect(graphics::Context& context, const Rect& rect) override {
+        if (imageName() != mKeptName) {
+            mKept.drop();
+            mKeptName = imageName();
+        }
+        if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal ||
+            !mKept.show(context, Point{}, bounds().size, this, false,
+                        [&](graphics::Context& drawing) { NinePatchImageView::drawRect(drawing, bounds()); }))
+            NinePatchImageView::drawRect(context, rect);
+    }
+
+private:
+    KeptDrawing mKept;
+    std::string mKeptName;
 };
 
 // How far down from its top and up from its bottom a bezel hides everything beneath it across its
@@ -417,7 +477,7 @@ void SeismometerView::initSubviews() {
     mLaserLamp = ui::View::create<LampView>(Rect(Point{}, lamp.size()));
     mLaserLamp->setImage(lamp);
     mLayoutView->addSubview(mLaserLamp);
-    mLaser = ui::View::create<NinePatchImageView>();
+    mLaser = ui::View::create<BeamView>();
     mLaser->setImageName("seismometer_lamp_light.png");
     mLaserLamp->addSubview(mLaser);
 
@@ -427,9 +487,6 @@ void SeismometerView::initSubviews() {
     // Only the paper, the trace and the lamp move with every sample: the rest of the screen (frame,
     // bezel, glass, the axis picture) is kept as pictures, between which those three are drawn.
     keepStillPartsAsPictures({mPaperView, mGraphView, mLaserLamp});
-    // The beam is nine pieces of artwork, repainted in several parts of every frame while the paper
-    // moves; it keeps its picture while the lamp stands still between samples.
-    mLaser->setShouldRasterize(true);
 }
 
 void SeismometerView::layoutSubviews() {
@@ -842,8 +899,10 @@ void SeismometerView::advancePaper(double now) {
     scrollPaperTo(mGraphView->paperPixelsAt(progress), graph);
     // What else changed this frame (the lamp, a fade of its beam, the count-down) is drawn anew
     // across the trace as well, so that no stroke cut off at its side moves on down the paper.
-    const std::vector<Rect> marked = ui::LayerContext::current().dirtyRects();
-    for (const Rect& part : marked)
+    // (A copy, as marking adds to the list; its room kept from frame to frame.)
+    const auto& dirty = ui::LayerContext::current().dirtyRects();
+    mMarkedScratch.assign(dirty.begin(), dirty.end());
+    for (const Rect& part : mMarkedScratch)
         markAcrossTrace(part, graph, true);
     // All of the newest sample is out: nothing moves until the next.
     if (progress >= 1)

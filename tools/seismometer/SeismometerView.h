@@ -211,6 +211,8 @@ private:
     std::pair<double, double> mBezelOpaque{0, 0};
     double mLastSampleTime = 0;
     std::shared_ptr<ui::LayerContext::FrameStep> mPaperStep;
+    // The parts marked before a step of the paper, looked at once each frame.
+    std::vector<graphics::Rect> mMarkedScratch;
     graphics::Size mStartStopSize, mAxisSize, mAlarmSize;
 
     foundation::ObserverToken mCloseUnitPickerObserver;

@@ -213,11 +213,20 @@ private:
 
 } // namespace
 
+namespace {
+
+// The half width r of the boxes (2r + 1 pixels wide) that blur with the deviation sigma: three boxes of
+// width w give a deviation of sqrt(3 (w^2 - 1) / 12) = sigma.
+int boxRadius(double sigma) {
+    return std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+}
+
+} // namespace
+
 void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, double sigma) {
     if (!pixels || width <= 0 || height <= 0 || !(sigma > 0))
         return;
-    // Three boxes of width w give a deviation of sqrt(3 (w^2 - 1) / 12) = sigma.
-    const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+    const int r = boxRadius(sigma);
 #if defined(__SSE2__)
     if (2 * r + 1 <= kWidestVectorWindow) {
         VectorBlur blur(width, height, r);
@@ -372,12 +381,21 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
         drawing.restoreState();
     }
     cairo_surface_flush(surface);
-    blurAlphaPixels(data, w, h, stride, radius / 2 * scale);
     KeptMask kept;
     kept.fullWidth = w;
     kept.fullHeight = h;
     kept.scale = scale;
-    const PixelRect held = detail::heldAlphaPixels(data, stride, 0, 0, w, h);
+    // The blur's three passes each way spread the glyphs by three box radii at most: only that box about
+    // them is blurred, the clear pixels beyond it staying clear as a blur of the whole mask leaves them.
+    const PixelRect ink = detail::heldAlphaPixels(data, stride, 0, 0, w, h);
+    if (ink.width <= 0)
+        return kept;
+    const double sigma = radius / 2 * scale;
+    const int reach = sigma > 0 ? 3 * boxRadius(sigma) : 0;
+    const int x0 = std::max(0, ink.x - reach), y0 = std::max(0, ink.y - reach),
+              x1 = std::min(w, ink.x + ink.width + reach), y1 = std::min(h, ink.y + ink.height + reach);
+    blurAlphaPixels(data + std::ptrdiff_t(y0) * stride + x0, x1 - x0, y1 - y0, stride, sigma);
+    const PixelRect held = detail::heldAlphaPixels(data, stride, x0, y0, x1, y1);
     if (held.width <= 0)
         return kept;
     kept.x = held.x;

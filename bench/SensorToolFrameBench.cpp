@@ -40,11 +40,28 @@ template <class Window> [[gnu::noinline]] void movingFrame(Window& tool, double 
     tool.frameAt(t);
 }
 
+// The time of the next frame the application draws after the one at t, at its rate of sixty a second:
+// as its run loop does, it passes over the frames whose animation steps would all be too small to show
+// (a step of less than the smallest move it shows), up to the next timer that comes due.
+double nextShownFrame(double t) {
+    constexpr double kInterval = 1.0 / 60;
+    auto& layers = ui::LayerContext::current();
+    const auto fire = foundation::RunLoop::main().nextTimerDue();
+    double at = t + kInterval;
+    for (int passed = 0; passed < 60 && !layers.isDirty() && !(fire && at >= *fire) && !layers.stepShowsAt(at);
+         ++passed)
+        at += kInterval;
+    return at;
+}
+
 // serverMoves: as in an X window shown whole, whose server moves a scrolled part in what it shows; the
 // window's own pixels are not moved then. cold: each frame with cold caches (bench/ColdCaches.h).
-// "repainted" is the share of the window a frame repainted.
+// asShown: each frame is one the application draws, the steps too small to show left out as it leaves
+// them out (the plumb bob draws about thirty frames a second so); otherwise a frame every sixtieth of a
+// second, each step drawn. "repainted" is the share of the window a frame repainted.
 template <class Controller>
-void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMoves = false, bool cold = false) {
+void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMoves = false, bool cold = false,
+                  bool asShown = false) {
     ToolWindow<Controller> tool("iphone6", 1, [rocking] {
         const auto simulated = std::make_shared<const device::SimulatedDevice>(std::nullopt);
         device::motionFacility().chooseBackend(rocking
@@ -53,11 +70,21 @@ void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMove
         device::magnetometerFacility().chooseBackend(device::makeSimulatedMagnetometer(simulated));
     });
     tool.window->setMovesShownPixels(serverMoves);
+    // As the application sets it for a window at one pixel a point.
+    if (asShown)
+        ui::LayerContext::current().setSmallestShownMove(1.0 / 16);
     double t = 0;
     // Past the start, with the screen moving: ten seconds, by which the seismometer's trace runs down
     // the whole paper, as it does through most of a comparison.
-    for (int i = 0; i < 600; ++i)
-        movingFrame(tool, t += 1.0 / 60);
+    if (asShown) {
+        while (t < 10)
+            movingFrame(tool, t = nextShownFrame(t));
+    } else {
+        for (int i = 0; i < 600; ++i)
+            movingFrame(tool, t += 1.0 / 60);
+    }
+    const auto startFrames = tool.window->frameCount();
+    const double start = t;
     double repainted = 0;
     for (auto _ : state) {
         if (cold) {
@@ -65,13 +92,23 @@ void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMove
             evictCaches();
             state.ResumeTiming();
         }
-        movingFrame(tool, t += 1.0 / 60);
+        if (asShown) {
+            state.PauseTiming();
+            t = nextShownFrame(t);
+            state.ResumeTiming();
+        } else {
+            t += 1.0 / 60;
+        }
+        movingFrame(tool, t);
         benchmark::DoNotOptimize(tool.window->surface());
         for (const auto& r : tool.window->lastRenderedRects())
             repainted += r.width() * r.height();
     }
     const graphics::Rect window = tool.window->bounds();
     state.counters["frames drawn"] = double(tool.window->frameCount());
+    // Frames the window drew a second of the measured run.
+    if (asShown && t > start)
+        state.counters["frames a second"] = double(tool.window->frameCount() - startFrames) / (t - start);
     state.counters["repainted"] = repainted / (double(state.iterations()) * window.width() * window.height());
     device::motionFacility().chooseBackend(nullptr);
     device::magnetometerFacility().chooseBackend(nullptr);
@@ -90,11 +127,13 @@ void BM_MagnetometerFrame(benchmark::State& state) {
     sensorFrames<TeslameterViewController>(state);
 }
 
+// The plumb bob's frames as the application draws them, about thirty a second: the steps of the
+// bob's swing between them are too small to show.
 void BM_PlumbBobFrame(benchmark::State& state) {
-    sensorFrames<PlumbBobViewController>(state, true);
+    sensorFrames<PlumbBobViewController>(state, true, false, false, true);
 }
 void BM_PlumbBobFrameCold(benchmark::State& state) {
-    sensorFrames<PlumbBobViewController>(state, true, false, true);
+    sensorFrames<PlumbBobViewController>(state, true, false, true, true);
 }
 
 // One reading of the rocking device reaching the plumb bob: the bob's swing, the spot and the

@@ -213,11 +213,20 @@ private:
 
 } // namespace
 
+namespace {
+
+// The half width r of the boxes (2r + 1 pixels wide) that blur with the deviation sigma: three boxes of
+// width w give a deviation of sqrt(3 (w^2 - 1) / 12) = sigma.
+int boxRadius(double sigma) {
+    return std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+}
+
+} // namespace
+
 void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, double sigma) {
     if (!pixels || width <= 0 || height <= 0 || !(sigma > 0))
         return;
-    // Three boxes of width w give a deviation of sqrt(3 (w^2 - 1) / 12) = sigma.
-    const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+    const int r = boxRadius(sigma);
 #if defined(__SSE2__)
     if (2 * r + 1 <= kWidestVectorWindow) {
         VectorBlur blur(width, height, r);
@@ -272,8 +281,8 @@ struct KeptMask {
     int x = 0, y = 0, width = 0, height = 0, stride = 0;
     int fullWidth = 0, fullHeight = 0;
     double scale = 1;
-    // The mask as a screen held sideways (a level's read-out) lays it on, or a read-out whose rows fall
-    // between pixels, sampled once into device pixels: for the matrix's turn (its steps, the translation
+    // The mask as a screen held sideways (a level's read-out) lays it on, sampled once into device
+    // pixels: for the matrix's turn (its steps, the translation
     // left out) and the fraction of a device pixel that the kept part's corner falls on, the value that
     // compositing through the matrix samples at each device pixel, over the pixels it reaches (`x`, `y`
     // from the device pixel that holds the corner). Laid on upright at a whole pixel, the same values
@@ -285,6 +294,8 @@ struct KeptMask {
         cairo_surface_t* surface = nullptr;
     };
     mutable std::shared_ptr<Sampled> sampled;
+    // The surface showing the kept pixels (keptMaskSurface), made once, for every drawing of the mask.
+    mutable std::shared_ptr<cairo_surface_t> shown;
 };
 
 // Where masks are drawn and blurred, one after another: a surface kept from one to the next, so that a
@@ -292,17 +303,42 @@ struct KeptMask {
 // clear margin around the glyphs, and memory touched for the first time costs far more than the
 // drawing). Larger masks than this are drawn on a surface of their own.
 constexpr std::int64_t kMostScratchPixels = std::int64_t(1) << 18;
-Image scratchSurface(int width, int height) {
+// `kept` tells whether it is the kept surface.
+Image scratchSurface(int width, int height, bool& kept) {
     thread_local Image scratch;
     const int keptWidth = scratch ? scratch.pixelWidth() : 0,
               keptHeight = scratch ? scratch.pixelHeight() : 0;
+    kept = true;
     if (keptWidth >= width && keptHeight >= height)
         return scratch;
     const int w = std::max(keptWidth, width), h = std::max(keptHeight, height);
-    if (std::int64_t(w) * h > kMostScratchPixels)
+    if (std::int64_t(w) * h > kMostScratchPixels) {
+        kept = false;
         return Image::create(width, height, 1, PixelFormat::A8);
+    }
     scratch = Image::create(w, h, 1, PixelFormat::A8);
     return scratch;
+}
+
+// A drawing context on the scratch surface at a scale, kept for the masks that follow while both stay
+// the same: a mask drawn for each new value of a read-out then sets up nothing of its own.
+Context& scratchContext(cairo_surface_t* surface, double scale) {
+    struct Kept {
+        cairo_surface_t* surface = nullptr;
+        double scale = 0;
+        Context context{nullptr};
+    };
+    thread_local Kept kept;
+    if (kept.surface != surface || kept.scale != scale || !kept.context.isValid()) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        kept.context = Context(cr, scale);
+        // The context holds its own reference to the cairo context, and that one to the surface.
+        cairo_destroy(cr);
+        kept.surface = surface;
+        kept.scale = scale;
+    }
+    return kept.context;
 }
 
 // The blurred glyphs of a glow, at the drawing's scale, for the text at (margin, margin): what a mask
@@ -316,7 +352,8 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
         return std::nullopt;
     // As a bitmap context of that size rounds it: whole numbers of pixels up to rounding error stay.
     const int w = int(std::ceil(size.width * scale - 1e-6)), h = int(std::ceil(size.height * scale - 1e-6));
-    const Image scratch = w > 0 && h > 0 ? scratchSurface(w, h) : Image();
+    bool keptScratch = false;
+    const Image scratch = w > 0 && h > 0 ? scratchSurface(w, h, keptScratch) : Image();
     if (!scratch)
         return std::nullopt;
     cairo_surface_t* surface = scratch.surface();
@@ -328,21 +365,37 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
     for (int y = 0; y < h; ++y)
         std::memset(data + std::ptrdiff_t(y) * stride, 0, std::size_t(w));
     cairo_surface_mark_dirty(surface);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
     {
-        Context mask(cr, scale);
-        mask.setFillColor(Color::white());
-        drawText(mask, text, font, {margin, margin, rect.width(), rect.height()}, mode, alignment);
+        // A surface of its own, for a mask larger than the scratch, draws through a context of its own.
+        std::optional<Context> own;
+        if (!keptScratch) {
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, scale, scale);
+            own.emplace(cr, scale);
+            cairo_destroy(cr);
+        }
+        Context& drawing = keptScratch ? scratchContext(surface, scale) : *own;
+        drawing.saveState();
+        drawing.setFillColor(Color::white());
+        drawText(drawing, text, font, {margin, margin, rect.width(), rect.height()}, mode, alignment);
+        drawing.restoreState();
     }
-    cairo_destroy(cr);
     cairo_surface_flush(surface);
-    blurAlphaPixels(data, w, h, stride, radius / 2 * scale);
     KeptMask kept;
     kept.fullWidth = w;
     kept.fullHeight = h;
     kept.scale = scale;
-    const PixelRect held = detail::heldAlphaPixels(data, stride, 0, 0, w, h);
+    // The blur's three passes each way spread the glyphs by three box radii at most: only that box about
+    // them is blurred, the clear pixels beyond it staying clear as a blur of the whole mask leaves them.
+    const PixelRect ink = detail::heldAlphaPixels(data, stride, 0, 0, w, h);
+    if (ink.width <= 0)
+        return kept;
+    const double sigma = radius / 2 * scale;
+    const int reach = sigma > 0 ? 3 * boxRadius(sigma) : 0;
+    const int x0 = std::max(0, ink.x - reach), y0 = std::max(0, ink.y - reach),
+              x1 = std::min(w, ink.x + ink.width + reach), y1 = std::min(h, ink.y + ink.height + reach);
+    blurAlphaPixels(data + std::ptrdiff_t(y0) * stride + x0, x1 - x0, y1 - y0, stride, sigma);
+    const PixelRect held = detail::heldAlphaPixels(data, stride, x0, y0, x1, y1);
     if (held.width <= 0)
         return kept;
     kept.x = held.x;
@@ -386,9 +439,7 @@ const KeptMask* glowMask(std::string_view text, const Font& font, const Rect& re
     return &cache->emplace(std::move(key), std::move(*mask)).first->second;
 }
 
-// A surface showing the kept pixels, in points at the mask's scale: placed where the whole mask would
-// be, it lays down what the whole mask lays down. The pixels live as long as the surface.
-cairo_surface_t* keptMaskSurface(const KeptMask& mask) {
+cairo_surface_t* newKeptMaskSurface(const KeptMask& mask) {
     cairo_surface_t* surface = cairo_image_surface_create_for_data(mask.pixels.get(), CAIRO_FORMAT_A8,
                                                                    mask.width, mask.height, mask.stride);
     static const cairo_user_data_key_t kPixelsKey{};
@@ -403,6 +454,19 @@ cairo_surface_t* keptMaskSurface(const KeptMask& mask) {
     // The kept part's pixel (0, 0) is the whole mask's (x, y): whole pixels of the device, exactly.
     cairo_surface_set_device_offset(surface, -mask.x, -mask.y);
     return surface;
+}
+
+// A surface showing the kept pixels, in points at the mask's scale: placed where the whole mask would
+// be, it lays down what the whole mask lays down. The pixels live as long as the surface. Made once and
+// kept with the mask; the caller gets a reference of its own.
+cairo_surface_t* keptMaskSurface(const KeptMask& mask) {
+    if (!mask.shown) {
+        cairo_surface_t* made = newKeptMaskSurface(mask);
+        if (!made)
+            return nullptr;
+        mask.shown.reset(made, cairo_surface_destroy);
+    }
+    return cairo_surface_reference(mask.shown.get());
 }
 
 // The whole mask, for operators that change the target outside a mask's extent too.
@@ -523,14 +587,42 @@ void sampleMovedMask(const KeptMask& mask, unsigned char* to, int toStride, int 
     }
 }
 
-// Lays the kept mask (`surface`, placed with the whole mask's corner at (x, y) in user space) on the
-// target from its sampled copy with the device's own matrix, where the current matrix turns it by
+// The device pixels that sampling the kept part through `moved` (the matrix moved to the device pixel
+// of the kept part's corner) reaches: its box, and a pixel or two more each way for the filter. No
+// width when too large or empty.
+struct SampledBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+SampledBox sampledBox(const KeptMask& mask, const cairo_matrix_t& moved, double x, double y) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (auto [u, v] : {std::pair{0, 0}, std::pair{mask.width, 0}, std::pair{0, mask.height},
+                        std::pair{mask.width, mask.height}}) {
+        double px = x + (mask.x + u) / mask.scale, py = y + (mask.y + v) / mask.scale;
+        cairo_matrix_transform_point(&moved, &px, &py);
+        x0 = std::min(x0, px);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, px);
+        y1 = std::max(y1, py);
+    }
+    SampledBox box;
+    box.x = int(std::floor(x0)) - 2;
+    box.y = int(std::floor(y0)) - 2;
+    const int w = int(std::ceil(x1)) + 2 - box.x, h = int(std::ceil(y1)) + 2 - box.y;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
+        return box;
+    box.w = w;
+    box.h = h;
+    return box;
+}
+
+// Lays the kept mask (placed with the whole mask's corner at (x, y) in user space) on the target from a
+// sampled copy with the device's own matrix, where the current matrix turns it by
 // quarters, or holds it upright with its corner between pixels (a read-out's rows a third of a pixel
 // down); false, having drawn nothing, elsewhere. The copy is what cairo's own sampling through the
 // matrix writes into a clear mask of device pixels, the matrix moved by the whole pixels alone: each
 // sample lands at the same fraction of a mask pixel, so holds the same value, and blending a value
 // through an upright mask at whole pixels is the blend of the same value sampled.
-bool maskSampled(cairo_t* cr, cairo_surface_t* surface, const KeptMask& mask, double x, double y) {
+bool maskSampled(cairo_t* cr, const KeptMask& mask, double x, double y) {
     if (cairo_pattern_get_type(cairo_get_source(cr)) != CAIRO_PATTERN_TYPE_SOLID)
         return false;
     cairo_matrix_t m;
@@ -548,73 +640,89 @@ bool maskSampled(cairo_t* cr, cairo_surface_t* surface, const KeptMask& mask, do
     // Upright on whole pixels, compositing lays the mask on by its plain path.
     if (!quarters && fx == 0 && fy == 0)
         return false;
+    // The matrix moved by the corner's whole pixels: the corner falls on (fx, fy).
+    cairo_matrix_t moved = m;
+    moved.x0 -= wholeX;
+    moved.y0 -= wholeY;
+    // Where the mask is laid: from a sampled copy of device pixels (bx, by) (w x h) from the device pixel
+    // of the corner.
+    const auto lay = [cr, wholeX, wholeY](cairo_surface_t* samples, int bx, int by) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_mask_surface(cr, samples, wholeX + bx, wholeY + by);
+        cairo_restore(cr);
+    };
+    // Upright at the mask's own density and moved by a fraction of a pixel (cairo copies a move by whole
+    // pixels of its fixed point unfiltered): weighed here at each drawing, with no pass through cairo's
+    // general sampling of a mask, into memory kept for all masks. A copy kept with each mask would take
+    // fresh memory for each new value of a read-out, and a page touched for the first time costs more
+    // than weighing the few thousand pixels again.
+    if (!quarters && m.xx == mask.scale && m.yy == mask.scale && !(wholeInFixed(fx) && wholeInFixed(fy))) {
+        const SampledBox box = sampledBox(mask, moved, x, y);
+        if (box.w <= 0)
+            return false;
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, box.w);
+        thread_local std::vector<unsigned char> kept;
+        std::vector<unsigned char> own;
+        const std::size_t bytes = std::size_t(stride) * std::size_t(box.h);
+        std::vector<unsigned char>& samples = std::int64_t(bytes) <= kMostScratchPixels ? kept : own;
+        if (samples.size() < bytes)
+            samples.resize(bytes);
+        sampleMovedMask(mask, samples.data(), stride, box.w, box.h, box.x, box.y, fx, fy);
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(samples.data(), CAIRO_FORMAT_A8, box.w, box.h, stride);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return false;
+        }
+        lay(surface, box.x, box.y);
+        cairo_surface_destroy(surface);
+        return true;
+    }
     std::shared_ptr<KeptMask::Sampled> sampled = mask.sampled;
     if (!sampled || sampled->xx != m.xx || sampled->yx != m.yx || sampled->xy != m.xy || sampled->yy != m.yy ||
         sampled->fx != fx || sampled->fy != fy) {
-        // The matrix moved by the corner's whole pixels: the corner falls on (fx, fy).
-        cairo_matrix_t moved = m;
-        moved.x0 -= wholeX;
-        moved.y0 -= wholeY;
-        // The device box of the kept part there, and a pixel or two more each way for the filter.
-        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-        for (auto [u, v] : {std::pair{0, 0}, std::pair{mask.width, 0}, std::pair{0, mask.height},
-                            std::pair{mask.width, mask.height}}) {
-            double px = x + (mask.x + u) / mask.scale, py = y + (mask.y + v) / mask.scale;
-            cairo_matrix_transform_point(&moved, &px, &py);
-            x0 = std::min(x0, px);
-            y0 = std::min(y0, py);
-            x1 = std::max(x1, px);
-            y1 = std::max(y1, py);
-        }
-        const int bx = int(std::floor(x0)) - 2, by = int(std::floor(y0)) - 2;
-        const int w = int(std::ceil(x1)) + 2 - bx, h = int(std::ceil(y1)) + 2 - by;
-        if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
+        const SampledBox box = sampledBox(mask, moved, x, y);
+        if (box.w <= 0)
             return false;
         auto fresh = std::shared_ptr<KeptMask::Sampled>(new KeptMask::Sampled, [](KeptMask::Sampled* s) {
             cairo_surface_destroy(s->surface);
             delete s;
         });
-        fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, box.w, box.h);
         if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS)
             return false;
-        // Upright at the mask's own density and moved by a fraction of a pixel (cairo copies a move by
-        // whole pixels of its fixed point unfiltered): weighed here, with no pass through cairo's
-        // general sampling of a mask.
-        if (!quarters && m.xx == mask.scale && m.yy == mask.scale && !(wholeInFixed(fx) && wholeInFixed(fy))) {
-            cairo_surface_flush(fresh->surface);
-            sampleMovedMask(mask, cairo_image_surface_get_data(fresh->surface),
-                            cairo_image_surface_get_stride(fresh->surface), w, h, bx, by, fx, fy);
-            cairo_surface_mark_dirty(fresh->surface);
-        } else {
-            cairo_t* sampling = cairo_create(fresh->surface);
-            moved.x0 -= bx;
-            moved.y0 -= by;
-            cairo_set_matrix(sampling, &moved);
-            // The mask's own values copied as sampled: what white through them leaves on clear pixels,
-            // without the blending of one through the other.
-            cairo_set_operator(sampling, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_surface(sampling, surface, x, y);
-            cairo_paint(sampling);
+        cairo_t* sampling = cairo_create(fresh->surface);
+        moved.x0 -= box.x;
+        moved.y0 -= box.y;
+        cairo_set_matrix(sampling, &moved);
+        // The mask's own values copied as sampled: what white through them leaves on clear pixels,
+        // without the blending of one through the other.
+        cairo_set_operator(sampling, CAIRO_OPERATOR_SOURCE);
+        cairo_surface_t* surface = keptMaskSurface(mask);
+        if (!surface) {
             cairo_destroy(sampling);
-            cairo_surface_flush(fresh->surface);
+            return false;
         }
+        cairo_set_source_surface(sampling, surface, x, y);
+        cairo_surface_destroy(surface);
+        cairo_paint(sampling);
+        cairo_destroy(sampling);
+        cairo_surface_flush(fresh->surface);
         fresh->xx = m.xx;
         fresh->yx = m.yx;
         fresh->xy = m.xy;
         fresh->yy = m.yy;
         fresh->fx = fx;
         fresh->fy = fy;
-        fresh->x = bx;
-        fresh->y = by;
-        fresh->width = w;
-        fresh->height = h;
+        fresh->x = box.x;
+        fresh->y = box.y;
+        fresh->width = box.w;
+        fresh->height = box.h;
         mask.sampled = fresh;
         sampled = std::move(fresh);
     }
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_mask_surface(cr, sampled->surface, wholeX + sampled->x, wholeY + sampled->y);
-    cairo_restore(cr);
+    lay(sampled->surface, sampled->x, sampled->y);
     return true;
 }
 
@@ -633,20 +741,25 @@ void drawTextGlow(Context& context, std::string_view text, const Font& font, con
     const bool bounded = context.blendMode() == BlendMode::Normal;
     if (!mask || (bounded && !mask->pixels))
         return;
-    cairo_surface_t* surface = bounded ? keptMaskSurface(*mask) : wholeMaskSurface(*mask);
-    if (!surface)
-        return;
     context.saveState();
     context.setFillColor(glow.color.withAlpha(glow.color.alpha * std::clamp(glow.opacity, 0.0, 1.0)));
     const double margin = 2 * glow.radius;
-    const double x = rect.x() - margin, y = rect.y() - margin;
-    const bool turnable = bounded && context.alpha() >= 1;
-    context.fillUsing([surface, mask, turnable, x, y](cairo_t* cr) {
-        if (!turnable || !maskSampled(cr, surface, *mask, x, y))
-            cairo_mask_surface(cr, surface, x, y);
+    // Taken by reference, the drawing's few values take no memory of their own for the painting.
+    const struct {
+        const KeptMask& mask;
+        double x, y;
+        bool bounded, turnable;
+    } laid{*mask, rect.x() - margin, rect.y() - margin, bounded, bounded && context.alpha() >= 1};
+    context.fillUsing([&laid](cairo_t* cr) {
+        if (laid.turnable && maskSampled(cr, laid.mask, laid.x, laid.y))
+            return;
+        cairo_surface_t* surface = laid.bounded ? keptMaskSurface(laid.mask) : wholeMaskSurface(laid.mask);
+        if (!surface)
+            return;
+        cairo_mask_surface(cr, surface, laid.x, laid.y);
+        cairo_surface_destroy(surface);
     });
     context.restoreState();
-    cairo_surface_destroy(surface);
 }
 
 } // namespace graphics

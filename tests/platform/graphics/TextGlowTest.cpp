@@ -202,6 +202,15 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
           Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a hair past a pixel down", turned(0, 0.7, 0.0012)},
           Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a hair from whole pixels", turned(0, 0.0011, 0.9991)},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "a third down at twice the pixels", turned(0, 0.5, 1.0 / 3)},
+          // Masks of other sizes between pixels, one after another, weighed in the same memory: a wider
+          // value, then a narrower one.
+          Case{"-188.8", 16, 2, box.offsetBy(-12, 0), Color(0, 0, 1), "a wider value a third down",
+               turned(0, 0, 1.0 / 3)},
+          Case{"1", 16, 2, box, Color(0, 0, 1), "a narrower value a third down", turned(0, 0, 1.0 / 3)},
+          // A mask larger than the surface that masks share, drawn and blurred on one of its own, and a
+          // small one after it again.
+          Case{"88", 40, 3, {-40, -60, 200, 200}, Color(0, 0, 1), "larger than the shared surface"},
+          Case{"12.3", 16, 3, box, Color(0, 0, 1), "small again after a large one"},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "blended into what lies beneath", [](Context& c) {
                    c.setFillColor(Color(1, 0, 0));
                    c.fillRect({0, 0, 90, 50});

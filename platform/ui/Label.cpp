@@ -235,8 +235,13 @@ graphics::Font Label::fittedFont() const {
         return mFitted;
     graphics::Font f = mFont;
     double least = mMinimumFontSize > 0 ? mMinimumFontSize : mFont.pointSize() / 2;
-    while (f.pointSize() > least && graphics::measureText(mText, f).width > width)
+    // The text at the label's own font first, as sizing it to fit measured it (a read-out's every new
+    // value): its line's kept size, not a second look-up of the text's layout.
+    if (f.pointSize() > least && measure(mFont, width).width > width) {
         f = f.withSize(std::max(least, f.pointSize() - 0.5));
+        while (f.pointSize() > least && graphics::measureText(mText, f).width > width)
+            f = f.withSize(std::max(least, f.pointSize() - 0.5));
+    }
     mFitted = f;
     mFittedForWidth = width;
     return f;

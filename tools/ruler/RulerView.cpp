@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
+#include "tools/ruler/RulerHandView.h"
 #include "tools/ruler/RulerImageView.h"
 #include "tools/ruler/RulerModel.h"
 #include "tools/ruler/RulerNotifications.h"
@@ -110,9 +111,7 @@ void RulerView::initSubviews() {
     mLockButton->setTag(locked ? 1 : 0);
     mLayoutView->addSubview(mLockButton);
 
-    mHandView =
-        ui::ImageView::createWithImage(ui::ResizableImage(CS_Extensions::imageWithName("ruler_hand.png")));
-    mHandView->setFrame(Rect({0, 0}, mHandView->image().size()));
+    mHandView = RulerHandView::createWithArtwork(CS_Extensions::imageWithName("ruler_hand.png"));
     mHandView->setUserInteractionEnabled(true);
     mLineView = ui::View::create<LineView>(Rect(0, 0, 3, H));
     mLineView->setLineColor(graphics::Color::rgb255(236, 92, 64));
@@ -403,6 +402,14 @@ void RulerView::onToogleLock() {
 
 // --- the hand -------------------------------------------------------------------------------------------
 
+std::shared_ptr<ui::ImageView> RulerView::handView() const {
+    return mHandView;
+}
+
+Rect RulerView::handInLayout() const {
+    return inLayout(*mHandView).insetBy(-mHandView->cutAcross(), -mHandView->cutAlong());
+}
+
 void RulerView::placeHand(double x, bool animated) {
     mCurrentPoint.x = x;
     auto move = [this, x] {
@@ -477,7 +484,7 @@ void RulerView::touchEnded(const ui::Touch& touch) {
     if (mIsMoved)
         return;
     const Point p = touch.locationInView(mLayoutView.get());
-    if (inLayout(*mHandView).contains(p)) {
+    if (handInLayout().contains(p)) {
         mLineView->setHidden(!mLineView->isHidden());
         setSettingValue(kRulerShowHandLine, !mLineView->isHidden());
         playTick(1);
@@ -546,7 +553,7 @@ void RulerView::endEditingValue() {
 std::vector<HelpBubble> RulerView::helpBubbles() {
     if (!mLayoutView)
         return {};
-    const Rect hand = inLayout(*mHandView);
+    const Rect hand = handInLayout();
     const bool leftHalf = hand.midX() < bounds().width() / 2;
     const Rect lock = inLayout(*mLockButton);
     const Rect info = inLayout(*mInfoButton);

@@ -2,10 +2,12 @@
 // length on the keypad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "common/CS_Extensions.h"
 #include "common/HoleScreenView.h"
 #include "common/LineView.h"
 #include "common/SettingsKeys.h"
@@ -95,6 +97,43 @@ TEST_F(RulerScreenTest, DraggingTheHandMovesTheReadouts) {
     EXPECT_TRUE((*gSettings)[kSettingRulerLock].boolValue());
     dragHand(-150);
     EXPECT_NEAR(view().handView()->center().x, 340, 0.5);
+}
+
+// The hand's view holds only the lit part of its artwork, about the same centre, so that a drag repaints
+// the rows the hand lights; a finger on the artwork's clear edge still takes the hand, and a tap there
+// still toggles its line.
+TEST_F(RulerScreenTest, TheHandHoldsItsLitPartAndTakesTouchesOverItsArtwork) {
+    openScreen("iphone6");
+    const ui::ImageView& hand = *view().handView();
+    const graphics::Size artwork = CS_Extensions::imageWithName("ruler_hand.png").size();
+    EXPECT_LT(hand.bounds().width(), artwork.width);
+    EXPECT_LT(hand.bounds().height(), artwork.height);
+    EXPECT_DOUBLE_EQ(hand.center().x, 240);
+    const ui::View& layout = *hand.superview();
+    const double edgeX = hand.center().x - artwork.width / 2 + 0.5;
+    const Point start{edgeX, hand.center().y};
+    ASSERT_FALSE(hand.frame().contains(start));
+    // A drag begun on the clear edge moves the hand with the finger.
+    press(toWindow(layout, start), ui::TouchPhase::Began);
+    press(toWindow(layout, {edgeX + 60, start.y}), ui::TouchPhase::Moved);
+    press(toWindow(layout, {edgeX + 60, start.y}), ui::TouchPhase::Ended);
+    frame();
+    EXPECT_NEAR(view().handView()->center().x, edgeX + 60, 0.5);
+    // A drag's frame repaints no more of the hand's rows than its lit part and the step.
+    const double rows = hand.bounds().width() + 60;
+    press(toWindow(layout, {edgeX + 60, start.y}), ui::TouchPhase::Began);
+    press(toWindow(layout, {edgeX, start.y}), ui::TouchPhase::Moved);
+    frame();
+    double widest = 0;
+    for (const Rect& r : window->lastRenderedRects())
+        if (r.width() < window->bounds().width())
+            widest = std::max(widest, r.height());
+    EXPECT_LE(widest, rows + 2);
+    press(toWindow(layout, {edgeX, start.y}), ui::TouchPhase::Ended);
+    // A tap on the other clear edge toggles the line.
+    const double otherEdgeX = view().handView()->center().x + artwork.width / 2 - 0.5;
+    tap(toWindow(layout, {otherEdgeX, start.y}));
+    EXPECT_TRUE(view().lineView()->isHidden());
 }
 
 // The hand, its line and the read-outs' screens are kept as pictures while the hand is dragged: each

@@ -10,7 +10,8 @@ std::shared_ptr<RulerHandView> RulerHandView::createWithArtwork(const graphics::
     double cutX = 0, cutY = 0;
     if (artwork && artwork.format() == graphics::PixelFormat::ARGB32 && artwork.scale() > 0) {
         const int w = artwork.pixelWidth(), h = artwork.pixelHeight();
-        const graphics::PixelRect held = graphics::detail::heldPixels(artwork.data(), artwork.stride(), 0, 0, w, h);
+        const graphics::PixelRect held =
+            graphics::detail::heldPixels(artwork.data(), artwork.stride(), 0, 0, w, h);
         if (held.width > 0 && held.height > 0) {
             // Whole points on either side, the fewer of the two sides' clear ones: cut at whole points, the
             // part is laid on the same pixels at any density, and filtering it to the screen's density

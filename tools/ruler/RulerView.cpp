@@ -21,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "tools/ruler/RulerHandView.h"
@@ -327,7 +328,17 @@ void RulerView::layoutLabels() {
             Rect(unit->frame().x() - 2 - valueSize.width, before.y(), valueSize.width, valueSize.height));
         if (value->text() != mLaidValues[r] || value->frame() != before) {
             mLaidValues[r] = value->text();
-            repaintGlow(*mLedFrameView[r], before, value->frame(), 2 * kLedGlow.radius, value.get());
+            // Where the value's kept pictures light, the one shown and the one to show, when the label
+            // knows them (a drag's values after its first sweep): the glow's full reach around the
+            // frames otherwise.
+            Rect now, next;
+            if (window() && value->keptTextReach(now, next)) {
+                const Rect screen = mLedFrameView[r]->convertRectToView(mLedFrameView[r]->bounds(), nullptr);
+                if (const Rect lit = now.unionWith(next).intersection(screen); !lit.isEmpty())
+                    ui::LayerContext::current().markDirty(lit, value.get());
+            } else {
+                repaintGlow(*mLedFrameView[r], before, value->frame(), 2 * kLedGlow.radius, value.get());
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -203,6 +204,37 @@ TEST_F(RulerScreenTest, ADragBackOverTheSamePlacesShowsTheValuesFromTheirPicture
     EXPECT_EQ(view().valueLabel(0)->keptTextCount(), kept[0]);
     EXPECT_EQ(view().valueLabel(1)->keptTextCount(), kept[1]);
     EXPECT_LE(view().valueLabel(0)->keptTextBytes(), std::size_t(3) << 20);
+    press(toWindow(layout, from), ui::TouchPhase::Ended);
+}
+
+// Once a drag has kept its values' pictures, a step repaints a value where its shown picture and its
+// next one light, not the glow's full reach around its frames: what is left on screen is what a fresh
+// drawing shows. (A fresh drawing draws the values otherwise, and the step after it repaints the full
+// reach: the steps checked are those after such a step.)
+TEST_F(RulerScreenTest, AValueIsRepaintedWhereItsPicturesLight) {
+    openScreen("iphone6");
+    const ui::View& layout = *view().handView()->superview();
+    const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
+    press(toWindow(layout, from), ui::TouchPhase::Began);
+    const double steps[] = {-9, -23, -40, -61, -80, -61, -40, -23, -9, 0, 14, 33, 14, 0};
+    for (double dx : steps)
+        press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Moved);
+    const Rect screen = inWindow(*view().ledFrame(0));
+    int tight = 0;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        press(toWindow(layout, {from.x + steps[i], from.y}), ui::TouchPhase::Moved);
+        if (i % 2 == 0)
+            continue;
+        // The value's part: inside its screen, and less than its frames grown by the glow's reach.
+        const Rect value = inWindow(*view().valueLabel(0));
+        for (const Rect& r : window->lastRenderedRects())
+            if (screen.intersection(r) == r && r.intersects(value) &&
+                r.width() * r.height() < (value.width() + 20) * (value.height() + 20))
+                ++tight;
+        auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_LE(testsupport::neighbourhoodDifference(left, fresh), 3) << "hand moved by " << steps[i];
+    }
+    EXPECT_GE(tight, 5);
     press(toWindow(layout, from), ui::TouchPhase::Ended);
 }
 

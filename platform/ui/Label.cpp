@@ -42,15 +42,49 @@ struct Label::KeptTexts {
                    (!shadowed || (shadow == o.shadow && shadowOffset == o.shadowOffset)) &&
                    glows == o.glows &&
                    (!glows || (glow.color == o.glow.color && glow.radius == o.glow.radius &&
-                               glow.opacity == o.glow.opacity)) && mode == o.mode && alignment == o.alignment &&
-                   lines == o.lines && xx == o.xx && yx == o.yx && xy == o.xy && yy == o.yy;
+                               glow.opacity == o.glow.opacity)) &&
+                   mode == o.mode && alignment == o.alignment && lines == o.lines && xx == o.xx &&
+                   yx == o.yx && xy == o.xy && yy == o.yy;
         }
     };
+    // The label's look under the device matrix m, in the font it draws in.
+    static Style styleOf(const Label& label, const cairo_matrix_t& m, const graphics::Font& font) {
+        Style style;
+        style.fontName = font.name();
+        style.color = label.mHighlighted && label.mHighlightedTextColor ? *label.mHighlightedTextColor
+                                                                        : label.mTextColor;
+        style.shadowed = label.mShadowColor.has_value();
+        if (label.mShadowColor) {
+            style.shadow = *label.mShadowColor;
+            style.shadowOffset = label.mShadowOffset;
+        }
+        style.glows = label.mGlow.has_value();
+        if (label.mGlow)
+            style.glow = *label.mGlow;
+        style.mode = label.mLineBreakMode;
+        style.alignment = label.mAlignment;
+        style.lines = label.mNumberOfLines;
+        style.xx = m.xx;
+        style.yx = m.yx;
+        style.xy = m.xy;
+        style.yy = m.yy;
+        return style;
+    }
     struct Picture {
         cairo_surface_t* surface = nullptr;
         // Its corner in device pixels from the whole pixels of the matrix's translation: a label moved
         // by whole pixels shows the same picture, moved with it.
         int x = 0, y = 0;
+        int width = 0, height = 0;
+    };
+    // The picture a window's frame last showed (keptTextAt), and where the label stood then: its
+    // bounds' origin in the superview, the matrix and the density.
+    struct Shown {
+        bool valid = false;
+        graphics::PixelRect box;
+        graphics::Point origin;
+        cairo_matrix_t matrix{};
+        double scale = 0;
     };
     // A picture is kept for a text in a place: the label's bounds, the size it is fitted to and its
     // fraction of a device pixel (a label sized to its text moves as the text grows and shrinks). A
@@ -118,6 +152,7 @@ struct Label::KeptTexts {
         return canvas;
     }
     Style style;
+    Shown shown;
     std::unordered_map<Key, Picture, KeyHash> pictures;
     std::size_t bytes = 0;
     cairo_surface_t* canvas = nullptr;
@@ -235,8 +270,13 @@ graphics::Font Label::fittedFont() const {
         return mFitted;
     graphics::Font f = mFont;
     double least = mMinimumFontSize > 0 ? mMinimumFontSize : mFont.pointSize() / 2;
-    while (f.pointSize() > least && graphics::measureText(mText, f).width > width)
+    // The text at the label's own font first, as sizing it to fit measured it (a read-out's every new
+    // value): its line's kept size, not a second look-up of the text's layout.
+    if (f.pointSize() > least && measure(mFont, width).width > width) {
         f = f.withSize(std::max(least, f.pointSize() - 0.5));
+        while (f.pointSize() > least && graphics::measureText(mText, f).width > width)
+            f = f.withSize(std::max(least, f.pointSize() - 0.5));
+    }
     mFitted = f;
     mFittedForWidth = width;
     return f;
@@ -273,6 +313,8 @@ void Label::setShadowOffset(graphics::Size offset) {
 void Label::drawRect(graphics::Context& context, const Rect&) {
     if (mText.empty())
         return;
+    if (mKeptTexts)
+        mKeptTexts->shown.valid = false;
     if (!drawKeptText(context))
         drawText(context);
 }
@@ -328,7 +370,56 @@ bool Label::keptTextAt(const cairo_matrix_t& device, double scale, cairo_surface
     const graphics::AffineTransform transform =
         graphics::AffineTransform{device.xx, device.yx, device.xy, device.yy, device.x0, device.y0}.concat(
             graphics::AffineTransform::scaling(scale, scale).inverted());
-    return keptText(device, transform, scale, picture, x, y);
+    if (mKeptTexts)
+        mKeptTexts->shown.valid = false;
+    if (!keptText(device, transform, scale, picture, x, y))
+        return false;
+    if (picture)
+        mKeptTexts->shown = {
+            true,
+            {x, y, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)},
+            boundsOrigin(),
+            device,
+            scale};
+    return true;
+}
+
+graphics::Point Label::boundsOrigin() const {
+    const Rect b = bounds();
+    return {center().x - anchorPoint().x * b.width() - b.x(),
+            center().y - anchorPoint().y * b.height() - b.y()};
+}
+
+bool Label::keptTextReach(Rect& now, Rect& next) const {
+    if (!mKeptTexts || !mKeptTexts->shown.valid || mText.empty() || !transform().isIdentity() ||
+        presentationCenter() != center() || presentationBounds() != bounds())
+        return false;
+    const KeptTexts& kept = *mKeptTexts;
+    const KeptTexts::Shown& shown = kept.shown;
+    const cairo_matrix_t& m = shown.matrix;
+    if (!(shown.scale > 0))
+        return false;
+    // The move since, in device pixels: whole ones keep the picture's fraction of a pixel.
+    const graphics::Point origin = boundsOrigin();
+    const double dx = origin.x - shown.origin.x, dy = origin.y - shown.origin.y;
+    const double ddx = m.xx * dx + m.xy * dy, ddy = m.yx * dx + m.yy * dy;
+    if (!(std::abs(ddx - std::round(ddx)) < 1e-6 && std::abs(ddy - std::round(ddy)) < 1e-6))
+        return false;
+    const graphics::Font font = fittedFont();
+    if (!(KeptTexts::styleOf(*this, m, font) == kept.style))
+        return false;
+    const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
+    const auto found =
+        kept.pictures.find(KeptTexts::key(mText, bounds(), font.pointSize(), m.x0 - wholeX, m.y0 - wholeY));
+    if (found == kept.pictures.end())
+        return false;
+    const KeptTexts::Picture& p = found->second;
+    const double k = shown.scale;
+    now = Rect(shown.box.x / k, shown.box.y / k, shown.box.width / k, shown.box.height / k);
+    // A pixel more each side: the matrix moved by the label's step may round its fraction otherwise.
+    next = Rect((wholeX + std::round(ddx) + p.x - 1) / k, (wholeY + std::round(ddy) + p.y - 1) / k,
+                (p.width + 2) / k, (p.height + 2) / k);
+    return true;
 }
 
 bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
@@ -338,21 +429,8 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
         return false;
     if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e6 || std::abs(m.y0) > 1e6)
         return false;
-    KeptTexts::Style style;
     const graphics::Font font = fittedFont();
-    style.fontName = font.name();
-    style.color = mHighlighted && mHighlightedTextColor ? *mHighlightedTextColor : mTextColor;
-    style.shadowed = mShadowColor.has_value();
-    if (mShadowColor) {
-        style.shadow = *mShadowColor;
-        style.shadowOffset = mShadowOffset;
-    }
-    style.glows = mGlow.has_value();
-    if (mGlow)
-        style.glow = *mGlow;
-    style.mode = mLineBreakMode;
-    style.alignment = mAlignment;
-    style.lines = mNumberOfLines;
+    KeptTexts::Style style = KeptTexts::styleOf(*this, m, font);
     // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
     // offset and room for glyphs that reach past their advance.
     const double reach = 2 * std::max(0.0, mGlow ? mGlow->radius : 0.0) + font.pointSize() / 4 + 1;
@@ -361,17 +439,13 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
         area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));
     area = area.unionWith(bounds());
     const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
-    style.xx = m.xx;
-    style.yx = m.yx;
-    style.xy = m.xy;
-    style.yy = m.yy;
     const double fx = m.x0 - wholeX, fy = m.y0 - wholeY;
     if (!mKeptTexts)
         mKeptTexts = std::make_unique<KeptTexts>();
     KeptTexts& kept = *mKeptTexts;
     if (!(kept.style == style)) {
         kept.clear();
-        kept.style = style;
+        kept.style = std::move(style);
     }
     KeptTexts::Key key = KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy);
     auto found = kept.pictures.find(key);
@@ -429,7 +503,10 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
             return false;
         }
         kept.bytes += bytes;
-        found = kept.pictures.emplace(std::move(key), KeptTexts::Picture{surface, px + held.x, py + held.y}).first;
+        found = kept.pictures
+                    .emplace(std::move(key),
+                             KeptTexts::Picture{surface, px + held.x, py + held.y, held.width, held.height})
+                    .first;
     }
     picture = found->second.surface;
     x = int(wholeX) + found->second.x;

@@ -79,6 +79,13 @@ public:
     // none, and the device pixel its corner goes on; none for no text. False where the label draws as
     // usual instead.
     bool keptTextAt(const cairo_matrix_t& device, double scale, cairo_surface_t*& picture, int& x, int& y);
+    // Where a label drawn live from its kept pictures lights the window, in window points: `now`, the
+    // picture the window's last frame showed of it; `next`, the kept picture of its text as it now
+    // stands, where its place (moved since by whole pixels) puts it, grown by a pixel. For a caller that
+    // marks what a new text changes, not a box around the bounds wide enough for any glow. False when
+    // either is not known: no picture of the text kept yet, the label turned or animated, drawn
+    // otherwise since, or its look changed.
+    bool keptTextReach(graphics::Rect& now, graphics::Rect& next) const;
 
 protected:
     // Told when the room the text needs may have changed (its text, font, lines or line breaks), so
@@ -98,6 +105,8 @@ private:
     bool keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
                   cairo_surface_t*& picture, int& x, int& y);
     void changed();
+    // Where the bounds' origin stands in the superview.
+    graphics::Point boundsOrigin() const;
 
     std::string mText;
     graphics::Font mFont = graphics::Font::systemFont(17);

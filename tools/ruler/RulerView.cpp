@@ -21,8 +21,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
+#include "tools/ruler/RulerHandView.h"
 #include "tools/ruler/RulerImageView.h"
 #include "tools/ruler/RulerModel.h"
 #include "tools/ruler/RulerNotifications.h"
@@ -110,9 +112,7 @@ void RulerView::initSubviews() {
     mLockButton->setTag(locked ? 1 : 0);
     mLayoutView->addSubview(mLockButton);
 
-    mHandView =
-        ui::ImageView::createWithImage(ui::ResizableImage(CS_Extensions::imageWithName("ruler_hand.png")));
-    mHandView->setFrame(Rect({0, 0}, mHandView->image().size()));
+    mHandView = RulerHandView::createWithArtwork(CS_Extensions::imageWithName("ruler_hand.png"));
     mHandView->setUserInteractionEnabled(true);
     mLineView = ui::View::create<LineView>(Rect(0, 0, 3, H));
     mLineView->setLineColor(graphics::Color::rgb255(236, 92, 64));
@@ -328,7 +328,17 @@ void RulerView::layoutLabels() {
             Rect(unit->frame().x() - 2 - valueSize.width, before.y(), valueSize.width, valueSize.height));
         if (value->text() != mLaidValues[r] || value->frame() != before) {
             mLaidValues[r] = value->text();
-            repaintGlow(*mLedFrameView[r], before, value->frame(), 2 * kLedGlow.radius, value.get());
+            // Where the value's kept pictures light, the one shown and the one to show, when the label
+            // knows them (a drag's values after its first sweep): the glow's full reach around the
+            // frames otherwise.
+            Rect now, next;
+            if (window() && value->keptTextReach(now, next)) {
+                const Rect screen = mLedFrameView[r]->convertRectToView(mLedFrameView[r]->bounds(), nullptr);
+                if (const Rect lit = now.unionWith(next).intersection(screen); !lit.isEmpty())
+                    ui::LayerContext::current().markDirty(lit, value.get());
+            } else {
+                repaintGlow(*mLedFrameView[r], before, value->frame(), 2 * kLedGlow.radius, value.get());
+            }
         }
     }
 }
@@ -402,6 +412,14 @@ void RulerView::onToogleLock() {
 }
 
 // --- the hand -------------------------------------------------------------------------------------------
+
+std::shared_ptr<ui::ImageView> RulerView::handView() const {
+    return mHandView;
+}
+
+Rect RulerView::handInLayout() const {
+    return inLayout(*mHandView).insetBy(-mHandView->cutAcross(), -mHandView->cutAlong());
+}
 
 void RulerView::placeHand(double x, bool animated) {
     mCurrentPoint.x = x;
@@ -477,7 +495,7 @@ void RulerView::touchEnded(const ui::Touch& touch) {
     if (mIsMoved)
         return;
     const Point p = touch.locationInView(mLayoutView.get());
-    if (inLayout(*mHandView).contains(p)) {
+    if (handInLayout().contains(p)) {
         mLineView->setHidden(!mLineView->isHidden());
         setSettingValue(kRulerShowHandLine, !mLineView->isHidden());
         playTick(1);
@@ -546,7 +564,7 @@ void RulerView::endEditingValue() {
 std::vector<HelpBubble> RulerView::helpBubbles() {
     if (!mLayoutView)
         return {};
-    const Rect hand = inLayout(*mHandView);
+    const Rect hand = handInLayout();
     const bool leftHalf = hand.midX() < bounds().width() / 2;
     const Rect lock = inLayout(*mLockButton);
     const Rect info = inLayout(*mInfoButton);

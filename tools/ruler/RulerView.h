@@ -29,6 +29,7 @@ class Label;
 } // namespace ui
 class LedScreenView;
 class LineView;
+class RulerHandView;
 class RulerImageView;
 
 class RulerView : public KeypadToolView, public ui::ScrollViewDelegate {
@@ -68,7 +69,7 @@ public:
     // The measured length in points.
     double measuredLength() const;
     bool editsPrimary() const { return mEditPrimary; }
-    const std::shared_ptr<ui::ImageView>& handView() const { return mHandView; }
+    std::shared_ptr<ui::ImageView> handView() const;
     const std::shared_ptr<LineView>& lineView() const { return mLineView; }
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return mScrollView; }
     const std::shared_ptr<ui::Label>& valueLabel(int readout) const override {
@@ -111,6 +112,8 @@ private:
     void storeHandX(double x);
 
     void placeHand(double x, bool animated);
+    // The box the hand's artwork takes in the layout (the hand's view holds only its lit part).
+    graphics::Rect handInLayout() const;
     // Lets the window's copy beneath the dragged hand go.
     void releaseBackdrop();
     void setLockImage(bool locked);
@@ -119,7 +122,7 @@ private:
     std::shared_ptr<LineView> mLineView;
     std::shared_ptr<ui::ScrollView> mScrollView;
     int mCurrentPage = 0;
-    std::shared_ptr<ui::ImageView> mHandView;
+    std::shared_ptr<RulerHandView> mHandView;
     graphics::Point mCurrentPoint;
     std::array<std::shared_ptr<LedScreenView>, 2> mLedFrameView;
     std::array<std::array<std::shared_ptr<ui::Label>, 2>, 2> mLabelArray;

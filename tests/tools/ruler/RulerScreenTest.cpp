@@ -2,10 +2,13 @@
 // length on the keypad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "common/CS_Extensions.h"
 #include "common/HoleScreenView.h"
 #include "common/LineView.h"
 #include "common/SettingsKeys.h"
@@ -97,6 +100,43 @@ TEST_F(RulerScreenTest, DraggingTheHandMovesTheReadouts) {
     EXPECT_NEAR(view().handView()->center().x, 340, 0.5);
 }
 
+// The hand's view holds only the lit part of its artwork, about the same centre, so that a drag repaints
+// the rows the hand lights; a finger on the artwork's clear edge still takes the hand, and a tap there
+// still toggles its line.
+TEST_F(RulerScreenTest, TheHandHoldsItsLitPartAndTakesTouchesOverItsArtwork) {
+    openScreen("iphone6");
+    const ui::ImageView& hand = *view().handView();
+    const graphics::Size artwork = CS_Extensions::imageWithName("ruler_hand.png").size();
+    EXPECT_LT(hand.bounds().width(), artwork.width);
+    EXPECT_LT(hand.bounds().height(), artwork.height);
+    EXPECT_DOUBLE_EQ(hand.center().x, 240);
+    const ui::View& layout = *hand.superview();
+    const double edgeX = hand.center().x - artwork.width / 2 + 0.5;
+    const Point start{edgeX, hand.center().y};
+    ASSERT_FALSE(hand.frame().contains(start));
+    // A drag begun on the clear edge moves the hand with the finger.
+    press(toWindow(layout, start), ui::TouchPhase::Began);
+    press(toWindow(layout, {edgeX + 60, start.y}), ui::TouchPhase::Moved);
+    press(toWindow(layout, {edgeX + 60, start.y}), ui::TouchPhase::Ended);
+    frame();
+    EXPECT_NEAR(view().handView()->center().x, edgeX + 60, 0.5);
+    // A drag's frame repaints no more of the hand's rows than its lit part and the step.
+    const double rows = hand.bounds().width() + 60;
+    press(toWindow(layout, {edgeX + 60, start.y}), ui::TouchPhase::Began);
+    press(toWindow(layout, {edgeX, start.y}), ui::TouchPhase::Moved);
+    frame();
+    double widest = 0;
+    for (const Rect& r : window->lastRenderedRects())
+        if (r.width() < window->bounds().width())
+            widest = std::max(widest, r.height());
+    EXPECT_LE(widest, rows + 2);
+    press(toWindow(layout, {edgeX, start.y}), ui::TouchPhase::Ended);
+    // A tap on the other clear edge toggles the line.
+    const double otherEdgeX = view().handView()->center().x + artwork.width / 2 - 0.5;
+    tap(toWindow(layout, {otherEdgeX, start.y}));
+    EXPECT_TRUE(view().lineView()->isHidden());
+}
+
 // The hand, its line and the read-outs' screens are kept as pictures while the hand is dragged: each
 // frame of the drag shows what drawing everything afresh shows, the values' glow included, shrinking
 // and growing as the values lose and gain a digit.
@@ -164,6 +204,37 @@ TEST_F(RulerScreenTest, ADragBackOverTheSamePlacesShowsTheValuesFromTheirPicture
     EXPECT_EQ(view().valueLabel(0)->keptTextCount(), kept[0]);
     EXPECT_EQ(view().valueLabel(1)->keptTextCount(), kept[1]);
     EXPECT_LE(view().valueLabel(0)->keptTextBytes(), std::size_t(3) << 20);
+    press(toWindow(layout, from), ui::TouchPhase::Ended);
+}
+
+// Once a drag has kept its values' pictures, a step repaints a value where its shown picture and its
+// next one light, not the glow's full reach around its frames: what is left on screen is what a fresh
+// drawing shows. (A fresh drawing draws the values otherwise, and the step after it repaints the full
+// reach: the steps checked are those after such a step.)
+TEST_F(RulerScreenTest, AValueIsRepaintedWhereItsPicturesLight) {
+    openScreen("iphone6");
+    const ui::View& layout = *view().handView()->superview();
+    const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
+    press(toWindow(layout, from), ui::TouchPhase::Began);
+    const double steps[] = {-9, -23, -40, -61, -80, -61, -40, -23, -9, 0, 14, 33, 14, 0};
+    for (double dx : steps)
+        press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Moved);
+    const Rect screen = inWindow(*view().ledFrame(0));
+    int tight = 0;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        press(toWindow(layout, {from.x + steps[i], from.y}), ui::TouchPhase::Moved);
+        if (i % 2 == 0)
+            continue;
+        // The value's part: inside its screen, and less than its frames grown by the glow's reach.
+        const Rect value = inWindow(*view().valueLabel(0));
+        for (const Rect& r : window->lastRenderedRects())
+            if (screen.intersection(r) == r && r.intersects(value) &&
+                r.width() * r.height() < (value.width() + 20) * (value.height() + 20))
+                ++tight;
+        auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_LE(testsupport::neighbourhoodDifference(left, fresh), 3) << "hand moved by " << steps[i];
+    }
+    EXPECT_GE(tight, 5);
     press(toWindow(layout, from), ui::TouchPhase::Ended);
 }
 

@@ -282,12 +282,12 @@ struct KeptMask {
     int fullWidth = 0, fullHeight = 0;
     double scale = 1;
     // The mask as a screen held sideways (a level's read-out) lays it on, sampled once into device
-    // pixels: for the matrix's turn (its steps, the translation
-    // left out) and the fraction of a device pixel that the kept part's corner falls on, the value that
-    // compositing through the matrix samples at each device pixel, over the pixels it reaches (`x`, `y`
-    // from the device pixel that holds the corner). Laid on upright at a whole pixel, the same values
-    // blend by compositing's plain path instead of being sampled again for each drawing. One at a time,
-    // none until wanted; about the size of the kept part, it goes with it.
+    // pixels: for the matrix's turn (its steps, the translation left out) and the fraction of a device
+    // pixel that the kept part's corner falls on, the value that compositing through the matrix samples
+    // at each device pixel, over the pixels it reaches (`x`, `y` from the device pixel that holds the
+    // corner). Laid on upright at a whole pixel, the same values blend by compositing's plain path
+    // instead of being sampled again for each drawing. One at a time, none until wanted; about the size
+    // of the kept part, it goes with it.
     struct Sampled {
         double xx = 0, yx = 0, xy = 0, yy = 0, fx = -1, fy = -1;
         int x = 0, y = 0, width = 0, height = 0;

@@ -60,7 +60,7 @@ struct SeismometerGraphView::TraceBands {
         int scaleType = 0;
         std::uint64_t lastUse = 0;
         // For the band under the pen: the records appended when it was drawn, after which the newest
-        // rows differ (-1: rows no coming sample changes).
+        // rows differ (-1: a band of rows that no coming sample changes).
         std::int64_t samples = -1;
     };
     // Two bands far below the pen, used in turn, and one under the pen, drawn again at each sample.

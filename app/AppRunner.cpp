@@ -115,7 +115,7 @@ bool AppRunner::start(std::string& error) {
     // of a needle that barely sways with the level do not, and frames that would show nothing new cost
     // nothing. Runs on the virtual clock draw every step, as their snapshots always have.
     if (!mVirtualClock)
-        ui::LayerContext::current().setSmallestShownMove(kSmallestShownMove / screen.scale());
+        ui::LayerContext::current().setSmallestShownMove(smallestShownMove(screen.scale()));
 
     auto& app = ui::Application::shared();
     app.setDelegate(mHost.makeDelegate());
@@ -242,6 +242,21 @@ double AppRunner::frameTakingTimer(double frameAt, std::optional<double> fire, s
     return frameAt;
 }
 
+double AppRunner::firstFrameShowingAStep(double frameAt, std::optional<double> fire, double interval) {
+    auto& layers = ui::LayerContext::current();
+    if (layers.isDirty())
+        return frameAt;
+    for (int passed = 0;
+         passed < kMostFramesPassedOver && !(fire && frameAt >= *fire) && !layers.stepShowsAt(frameAt);
+         ++passed)
+        frameAt += interval;
+    return frameAt;
+}
+
+double AppRunner::smallestShownMove(double scale) {
+    return kSmallestShownMove / scale;
+}
+
 double AppRunner::idleTime(double limit) const {
     if (mLoop->hasPosted())
         return 0;
@@ -256,11 +271,8 @@ double AppRunner::idleTime(double limit) const {
         double frameAt = mNextFrame;
         // Frames whose animation steps would all be too small to show draw nothing: the loop sleeps
         // past them, to the first frame that shows a step or takes the next timer with it.
-        if (!mVirtualClock && !layers.isDirty() && std::isfinite(frameAt)) {
-            for (int passed = 0; passed < kMostFramesPassedOver && !(fire && frameAt >= *fire) &&
-                                 !layers.stepShowsAt(frameAt);
-                 ++passed)
-                frameAt += mFrameInterval;
+        if (!mVirtualClock && std::isfinite(frameAt)) {
+            frameAt = firstFrameShowingAStep(frameAt, fire, mFrameInterval);
             if (frameAt > mNextFrame)
                 mPlannedFrame = frameAt;
         }

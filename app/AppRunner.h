@@ -124,6 +124,13 @@ public:
     static double frameTakingTimer(double frameAt, std::optional<double> fire, std::optional<double> deadline,
                                    double interval);
 
+    // The first frame from frameAt on (frames an interval apart) whose animation steps show, passing over
+    // those whose steps would all be too small to show, up to the one at which the timer that fires at
+    // fire is due, and a second of frames at most. Nothing is passed over while anything is marked.
+    static double firstFrameShowingAStep(double frameAt, std::optional<double> fire, double interval);
+    // The smallest move, in points, that an animation step is drawn for on a screen of this scale.
+    static double smallestShownMove(double scale);
+
 private:
     // Seconds until the next step has something to do, at most limit.
     double idleTime(double limit) const;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 
+#include "app/AppRunner.h"
 #include "bench/ColdCaches.h"
 #include "bench/MeterWindow.h"
 #include "platform/device/AccelerationRecording.h"
@@ -41,17 +42,12 @@ template <class Window> [[gnu::noinline]] void movingFrame(Window& tool, double 
 }
 
 // The time of the next frame the application draws after the one at t, at its rate of sixty a second:
-// as its run loop does, it passes over the frames whose animation steps would all be too small to show
-// (a step of less than the smallest move it shows), up to the next timer that comes due.
+// as its run loop does, it passes over the frames whose animation steps would all be too small to show,
+// up to the next timer that comes due.
 double nextShownFrame(double t) {
     constexpr double kInterval = 1.0 / 60;
-    auto& layers = ui::LayerContext::current();
-    const auto fire = foundation::RunLoop::main().nextTimerDue();
-    double at = t + kInterval;
-    for (int passed = 0; passed < 60 && !layers.isDirty() && !(fire && at >= *fire) && !layers.stepShowsAt(at);
-         ++passed)
-        at += kInterval;
-    return at;
+    return AppRunner::firstFrameShowingAStep(t + kInterval, foundation::RunLoop::main().nextTimerDue(),
+                                             kInterval);
 }
 
 // serverMoves: as in an X window shown whole, whose server moves a scrolled part in what it shows; the
@@ -72,7 +68,7 @@ void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMove
     tool.window->setMovesShownPixels(serverMoves);
     // As the application sets it for a window at one pixel a point.
     if (asShown)
-        ui::LayerContext::current().setSmallestShownMove(1.0 / 16);
+        ui::LayerContext::current().setSmallestShownMove(AppRunner::smallestShownMove(1));
     double t = 0;
     // Past the start, with the screen moving: ten seconds, by which the seismometer's trace runs down
     // the whole paper, as it does through most of a comparison.

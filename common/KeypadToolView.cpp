@@ -112,7 +112,11 @@ bool KeypadToolView::editReadoutAt(graphics::Point point) {
 // --- help and helpers ------------------------------------------------------------------------------------
 
 void KeypadToolView::relayoutHelp() {
-    if (helpWanted())
+    relayoutHelp(helpWanted());
+}
+
+void KeypadToolView::relayoutHelp(bool help) {
+    if (help)
         for (int tag : movingHelpBubbles())
             refreshHelpBubble(tag);
     if (mNumpadView)

@@ -67,6 +67,8 @@ protected:
     // When the point is on a read-out's value: opens the keypad on that row and says so.
     bool editReadoutAt(graphics::Point point);
     void relayoutHelp();
+    // The same, when whether help shows is known already.
+    void relayoutHelp(bool help);
     // The rect of a view in the layout view's coordinates.
     graphics::Rect inLayout(const ui::View& view) const;
     // A glowing text lights beyond its label's bounds, which are all that a new text or frame repaints:

@@ -328,6 +328,8 @@ const ProtractorView::DragSettings& ProtractorView::dragSettings() const {
     s.step = s.snapping ? protractor::snapStep(
                               s.snapUnit, settingValue(kProtractorSnapKeys[protractor::unitRow(s.snapUnit)]))
                         : protractor::tickStep(s.snapUnit);
+    s.sounds = interfaceSoundsWanted();
+    s.help = helpWanted();
     mDragSettings = s;
     mSettingsWatch.seen();
     return mDragSettings;
@@ -352,17 +354,18 @@ void ProtractorView::onTouchMove(Point point) {
     std::optional<double> shown;
     if (line) {
         mLastAngle = D;
-        playTick(0.1f);
+        if (settings.sounds)
+            playTickSound(0.1f);
         shown = snapping ? protractor::clampAngle(protractor::fromUnit(u, *line)) : D;
     } else if (!snapping) {
         shown = D;
     }
     if (shown) {
-        updateToLabelsRad(*shown);
+        showDraggedAngle(*shown);
         turnHand(*shown, false);
         storeAngle(*shown);
     }
-    relayoutHelp();
+    relayoutHelp(settings.help);
 }
 
 void ProtractorView::onTouchUp(Point point) {
@@ -439,8 +442,36 @@ void ProtractorView::updateToLabelsRad(double angle) {
         const int unit = dragSettings().units[r];
         mLabelArray[r][0]->setText(protractor::unitText(unit));
         mLabelArray[r][1]->setText(protractor::valueText(unit, angle));
+        mShownUnits[r] = unit;
     }
     layoutLabels();
+}
+
+void ProtractorView::showDraggedAngle(double angle) {
+    const DragSettings& settings = dragSettings();
+    for (int r = 0; r < 2; ++r)
+        if (settings.units[r] != mShownUnits[r] || mLabelArray[r][0]->text() != mLaidTexts[r][0]) {
+            updateToLabelsRad(angle);
+            return;
+        }
+    // Each unit keeps the text, and so the frame, it was laid out with: each value is laid beside it
+    // as layoutLabels lays it, and repainted about its value alone.
+    for (int r = 0; r < 2; ++r) {
+        ui::Label& value = *mLabelArray[r][1];
+        std::string text = protractor::valueText(settings.units[r], angle);
+        if (text == mLaidTexts[r][1] && text == value.text())
+            continue;
+        value.setText(text);
+        const Rect before = value.frame();
+        value.setFrame(valueFrameBeside(*mLabelArray[r][0], value));
+        mLaidTexts[r][1] = std::move(text);
+        repaintGlow(*mLedFrameView, before, value.frame(), 2 * kLedGlow.radius);
+    }
+}
+
+Rect ProtractorView::valueFrameBeside(const ui::Label& unit, const ui::Label& value) const {
+    const graphics::Size v = value.sizeThatFits({500, value.bounds().height()});
+    return Rect(unit.frame().x() - (gIsIpad ? 5 : 3) - v.width, value.frame().y(), v.width, v.height);
 }
 
 void ProtractorView::updateFontSize() {
@@ -469,9 +500,7 @@ void ProtractorView::layoutLabels() {
         // keeps its text keeps its frame, and nothing is repainted for it.
         const graphics::Size u = unit->sizeThatFits({500, unit->bounds().height()});
         unit->setFrame(Rect(right - u.width, unit->frame().y(), u.width, u.height));
-        const graphics::Size v = value->sizeThatFits({500, value->bounds().height()});
-        value->setFrame(
-            Rect(unit->frame().x() - (gIsIpad ? 5 : 3) - v.width, value->frame().y(), v.width, v.height));
+        value->setFrame(valueFrameBeside(*unit, *value));
         const std::array<std::string, 2> texts{unit->text(), value->text()};
         const bool unitKept = texts[0] == mLaidTexts[r][0] && unitBefore == unit->frame();
         if (unitKept && texts[1] == mLaidTexts[r][1] && valueBefore == value->frame())

@@ -81,9 +81,15 @@ private:
         int snapUnit = 0;
         bool snapping = false;
         double step = 0;
+        bool sounds = false;
+        bool help = false;
     };
     const DragSettings& dragSettings() const;
     void storeAngle(double angle);
+    // Shows a dragged angle: a row whose unit is laid as it was only changes its value.
+    void showDraggedAngle(double angle);
+    // A value's frame: sized to its text, left of its unit.
+    graphics::Rect valueFrameBeside(const ui::Label& unit, const ui::Label& value) const;
 
     double mCurrentAngle = 0;
     double mLastAngle = 0;
@@ -97,6 +103,8 @@ private:
     std::array<std::array<std::shared_ptr<ui::Label>, 2>, 2> mLabelArray;
     // The unit and value texts each row was last laid out with.
     std::array<std::array<std::string, 2>, 2> mLaidTexts;
+    // The units whose texts the rows last showed (-1: none yet).
+    std::array<int, 2> mShownUnits{-1, -1};
     std::shared_ptr<ui::Button> mSwitchButton;
     double mHandCenterRadius = 0;
     double mHandCircleRadius = 0;

@@ -1,6 +1,7 @@
 // The protractor's screen: dragging the hand about the centre, snapping, taps, typing an angle.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -84,6 +85,41 @@ TEST_F(ProtractorScreenTest, DraggingTurnsTheHandAndStopsAtTheEnds) {
     dragAround(60, 200);
     EXPECT_EQ(view().valueLabel(0)->text(), "180.0");
     EXPECT_LE(view().currentAngle(), double(float(kHalfTurn)));
+}
+
+// A drag lays only the values, beside units it leaves alone: each row must stand where a full layout of
+// both rows puts it, as the values gain and lose digits, after a unit is tapped, and after the units
+// change in the settings with no word to the screen (the drag shows the new ones).
+TEST_F(ProtractorScreenTest, DraggedValuesStandWhereAFullLayoutPutsThem) {
+    openScreen();
+    auto expectLaidOut = [this](const char* when) {
+        SCOPED_TRACE(when);
+        std::array<Rect, 4> dragged;
+        for (int r = 0; r < 2; ++r) {
+            dragged[2 * r] = view().unitLabel(r)->frame();
+            dragged[2 * r + 1] = view().valueLabel(r)->frame();
+        }
+        view().layoutLabels();
+        for (int r = 0; r < 2; ++r) {
+            EXPECT_EQ(view().unitLabel(r)->frame(), dragged[2 * r]);
+            EXPECT_EQ(view().valueLabel(r)->frame(), dragged[2 * r + 1]);
+        }
+    };
+    dragAround(90, 5);
+    EXPECT_EQ(view().valueLabel(0)->text(), "5.0");
+    expectLaidOut("one digit");
+    dragAround(5, 170);
+    EXPECT_EQ(view().valueLabel(0)->text(), "170.0");
+    expectLaidOut("three digits");
+    tapOn(*view().unitLabel(0));
+    dragAround(170, 100);
+    expectLaidOut("unit tapped");
+    gSettings->set(kSettingProtractorPrimaryUnit, foundation::Value(2));
+    gSettings->set(kSettingProtractorSecondaryUnit, foundation::Value(4));
+    dragAround(100, 60);
+    EXPECT_EQ(view().unitLabel(0)->text(), "grad");
+    EXPECT_EQ(view().unitLabel(1)->text(), "rev");
+    expectLaidOut("units set");
 }
 
 TEST_F(ProtractorScreenTest, TheExactCentreNeverGivesNaN) {

@@ -178,6 +178,15 @@ double ProtractorView::calculateAngleFromPoint(Point point) const {
     return protractor::angleFromPoint(point, b.width(), b.height());
 }
 
+double ProtractorView::downAngle() {
+    const graphics::Size size = (mLayoutView ? mLayoutView->bounds() : bounds()).size;
+    if (size != mDownAngleFor) {
+        mDownAngle = calculateAngleFromPoint(mDownPoint);
+        mDownAngleFor = size;
+    }
+    return mDownAngle;
+}
+
 void ProtractorView::turnHand(double angle, bool animated) {
     mShownAngle = angle;
     const graphics::AffineTransform turn = graphics::AffineTransform::rotation(angle - kPi / 2);
@@ -284,15 +293,26 @@ void ProtractorView::turnHandMarkingBands(const graphics::AffineTransform& turn)
     }
     // The hand's picture is clear beside its shaft: only what it holds is marked, the long stretches
     // in a few pieces.
-    std::vector<Rect> held;
-    if (!mHandView->backgroundColor())
-        held = mHandView->drawnPartsOfBounds(window()->screen().scale());
-    if (held.empty())
-        held.push_back(hand);
-    for (const Rect& part : held)
+    for (const Rect& part : heldHandParts(window()->screen().scale()))
         mark(*mHandView, part, std::clamp(int(std::ceil(4 * part.height() / hand.height())), 1, 4));
     mHandView->setTransformUnmarked(turn);
     mLineView->setTransformUnmarked(turn);
+}
+
+const std::vector<Rect>& ProtractorView::heldHandParts(double scale) {
+    HeldParts& held = mHeldParts;
+    const void* image = mHandView->image().image.surface();
+    const Rect bounds = mHandView->bounds();
+    const bool background = mHandView->backgroundColor().has_value();
+    if (held.parts.empty() || held.image != image || held.bounds != bounds || held.scale != scale ||
+        held.background != background) {
+        held = {image, bounds, scale, background, {}};
+        if (!background)
+            held.parts = mHandView->drawnPartsOfBounds(scale);
+        if (held.parts.empty())
+            held.parts.push_back(bounds);
+    }
+    return held.parts;
 }
 
 void ProtractorView::touchBegan(const ui::Touch& touch) {
@@ -315,6 +335,7 @@ void ProtractorView::onTouchDown(Point point) {
     if (mIsLocked)
         return;
     mDownPoint = point;
+    mDownAngleFor = {-1, -1};
 }
 
 const ProtractorView::DragSettings& ProtractorView::dragSettings() const {
@@ -344,8 +365,8 @@ void ProtractorView::onTouchMove(Point point) {
     if (mIsLocked)
         return;
     mCurrentPoint = point;
-    const double D = protractor::clampAngle(mCurrentAngle + calculateAngleFromPoint(point) -
-                                            calculateAngleFromPoint(mDownPoint));
+    const double D =
+        protractor::clampAngle(mCurrentAngle + calculateAngleFromPoint(point) - downAngle());
     const DragSettings& settings = dragSettings();
     const int u = settings.snapUnit;
     const bool snapping = settings.snapping;
@@ -372,8 +393,8 @@ void ProtractorView::onTouchUp(Point point) {
     if (mIsMoved) {
         if (mIsLocked)
             return;
-        mCurrentAngle = protractor::clampAngle(mCurrentAngle + calculateAngleFromPoint(mCurrentPoint) -
-                                               calculateAngleFromPoint(mDownPoint));
+        mCurrentAngle =
+            protractor::clampAngle(mCurrentAngle + calculateAngleFromPoint(mCurrentPoint) - downAngle());
         return;
     }
     if (mHandView->frame().contains(point)) {

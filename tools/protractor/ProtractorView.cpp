@@ -365,8 +365,7 @@ void ProtractorView::onTouchMove(Point point) {
     if (mIsLocked)
         return;
     mCurrentPoint = point;
-    const double D =
-        protractor::clampAngle(mCurrentAngle + calculateAngleFromPoint(point) - downAngle());
+    const double D = protractor::clampAngle(mCurrentAngle + calculateAngleFromPoint(point) - downAngle());
     const DragSettings& settings = dragSettings();
     const int u = settings.snapUnit;
     const bool snapping = settings.snapping;

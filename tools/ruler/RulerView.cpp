@@ -65,6 +65,7 @@ const RulerView::Settings& RulerView::settings() const {
                  : ruler::tickStep(s.snapUnit);
     s.flipped = settingValue(kRulerHFlipped);
     s.locked = settingValue(kRulerLock);
+    s.help = helpWanted();
     mSettings = s;
     mSettingsWatch.seen();
     return mSettings;
@@ -486,7 +487,10 @@ void RulerView::touchMoved(const ui::Touch& touch) {
         storeHandX(p.x);
         setTextLabels();
     }
-    relayoutHelp();
+    // Without the help and the keypad there is nothing to follow the hand: the help's setting is not
+    // looked up again at each step.
+    if (kept.help || mNumpadView)
+        relayoutHelp();
 }
 
 void RulerView::releaseBackdrop() {

@@ -313,6 +313,34 @@ TEST_F(RulerScreenTest, ASettingChangedDuringADragReachesTheNextStep) {
     press(toWindow(layout, {390, from.y}), ui::TouchPhase::Ended);
 }
 
+// The hand's help bubble follows a drag, also when the help was switched on after the drag's first step
+// (the step reads the settings it keeps again once they changed).
+TEST_F(RulerScreenTest, TheHandsHelpBubbleFollowsADrag) {
+    openScreen("iphone");
+    const ui::View& layout = *view().handView()->superview();
+    const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
+    press(toWindow(layout, from), ui::TouchPhase::Began);
+    auto moveTo = [&](double x) {
+        press(toWindow(layout, {x, from.y}), ui::TouchPhase::Moved);
+        frame();
+    };
+    auto bubbleX = [&] {
+        const auto bubble = view().handView()->superview()->viewWithTag(9981);
+        return bubble ? bubble->frame().midX() : std::nan("");
+    };
+    moveTo(from.x + 10);
+    gSettings->set(kGeneralShowHelp, foundation::Value(true));
+    view().showHelp();
+    frame();
+    const double shown = bubbleX();
+    ASSERT_FALSE(std::isnan(shown));
+    moveTo(from.x + 40);
+    EXPECT_NEAR(bubbleX() - shown, 30, 0.5);
+    moveTo(from.x + 25);
+    EXPECT_NEAR(bubbleX() - shown, 15, 0.5);
+    press(toWindow(layout, {from.x + 25, from.y}), ui::TouchPhase::Ended);
+}
+
 TEST_F(RulerScreenTest, ResetTakesTheStripBackToItsFirstPage) {
     gSettings->set(kRulerCurrentPage, foundation::Value(3));
     openScreen("iphone6");

@@ -43,6 +43,12 @@ const graphics::TextGlow kLedGlow{kLedColor, 5, 0.8};
 // bundle-images: button_swap.png button_rotate.png button_reset.png button_lock.png button_unlock.png
 const char* const kFunctionPictures[3] = {"button_swap.png", "button_rotate.png", "button_reset.png"};
 
+// Whether a weak link names the view: it does when both share the view's owner (a link to a view that
+// is gone never names one that lives).
+template <class V> bool sameView(const std::weak_ptr<ui::View>& link, const std::shared_ptr<V>& view) {
+    return view && !link.owner_before(view) && !view.owner_before(link);
+}
+
 } // namespace
 
 const RulerView::Settings& RulerView::settings() const {
@@ -59,6 +65,7 @@ const RulerView::Settings& RulerView::settings() const {
                  : ruler::tickStep(s.snapUnit);
     s.flipped = settingValue(kRulerHFlipped);
     s.locked = settingValue(kRulerLock);
+    s.help = helpWanted();
     mSettings = s;
     mSettingsWatch.seen();
     return mSettings;
@@ -290,11 +297,13 @@ std::string RulerView::readoutText(int unit) const {
 }
 
 void RulerView::setTextLabels() {
-    const int units[2] = {settings().primaryUnit, settings().secondaryUnit};
+    const Settings& kept = settings();
+    const int units[2] = {kept.primaryUnit, kept.secondaryUnit};
+    const double length = ruler::lengthAt(mCurrentPage, mCurrentPoint.x, pageWidth(), kept.flipped);
     for (int r = 0; r < 2; ++r) {
         if (!mLabelArray[r][0])
             continue;
-        mLabelArray[r][0]->setText(readoutText(units[r]));
+        mLabelArray[r][0]->setText(ruler::readoutText(units[r], length, mPointsPerInch));
         mLabelArray[r][1]->setText(ruler::unitSymbol(units[r]));
     }
     layoutLabels();
@@ -443,13 +452,15 @@ void RulerView::touchMoved(const ui::Touch& touch) {
     if (kept.locked)
         return;
     mIsMoved = 1;
-    if (touch.view.lock() != mHandView)
+    // (Who a touch or the window names is asked by owner, not by locking: a step of the drag touches
+    // neither view's count.)
+    if (!sameView(touch.view, mHandView))
         return;
     // While the hand is dragged, the strip beneath it stays as it is: the window keeps a copy of it
     // without the hand and its line, and a step of the drag lays them over that copy.
     // (Named again when what is named is not this hand: a ruler that went mid-drag left its own.)
     if (auto* window = this->window();
-        window && (window->backdropMovers().empty() || window->backdropMovers().back().lock() != mHandView))
+        window && (window->backdropMovers().empty() || !sameView(window->backdropMovers().back(), mHandView)))
         window->keepBackdropBeneath({mLineView, mHandView});
     const Point p = touch.locationInView(mLayoutView.get());
     const double W = pageWidth();
@@ -476,12 +487,15 @@ void RulerView::touchMoved(const ui::Touch& touch) {
         storeHandX(p.x);
         setTextLabels();
     }
-    relayoutHelp();
+    // Without the help and the keypad there is nothing to follow the hand: the help's setting is not
+    // looked up again at each step.
+    if (kept.help || mNumpadView)
+        relayoutHelp();
 }
 
 void RulerView::releaseBackdrop() {
     if (auto* window = this->window();
-        window && !window->backdropMovers().empty() && window->backdropMovers().back().lock() == mHandView)
+        window && !window->backdropMovers().empty() && sameView(window->backdropMovers().back(), mHandView))
         window->keepBackdropBeneath({});
 }
 

@@ -106,6 +106,8 @@ private:
         double step = 0;
         bool flipped = false;
         bool locked = false;
+        // The help is shown: its bubble on the hand follows the hand.
+        bool help = false;
     };
     const Settings& settings() const;
     // Keeps the hand's place in the settings; the kept settings stay, as it is none of them.

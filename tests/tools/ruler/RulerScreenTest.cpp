@@ -46,9 +46,22 @@ protected:
         press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Ended);
         frame();
     }
+    // Puts a finger on the hand's centre; returns it in the layout's points.
+    Point beginDrag() {
+        const Point start = centreOf(*view().handView());
+        dragFrom = view().handView()->superview()->convertPointFromView(start, nullptr);
+        press(start, ui::TouchPhase::Began);
+        return dragFrom;
+    }
+    // A step of that drag to x (the layout's points), and its frame.
+    void dragTo(double x, ui::TouchPhase phase = ui::TouchPhase::Moved) {
+        press(toWindow(*view().handView()->superview(), {x, dragFrom.y}), phase);
+        frame();
+    }
     void key(const std::string& title) { view().numpadKeycode(*view().numpadView(), title); }
     std::string primary() { return view().valueLabel(0)->text(); }
     std::string secondary() { return view().valueLabel(1)->text(); }
+    Point dragFrom;
 };
 
 TEST_F(RulerScreenTest, TenCentimetresSpanTheDensityOfEachDevice) {
@@ -285,32 +298,48 @@ TEST_F(RulerScreenTest, SnappedDragsLandOnMarksWithinThePage) {
 // middle of a drag, as the settings screen and its pickers write them, reaches the next step.
 TEST_F(RulerScreenTest, ASettingChangedDuringADragReachesTheNextStep) {
     openScreen("iphone");
-    const ui::View& layout = *view().handView()->superview();
-    const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
-    press(toWindow(layout, from), ui::TouchPhase::Began);
-    auto moveTo = [&](double x) {
-        press(toWindow(layout, {x, from.y}), ui::TouchPhase::Moved);
-        frame();
-    };
-    moveTo(from.x + 7);
+    const Point from = beginDrag();
+    dragTo(from.x + 7);
     EXPECT_EQ(primary(), ruler::readoutText(RulerUnitCentimeter, from.x + 7, 163));
     // The primary read-out turned to pixels: the next step shows them, with their symbol.
     gSettings->set(kSettingRulerPrimaryUnit, foundation::Value(int(RulerUnitPixel)));
-    moveTo(from.x + 13);
+    dragTo(from.x + 13);
     EXPECT_EQ(primary(), ruler::readoutText(RulerUnitPixel, from.x + 13, 163));
     EXPECT_EQ(view().unitLabel(0)->text(), "px");
     // Snapping to every 50 pixels switched on: the hand jumps to the last mark passed.
     gSettings->set(kSettingRulerSnapEnable, foundation::Value(true));
     gSettings->set(kSettingRulerUnitToSnap, foundation::Value(int(RulerUnitPixel)));
     gSettings->set(kSettingRulerPixelSnap, foundation::Value(2));
-    moveTo(320);
+    dragTo(320);
     EXPECT_NEAR(view().handView()->center().x, 300, 1e-6);
     EXPECT_EQ(primary(), "300");
     // Locked: the hand stays.
     gSettings->set(kSettingRulerLock, foundation::Value(true));
-    moveTo(390);
+    dragTo(390);
     EXPECT_NEAR(view().handView()->center().x, 300, 1e-6);
-    press(toWindow(layout, {390, from.y}), ui::TouchPhase::Ended);
+    dragTo(390, ui::TouchPhase::Ended);
+}
+
+// The hand's help bubble follows a drag, also when the help was switched on after the drag's first step
+// (the step reads the settings it keeps again once they changed).
+TEST_F(RulerScreenTest, TheHandsHelpBubbleFollowsADrag) {
+    openScreen("iphone");
+    const Point from = beginDrag();
+    auto bubbleX = [&] {
+        const auto bubble = view().handView()->superview()->viewWithTag(9981);
+        return bubble ? bubble->frame().midX() : std::nan("");
+    };
+    dragTo(from.x + 10);
+    gSettings->set(kGeneralShowHelp, foundation::Value(true));
+    view().showHelp();
+    frame();
+    const double shown = bubbleX();
+    ASSERT_FALSE(std::isnan(shown));
+    dragTo(from.x + 40);
+    EXPECT_NEAR(bubbleX() - shown, 30, 0.5);
+    dragTo(from.x + 25);
+    EXPECT_NEAR(bubbleX() - shown, 15, 0.5);
+    dragTo(from.x + 25, ui::TouchPhase::Ended);
 }
 
 TEST_F(RulerScreenTest, ResetTakesTheStripBackToItsFirstPage) {

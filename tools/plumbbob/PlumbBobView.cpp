@@ -60,6 +60,7 @@ void PlumbBobView::initWithFrame(const Rect& frame) {
     loadCalibInfo();
     mCurrentOrientation = 1;
     mFilteringFactor = float(settingValue(kPlumbBobFilteringFactor));
+    mPerspectiveOrigin = dimensInt("PLUMB_BOB_VERT_OFFSET_OF_PERSPECTIVE_ORIGIN");
     std::weak_ptr<PlumbBobView> weak = std::static_pointer_cast<PlumbBobView>(shared_from_this());
     initTilt();
     auto& center = foundation::NotificationCenter::defaultCenter();
@@ -146,7 +147,7 @@ void PlumbBobView::updateAcceleration(double x, double y, double z) {
             mWallRedDotView->setTransform(move);
         const auto swing =
             PlumbBobReading::swing(*f, mDockIndicatorView->bounds().size,
-                                   dimensInt("PLUMB_BOB_VERT_OFFSET_OF_PERSPECTIVE_ORIGIN"), mHang, sine);
+                                   mPerspectiveOrigin, mHang, sine);
         const auto turn = graphics::AffineTransform::scaling(swing.scale, swing.scale).rotated(swing.angle);
         // At an even pace: each sample starts the next swing before the last has ended, and an eased
         // one would set off from standing every sample, the bob halting twenty times a second.
@@ -357,7 +358,7 @@ void PlumbBobView::layoutSubviews() {
     mDockIndicatorView->setFrame(ringFrame);
 
     // The dot hangs from the top of the screen, o above the ellipse's centre; the bob's tip touches it.
-    const double o = dimensInt("PLUMB_BOB_VERT_OFFSET_OF_PERSPECTIVE_ORIGIN");
+    const double o = mPerspectiveOrigin;
     const Size dot = imageSize("plumb_bob_dock_red_dot.png");
     const double containerHeight = ringFrame.y() + (ring.height - dot.height) / 2 + dot.height;
     mHang = containerHeight;

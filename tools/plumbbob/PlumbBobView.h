@@ -93,8 +93,10 @@ private:
     std::shared_ptr<ui::View> mLedContent;
     std::shared_ptr<ui::Label> mLabelArray[2][3];
     LevelReadout::Rows mRows;
-    // The bob's length at rest, from the top of the screen to the dot.
+    // The bob's length at rest, from the top of the screen to the dot, and how far above the dot's
+    // ellipse its perspective's origin stands (a layout number, read once rather than at each sample).
     double mHang = 0;
+    double mPerspectiveOrigin = 0;
     SampleSettings mSampleSettings;
     SettingsWatch mSettingsWatch;
 };

@@ -78,10 +78,8 @@ artwork::Registration
                 graphics::drawText(c, "dB", unit, Point{pivot.x - u.width / 2, 78});
             }});
 
-// The needle: a slim tapered pointer, bright at the tip, its foot at the bottom centre. Its picture is
-// no wider than the pointer's foot and its smoothed edge (7.2 points and a pixel at the densest): every
-// frame of the running meter turns the whole picture, transparent columns included.
-artwork::Registration sHand({"decibel_hand", {8, 142}, [](Context& c, Size s) {
+// The needle: a slim tapered pointer, bright at the tip, its foot at the bottom centre.
+artwork::Registration sHand({"decibel_hand", {12, 142}, [](Context& c, Size s) {
                                  const double mid = s.width / 2;
                                  c.beginPath();
                                  c.moveTo({mid, 0});

@@ -142,7 +142,7 @@ void liveMeterCountedFrames(benchmark::State& state, double warmSeconds) {
             bringLiveMeterLevel(meter, t);
         meter.frameAt(t + 1.0 / 60);
     }
-    double repainted = 0;
+    double repainted = 0, tickRects = 0, needleRects = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < 360; ++frame, t += 1.0 / 60) {
             if (frame % 6 == 0)
@@ -151,11 +151,15 @@ void liveMeterCountedFrames(benchmark::State& state, double warmSeconds) {
                 liveMeterNeedleStep(meter, t);
             for (const auto& r : meter.window->lastRenderedRects())
                 repainted += r.width() * r.height();
+            (frame % 6 == 0 ? tickRects : needleRects) += double(meter.window->lastRenderedRects().size());
         }
         benchmark::DoNotOptimize(meter.window->surface());
     }
-    // The points a frame repainted, on average.
+    // The points a frame repainted, on average; and the rectangles a frame that brings a level and one
+    // in between repainted them in (each one drawn, and sent to the display, on its own).
     state.counters["repainted"] = repainted / 360;
+    state.counters["tickRects"] = tickRects / 60;
+    state.counters["needleRects"] = needleRects / 300;
 }
 void BM_LiveMeterCountedFrames(benchmark::State& state) {
     liveMeterCountedFrames(state, 0);

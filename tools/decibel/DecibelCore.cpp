@@ -243,8 +243,11 @@ void DecibelCore::pollingDecibel() {
                                                         float(mMaxValue));
         }
     }
-    auto holdTicks = std::int32_t(std::lround(2.0 / decibelUpdateInterval()));
-    if (mPeakResetCount >= holdTicks) {
+    if (!mHoldTicksWatch.unchanged()) {
+        mHoldTicks = std::int32_t(std::lround(2.0 / decibelUpdateInterval()));
+        mHoldTicksWatch.seen();
+    }
+    if (mPeakResetCount >= mHoldTicks) {
         mPeakResetCount = 0;
         mPeakValue.store(0);
     } else {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "common/SettingsStore.h"
 #include "tools/decibel/DecibelDataLog.h"
 #include "tools/decibel/DecibelDelegate.h"
 
@@ -105,6 +106,10 @@ private:
     double mMaxValue = 0;
     std::atomic<double> mCalibrationValue{0};
     std::int32_t mPeakResetCount = 0;
+    // The readings a peak is held for (two seconds at the update interval), worked out again only
+    // after the settings change.
+    std::int32_t mHoldTicks = 0;
+    SettingsWatch mHoldTicksWatch;
     std::int64_t mTotalSampleValue = 0;
     std::int64_t mTotalSampleCount = 0;
     std::atomic<bool> microphoneAccessGranted{false};

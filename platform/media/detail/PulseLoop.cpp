@@ -135,10 +135,11 @@ int PulseLoop::iterate(double seconds) {
     for (const auto& time : mTimes)
         if (!time->dead && time->enabled)
             wait = std::min(wait, std::max(0.0, time->due - now));
-    std::vector<pollfd> polled;
-    std::vector<pa_io_event*> owners;
-    polled.reserve(mIo.size());
-    owners.reserve(mIo.size());
+    // Kept from turn to turn: a reading turns the loop without allocating.
+    std::vector<pollfd>& polled = mPolled;
+    std::vector<pa_io_event*>& owners = mOwners;
+    polled.clear();
+    owners.clear();
     for (const auto& io : mIo)
         if (!io->dead) {
             polled.push_back({io->fd, pollEvents(io->events), 0});

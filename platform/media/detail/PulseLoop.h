@@ -4,6 +4,7 @@
 // from other threads and writes to it each time a deferred call is enabled, then reads it on every
 // turn: with nobody else to wake it, that is four system calls a reading for nothing.
 
+#include <poll.h>
 #include <pulse/mainloop-api.h>
 
 #include <memory>
@@ -55,6 +56,9 @@ private:
     std::vector<std::unique_ptr<pa_time_event>> mTimes;
     std::vector<std::unique_ptr<pa_defer_event>> mDefers;
     bool mFreed = false;
+    // What a turn waits on, and whose it is.
+    std::vector<pollfd> mPolled;
+    std::vector<pa_io_event*> mOwners;
 };
 
 } // namespace media::detail

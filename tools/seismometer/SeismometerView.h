@@ -135,6 +135,17 @@ public:
     bool paperDrawnFromSheet() const;
     // Whether the lamp's last drawing copied its picture, filtered once where it stands.
     bool lampDrawnFromPicture() const;
+    // The pictures of the lamp and of its beam drawn afresh so far (others were shown again as kept at
+    // another part of a pixel), those of them drawn to check a kept one that proved equal to it, and
+    // whether one did not.
+    struct LampPictures {
+        std::uint64_t made = 0, checked = 0;
+        bool failed = false;
+    };
+    LampPictures lampPictures() const;
+    // Whether every picture of the lamp kept at another part of a pixel is drawn afresh as well and
+    // compared (for tests; else only the first few are).
+    static void setChecksEveryLampPictureKept(bool checks);
     // Whether the paper moves on at every frame.
     bool isPaperMoving() const { return mPaperStep != nullptr; }
     // The count-down's and Stop button's place in the layout view.

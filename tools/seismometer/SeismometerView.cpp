@@ -144,7 +144,11 @@ public:
                                 std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(height));
                     cairo_surface_mark_dirty(surface);
                 } else {
+                    // Marked as drawn in: cairo paints a fresh surface, which it knows to be clear, by a
+                    // costlier way (through the clip onto nothing) than over the cleared room.
                     mPicture = graphics::Image::create(width, height, s);
+                    if (mPicture)
+                        cairo_surface_mark_dirty(mPicture.surface());
                     mPictureKept = false;
                 }
                 if (!mPicture)
@@ -713,19 +717,29 @@ bool SeismometerView::isRunning() const {
 
 void SeismometerView::outputAccelerationData(double x, double y, double z) {
     const double now = foundation::RunLoop::main().clock().wallTime();
-    auto sample = mSampler.outputAccelerationData(x, y, z, now, seismometerAxisMask());
+    auto sample = mSampler.outputAccelerationData(x, y, z, now, sampleSettings().axisMask);
     if (sample.display)
         updateAcceleration(sample.record);
     if (sample.logRow)
         mDataLog.appendRow(std::move(*sample.logRow));
 }
 
+const SeismometerView::SampleSettings& SeismometerView::sampleSettings() {
+    if (!mSampleSettingsWatch.unchanged()) {
+        mSampleSettings = {seismometerAxisMask(), settingValue(kSeismometerScaleType),
+                           settingValue(kSeismometerAlarmEnable)};
+        mSampleSettingsWatch.seen();
+    }
+    return mSampleSettings;
+}
+
 void SeismometerView::updateAcceleration(const AccelerationRecord& record) {
     if (isLockedByUser())
         return;
     mGraphView->updateHistoryInfo(record);
-    const float value = SeismometerGraphView::calculateValueFromAcceleration(record);
-    if (settingValue(kSeismometerAlarmEnable) &&
+    const SampleSettings& settings = sampleSettings();
+    const float value = SeismometerGraphView::calculateValueFromAcceleration(record, settings.scaleType, gIsIpad);
+    if (settings.alarmEnabled &&
         SeismometerAlarm::exceeds(value, settingValue(kSeismometerAlarmLevel),
                                   settingValue(kSeismometerScaleType), gIsIpad))
         onAlarm();

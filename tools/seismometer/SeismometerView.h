@@ -20,6 +20,7 @@
 #include "common/CustomAlertView.h"
 #include "common/DataAlertRouter.h"
 #include "common/DataMenu.h"
+#include "common/SettingsStore.h"
 #include "common/ToolView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayerContext.h"
@@ -194,6 +195,15 @@ private:
     void markOverMovedPaper(const MovablePaper& moved, double dy, const GraphPlace& graph) const;
     // The message boxes' router and the export, which reach the screen through weak links.
     void initDialogs();
+    // The settings each sample looks at, read again only after the settings changed.
+    struct SampleSettings {
+        int axisMask = 0;
+        int scaleType = 0;
+        bool alarmEnabled = false;
+    };
+    const SampleSettings& sampleSettings();
+    SampleSettings mSampleSettings;
+    SettingsWatch mSampleSettingsWatch;
 
     std::shared_ptr<device::SensorManager<device::Acceleration>> mMotionManager;
     SeismometerSampler mSampler;

@@ -415,8 +415,9 @@ TEST_F(SeismometerScreenTest, TheLampsPicturesKeptAtOtherPartsOfAPixelEqualThose
         const int samplesBefore = view().graphView()->curPointer();
         advance(8);
         const int samples = view().graphView()->curPointer() - samplesBefore;
-        if (mostKept)
+        if (mostKept) {
             EXPECT_LT(view().lampPictures().made - before.made, std::uint64_t(2 * samples) * 3 / 4) << device;
+        }
 
         SeismometerView::setChecksEveryLampPictureKept(true);
         const SeismometerView::LampPictures checking = view().lampPictures();

@@ -141,18 +141,26 @@ graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) cons
     double left = 0, right = 0;
     bool any = false;
     const int first = std::min(newest, newestRowBeyond(top - kTraceWidth - 1) + 2);
-    const int last = std::max(oldest, newestRowBeyond(bottom + kTraceWidth) - 1);
-    for (int index = first; index >= last && index >= 0; --index) {
-        const float offset = penOffset(index, scaleType);
+    const int last = std::max({oldest, newestRowBeyond(bottom + kTraceWidth) - 1, 0});
+    if (first < last)
+        return {};
+    // The offsets' least and most (a record with no axes, not a number, takes no part), then placed.
+    penOffset(first, scaleType);
+    const float* offsets = mPenOffsets.data() + mFirst;
+    float least = std::numeric_limits<float>::infinity(), most = -least;
+    for (int index = first; index >= last; --index) {
+        const float offset = offsets[index];
         if (std::isnan(offset))
             continue;
-        const double x = bounds().width() * 0.5 + offset;
-        left = any ? std::min(left, x) : x;
-        right = any ? std::max(right, x) : x;
+        least = std::min(least, offset);
+        most = std::max(most, offset);
         any = true;
     }
     if (!any)
         return {};
+    const double middle = bounds().width() * 0.5;
+    left = middle + least;
+    right = middle + most;
     return graphics::Rect(left - kTraceWidth, top, right - left + 2 * kTraceWidth, bottom - top);
 }
 

@@ -132,27 +132,28 @@ public:
                 kept = &mSteps[std::size_t(step)];
             if (kept && mStepsChecked >= kStepsChecked && !sChecksEveryStep) {
                 mPicture = *kept;
-                mPictureKept = true;
             } else {
-                // Made again at each sample where the lamp goes: drawn into the room it had, cleared, when
-                // that has the size wanted and no step keeps it.
-                if (mPicture && !mPictureKept && mPicture.pixelWidth() == width &&
-                    mPicture.pixelHeight() == height && mPicture.scale() == s) {
-                    cairo_surface_t* surface = mPicture.surface();
+                // A picture for a step not yet kept gets room of its own; any other is made again in
+                // the room kept for that, cleared, when it has the size wanted.
+                const bool keeps = !kept && step >= 0 && mStepsBytes < kStepsBytes;
+                if (!keeps && mRoom && mRoom.pixelWidth() == width && mRoom.pixelHeight() == height &&
+                    mRoom.scale() == s) {
+                    cairo_surface_t* surface = mRoom.surface();
                     cairo_surface_flush(surface);
                     std::memset(cairo_image_surface_get_data(surface), 0,
                                 std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(height));
                     cairo_surface_mark_dirty(surface);
+                    mPicture = mRoom;
                 } else {
                     // Marked as drawn in: cairo paints a fresh surface, which it knows to be clear, by a
                     // costlier way (through the clip onto nothing) than over the cleared room.
                     mPicture = graphics::Image::create(width, height, s);
-                    if (mPicture)
-                        cairo_surface_mark_dirty(mPicture.surface());
-                    mPictureKept = false;
+                    if (!mPicture)
+                        return false;
+                    cairo_surface_mark_dirty(mPicture.surface());
+                    if (!keeps)
+                        mRoom = mPicture;
                 }
-                if (!mPicture)
-                    return false;
                 ++mMade;
                 cairo_t* picture = cairo_create(mPicture.surface());
                 const cairo_matrix_t place{s, 0, 0, s, fx - s * origin.x, fy - s * origin.y};
@@ -172,11 +173,10 @@ public:
                         mSteps.clear();
                         mStepsBytes = 0;
                     }
-                } else if (step >= 0 && mStepsBytes < kStepsBytes) {
+                } else if (keeps) {
                     if (mSteps.empty())
                         mSteps.resize(kSteps);
                     mSteps[std::size_t(step)] = mPicture;
-                    mPictureKept = true;
                     mStepsBytes += std::size_t(cairo_image_surface_get_stride(mPicture.surface())) *
                                    std::size_t(height);
                 }
@@ -199,6 +199,7 @@ public:
     }
     void drop() {
         mPicture = {};
+        mRoom = {};
         mSteps.clear();
         mStepsBytes = mStepsChecked = 0;
         mStepsKey = nullptr;
@@ -249,8 +250,8 @@ private:
     double mScale = 0, mX = 0, mY = 0;
     Size mSize;
     const void* mKey = nullptr;
-    // Whether mPicture is also kept by its step (and may not be drawn into again).
-    bool mPictureKept = false;
+    // Room for the pictures that no step keeps, made again in it.
+    graphics::Image mRoom;
     std::vector<graphics::Image> mSteps;
     std::size_t mStepsBytes = 0;
     int mStepsChecked = 0;

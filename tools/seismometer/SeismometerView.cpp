@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/mman.h>
+
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
 #include "common/CommonFunctions.h"
@@ -81,6 +83,49 @@ private:
     bool mOpaque = false;
 };
 
+// One block of memory for the many small pictures kept by step (2 MB, on one large page where the
+// system grants it): each taken from fresh memory of its own would first touch a page of its own,
+// which costs far more here than drawing the picture again.
+class PicturesRoom {
+public:
+    PicturesRoom() = default;
+    PicturesRoom(const PicturesRoom&) = delete;
+    PicturesRoom& operator=(const PicturesRoom&) = delete;
+    ~PicturesRoom() {
+        if (mMapped)
+            munmap(mMapped, kMapped);
+    }
+    static constexpr std::size_t kBytes = std::size_t(2) << 20;
+    // Cleared pixels for a picture of so many bytes, or null where the block is full (or not to be had).
+    unsigned char* take(std::size_t bytes) {
+        if (!mMapped) {
+            void* mapped = mmap(nullptr, kMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
+                return nullptr;
+            mMapped = static_cast<unsigned char*>(mapped);
+            const auto at = reinterpret_cast<std::uintptr_t>(mMapped);
+            mBlock = mMapped + ((kBytes - at % kBytes) % kBytes);
+            madvise(mBlock, kBytes, MADV_HUGEPAGE);
+        }
+        bytes = (bytes + 63) / 64 * 64;
+        if (bytes > kBytes - mUsed)
+            return nullptr;
+        unsigned char* pixels = mBlock + mUsed;
+        mUsed += bytes;
+        std::memset(pixels, 0, bytes);
+        return pixels;
+    }
+    // All of it free again: no picture taken from it may be used any more.
+    void clear() { mUsed = 0; }
+
+private:
+    // Twice the block, so that a block aligned to a large page lies inside.
+    static constexpr std::size_t kMapped = 2 * kBytes;
+    unsigned char* mMapped = nullptr;
+    unsigned char* mBlock = nullptr;
+    std::size_t mUsed = 0;
+};
+
 // A drawing kept as the device pixels it leaves at the part of a pixel where it was made, shown again
 // pixel for pixel wherever the drawing's matrix places it at the same part of a pixel (stretched evenly
 // and turned not at all) instead of being drawn afresh.
@@ -118,8 +163,7 @@ public:
             const int width = int(std::ceil(fx + size.width * s)) + 1,
                       height = int(std::ceil(fy + size.height * s)) + 1;
             if (mStepsScale != s || mStepsSize != size || mStepsKey != key || mStepsY != fy) {
-                mSteps.clear();
-                mStepsBytes = mStepsChecked = 0;
+                clearSteps();
                 mStepsScale = s;
                 mStepsSize = size;
                 mStepsKey = key;
@@ -135,7 +179,11 @@ public:
             } else {
                 // A picture for a step not yet kept gets room of its own; any other is made again in
                 // the room kept for that, cleared, when it has the size wanted.
-                const bool keeps = !kept && step >= 0 && mStepsBytes < kStepsBytes;
+                unsigned char* keptPixels = nullptr;
+                const int keptStride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+                if (!kept && step >= 0)
+                    keptPixels = mStepsRoom.take(std::size_t(keptStride) * std::size_t(height));
+                const bool keeps = keptPixels != nullptr;
                 if (!keeps && mRoom && mRoom.pixelWidth() == width && mRoom.pixelHeight() == height &&
                     mRoom.scale() == s) {
                     cairo_surface_t* surface = mRoom.surface();
@@ -147,7 +195,14 @@ public:
                 } else {
                     // Marked as drawn in: cairo paints a fresh surface, which it knows to be clear, by a
                     // costlier way (through the clip onto nothing) than over the cleared room.
-                    mPicture = graphics::Image::create(width, height, s);
+                    if (keeps) {
+                        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+                            keptPixels, CAIRO_FORMAT_ARGB32, width, height, keptStride);
+                        mPicture = graphics::Image::fromSurface(surface, s);
+                        cairo_surface_destroy(surface);
+                    } else {
+                        mPicture = graphics::Image::create(width, height, s);
+                    }
                     if (!mPicture)
                         return false;
                     cairo_surface_mark_dirty(mPicture.surface());
@@ -170,15 +225,12 @@ public:
                         ++mChecked;
                     } else {
                         mStepsFailed = true;
-                        mSteps.clear();
-                        mStepsBytes = 0;
+                        clearSteps();
                     }
                 } else if (keeps) {
                     if (mSteps.empty())
                         mSteps.resize(kSteps);
                     mSteps[std::size_t(step)] = mPicture;
-                    mStepsBytes += std::size_t(cairo_image_surface_get_stride(mPicture.surface())) *
-                                   std::size_t(height);
                 }
             }
             mScale = s;
@@ -200,8 +252,7 @@ public:
     void drop() {
         mPicture = {};
         mRoom = {};
-        mSteps.clear();
-        mStepsBytes = mStepsChecked = 0;
+        clearSteps();
         mStepsKey = nullptr;
     }
     // Pictures made so far (drawn afresh), for tests.
@@ -216,8 +267,6 @@ private:
     static constexpr int kSteps = 256;
     // Pictures shown again from their step that are first checked against a fresh drawing.
     static constexpr int kStepsChecked = 16;
-    // At most this much kept by step.
-    static constexpr std::size_t kStepsBytes = std::size_t(2) << 20;
 
     // The 1/256 step of a pixel the part of a pixel lies in, or -1: too near the step's ends, or a
     // scale at which the artwork is not sampled one of its pixels a device pixel (drawn at whole
@@ -246,6 +295,20 @@ private:
         return true;
     }
 
+    // The pictures kept by step and the picture shown, last, while their room is still there.
+    void clearSteps() {
+        if (!mSteps.empty() && mPicture) {
+            for (const graphics::Image& kept : mSteps)
+                if (kept && kept.surface() == mPicture.surface())
+                    mPicture = {};
+        }
+        mSteps.clear();
+        mStepsRoom.clear();
+        mStepsChecked = 0;
+    }
+
+    // First, so that it goes last: the pictures kept by step lie in it.
+    PicturesRoom mStepsRoom;
     graphics::Image mPicture;
     double mScale = 0, mX = 0, mY = 0;
     Size mSize;
@@ -253,7 +316,6 @@ private:
     // Room for the pictures that no step keeps, made again in it.
     graphics::Image mRoom;
     std::vector<graphics::Image> mSteps;
-    std::size_t mStepsBytes = 0;
     int mStepsChecked = 0;
     bool mStepsFailed = false;
     // What the pictures kept by step were drawn for.

@@ -83,32 +83,33 @@ private:
     bool mOpaque = false;
 };
 
-// One block of memory for the many small pictures kept by step (2 MB, on one large page where the
-// system grants it): each taken from fresh memory of its own would first touch a page of its own,
-// which costs far more here than drawing the picture again.
+// One block of memory for the many small pictures kept by step, its pages all touched when it is
+// made: each picture taken from fresh memory of its own would first touch a page of its own, one at a
+// time, which costs far more here than drawing the picture again.
 class PicturesRoom {
 public:
     PicturesRoom() = default;
     PicturesRoom(const PicturesRoom&) = delete;
     PicturesRoom& operator=(const PicturesRoom&) = delete;
     ~PicturesRoom() {
-        if (mMapped)
-            munmap(mMapped, kMapped);
+        if (mBlock)
+            munmap(mBlock, mSize);
     }
-    static constexpr std::size_t kBytes = std::size_t(2) << 20;
-    // Cleared pixels for a picture of so many bytes, or null where the block is full (or not to be had).
-    unsigned char* take(std::size_t bytes) {
-        if (!mMapped) {
-            void* mapped = mmap(nullptr, kMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (mapped == MAP_FAILED)
-                return nullptr;
-            mMapped = static_cast<unsigned char*>(mapped);
-            const auto at = reinterpret_cast<std::uintptr_t>(mMapped);
-            mBlock = mMapped + ((kBytes - at % kBytes) % kBytes);
-            madvise(mBlock, kBytes, MADV_HUGEPAGE);
-        }
+    // Cleared pixels for a picture of so many bytes, or null where the block is full (or not to be
+    // had). The block is made at the first, with room for `count` pictures of its size and a quarter
+    // more, at most `most` bytes.
+    unsigned char* take(std::size_t bytes, std::size_t count, std::size_t most) {
         bytes = (bytes + 63) / 64 * 64;
-        if (bytes > kBytes - mUsed)
+        if (!mBlock && !mFailed) {
+            const std::size_t page = 4096;
+            mSize = std::min(most, (bytes * count + bytes * count / 4 + page - 1) / page * page);
+            void* block = mmap(nullptr, mSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (block == MAP_FAILED)
+                mFailed = true;
+            else
+                mBlock = static_cast<unsigned char*>(block);
+        }
+        if (!mBlock || bytes > mSize - mUsed)
             return nullptr;
         unsigned char* pixels = mBlock + mUsed;
         mUsed += bytes;
@@ -119,11 +120,9 @@ public:
     void clear() { mUsed = 0; }
 
 private:
-    // Twice the block, so that a block aligned to a large page lies inside.
-    static constexpr std::size_t kMapped = 2 * kBytes;
-    unsigned char* mMapped = nullptr;
     unsigned char* mBlock = nullptr;
-    std::size_t mUsed = 0;
+    std::size_t mSize = 0, mUsed = 0;
+    bool mFailed = false;
 };
 
 // A drawing kept as the device pixels it leaves at the part of a pixel where it was made, shown again
@@ -182,7 +181,7 @@ public:
                 unsigned char* keptPixels = nullptr;
                 const int keptStride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
                 if (!kept && step >= 0)
-                    keptPixels = mStepsRoom.take(std::size_t(keptStride) * std::size_t(height));
+                    keptPixels = mStepsRoom.take(std::size_t(keptStride) * std::size_t(height), kSteps, kStepsBytes);
                 const bool keeps = keptPixels != nullptr;
                 if (!keeps && mRoom && mRoom.pixelWidth() == width && mRoom.pixelHeight() == height &&
                     mRoom.scale() == s) {
@@ -267,6 +266,8 @@ private:
     static constexpr int kSteps = 256;
     // Pictures shown again from their step that are first checked against a fresh drawing.
     static constexpr int kStepsChecked = 16;
+    // At most this much kept by step.
+    static constexpr std::size_t kStepsBytes = std::size_t(2) << 20;
 
     // The 1/256 step of a pixel the part of a pixel lies in, or -1: too near the step's ends, or a
     // scale at which the artwork is not sampled one of its pixels a device pixel (drawn at whole

@@ -54,10 +54,11 @@ double nextShownFrame(double t) {
 // window's own pixels are not moved then. cold: each frame with cold caches (bench/ColdCaches.h).
 // asShown: each frame is one the application draws, the steps too small to show left out as it leaves
 // them out (the plumb bob draws about thirty frames a second so); otherwise a frame every sixtieth of a
-// second, each step drawn. "repainted" is the share of the window a frame repainted.
+// second, each step drawn. "repainted" is the share of the window a frame repainted. pastSeconds: how
+// long the screen has moved before the frames measured.
 template <class Controller>
 void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMoves = false, bool cold = false,
-                  bool asShown = false) {
+                  bool asShown = false, int pastSeconds = 10) {
     ToolWindow<Controller> tool("iphone6", 1, [rocking] {
         const auto simulated = std::make_shared<const device::SimulatedDevice>(std::nullopt);
         device::motionFacility().chooseBackend(rocking
@@ -73,10 +74,10 @@ void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMove
     // Past the start, with the screen moving: ten seconds, by which the seismometer's trace runs down
     // the whole paper, as it does through most of a comparison.
     if (asShown) {
-        while (t < 10)
+        while (t < pastSeconds)
             movingFrame(tool, t = nextShownFrame(t));
     } else {
-        for (int i = 0; i < 600; ++i)
+        for (int i = 0; i < 60 * pastSeconds; ++i)
             movingFrame(tool, t += 1.0 / 60);
     }
     const auto startFrames = tool.window->frameCount();
@@ -119,6 +120,10 @@ void BM_SeismometerFrameServerMoves(benchmark::State& state) {
 void BM_SeismometerFrameServerMovesCold(benchmark::State& state) {
     sensorFrames<SeismometerViewController>(state, true, true, true);
 }
+// A minute on: the seismograph's history holds all the samples it keeps, the oldest dropped at each new.
+void BM_SeismometerFrameServerMovesColdFullHistory(benchmark::State& state) {
+    sensorFrames<SeismometerViewController>(state, true, true, true, false, 60);
+}
 void BM_MagnetometerFrame(benchmark::State& state) {
     sensorFrames<TeslameterViewController>(state);
 }
@@ -160,6 +165,7 @@ void BM_SurfaceLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_SeismometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SeismometerFrameServerMoves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SeismometerFrameServerMovesCold)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeismometerFrameServerMovesColdFullHistory)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MagnetometerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobFrameCold)->Iterations(600)->Unit(benchmark::kMicrosecond);

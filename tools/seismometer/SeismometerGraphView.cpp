@@ -82,8 +82,9 @@ void SeismometerGraphView::initInfo() {
     mBackgroundPassLength = float(bounds().height()) * kRowFactor;
     const double scale = ui::LayerContext::current().screen().scale();
     mPixelScale = scale > 0 ? scale : 1;
-    mHistory.assign(kCapacity, AccelerationRecord{});
-    mPenOffsets.assign(kCapacity, 0.0f);
+    mHistory.assign(2 * kCapacity, AccelerationRecord{});
+    mPenOffsets.assign(2 * kCapacity, 0.0f);
+    mFirst = 0;
     mPenScaleType.reset();
     mCurPointer = mCurDrawPointer = 0;
     mSampleCount = 0;
@@ -99,13 +100,19 @@ void SeismometerGraphView::layoutSubviews() {
 
 void SeismometerGraphView::updateHistoryInfo(const AccelerationRecord& record) {
     if (mCurPointer >= kCapacity) {
-        std::memmove(mHistory.data(), mHistory.data() + 1, sizeof(AccelerationRecord) * (kCapacity - 1));
-        std::memmove(mPenOffsets.data(), mPenOffsets.data() + 1, sizeof(float) * (kCapacity - 1));
+        // The oldest goes by moving the window's start on; the records are moved back to the front of
+        // the room only once the window reaches its end (once in as many samples as it holds).
+        ++mFirst;
+        if (mFirst + kCapacity > mHistory.size()) {
+            std::memmove(mHistory.data(), mHistory.data() + mFirst, sizeof(AccelerationRecord) * (kCapacity - 1));
+            std::memmove(mPenOffsets.data(), mPenOffsets.data() + mFirst, sizeof(float) * (kCapacity - 1));
+            mFirst = 0;
+        }
         mCurPointer = kCapacity - 1;
     }
-    mHistory[std::size_t(mCurPointer)] = record;
+    mHistory[mFirst + std::size_t(mCurPointer)] = record;
     if (mPenScaleType)
-        mPenOffsets[std::size_t(mCurPointer)] = offsetOf(record, *mPenScaleType);
+        mPenOffsets[mFirst + std::size_t(mCurPointer)] = offsetOf(record, *mPenScaleType);
     ++mCurPointer;
     ++mSampleCount;
     mCurDrawPointer = mCurPointer;
@@ -134,18 +141,26 @@ graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) cons
     double left = 0, right = 0;
     bool any = false;
     const int first = std::min(newest, newestRowBeyond(top - kTraceWidth - 1) + 2);
-    const int last = std::max(oldest, newestRowBeyond(bottom + kTraceWidth) - 1);
-    for (int index = first; index >= last && index >= 0; --index) {
-        const float offset = penOffset(index, scaleType);
+    const int last = std::max({oldest, newestRowBeyond(bottom + kTraceWidth) - 1, 0});
+    if (first < last)
+        return {};
+    // The offsets' least and most (a record with no axes, not a number, takes no part), then placed.
+    penOffset(first, scaleType);
+    const float* offsets = mPenOffsets.data() + mFirst;
+    float least = std::numeric_limits<float>::infinity(), most = -least;
+    for (int index = first; index >= last; --index) {
+        const float offset = offsets[index];
         if (std::isnan(offset))
             continue;
-        const double x = bounds().width() * 0.5 + offset;
-        left = any ? std::min(left, x) : x;
-        right = any ? std::max(right, x) : x;
+        least = std::min(least, offset);
+        most = std::max(most, offset);
         any = true;
     }
     if (!any)
         return {};
+    const double middle = bounds().width() * 0.5;
+    left = middle + least;
+    right = middle + most;
     return graphics::Rect(left - kTraceWidth, top, right - left + 2 * kTraceWidth, bottom - top);
 }
 
@@ -183,7 +198,7 @@ float SeismometerGraphView::penOffset(int index, int scaleType) const {
             mPenOffsets[i] = offsetOf(mHistory[i], scaleType);
         mPenScaleType = scaleType;
     }
-    return mPenOffsets[std::size_t(index)];
+    return mPenOffsets[mFirst + std::size_t(index)];
 }
 
 double SeismometerGraphView::pixelScale() const {
@@ -471,7 +486,7 @@ void SeismometerGraphView::drawHistoryInContext(graphics::Context& c, const grap
         const auto [first, last] =
             rowsReaching(rect.minY() - kTraceWidth, rect.maxY() + bottom + kTraceWidth);
         for (int index = first; index >= last && index >= 0; --index) {
-            const AccelerationRecord& r = mHistory[std::size_t(index)];
+            const AccelerationRecord& r = record(index);
             const double y = rowY(index);
             // The time stands above its line.
             if (r.timestamp[0] == '\0' || y < rect.minY() - kTraceWidth ||

@@ -57,7 +57,7 @@ public:
 
     int curPointer() const { return mCurPointer; }
     int curDrawPointer() const { return mCurDrawPointer; }
-    const AccelerationRecord& record(int index) const { return mHistory[std::size_t(index)]; }
+    const AccelerationRecord& record(int index) const { return mHistory[mFirst + std::size_t(index)]; }
 
     // Where the paper stands with the history shown, some way through the interval after its newest
     // sample: the newest still under the pen at 0 (a row further at -1), the whole of it out at 1.
@@ -123,8 +123,11 @@ private:
     std::uint64_t mTraceChanges = 0;
     bool mDrewKeptTrace = false;
 
+    // Room for twice the capacity, the history a window of it from mFirst: dropping the oldest at
+    // every sample moves no records.
     std::vector<AccelerationRecord> mHistory;
     mutable std::vector<float> mPenOffsets;
+    std::size_t mFirst = 0;
     // The scale the offsets were worked out on, when they are.
     mutable std::optional<int> mPenScaleType;
     mutable SettingsWatch mSettingsWatch;

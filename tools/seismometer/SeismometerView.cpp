@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/mman.h>
+
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
 #include "common/CommonFunctions.h"
@@ -81,9 +83,59 @@ private:
     bool mOpaque = false;
 };
 
+// One block of memory for the many small pictures kept by step, its pages all touched when it is
+// made: each picture taken from fresh memory of its own would first touch a page of its own, one at a
+// time, which costs far more here than drawing the picture again.
+class PicturesRoom {
+public:
+    PicturesRoom() = default;
+    PicturesRoom(const PicturesRoom&) = delete;
+    PicturesRoom& operator=(const PicturesRoom&) = delete;
+    ~PicturesRoom() {
+        if (mBlock)
+            munmap(mBlock, mSize);
+    }
+    // Cleared pixels for a picture of so many bytes, or null where the block is full (or not to be
+    // had). The block is made at the first, with room for `count` pictures of its size and a quarter
+    // more, at most `most` bytes.
+    unsigned char* take(std::size_t bytes, std::size_t count, std::size_t most) {
+        bytes = (bytes + 63) / 64 * 64;
+        if (!mBlock && !mFailed) {
+            const std::size_t page = 4096;
+            mSize = std::min(most, (bytes * count + bytes * count / 4 + page - 1) / page * page);
+            void* block = mmap(nullptr, mSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (block == MAP_FAILED)
+                mFailed = true;
+            else
+                mBlock = static_cast<unsigned char*>(block);
+        }
+        if (!mBlock || bytes > mSize - mUsed)
+            return nullptr;
+        unsigned char* pixels = mBlock + mUsed;
+        mUsed += bytes;
+        std::memset(pixels, 0, bytes);
+        return pixels;
+    }
+    // All of it free again: no picture taken from it may be used any more.
+    void clear() { mUsed = 0; }
+
+private:
+    unsigned char* mBlock = nullptr;
+    std::size_t mSize = 0, mUsed = 0;
+    bool mFailed = false;
+};
+
 // A drawing kept as the device pixels it leaves at the part of a pixel where it was made, shown again
 // pixel for pixel wherever the drawing's matrix places it at the same part of a pixel (stretched evenly
 // and turned not at all) instead of being drawn afresh.
+//
+// A drawing that follows a reading (the lamp and its beam) comes to a new part of a pixel at every
+// sample, but what it leaves there takes only so many values: cairo places the edges of what it paints
+// to 1/256 of a pixel, and pixman samples artwork at one of its pixels a device pixel to 1/128 of one
+// (its bilinear weights) or coarser (its filter's phases). Two parts of a pixel within one 1/256 step,
+// clear of the step's ends where rounding could tip either way, leave the same pixels: the pictures
+// made are kept by step and shown again. The first few shown again are drawn afresh as well and
+// compared: pictures that differ end the keeping by step.
 class KeptDrawing {
 public:
     // Shows the drawing of the size (points) whose corner the context's matrix places at `origin`: made
@@ -91,8 +143,9 @@ public:
     // part of a pixel, the size or the key changed; copied through the clip (`replace`: in place of what
     // is there, else over it). False, having drawn nothing, where the clip is not whole pixels or the
     // matrix does not place the drawing so; and when drawing afresh, which kept pixels must equal.
+    // `artScale`: pixels a point of the artwork drawn, for keeping pictures by step (0: not kept so).
     bool show(graphics::Context& context, Point origin, Size size, const void* key, bool replace,
-              const std::function<void(graphics::Context&)>& draw) {
+              const std::function<void(graphics::Context&)>& draw, double artScale = 0) {
         if (!ui::Renderer::cachesEnabled())
             return false;
         cairo_t* cr = context.cairo();
@@ -108,29 +161,77 @@ public:
             std::abs(mY - fy) > 1e-9) {
             const int width = int(std::ceil(fx + size.width * s)) + 1,
                       height = int(std::ceil(fy + size.height * s)) + 1;
-            // Made again at each sample where the lamp goes: drawn into the room it had, cleared, when
-            // that has the size wanted.
-            if (mPicture && mPicture.pixelWidth() == width && mPicture.pixelHeight() == height &&
-                mPicture.scale() == s) {
-                cairo_surface_t* surface = mPicture.surface();
-                cairo_surface_flush(surface);
-                std::memset(cairo_image_surface_get_data(surface), 0,
-                            std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(height));
-                cairo_surface_mark_dirty(surface);
+            if (mStepsScale != s || mStepsSize != size || mStepsKey != key || mStepsY != fy) {
+                clearSteps();
+                mStepsScale = s;
+                mStepsSize = size;
+                mStepsKey = key;
+                mStepsY = fy;
+            }
+            const int step = artScale > 0 && !mStepsFailed ? stepOf(fx, s, artScale) : -1;
+            graphics::Image* kept = nullptr;
+            if (step >= 0 && std::size_t(step) < mSteps.size() && mSteps[std::size_t(step)] &&
+                mSteps[std::size_t(step)].pixelWidth() == width && mSteps[std::size_t(step)].pixelHeight() == height)
+                kept = &mSteps[std::size_t(step)];
+            if (kept && mStepsChecked >= kStepsChecked && !sChecksEveryStep) {
+                mPicture = *kept;
             } else {
-                mPicture = graphics::Image::create(width, height, s);
+                // A picture for a step not yet kept gets room of its own; any other is made again in
+                // the room kept for that, cleared, when it has the size wanted.
+                unsigned char* keptPixels = nullptr;
+                const int keptStride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+                if (!kept && step >= 0)
+                    keptPixels = mStepsRoom.take(std::size_t(keptStride) * std::size_t(height), kSteps, kStepsBytes);
+                const bool keeps = keptPixels != nullptr;
+                if (!keeps && mRoom && mRoom.pixelWidth() == width && mRoom.pixelHeight() == height &&
+                    mRoom.scale() == s) {
+                    cairo_surface_t* surface = mRoom.surface();
+                    cairo_surface_flush(surface);
+                    std::memset(cairo_image_surface_get_data(surface), 0,
+                                std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(height));
+                    cairo_surface_mark_dirty(surface);
+                    mPicture = mRoom;
+                } else {
+                    // Marked as drawn in: cairo paints a fresh surface, which it knows to be clear, by a
+                    // costlier way (through the clip onto nothing) than over the cleared room.
+                    if (keeps) {
+                        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+                            keptPixels, CAIRO_FORMAT_ARGB32, width, height, keptStride);
+                        mPicture = graphics::Image::fromSurface(surface, s);
+                        cairo_surface_destroy(surface);
+                    } else {
+                        mPicture = graphics::Image::create(width, height, s);
+                    }
+                    if (!mPicture)
+                        return false;
+                    cairo_surface_mark_dirty(mPicture.surface());
+                    if (!keeps)
+                        mRoom = mPicture;
+                }
+                ++mMade;
+                cairo_t* picture = cairo_create(mPicture.surface());
+                const cairo_matrix_t place{s, 0, 0, s, fx - s * origin.x, fy - s * origin.y};
+                cairo_set_matrix(picture, &place);
+                {
+                    graphics::Context drawing(picture, s);
+                    draw(drawing);
+                }
+                cairo_destroy(picture);
+                cairo_surface_flush(mPicture.surface());
+                if (kept) {
+                    if (samePixels(*kept, mPicture)) {
+                        ++mStepsChecked;
+                        ++mChecked;
+                    } else {
+                        mStepsFailed = true;
+                        clearSteps();
+                    }
+                } else if (keeps) {
+                    if (mSteps.empty())
+                        mSteps.resize(kSteps);
+                    mSteps[std::size_t(step)] = mPicture;
+                }
             }
-            if (!mPicture)
-                return false;
-            cairo_t* picture = cairo_create(mPicture.surface());
-            const cairo_matrix_t place{s, 0, 0, s, fx - s * origin.x, fy - s * origin.y};
-            cairo_set_matrix(picture, &place);
-            {
-                graphics::Context drawing(picture, s);
-                draw(drawing);
-            }
-            cairo_destroy(picture);
-            cairo_surface_flush(mPicture.surface());
             mScale = s;
             mSize = size;
             mKey = key;
@@ -147,13 +248,82 @@ public:
         cairo_restore(cr);
         return drawn;
     }
-    void drop() { mPicture = {}; }
+    void drop() {
+        mPicture = {};
+        mRoom = {};
+        clearSteps();
+        mStepsKey = nullptr;
+    }
+    // Pictures made so far (drawn afresh), for tests.
+    std::uint64_t made() const { return mMade; }
+    // Pictures kept by step that were found to equal a fresh drawing, and whether one did not.
+    std::uint64_t checked() const { return mChecked; }
+    bool stepsFailed() const { return mStepsFailed; }
+    // Whether every picture kept by step is drawn afresh as well and compared, for tests.
+    static inline bool sChecksEveryStep = false;
 
 private:
+    static constexpr int kSteps = 256;
+    // Pictures shown again from their step that are first checked against a fresh drawing.
+    static constexpr int kStepsChecked = 16;
+    // At most this much kept by step.
+    static constexpr std::size_t kStepsBytes = std::size_t(2) << 20;
+
+    // The 1/256 step of a pixel the part of a pixel lies in, or -1: too near the step's ends, or a
+    // scale at which the artwork is not sampled one of its pixels a device pixel (drawn at whole
+    // pixels a point, from artwork of the same density or dense enough that a copy at the device's is
+    // drawn).
+    static int stepOf(double fx, double s, double artScale) {
+        if (s != std::floor(s) || !(artScale == s || artScale > 1.25 * s))
+            return -1;
+        const double steps = fx * kSteps, whole = std::floor(steps), within = steps - whole;
+        if (within < 1.0 / 16 || within > 15.0 / 16 || whole < 0 || whole >= kSteps)
+            return -1;
+        return int(whole);
+    }
+    static bool samePixels(const graphics::Image& a, const graphics::Image& b) {
+        cairo_surface_t* sa = a.surface();
+        cairo_surface_t* sb = b.surface();
+        const int stride = cairo_image_surface_get_stride(sa);
+        if (stride != cairo_image_surface_get_stride(sb) || a.pixelHeight() != b.pixelHeight())
+            return false;
+        const int rowBytes = 4 * a.pixelWidth();
+        for (int row = 0; row < a.pixelHeight(); ++row)
+            if (std::memcmp(cairo_image_surface_get_data(sa) + std::ptrdiff_t(row) * stride,
+                            cairo_image_surface_get_data(sb) + std::ptrdiff_t(row) * stride,
+                            std::size_t(rowBytes)) != 0)
+                return false;
+        return true;
+    }
+
+    // The pictures kept by step and the picture shown, last, while their room is still there.
+    void clearSteps() {
+        if (!mSteps.empty() && mPicture) {
+            for (const graphics::Image& kept : mSteps)
+                if (kept && kept.surface() == mPicture.surface())
+                    mPicture = {};
+        }
+        mSteps.clear();
+        mStepsRoom.clear();
+        mStepsChecked = 0;
+    }
+
+    // First, so that it goes last: the pictures kept by step lie in it.
+    PicturesRoom mStepsRoom;
     graphics::Image mPicture;
     double mScale = 0, mX = 0, mY = 0;
     Size mSize;
     const void* mKey = nullptr;
+    // Room for the pictures that no step keeps, made again in it.
+    graphics::Image mRoom;
+    std::vector<graphics::Image> mSteps;
+    int mStepsChecked = 0;
+    bool mStepsFailed = false;
+    // What the pictures kept by step were drawn for.
+    double mStepsScale = 0, mStepsY = 0;
+    Size mStepsSize;
+    const void* mStepsKey = nullptr;
+    std::uint64_t mMade = 0, mChecked = 0;
 };
 
 // The squared paper under the trace. Its squares are fixed to the paper, which is pulled down by
@@ -232,6 +402,7 @@ public:
     }
     // Whether the last drawing copied the kept picture.
     bool drewKept() const { return mDrewKept; }
+    const KeptDrawing& kept() const { return mKept; }
 
 private:
     bool drawKept(graphics::Context& context) {
@@ -240,8 +411,9 @@ private:
         if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal ||
             !drawsOneImage(image, rect) || !image)
             return false;
-        return mKept.show(context, rect.origin, rect.size, image.surface(), false,
-                          [&](graphics::Context& drawing) { paintImage(drawing, image, rect); });
+        return mKept.show(
+            context, rect.origin, rect.size, image.surface(), false,
+            [&](graphics::Context& drawing) { paintImage(drawing, image, rect); }, image.scale());
     }
     // Paints the image into the rectangle as drawImage does where it cannot first filter it into the
     // whole pixels it touches: the kept picture is that copy already, made once where the lamp stands.
@@ -283,16 +455,20 @@ public:
         if (imageName() != mKeptName) {
             mKept.drop();
             mKeptName = imageName();
+            mArtScale = mKeptName.empty() ? 0 : CS_Extensions::imageWithName(mKeptName).scale();
         }
         if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal ||
-            !mKept.show(context, Point{}, bounds().size, this, false,
-                        [&](graphics::Context& drawing) { NinePatchImageView::drawRect(drawing, bounds()); }))
+            !mKept.show(
+                context, Point{}, bounds().size, this, false,
+                [&](graphics::Context& drawing) { NinePatchImageView::drawRect(drawing, bounds()); }, mArtScale))
             NinePatchImageView::drawRect(context, rect);
     }
+    const KeptDrawing& kept() const { return mKept; }
 
 private:
     KeptDrawing mKept;
     std::string mKeptName;
+    double mArtScale = 0;
 };
 
 // How far down from its top and up from its bottom a bezel hides everything beneath it across its
@@ -605,19 +781,29 @@ bool SeismometerView::isRunning() const {
 
 void SeismometerView::outputAccelerationData(double x, double y, double z) {
     const double now = foundation::RunLoop::main().clock().wallTime();
-    auto sample = mSampler.outputAccelerationData(x, y, z, now, seismometerAxisMask());
+    auto sample = mSampler.outputAccelerationData(x, y, z, now, sampleSettings().axisMask);
     if (sample.display)
         updateAcceleration(sample.record);
     if (sample.logRow)
         mDataLog.appendRow(std::move(*sample.logRow));
 }
 
+const SeismometerView::SampleSettings& SeismometerView::sampleSettings() {
+    if (!mSampleSettingsWatch.unchanged()) {
+        mSampleSettings = {seismometerAxisMask(), settingValue(kSeismometerScaleType),
+                           settingValue(kSeismometerAlarmEnable)};
+        mSampleSettingsWatch.seen();
+    }
+    return mSampleSettings;
+}
+
 void SeismometerView::updateAcceleration(const AccelerationRecord& record) {
     if (isLockedByUser())
         return;
     mGraphView->updateHistoryInfo(record);
-    const float value = SeismometerGraphView::calculateValueFromAcceleration(record);
-    if (settingValue(kSeismometerAlarmEnable) &&
+    const SampleSettings& settings = sampleSettings();
+    const float value = SeismometerGraphView::calculateValueFromAcceleration(record, settings.scaleType, gIsIpad);
+    if (settings.alarmEnabled &&
         SeismometerAlarm::exceeds(value, settingValue(kSeismometerAlarmLevel),
                                   settingValue(kSeismometerScaleType), gIsIpad))
         onAlarm();
@@ -867,6 +1053,18 @@ bool SeismometerView::paperDrawnFromSheet() const {
 bool SeismometerView::lampDrawnFromPicture() const {
     return std::static_pointer_cast<LampView>(mLaserLamp)->drewKept();
 }
+
+void SeismometerView::setChecksEveryLampPictureKept(bool checks) {
+    KeptDrawing::sChecksEveryStep = checks;
+}
+
+SeismometerView::LampPictures SeismometerView::lampPictures() const {
+    const auto& lamp = std::static_pointer_cast<LampView>(mLaserLamp)->kept();
+    const auto& beam = std::static_pointer_cast<BeamView>(mLaser)->kept();
+    return {lamp.made() + beam.made(), lamp.checked() + beam.checked(), lamp.stepsFailed() || beam.stepsFailed()};
+}
+
+
 
 void SeismometerView::followGraph() {
     advancePaper(foundation::RunLoop::main().now());

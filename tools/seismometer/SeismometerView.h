@@ -20,6 +20,7 @@
 #include "common/CustomAlertView.h"
 #include "common/DataAlertRouter.h"
 #include "common/DataMenu.h"
+#include "common/SettingsStore.h"
 #include "common/ToolView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayerContext.h"
@@ -135,6 +136,17 @@ public:
     bool paperDrawnFromSheet() const;
     // Whether the lamp's last drawing copied its picture, filtered once where it stands.
     bool lampDrawnFromPicture() const;
+    // The pictures of the lamp and of its beam drawn afresh so far (others were shown again as kept at
+    // another part of a pixel), those of them drawn to check a kept one that proved equal to it, and
+    // whether one did not.
+    struct LampPictures {
+        std::uint64_t made = 0, checked = 0;
+        bool failed = false;
+    };
+    LampPictures lampPictures() const;
+    // Whether every picture of the lamp kept at another part of a pixel is drawn afresh as well and
+    // compared (for tests; else only the first few are).
+    static void setChecksEveryLampPictureKept(bool checks);
     // Whether the paper moves on at every frame.
     bool isPaperMoving() const { return mPaperStep != nullptr; }
     // The count-down's and Stop button's place in the layout view.
@@ -183,6 +195,15 @@ private:
     void markOverMovedPaper(const MovablePaper& moved, double dy, const GraphPlace& graph) const;
     // The message boxes' router and the export, which reach the screen through weak links.
     void initDialogs();
+    // The settings each sample looks at, read again only after the settings changed.
+    struct SampleSettings {
+        int axisMask = 0;
+        int scaleType = 0;
+        bool alarmEnabled = false;
+    };
+    const SampleSettings& sampleSettings();
+    SampleSettings mSampleSettings;
+    SettingsWatch mSampleSettingsWatch;
 
     std::shared_ptr<device::SensorManager<device::Acceleration>> mMotionManager;
     SeismometerSampler mSampler;

@@ -194,6 +194,30 @@ TEST(SeismographHistoryTest, KeepsTheLast1500AndFollowsTheNewest) {
     EXPECT_EQ(graph->curPointer(), 0);
 }
 
+// Long after the history is full, again and again past the point where its room is used up, the last
+// 1500 records stand in order, and the trace's reach is worked out from their own offsets.
+TEST(SeismographHistoryTest, TheLast1500StandInOrderLongAfterTheHistoryFills) {
+    auto graph = ui::View::create<SeismometerGraphView>(graphics::Rect(0, 0, 300, 298));
+    auto offset = [](int i) { return i * 1e-4 * double(SeismometerGraphView::kPointsPerG); };
+    int appended = 0;
+    for (const int upTo : {1500, 2999, 3000, 3001, 4502, 6001}) {
+        for (; appended < upTo; ++appended) {
+            graph->updateHistoryInfo(record((appended + 1) * 1e-4, 0, 0, kAxisMaskX));
+            // The offsets are worked out once, early, then kept along with the records.
+            if (appended == 10)
+                graph->traceExtent(-1e9, 1e9);
+        }
+        EXPECT_EQ(graph->curPointer(), 1500) << upTo;
+        EXPECT_DOUBLE_EQ(graph->record(0).x, (upTo - 1499) * 1e-4) << upTo;
+        EXPECT_DOUBLE_EQ(graph->record(749).x, (upTo - 750) * 1e-4) << upTo;
+        EXPECT_DOUBLE_EQ(graph->record(1499).x, upTo * 1e-4) << upTo;
+        const graphics::Rect reach = graph->traceExtent(-1e9, 1e9);
+        // The oldest record kept is not drawn: the trace starts at the next.
+        EXPECT_NEAR(reach.minX(), 150 + offset(upTo - 1498) - 2, 1e-3) << upTo;
+        EXPECT_NEAR(reach.maxX(), 150 + offset(upTo) + 2, 1e-3) << upTo;
+    }
+}
+
 // The graph keeps the scale and time-line settings between looks at its trace: a write to the settings,
 // or another settings dictionary, is seen at the next look.
 TEST(SeismographHistoryTest, TheTracesReachFollowsTheSettingsAsTheyChange) {

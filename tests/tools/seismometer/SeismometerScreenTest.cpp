@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "common/NinePatchImageView.h"
 #include "common/HoleScreenView.h"
 #include "common/NotificationNames.h"
 #include "common/TvMultiStateButton.h"
@@ -392,6 +394,38 @@ TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawing
         const auto [left, fresh] = testsupport::leftAndFresh(*window);
         EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " dragged";
         press(held, ui::TouchPhase::Cancelled);
+    }
+}
+
+// The lamp and its beam come to a new part of a pixel at every sample. Pictures made at one part are
+// shown again at others that leave the same pixels: each, drawn afresh where it is shown, equals the
+// one kept, and after some hundreds of samples most pictures are shown so.
+TEST_F(SeismometerScreenTest, TheLampsPicturesKeptAtOtherPartsOfAPixelEqualThoseDrawnAfresh) {
+    // The iPad's larger pictures reach the room they may take sooner: fewer are kept.
+    const struct {
+        const char* device;
+        bool mostKept;
+        unsigned checks;
+    } cases[] = {{"iphone6", true, 300}, {"ipad", false, 50}};
+    for (const auto& [device, mostKept, checks] : cases) {
+        openSwingingWide(device, 1500);
+        advance(20);
+        // Checked only from now on: the kept pictures are then shown as they would be.
+        const SeismometerView::LampPictures before = view().lampPictures();
+        const int samplesBefore = view().graphView()->curPointer();
+        advance(8);
+        const int samples = view().graphView()->curPointer() - samplesBefore;
+        if (mostKept) {
+            EXPECT_LT(view().lampPictures().made - before.made, std::uint64_t(2 * samples) * 3 / 4) << device;
+        }
+
+        SeismometerView::setChecksEveryLampPictureKept(true);
+        const SeismometerView::LampPictures checking = view().lampPictures();
+        advance(20);
+        SeismometerView::setChecksEveryLampPictureKept(false);
+        const SeismometerView::LampPictures after = view().lampPictures();
+        EXPECT_FALSE(after.failed) << device;
+        EXPECT_GT(after.checked - checking.checked, checks) << device;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -98,8 +99,13 @@ public:
     const Value& operator[](std::string_view key) const;
     const Value* find(std::string_view key) const;
     bool contains(std::string_view key) const { return mMap.find(key) != mMap.end(); }
-    void set(const std::string& key, Value v) {
-        mMap[key] = std::move(v);
+    // A key already held is found without making a string of it: a setting stored on every move of a
+    // finger costs no allocation.
+    void set(std::string_view key, Value v) {
+        if (auto found = mMap.find(key); found != mMap.end())
+            found->second = std::move(v);
+        else
+            mMap.emplace(std::string(key), std::move(v));
         changed();
     }
     // Counts as a change: the caller may change the value it is given.

@@ -12,6 +12,7 @@
 #include "platform/ui/detail/RasterCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
@@ -591,18 +592,18 @@ void showPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y, const grap
     const bool known = opaque.width > 0 && opaque.height > 0;
     const bool replace = known && clip.x0 >= opaque.x && clip.y0 >= opaque.y &&
                          clip.x1 <= opaque.x + opaque.width && clip.y1 <= opaque.y + opaque.height;
+    // A clip of other than whole pixels is left to cairo, in a state of its own.
+    const std::vector<graphics::PixelRect>* rects = clip.rects();
+    if (rects && graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans, known ? &opaque : nullptr,
+                                                 rects, true))
+        return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    // A clip of other than whole pixels is left to cairo.
-    const std::vector<graphics::PixelRect>* rects = clip.rects();
-    if (!rects || !graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans, known ? &opaque : nullptr,
-                                                   rects)) {
-        cairo_set_source_surface(cr, picture, x, y);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        if (replace)
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-    }
+    cairo_set_source_surface(cr, picture, x, y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    if (replace)
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
     cairo_restore(cr);
 }
 
@@ -1052,13 +1053,13 @@ Covering coveringInWindow(Window& window, const Rect& pixels, double scale) {
 std::uint64_t gWalksPainted = 0;
 
 // One walk of the tree through a clip of pixel rectangles (all of them when there are none).
-void paintPass(Window& window, cairo_surface_t* surface, double scale, const std::vector<Rect>& pixels,
+void paintPass(Window& window, cairo_surface_t* surface, double scale, const Rect* pixels, std::size_t count,
                Covering covering) {
     ++gWalksPainted;
     cairo_t* cr = cairo_create(surface);
-    if (!pixels.empty()) {
-        for (const Rect& box : pixels)
-            cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+    if (count > 0) {
+        for (const Rect* box = pixels; box != pixels + count; ++box)
+            cairo_rectangle(cr, box->x(), box->y(), box->width(), box->height());
         cairo_clip(cr);
     }
     cairo_scale(cr, scale, scale);
@@ -1096,9 +1097,36 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const std
 // Parts near one another whose drawing starts at the same place (the pieces along a turned needle)
 // are painted in one walk of the tree, through a clip of all their pixels: a walk costs far more than
 // the pixels of a small part. Far apart, the views between them would be walked and drawn for nothing.
+// A few rectangles in place, more in a list of their own: a pass is most often a handful of parts, and
+// the passes are made anew on every frame.
+class FewRects {
+public:
+    void push_back(const Rect& r) {
+        if (mCount < kInPlace) {
+            mInPlace[mCount] = r;
+        } else {
+            if (mCount == kInPlace)
+                mMore.assign(mInPlace.begin(), mInPlace.end());
+            mMore.push_back(r);
+        }
+        ++mCount;
+    }
+    const Rect* begin() const { return mCount <= kInPlace ? mInPlace.data() : mMore.data(); }
+    const Rect* end() const { return begin() + mCount; }
+    std::size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    const Rect& front() const { return *begin(); }
+
+private:
+    static constexpr std::size_t kInPlace = 8;
+    std::array<Rect, kInPlace> mInPlace{};
+    std::vector<Rect> mMore;
+    std::size_t mCount = 0;
+};
+
 struct Pass {
     Covering covering;
-    std::vector<Rect> pixels;
+    FewRects pixels;
     Rect box;
     double area = 0;
     void add(const Rect& part) {
@@ -1151,7 +1179,6 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
     // to start covers them all. Across gaps the parts are one walk wherever one place covers them all
     // (the strips at the edges of paper moved under a frame).
     Pass all;
-    all.pixels.reserve(parts.size());
     for (const Rect& part : parts)
         all.add(part);
     const bool tryAll = all.close() || acrossGaps;
@@ -1910,7 +1937,7 @@ void paintWithout(Window& window, cairo_surface_t* target, double scale, const s
     const Rect box = parts.empty() ? Rect(0, 0, cairo_image_surface_get_width(target),
                                           cairo_image_surface_get_height(target))
                                    : parts.front();
-    paintPass(window, target, scale, parts,
+    paintPass(window, target, scale, parts.data(), parts.size(),
               parts.size() == 1 ? coveringInWindow(window, box, scale) : Covering{});
     gBackdropSkips = nullptr;
     cairo_surface_flush(target);
@@ -2371,7 +2398,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         // A kept opaque picture over the whole window (a screen flashing over everything) spares what
         // lies beneath it, as it does a part.
         const Rect all(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
-        paintPass(window, surface, scale, {}, coveringInWindow(window, all, scale));
+        paintPass(window, surface, scale, nullptr, 0, coveringInWindow(window, all, scale));
         cairo_surface_flush(surface);
         return;
     }
@@ -2403,7 +2430,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         paintLiveTextParts(window, surface, scale, parts, partMarkers);
         const std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
         for (const Pass& pass : passes)
-            paintPass(window, surface, scale, pass.pixels, pass.covering);
+            paintPass(window, surface, scale, pass.pixels.begin(), pass.pixels.size(), pass.covering);
         paintBackdropParts(window, surface, scale, backdrop);
         cairo_surface_flush(surface);
         return;
@@ -2423,7 +2450,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         parts = std::move(rest);
     const std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
     for (const Pass& pass : passes)
-        paintPass(window, surface, scale, pass.pixels, pass.covering);
+        paintPass(window, surface, scale, pass.pixels.begin(), pass.pixels.size(), pass.covering);
     cairo_surface_flush(surface);
 }
 

@@ -1540,10 +1540,10 @@ private:
 // rectangles, or (`inside`) a clip that reaches outside the image. `clip`, when given, holds the clip's
 // rectangles as clipPixelRects finds them.
 bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, PixelTarget& out,
-                 const std::vector<PixelRect>* clip = nullptr) {
+                 const std::vector<PixelRect>* clip = nullptr, bool anyMatrix = false) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0)
+    if (!(anyMatrix && clip) && (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0))
         return false;
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
@@ -1737,7 +1737,7 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
 }
 
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
-                   const PixelRect* opaque, const std::vector<PixelRect>* clip) {
+                   const PixelRect* opaque, const std::vector<PixelRect>* clip, bool anyMatrix) {
     if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     const cairo_format_t format = cairo_image_surface_get_format(image);
@@ -1748,7 +1748,7 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     RoomyPixelTarget roomy(room);
     PixelTarget& t = roomy.target;
     if (!pixelTarget(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), replace,
-                     t, clip))
+                     t, clip, anyMatrix))
         return false;
     const std::vector<PixelRect>& parts = t.parts;
     if (parts.empty())
@@ -1878,16 +1878,23 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClipRects* clip
     double x0, y0, x1, y1;
     imageBox(toTarget, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), reach, x0,
              y0, x1, y1);
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
+    // The clip's box on the device: that of its kept rectangles where they are listed for this target
+    // (no offset), or cairo's extents.
     double clipX0, clipY0, clipX1, clipY1;
-    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
-    // Nothing of it in the clip: drawn, as cairo would, by leaving the pixels as they are.
-    if (x1 + 2 <= clipX0 || x0 - 2 >= clipX1 || y1 + 2 <= clipY0 || y0 - 2 >= clipY1) {
+    if (const PixelRect* box = clip && offsetX == 0 && offsetY == 0 ? clip->box(cr) : nullptr) {
+        clipX0 = box->x;
+        clipY0 = box->y;
+        clipX1 = box->x + box->width;
+        clipY1 = box->y + box->height;
+    } else {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
         cairo_restore(cr);
-        return true;
     }
-    cairo_restore(cr);
+    // Nothing of it in the clip: drawn, as cairo would, by leaving the pixels as they are.
+    if (x1 + 2 <= clipX0 || x0 - 2 >= clipX1 || y1 + 2 <= clipY0 || y0 - 2 >= clipY1)
+        return true;
     std::vector<PixelRect> own;
     const std::vector<PixelRect>* found = nullptr;
     if (clip)

@@ -152,9 +152,11 @@ struct PixelSpans {
 // copied, which leaves what blending leaves.
 // `clip`, when given, is what clipPixelRects(cr, 0, 0, ...) gives for the current clip (whole pixels):
 // a caller that paints several pictures through one clip asks cairo for its rectangles once.
+// `anyMatrix`: x and y are device pixels whatever the current matrix is (with `clip` given), so a
+// caller need not save cairo's state to set the identity around the call.
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace,
                    const PixelSpans* spans = nullptr, const PixelRect* opaque = nullptr,
-                   const std::vector<PixelRect>* clip = nullptr);
+                   const std::vector<PixelRect>* clip = nullptr, bool anyMatrix = false);
 
 // Fills rectangles of user space, each turned by the current matrix into a parallelogram, with one
 // opaque premultiplied pixel, without smoothing, through the current clip, as cairo fills a path of

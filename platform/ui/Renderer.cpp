@@ -1057,10 +1057,32 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const Rec
                Covering covering) {
     ++gWalksPainted;
     cairo_t* cr = cairo_create(surface);
+    // The clip is the parts alone until a view on the way clips: its rectangles are listed once for all
+    // that is drawn through it. Parts of whole pixels inside the target, none over another, are those
+    // rectangles themselves; cairo would list the same pixels, cut otherwise.
+    graphics::detail::KeptClipRects clip;
     if (count > 0) {
         for (const Rect* box = pixels; box != pixels + count; ++box)
             cairo_rectangle(cr, box->x(), box->y(), box->width(), box->height());
         cairo_clip(cr);
+        thread_local std::vector<graphics::PixelRect> own;
+        own.clear();
+        const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        double offsetX = 0, offsetY = 0;
+        cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+        bool apart = offsetX == 0 && offsetY == 0;
+        for (const Rect* box = pixels; apart && box != pixels + count; ++box) {
+            const graphics::PixelRect r{int(box->x()), int(box->y()), int(box->width()), int(box->height())};
+            apart = r.x == box->x() && r.y == box->y() && r.width == box->width() && r.height == box->height() &&
+                    r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= w &&
+                    r.y + r.height <= h;
+            for (const graphics::PixelRect& other : own)
+                apart = apart && (r.x >= other.x + other.width || other.x >= r.x + r.width ||
+                                  r.y >= other.y + other.height || other.y >= r.y + r.height);
+            own.push_back(r);
+        }
+        if (apart)
+            clip.assume(own.data(), own.size());
     }
     cairo_scale(cr, scale, scale);
     auto paintBlack = [cr] {
@@ -1072,9 +1094,6 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const Rec
     };
     if (!covering.view)
         paintBlack();
-    // The clip is the parts alone until a view on the way clips: its rectangles are listed once for all
-    // that is drawn through it.
-    graphics::detail::KeptClipRects clip;
     {
         graphics::Context context(cr, scale);
         context.keepClipRects(&clip);

@@ -1992,23 +1992,38 @@ bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<Pix
     return whole;
 }
 
+namespace {
+PixelRect boxAround(const std::vector<PixelRect>& rects) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const PixelRect& r = rects[i];
+        x0 = i ? std::min(x0, r.x) : r.x;
+        y0 = i ? std::min(y0, r.y) : r.y;
+        x1 = i ? std::max(x1, r.x + r.width) : r.x + r.width;
+        y1 = i ? std::max(y1, r.y + r.height) : r.y + r.height;
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+} // namespace
+
 const std::vector<PixelRect>* KeptClipRects::of(cairo_t* cr, double offsetX, double offsetY) {
     if (!mFound || offsetX != mOffsetX || offsetY != mOffsetY) {
         mWhole = clipPixelRects(cr, offsetX, offsetY, mRects);
         mOffsetX = offsetX;
         mOffsetY = offsetY;
         mFound = true;
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        for (std::size_t i = 0; i < mRects.size(); ++i) {
-            const PixelRect& r = mRects[i];
-            x0 = i ? std::min(x0, r.x) : r.x;
-            y0 = i ? std::min(y0, r.y) : r.y;
-            x1 = i ? std::max(x1, r.x + r.width) : r.x + r.width;
-            y1 = i ? std::max(y1, r.y + r.height) : r.y + r.height;
-        }
-        mBox = {x0, y0, x1 - x0, y1 - y0};
+        mBox = boxAround(mRects);
     }
     return mWhole ? &mRects : nullptr;
+}
+
+void KeptClipRects::assume(const PixelRect* rects, std::size_t count) {
+    mRects.assign(rects, rects + count);
+    mOffsetX = 0;
+    mOffsetY = 0;
+    mFound = true;
+    mWhole = true;
+    mBox = boxAround(mRects);
 }
 
 const PixelRect* KeptClipRects::box(cairo_t* cr) {

@@ -98,6 +98,9 @@ public:
     const std::vector<PixelRect>* of(cairo_t* cr, double offsetX = 0, double offsetY = 0);
     // The box around them (device coordinates), or null as above.
     const PixelRect* box(cairo_t* cr);
+    // Takes the rectangles (device coordinates, whole pixels, none overlapping another) that the clip
+    // was just made of, with no offset: cairo is not asked to list them again.
+    void assume(const PixelRect* rects, std::size_t count);
 
 private:
     std::vector<PixelRect> mRects;

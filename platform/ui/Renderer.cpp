@@ -1161,12 +1161,37 @@ struct Pass {
     }
 };
 
+// Lists of passes keep their room from frame to frame: a frame's lists (its passes, and the groups
+// they are made from) are taken from here, empty, and handed back when the frame is done with them.
+std::vector<std::vector<Pass>>& spareRooms() {
+    thread_local std::vector<std::vector<Pass>> rooms;
+    return rooms;
+}
+std::vector<Pass> takeRoom() {
+    std::vector<std::vector<Pass>>& rooms = spareRooms();
+    if (rooms.empty())
+        return {};
+    std::vector<Pass> list = std::move(rooms.back());
+    rooms.pop_back();
+    list.clear();
+    return list;
+}
+struct HandBack {
+    std::vector<Pass>& list;
+    ~HandBack() {
+        if (std::vector<std::vector<Pass>>& rooms = spareRooms(); rooms.size() < 4 && list.capacity() > 0) {
+            list.clear();
+            rooms.push_back(std::move(list));
+        }
+    }
+};
+
 // The parts (whole pixels) in passes, each starting where coveringsOf (boxes of pixels, a place for
 // each) says; with acrossGaps, passes that start at the same place are one walk wherever they lie.
 std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
                                const std::function<void(const Rect*, std::size_t, Covering*)>& coveringsOf,
                                bool acrossGaps = false) {
-    std::vector<Pass> passes;
+    std::vector<Pass> passes = takeRoom();
     // No more passes than parts, nor parts in a pass: room taken once, not grown part by part.
     passes.reserve(parts.size());
     // Kept from frame to frame for their room: the boxes looked up together and where each starts.
@@ -1204,7 +1229,8 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
     // Apart as a whole (a long view turned aslant, or a hand and read-outs far from it): the parts in
     // groups close together, each group with one place that covers all of it where there is one. A
     // group that no one place covers goes part by part.
-    std::vector<Pass> groups;
+    std::vector<Pass> groups = takeRoom();
+    const HandBack groupsBack{groups};
     groups.reserve(parts.size());
     for (const Rect& part : parts) {
         auto group =
@@ -1825,7 +1851,9 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     const auto fromStart = [&](const Rect*, std::size_t count, Covering* found) {
         std::fill(found, found + count, start);
     };
-    for (const Pass& pass : groupedParts(parts, together, fromStart)) {
+    std::vector<Pass> passes = groupedParts(parts, together, fromStart);
+    const HandBack passesBack{passes};
+    for (const Pass& pass : passes) {
         bool drawLive = shown && reach.insetBy(-1, -1).intersects(pass.box);
         if (drawLive) {
             // As the walk draws the view only where the clip's box in its own coordinates meets its bounds.
@@ -2447,7 +2475,8 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();
         paintLiveTextParts(window, surface, scale, parts, partMarkers);
-        const std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
+        std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
+        const HandBack passesBack{passes};
         for (const Pass& pass : passes)
             paintPass(window, surface, scale, pass.pixels.begin(), pass.pixels.size(), pass.covering);
         paintBackdropParts(window, surface, scale, backdrop);
@@ -2467,7 +2496,8 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     if (std::vector<Rect> rest;
         paintLiveImageBeside(window, surface, scale, parts, partMarkers, together, rest))
         parts = std::move(rest);
-    const std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
+    std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
+    const HandBack passesBack{passes};
     for (const Pass& pass : passes)
         paintPass(window, surface, scale, pass.pixels.begin(), pass.pixels.size(), pass.covering);
     cairo_surface_flush(surface);

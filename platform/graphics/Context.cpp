@@ -153,10 +153,29 @@ Image detail::imageAsDrawn(const cairo_matrix_t& ctm, const Image& image, const 
     return placedImage(ctm, image, rect, false, patternMatrix);
 }
 
+namespace {
+// Readable at any time, unlike the list it speaks for: set when that list is gone.
+thread_local bool gSpareStatesGone = false;
+} // namespace
+
+std::vector<Context::State>* Context::spareStates() {
+    struct Spare {
+        std::vector<State> states;
+        ~Spare() { gSpareStatesGone = true; }
+    };
+    if (gSpareStatesGone)
+        return nullptr;
+    thread_local Spare spare;
+    return &spare.states;
+}
+
 Context::Context(cairo_t* cr, double scale) : mCairo(cr ? cairo_reference(cr) : nullptr), mScale(scale) {
     // Room for the states of a walk down a deep tree at once, rather than growing step by step in every
-    // repaint.
-    mSaved.reserve(16);
+    // repaint: that of a context gone where there is one (each walk of a frame makes a context).
+    if (std::vector<State>* spare = spareStates(); spare && spare->capacity() >= 16)
+        mSaved.swap(*spare);
+    else
+        mSaved.reserve(16);
     if (mCairo) {
         cairo_matrix_t m;
         cairo_get_matrix(mCairo, &m);
@@ -213,6 +232,10 @@ Context& Context::operator=(Context&& other) noexcept {
 
 Context::~Context() {
     release();
+    if (std::vector<State>* spare = spareStates(); spare && mSaved.capacity() > spare->capacity()) {
+        mSaved.clear();
+        mSaved.swap(*spare);
+    }
 }
 
 void Context::release() {

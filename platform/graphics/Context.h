@@ -192,6 +192,9 @@ private:
     };
 
     Context() = default;
+    // A list of states left by a context gone, kept for the next one's room (null once the thread's
+    // own is gone, at its end).
+    static std::vector<State>* spareStates();
     void applyBlendMode();
     // Sets the colour as Cairo's source; true when the global alpha is already in it.
     bool setSource(const Color& color);

@@ -151,12 +151,13 @@ bool ImageView::drawsOneImage(graphics::Image& image, Rect& rect) const {
     return false;
 }
 
-std::vector<Rect> ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
+const std::vector<Rect>& ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
+    static const std::vector<Rect> none;
     const ResizableImage& shown = mHighlighted && mHighlightedImage ? mHighlightedImage : mImage;
     const graphics::Image& image = shown.image;
     if (!shown || mContentMode != ContentMode::ScaleToFill || !(pixelsPerPoint > 0) ||
         image.orientation() != graphics::ImageOrientation::Up)
-        return {};
+        return none;
     const Rect b = bounds();
     const graphics::EdgeInsets& c = shown.capInsets;
     DrawnParts& kept = mDrawnParts;
@@ -168,7 +169,7 @@ std::vector<Rect> ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {
         std::abs(kept.pixelsPerPoint - pixelsPerPoint) <= 1e-9 * pixelsPerPoint)
         return kept.parts;
     if (image.format() != graphics::PixelFormat::ARGB32)
-        return {};
+        return none;
     if (!sameImage)
         kept.held = {};
     kept.surface = image.surface();

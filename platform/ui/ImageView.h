@@ -65,7 +65,7 @@ public:
     bool drawsOneImage(graphics::Image& image, graphics::Rect& rect) const;
     // Where the image (stretched over the bounds) holds anything: a hand whose shaft is a few of its
     // columns repaints along the shaft when it turns.
-    std::vector<graphics::Rect> drawnPartsOfBounds(double pixelsPerPoint) const override;
+    const std::vector<graphics::Rect>& drawnPartsOfBounds(double pixelsPerPoint) const override;
 
 private:
     ResizableImage mImage;

@@ -12,6 +12,7 @@
 #include "platform/ui/detail/RasterCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
@@ -591,18 +592,18 @@ void showPicture(cairo_t* cr, cairo_surface_t* picture, int x, int y, const grap
     const bool known = opaque.width > 0 && opaque.height > 0;
     const bool replace = known && clip.x0 >= opaque.x && clip.y0 >= opaque.y &&
                          clip.x1 <= opaque.x + opaque.width && clip.y1 <= opaque.y + opaque.height;
+    // A clip of other than whole pixels is left to cairo, in a state of its own.
+    const std::vector<graphics::PixelRect>* rects = clip.rects();
+    if (rects && graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans, known ? &opaque : nullptr,
+                                                 rects, true))
+        return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    // A clip of other than whole pixels is left to cairo.
-    const std::vector<graphics::PixelRect>* rects = clip.rects();
-    if (!rects || !graphics::detail::paintPixelsAt(cr, picture, x, y, replace, spans, known ? &opaque : nullptr,
-                                                   rects)) {
-        cairo_set_source_surface(cr, picture, x, y);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        if (replace)
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-    }
+    cairo_set_source_surface(cr, picture, x, y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    if (replace)
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
     cairo_restore(cr);
 }
 
@@ -1052,14 +1053,36 @@ Covering coveringInWindow(Window& window, const Rect& pixels, double scale) {
 std::uint64_t gWalksPainted = 0;
 
 // One walk of the tree through a clip of pixel rectangles (all of them when there are none).
-void paintPass(Window& window, cairo_surface_t* surface, double scale, const std::vector<Rect>& pixels,
+void paintPass(Window& window, cairo_surface_t* surface, double scale, const Rect* pixels, std::size_t count,
                Covering covering) {
     ++gWalksPainted;
     cairo_t* cr = cairo_create(surface);
-    if (!pixels.empty()) {
-        for (const Rect& box : pixels)
-            cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+    // The clip is the parts alone until a view on the way clips: its rectangles are listed once for all
+    // that is drawn through it. Parts of whole pixels inside the target, none over another, are those
+    // rectangles themselves; cairo would list the same pixels, cut otherwise.
+    graphics::detail::KeptClipRects clip;
+    if (count > 0) {
+        for (const Rect* box = pixels; box != pixels + count; ++box)
+            cairo_rectangle(cr, box->x(), box->y(), box->width(), box->height());
         cairo_clip(cr);
+        thread_local std::vector<graphics::PixelRect> own;
+        own.clear();
+        const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        double offsetX = 0, offsetY = 0;
+        cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+        bool apart = offsetX == 0 && offsetY == 0;
+        for (const Rect* box = pixels; apart && box != pixels + count; ++box) {
+            const graphics::PixelRect r{int(box->x()), int(box->y()), int(box->width()), int(box->height())};
+            apart = r.x == box->x() && r.y == box->y() && r.width == box->width() && r.height == box->height() &&
+                    r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= w &&
+                    r.y + r.height <= h;
+            for (const graphics::PixelRect& other : own)
+                apart = apart && (r.x >= other.x + other.width || other.x >= r.x + r.width ||
+                                  r.y >= other.y + other.height || other.y >= r.y + r.height);
+            own.push_back(r);
+        }
+        if (apart)
+            clip.assume(own.data(), own.size());
     }
     cairo_scale(cr, scale, scale);
     auto paintBlack = [cr] {
@@ -1071,9 +1094,6 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const std
     };
     if (!covering.view)
         paintBlack();
-    // The clip is the parts alone until a view on the way clips: its rectangles are listed once for all
-    // that is drawn through it.
-    graphics::detail::KeptClipRects clip;
     {
         graphics::Context context(cr, scale);
         context.keepClipRects(&clip);
@@ -1096,9 +1116,36 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const std
 // Parts near one another whose drawing starts at the same place (the pieces along a turned needle)
 // are painted in one walk of the tree, through a clip of all their pixels: a walk costs far more than
 // the pixels of a small part. Far apart, the views between them would be walked and drawn for nothing.
+// A few rectangles in place, more in a list of their own: a pass is most often a handful of parts, and
+// the passes are made anew on every frame.
+class FewRects {
+public:
+    void push_back(const Rect& r) {
+        if (mCount < kInPlace) {
+            mInPlace[mCount] = r;
+        } else {
+            if (mCount == kInPlace)
+                mMore.assign(mInPlace.begin(), mInPlace.end());
+            mMore.push_back(r);
+        }
+        ++mCount;
+    }
+    const Rect* begin() const { return mCount <= kInPlace ? mInPlace.data() : mMore.data(); }
+    const Rect* end() const { return begin() + mCount; }
+    std::size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+    const Rect& front() const { return *begin(); }
+
+private:
+    static constexpr std::size_t kInPlace = 8;
+    std::array<Rect, kInPlace> mInPlace{};
+    std::vector<Rect> mMore;
+    std::size_t mCount = 0;
+};
+
 struct Pass {
     Covering covering;
-    std::vector<Rect> pixels;
+    FewRects pixels;
     Rect box;
     double area = 0;
     void add(const Rect& part) {
@@ -1114,12 +1161,37 @@ struct Pass {
     }
 };
 
+// Lists of passes keep their room from frame to frame: a frame's lists (its passes, and the groups
+// they are made from) are taken from here, empty, and handed back when the frame is done with them.
+std::vector<std::vector<Pass>>& spareRooms() {
+    thread_local std::vector<std::vector<Pass>> rooms;
+    return rooms;
+}
+std::vector<Pass> takeRoom() {
+    std::vector<std::vector<Pass>>& rooms = spareRooms();
+    if (rooms.empty())
+        return {};
+    std::vector<Pass> list = std::move(rooms.back());
+    rooms.pop_back();
+    list.clear();
+    return list;
+}
+struct HandBack {
+    std::vector<Pass>& list;
+    ~HandBack() {
+        if (std::vector<std::vector<Pass>>& rooms = spareRooms(); rooms.size() < 4 && list.capacity() > 0) {
+            list.clear();
+            rooms.push_back(std::move(list));
+        }
+    }
+};
+
 // The parts (whole pixels) in passes, each starting where coveringsOf (boxes of pixels, a place for
 // each) says; with acrossGaps, passes that start at the same place are one walk wherever they lie.
 std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
                                const std::function<void(const Rect*, std::size_t, Covering*)>& coveringsOf,
                                bool acrossGaps = false) {
-    std::vector<Pass> passes;
+    std::vector<Pass> passes = takeRoom();
     // No more passes than parts, nor parts in a pass: room taken once, not grown part by part.
     passes.reserve(parts.size());
     // Kept from frame to frame for their room: the boxes looked up together and where each starts.
@@ -1151,14 +1223,14 @@ std::vector<Pass> groupedParts(const std::vector<Rect>& parts, bool together,
     // to start covers them all. Across gaps the parts are one walk wherever one place covers them all
     // (the strips at the edges of paper moved under a frame).
     Pass all;
-    all.pixels.reserve(parts.size());
     for (const Rect& part : parts)
         all.add(part);
     const bool tryAll = all.close() || acrossGaps;
     // Apart as a whole (a long view turned aslant, or a hand and read-outs far from it): the parts in
     // groups close together, each group with one place that covers all of it where there is one. A
     // group that no one place covers goes part by part.
-    std::vector<Pass> groups;
+    std::vector<Pass> groups = takeRoom();
+    const HandBack groupsBack{groups};
     groups.reserve(parts.size());
     for (const Rect& part : parts) {
         auto group =
@@ -1779,7 +1851,9 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     const auto fromStart = [&](const Rect*, std::size_t count, Covering* found) {
         std::fill(found, found + count, start);
     };
-    for (const Pass& pass : groupedParts(parts, together, fromStart)) {
+    std::vector<Pass> passes = groupedParts(parts, together, fromStart);
+    const HandBack passesBack{passes};
+    for (const Pass& pass : passes) {
         bool drawLive = shown && reach.insetBy(-1, -1).intersects(pass.box);
         if (drawLive) {
             // As the walk draws the view only where the clip's box in its own coordinates meets its bounds.
@@ -1910,7 +1984,7 @@ void paintWithout(Window& window, cairo_surface_t* target, double scale, const s
     const Rect box = parts.empty() ? Rect(0, 0, cairo_image_surface_get_width(target),
                                           cairo_image_surface_get_height(target))
                                    : parts.front();
-    paintPass(window, target, scale, parts,
+    paintPass(window, target, scale, parts.data(), parts.size(),
               parts.size() == 1 ? coveringInWindow(window, box, scale) : Covering{});
     gBackdropSkips = nullptr;
     cairo_surface_flush(target);
@@ -2371,7 +2445,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         // A kept opaque picture over the whole window (a screen flashing over everything) spares what
         // lies beneath it, as it does a part.
         const Rect all(0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
-        paintPass(window, surface, scale, {}, coveringInWindow(window, all, scale));
+        paintPass(window, surface, scale, nullptr, 0, coveringInWindow(window, all, scale));
         cairo_surface_flush(surface);
         return;
     }
@@ -2401,9 +2475,10 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();
         paintLiveTextParts(window, surface, scale, parts, partMarkers);
-        const std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
+        std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
+        const HandBack passesBack{passes};
         for (const Pass& pass : passes)
-            paintPass(window, surface, scale, pass.pixels, pass.covering);
+            paintPass(window, surface, scale, pass.pixels.begin(), pass.pixels.size(), pass.covering);
         paintBackdropParts(window, surface, scale, backdrop);
         cairo_surface_flush(surface);
         return;
@@ -2421,9 +2496,10 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     if (std::vector<Rect> rest;
         paintLiveImageBeside(window, surface, scale, parts, partMarkers, together, rest))
         parts = std::move(rest);
-    const std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
+    std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
+    const HandBack passesBack{passes};
     for (const Pass& pass : passes)
-        paintPass(window, surface, scale, pass.pixels, pass.covering);
+        paintPass(window, surface, scale, pass.pixels.begin(), pass.pixels.size(), pass.covering);
     cairo_surface_flush(surface);
 }
 

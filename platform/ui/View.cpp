@@ -691,10 +691,11 @@ void addTurnedPieces(const Rect& rect, const AffineTransform& m, const Rect& cli
 
 // Where the view draws in its bounds as drawnPartsOfBounds tells, where nothing else is painted there:
 // empty for all of them.
-std::vector<Rect> ownDrawnParts(const View& view, const AffineTransform& m, double scale) {
+const std::vector<Rect>& ownDrawnParts(const View& view, const AffineTransform& m, double scale) {
+    static const std::vector<Rect> none;
     const auto* p = view.presentation();
     if (view.backgroundColor() || (p && p->background) || view.presentationBounds() != view.bounds())
-        return {};
+        return none;
     return view.drawnPartsOfBounds(scale * std::sqrt(std::abs(m.determinant())));
 }
 
@@ -708,7 +709,7 @@ void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip,
             !seen.isEmpty())
             out.push_back(seen);
     } else if (view.clipsToBounds() || !drawsNothingOfItsOwn(view)) {
-        const std::vector<Rect> own = ownDrawnParts(view, m, scale);
+        const std::vector<Rect>& own = ownDrawnParts(view, m, scale);
         if (own.empty())
             addTurnedPieces(view.presentationBounds(), m, clip, out);
         for (const Rect& part : own)
@@ -775,8 +776,9 @@ Rect View::drawnRect(const AffineTransform& toTarget) const {
 
 void View::drawRect(graphics::Context&, const Rect&) {}
 
-std::vector<Rect> View::drawnPartsOfBounds(double) const {
-    return {};
+const std::vector<Rect>& View::drawnPartsOfBounds(double) const {
+    static const std::vector<Rect> none;
+    return none;
 }
 
 void View::drawBackground(graphics::Context& context, const Rect&) {

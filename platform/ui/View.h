@@ -194,8 +194,9 @@ public:
     virtual void drawRect(graphics::Context& context, const graphics::Rect& rect);
     // Where in its bounds drawRect draws, in the view's own coordinates, for a view that knows it leaves
     // much of them clear (an image with transparent sides): turned, it repaints along these alone.
-    // `pixelsPerPoint` is the density it is drawn at. Empty, the default: anywhere in its bounds.
-    virtual std::vector<graphics::Rect> drawnPartsOfBounds(double pixelsPerPoint) const;
+    // `pixelsPerPoint` is the density it is drawn at. Empty, the default: anywhere in its bounds. The list
+    // is the view's own (asked on every frame of a turning view), good until it is asked again.
+    virtual const std::vector<graphics::Rect>& drawnPartsOfBounds(double pixelsPerPoint) const;
     // Paints the background colour; the renderer calls it before drawRect.
     virtual void drawBackground(graphics::Context& context, const graphics::Rect& rect);
     // True when drawRect covers each pixel at most once and honours the context's global alpha: with

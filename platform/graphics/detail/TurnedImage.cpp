@@ -1540,10 +1540,10 @@ private:
 // rectangles, or (`inside`) a clip that reaches outside the image. `clip`, when given, holds the clip's
 // rectangles as clipPixelRects finds them.
 bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, PixelTarget& out,
-                 const std::vector<PixelRect>* clip = nullptr) {
+                 const std::vector<PixelRect>* clip = nullptr, bool anyMatrix = false) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0)
+    if (!(anyMatrix && clip) && (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0))
         return false;
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
@@ -1737,7 +1737,7 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
 }
 
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
-                   const PixelRect* opaque, const std::vector<PixelRect>* clip) {
+                   const PixelRect* opaque, const std::vector<PixelRect>* clip, bool anyMatrix) {
     if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     const cairo_format_t format = cairo_image_surface_get_format(image);
@@ -1748,7 +1748,7 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     RoomyPixelTarget roomy(room);
     PixelTarget& t = roomy.target;
     if (!pixelTarget(cr, x, y, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), replace,
-                     t, clip))
+                     t, clip, anyMatrix))
         return false;
     const std::vector<PixelRect>& parts = t.parts;
     if (parts.empty())
@@ -1878,16 +1878,23 @@ bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClipRects* clip
     double x0, y0, x1, y1;
     imageBox(toTarget, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), reach, x0,
              y0, x1, y1);
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
+    // The clip's box on the device: that of its kept rectangles where they are listed for this target
+    // (no offset), or cairo's extents.
     double clipX0, clipY0, clipX1, clipY1;
-    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
-    // Nothing of it in the clip: drawn, as cairo would, by leaving the pixels as they are.
-    if (x1 + 2 <= clipX0 || x0 - 2 >= clipX1 || y1 + 2 <= clipY0 || y0 - 2 >= clipY1) {
+    if (const PixelRect* box = clip && offsetX == 0 && offsetY == 0 ? clip->box(cr) : nullptr) {
+        clipX0 = box->x;
+        clipY0 = box->y;
+        clipX1 = box->x + box->width;
+        clipY1 = box->y + box->height;
+    } else {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
         cairo_restore(cr);
-        return true;
     }
-    cairo_restore(cr);
+    // Nothing of it in the clip: drawn, as cairo would, by leaving the pixels as they are.
+    if (x1 + 2 <= clipX0 || x0 - 2 >= clipX1 || y1 + 2 <= clipY0 || y0 - 2 >= clipY1)
+        return true;
     std::vector<PixelRect> own;
     const std::vector<PixelRect>* found = nullptr;
     if (clip)
@@ -1985,23 +1992,38 @@ bool clipPixelRects(cairo_t* cr, double offsetX, double offsetY, std::vector<Pix
     return whole;
 }
 
+namespace {
+PixelRect boxAround(const std::vector<PixelRect>& rects) {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const PixelRect& r = rects[i];
+        x0 = i ? std::min(x0, r.x) : r.x;
+        y0 = i ? std::min(y0, r.y) : r.y;
+        x1 = i ? std::max(x1, r.x + r.width) : r.x + r.width;
+        y1 = i ? std::max(y1, r.y + r.height) : r.y + r.height;
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+} // namespace
+
 const std::vector<PixelRect>* KeptClipRects::of(cairo_t* cr, double offsetX, double offsetY) {
     if (!mFound || offsetX != mOffsetX || offsetY != mOffsetY) {
         mWhole = clipPixelRects(cr, offsetX, offsetY, mRects);
         mOffsetX = offsetX;
         mOffsetY = offsetY;
         mFound = true;
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        for (std::size_t i = 0; i < mRects.size(); ++i) {
-            const PixelRect& r = mRects[i];
-            x0 = i ? std::min(x0, r.x) : r.x;
-            y0 = i ? std::min(y0, r.y) : r.y;
-            x1 = i ? std::max(x1, r.x + r.width) : r.x + r.width;
-            y1 = i ? std::max(y1, r.y + r.height) : r.y + r.height;
-        }
-        mBox = {x0, y0, x1 - x0, y1 - y0};
+        mBox = boxAround(mRects);
     }
     return mWhole ? &mRects : nullptr;
+}
+
+void KeptClipRects::assume(const PixelRect* rects, std::size_t count) {
+    mRects.assign(rects, rects + count);
+    mOffsetX = 0;
+    mOffsetY = 0;
+    mFound = true;
+    mWhole = true;
+    mBox = boxAround(mRects);
 }
 
 const PixelRect* KeptClipRects::box(cairo_t* cr) {

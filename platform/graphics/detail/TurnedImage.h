@@ -98,6 +98,9 @@ public:
     const std::vector<PixelRect>* of(cairo_t* cr, double offsetX = 0, double offsetY = 0);
     // The box around them (device coordinates), or null as above.
     const PixelRect* box(cairo_t* cr);
+    // Takes the rectangles (device coordinates, whole pixels, none overlapping another) that the clip
+    // was just made of, with no offset: cairo is not asked to list them again.
+    void assume(const PixelRect* rects, std::size_t count);
 
 private:
     std::vector<PixelRect> mRects;
@@ -152,9 +155,11 @@ struct PixelSpans {
 // copied, which leaves what blending leaves.
 // `clip`, when given, is what clipPixelRects(cr, 0, 0, ...) gives for the current clip (whole pixels):
 // a caller that paints several pictures through one clip asks cairo for its rectangles once.
+// `anyMatrix`: x and y are device pixels whatever the current matrix is (with `clip` given), so a
+// caller need not save cairo's state to set the identity around the call.
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace,
                    const PixelSpans* spans = nullptr, const PixelRect* opaque = nullptr,
-                   const std::vector<PixelRect>* clip = nullptr);
+                   const std::vector<PixelRect>* clip = nullptr, bool anyMatrix = false);
 
 // Fills rectangles of user space, each turned by the current matrix into a parallelogram, with one
 // opaque premultiplied pixel, without smoothing, through the current clip, as cairo fills a path of

@@ -103,7 +103,8 @@ public:
         if (!mBlock && !mFailed) {
             const std::size_t page = 4096;
             mSize = std::min(most, (bytes * count + bytes * count / 4 + page - 1) / page * page);
-            void* block = mmap(nullptr, mSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            void* block =
+                mmap(nullptr, mSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
             if (block == MAP_FAILED)
                 mFailed = true;
             else
@@ -1063,8 +1064,6 @@ SeismometerView::LampPictures SeismometerView::lampPictures() const {
     const auto& beam = std::static_pointer_cast<BeamView>(mLaser)->kept();
     return {lamp.made() + beam.made(), lamp.checked() + beam.checked(), lamp.stepsFailed() || beam.stepsFailed()};
 }
-
-
 
 void SeismometerView::followGraph() {
     advancePaper(foundation::RunLoop::main().now());

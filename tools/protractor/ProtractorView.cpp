@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "common/ButtonExtensions.h"
 #include "common/CS_Extensions.h"
@@ -293,26 +294,15 @@ void ProtractorView::turnHandMarkingBands(const graphics::AffineTransform& turn)
     }
     // The hand's picture is clear beside its shaft: only what it holds is marked, the long stretches
     // in a few pieces.
-    for (const Rect& part : heldHandParts(window()->screen().scale()))
+    // The parts are the image view's own, kept while its picture, size and density stay.
+    static const std::vector<Rect> kNone;
+    const std::vector<Rect>& drawn =
+        mHandView->backgroundColor() ? kNone : mHandView->drawnPartsOfBounds(window()->screen().scale());
+    const Rect whole[] = {hand};
+    for (const Rect& part : drawn.empty() ? std::span<const Rect>(whole) : std::span<const Rect>(drawn))
         mark(*mHandView, part, std::clamp(int(std::ceil(4 * part.height() / hand.height())), 1, 4));
     mHandView->setTransformUnmarked(turn);
     mLineView->setTransformUnmarked(turn);
-}
-
-const std::vector<Rect>& ProtractorView::heldHandParts(double scale) {
-    HeldParts& held = mHeldParts;
-    const void* image = mHandView->image().image.surface();
-    const Rect bounds = mHandView->bounds();
-    const bool background = mHandView->backgroundColor().has_value();
-    if (held.parts.empty() || held.image != image || held.bounds != bounds || held.scale != scale ||
-        held.background != background) {
-        held = {image, bounds, scale, background, {}};
-        if (!background)
-            held.parts = mHandView->drawnPartsOfBounds(scale);
-        if (held.parts.empty())
-            held.parts.push_back(bounds);
-    }
-    return held.parts;
 }
 
 void ProtractorView::touchBegan(const ui::Touch& touch) {

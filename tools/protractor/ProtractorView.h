@@ -88,9 +88,6 @@ private:
     void storeAngle(double angle);
     // The angle of the point the drag began at, worked out once for the layout's size.
     double downAngle();
-    // The parts of the hand's bounds its picture holds (the whole bounds when unknown), kept while
-    // its picture, size and density stay.
-    const std::vector<graphics::Rect>& heldHandParts(double scale);
     // Shows a dragged angle: a row whose unit is laid as it was only changes its value.
     void showDraggedAngle(double angle);
     // A value's frame: sized to its text, left of its unit.
@@ -103,13 +100,6 @@ private:
     double mDownAngle = 0;
     // The layout's size mDownAngle is for; none (negative) before it is worked out.
     graphics::Size mDownAngleFor{-1, -1};
-    struct HeldParts {
-        const void* image = nullptr;
-        graphics::Rect bounds;
-        double scale = 0;
-        bool background = false;
-        std::vector<graphics::Rect> parts;
-    } mHeldParts;
     graphics::Point mCurrentPoint;
     std::shared_ptr<ui::ImageView> mHandView;
     std::shared_ptr<LineView> mLineView;

@@ -487,10 +487,8 @@ void RulerView::touchMoved(const ui::Touch& touch) {
         storeHandX(p.x);
         setTextLabels();
     }
-    // Without the help and the keypad there is nothing to follow the hand: the help's setting is not
-    // looked up again at each step.
-    if (kept.help || mNumpadView)
-        relayoutHelp();
+    // The help's setting is the one kept with the drag's others, not looked up again at each step.
+    relayoutHelp(kept.help);
 }
 
 void RulerView::releaseBackdrop() {

@@ -16,8 +16,6 @@ public:
     // What was cut off each side, in points.
     double cutAcross() const { return mCutX; }
     double cutAlong() const { return mCutY; }
-    // The artwork's whole box in the superview: where the hand takes touches.
-    graphics::Rect artworkFrame() const { return frame().insetBy(-mCutX, -mCutY); }
 
     bool pointInside(graphics::Point point) const override;
 

@@ -183,6 +183,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
                                       height, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (front->mWindow) {
         setWindowIcon(front->mWindow);
+        front->noteWindowSize();
         front->mSurface = SDL_GetWindowSurface(front->mWindow);
     }
     if (!front->mSurface) {
@@ -613,12 +614,17 @@ bool WindowFrontEnd::takePointerMoves() {
     return true;
 }
 
-graphics::Point WindowFrontEnd::toPoints(int x, int y) const {
-    // From the window's actual size, which a window manager may have chosen differently.
+void WindowFrontEnd::noteWindowSize() {
     int width = 1, height = 1;
     SDL_GetWindowSize(mWindow, &width, &height);
+    mWindowWidth = std::max(1, width);
+    mWindowHeight = std::max(1, height);
+}
+
+graphics::Point WindowFrontEnd::toPoints(int x, int y) const {
+    // From the window's actual size, which a window manager may have chosen differently.
     graphics::Size points = mRunner.screenSize();
-    return {x * points.width / std::max(1, width), y * points.height / std::max(1, height)};
+    return {x * points.width / mWindowWidth, y * points.height / mWindowHeight};
 }
 
 graphics::Point WindowFrontEnd::buttonPoint(const SDL_MouseButtonEvent& button) const {
@@ -675,6 +681,7 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
             presentRect(mRunner.window(), {});
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            noteWindowSize();
             // The old surface is gone with the old size; everything is drawn again into the new one.
             std::string error;
             attach(error);

@@ -76,6 +76,8 @@ private:
     // else waits there for SDL.
     bool takePointerMoves();
     graphics::Point toPoints(int x, int y) const;
+    // Reads the window's size in window units again (it changed, or the window is new).
+    void noteWindowSize();
     graphics::Point buttonPoint(const SDL_MouseButtonEvent& button) const;
     void showTitle();
 
@@ -86,6 +88,10 @@ private:
     cairo_surface_t* mTarget = nullptr;
     bool mSharesPixels = false;
     double mPixelScale = 1;
+    // The window's actual size in window units, which a window manager may have chosen differently from
+    // the one asked for: SDL reports every change of it (SDL_WINDOWEVENT_SIZE_CHANGED, where handle() reads
+    // it again), and each pointer event is placed by it.
+    int mWindowWidth = 1, mWindowHeight = 1;
     bool mMouseDown = false;
     // Where the last move taken from Xlib's queue left the pointer (window units), while SDL, which saw
     // none of those moves, still places it where it saw it last.

@@ -318,6 +318,8 @@ void Window::setTargetSurface(cairo_surface_t* surface) {
     if (surface && cairo_image_surface_get_width(surface) == mScreen.pixelWidth() &&
         cairo_image_surface_get_height(surface) == mScreen.pixelHeight()) {
         mSurface = cairo_surface_reference(surface);
+        mSurfaceWidth = mScreen.pixelWidth();
+        mSurfaceHeight = mScreen.pixelHeight();
     }
     mStaleRect = {};
     mLastShownMove.reset();
@@ -326,12 +328,13 @@ void Window::setTargetSurface(cairo_surface_t* surface) {
 
 bool Window::ensureSurface() {
     int w = mScreen.pixelWidth(), h = mScreen.pixelHeight();
-    if (mSurface && cairo_image_surface_get_width(mSurface) == w &&
-        cairo_image_surface_get_height(mSurface) == h)
+    if (mSurface && mSurfaceWidth == w && mSurfaceHeight == h)
         return false;
     if (mSurface)
         cairo_surface_destroy(mSurface);
     mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, w), std::max(1, h));
+    mSurfaceWidth = cairo_image_surface_get_width(mSurface);
+    mSurfaceHeight = cairo_image_surface_get_height(mSurface);
     return true;
 }
 

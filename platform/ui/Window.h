@@ -197,6 +197,9 @@ private:
     void checkFirstResponder();
     TextInput* textInput() const;
     cairo_surface_t* mSurface = nullptr;
+    // mSurface's size in pixels (an image surface keeps the size it was made with): asked for on every
+    // frame, read once.
+    int mSurfaceWidth = 0, mSurfaceHeight = 0;
     int mFrameCount = 0;
     std::vector<std::weak_ptr<View>> mBackdropMovers;
 };

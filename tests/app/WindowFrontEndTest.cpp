@@ -311,6 +311,48 @@ TEST_F(WindowPointerTest, MovesWithTheButtonDownReachTheViewAndTheReleaseLandsWh
     }
 }
 
+// A window that something else gives another size (a window manager, the user dragging its corner):
+// the pointer, the moves taken from the server's queue and the press and release that SDL reports
+// alike, is placed by the size the window has at the time, before and after the change.
+TEST_F(WindowPointerTest, ThePointerFollowsTheWindowsSizeWhenItChanges) {
+    using ui::TouchPhase;
+    XWindowAttributes attributes{};
+    ASSERT_NE(XGetWindowAttributes(mDisplay, mWindow, &attributes), 0);
+    const int width = attributes.width, height = attributes.height;
+    const graphics::Size points = mRunner->window().bounds().size;
+    struct Step {
+        int windowWidth, windowHeight; // the window's size for the drag, in window units
+        int x, y;                      // where the pointer is pressed, then moved by (4, 20) and let go
+    };
+    for (const Step& step : {Step{width, height, 100, 200}, Step{2 * width, 2 * height, 300, 500},
+                             Step{width, 3 * height / 2, 60, 90}}) {
+        XResizeWindow(mDisplay, mWindow, unsigned(step.windowWidth), unsigned(step.windowHeight));
+        XSync(mDisplay, False);
+        deliver();
+        mRecorder->mSeen.clear();
+        move(step.x, step.y);
+        deliver();
+        button(ButtonPress);
+        deliver();
+        move(step.x + 4, step.y + 20);
+        deliver();
+        button(ButtonRelease);
+        deliver();
+        const double sx = points.width / step.windowWidth, sy = points.height / step.windowHeight;
+        const graphics::Point down{step.x * sx, step.y * sy}, moved{(step.x + 4) * sx, (step.y + 20) * sy};
+        const std::vector<std::pair<TouchPhase, graphics::Point>> expected = {
+            {TouchPhase::Began, down}, {TouchPhase::Moved, moved}, {TouchPhase::Ended, moved}};
+        ASSERT_EQ(mRecorder->mSeen.size(), expected.size()) << step.windowWidth << "x" << step.windowHeight;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(mRecorder->mSeen[i].phase, expected[i].first) << i;
+            EXPECT_DOUBLE_EQ(mRecorder->mSeen[i].location.x, expected[i].second.x)
+                << step.windowWidth << " " << i;
+            EXPECT_DOUBLE_EQ(mRecorder->mSeen[i].location.y, expected[i].second.y)
+                << step.windowHeight << " " << i;
+        }
+    }
+}
+
 // A list scrolled by whole pixels on a window that the server shows whole: the server moves what the
 // window shows, only the parts repainted are sent, and the window shows what a fresh drawing shows.
 TEST_F(WindowPointerTest, AListScrolledByTheServerShowsWhatAFreshDrawingShows) {

@@ -173,6 +173,11 @@ private:
     struct GraphPlace {
         graphics::AffineTransform toWindow, fromWindow;
         graphics::Rect box; // the graph's bounds in the window
+        // Whether the graph is only shifted into the window (as it is while the paper moves): its
+        // rectangles then move by adding the shift, to the same bits as transforming their corners.
+        bool shifted = false;
+        graphics::Rect inWindow(const graphics::Rect& r) const;
+        graphics::Rect inGraph(const graphics::Rect& r) const;
     };
     GraphPlace graphPlace() const;
     // Shows the paper pulled this far (device pixels), by moving the pixels drawn where that can be.

@@ -1280,6 +1280,14 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
                 alike(Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
                 continue;
             }
+            if (&view != mGraphView.get() && &view != glass && &view != mAlarmLine.get()) {
+                // Only a view over the paper has parts to draw again (the buttons below it have none):
+                // its parts are looked at without first finding the box of them all.
+                view.drawnPartsInWindow(mOverPaperScratch);
+                for (const Rect& part : mOverPaperScratch)
+                    still(part);
+                continue;
+            }
             const Rect drawn = view.drawnRectInWindow();
             if (&view == mGraphView.get()) {
                 // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
@@ -1303,13 +1311,9 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
                 }
             } else if (&view == glass) {
                 alike(drawn);
-            } else if (&view == mAlarmLine.get()) {
+            } else {
                 alike(drawn);
                 still(mAlarmLine->convertRectToView(mAlarmLine->labelsRect(), nullptr));
-            } else if (!drawn.intersection(area).isEmpty()) {
-                // Only a view over the paper has parts to draw again (the buttons below it have none).
-                for (const Rect& part : view.drawnPartsInWindow())
-                    still(part);
             }
         }
     }

@@ -239,6 +239,8 @@ private:
     std::shared_ptr<ui::LayerContext::FrameStep> mPaperStep;
     // The parts marked before a step of the paper, looked at once each frame.
     std::vector<graphics::Rect> mMarkedScratch;
+    // The parts of a view over the moved paper, looked at each frame.
+    mutable std::vector<graphics::Rect> mOverPaperScratch;
     graphics::Size mStartStopSize, mAxisSize, mAlarmSize;
 
     foundation::ObserverToken mCloseUnitPickerObserver;

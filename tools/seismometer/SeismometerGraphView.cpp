@@ -548,12 +548,15 @@ void SeismometerGraphView::touchMoved(const ui::Touch& touch) {
     const Point before = touch.previousLocationInView(this);
     const int d = int(std::lround((now.y - before.y) / mBackgroundPassLength));
     const int end = std::min(std::max(mCurDrawPointer + d, kVisibleRows), mCurPointer);
-    if (end > kVisibleRows && end < mCurPointer)
-        foundation::NotificationCenter::defaultCenter().post(
-            kNotifyMoveGraph, foundation::Value(double(d) * mBackgroundPassLength));
+    // The paper follows the rows shown, also onto the newest or the oldest: they are set before it is
+    // told to move.
+    const bool moves = end != mCurDrawPointer;
     mCurDrawPointer = end;
     ++mTraceChanges;
     setNeedsDisplay();
+    if (moves)
+        foundation::NotificationCenter::defaultCenter().post(
+            kNotifyMoveGraph, foundation::Value(double(d) * mBackgroundPassLength));
 }
 
 void SeismometerGraphView::touchEnded(const ui::Touch&) {

@@ -1111,7 +1111,32 @@ SeismometerView::GraphPlace SeismometerView::graphPlace() const {
     graphics::AffineTransform toWindow;
     for (const ui::View* v = mGraphView.get(); v && v->superview(); v = v->superview().get())
         toWindow = toWindow.concat(v->transformToSuperview());
-    return {toWindow, toWindow.inverted(), toWindow.applyToRect(mGraphView->bounds())};
+    const bool shifted = toWindow.a == 1 && toWindow.b == 0 && toWindow.c == 0 && toWindow.d == 1;
+    return {toWindow, toWindow.inverted(), toWindow.applyToRect(mGraphView->bounds()), shifted};
+}
+
+namespace {
+
+// A rectangle moved by adding (tx, ty) to its edges: what a transform that only shifts makes of its
+// corners, 1·x + 0·y + tx, bit for bit (for finite edges).
+Rect shiftedBy(const Rect& r, double tx, double ty) {
+    const double x0 = r.minX() + tx, x1 = r.maxX() + tx, y0 = r.minY() + ty, y1 = r.maxY() + ty;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool isFinite(const Rect& r) {
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
+}
+
+} // namespace
+
+Rect SeismometerView::GraphPlace::inWindow(const Rect& r) const {
+    return shifted && isFinite(r) ? shiftedBy(r, toWindow.tx, toWindow.ty) : toWindow.applyToRect(r);
+}
+
+Rect SeismometerView::GraphPlace::inGraph(const Rect& r) const {
+    return shifted && isFinite(r) ? shiftedBy(r, fromWindow.tx, fromWindow.ty) : fromWindow.applyToRect(r);
 }
 
 void SeismometerView::scrollPaperTo(std::int64_t pixels, const GraphPlace& graph) {
@@ -1162,8 +1187,8 @@ void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph,
     const Rect rows = part.intersection(Rect(part.x(), graph.box.y(), part.width(), graph.box.height()));
     Rect trace;
     if (!rows.isEmpty()) {
-        const Rect inGraph = graph.fromWindow.applyToRect(rows);
-        trace = graph.toWindow.applyToRect(mGraphView->traceExtent(inGraph.minY(), inGraph.maxY()));
+        const Rect inGraph = graph.inGraph(rows);
+        trace = graph.inWindow(mGraphView->traceExtent(inGraph.minY(), inGraph.maxY()));
     }
     // Beside the trace, or across all of it, a part cuts no stroke.
     if (trace.isEmpty() || part.maxX() <= trace.minX() || part.minX() >= trace.maxX() ||
@@ -1186,11 +1211,19 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
     auto& layers = ui::LayerContext::current();
     const Rect& area = moved.area;
     const double pixel = 1 / ui::LayerContext::current().screen().scale();
-    // A part that stays where it is: drawn again there and where its copy went.
+    // A part that stays where it is: drawn again there and where its copy went. The two overlap
+    // unless the paper moved further than the part is tall: then one part that holds both is marked.
     auto still = [&](const Rect& part) {
         const Rect over = part.intersection(area);
         if (over.isEmpty())
             return;
+        if (std::abs(dy) <= over.height() + 2 * pixel) {
+            markAcrossTrace(Rect(over.x(), std::min(over.minY(), over.minY() + dy) - pixel, over.width(),
+                                 over.height() + std::abs(dy) + 2 * pixel)
+                                .intersection(area),
+                            graph);
+            return;
+        }
         markAcrossTrace(over.insetBy(0, -pixel).intersection(area), graph);
         markAcrossTrace(over.offsetBy(0, dy).insetBy(0, -pixel).intersection(area), graph);
     };
@@ -1213,8 +1246,8 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
             }
             if (strip.isEmpty())
                 continue;
-            const Rect rows = graph.fromWindow.applyToRect(strip);
-            const Rect trace = graph.toWindow.applyToRect(mGraphView->traceExtent(rows.minY(), rows.maxY()));
+            const Rect rows = graph.inGraph(strip);
+            const Rect trace = graph.inWindow(mGraphView->traceExtent(rows.minY(), rows.maxY()));
             if (!trace.isEmpty())
                 layers.markDirty(
                     Rect(trace.x(), strip.y(), trace.width(), strip.height()).intersection(strip));
@@ -1247,6 +1280,14 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
                 alike(Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
                 continue;
             }
+            if (&view != mGraphView.get() && &view != glass && &view != mAlarmLine.get()) {
+                // Only a view over the paper has parts to draw again (the buttons below it have none):
+                // its parts are looked at without first finding the box of them all.
+                view.drawnPartsInWindow(mOverPaperScratch);
+                for (const Rect& part : mOverPaperScratch)
+                    still(part);
+                continue;
+            }
             const Rect drawn = view.drawnRectInWindow();
             if (&view == mGraphView.get()) {
                 // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
@@ -1257,7 +1298,7 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
                 // The trace's own columns are looked for only where some trace could reach past the
                 // paper: each frame they would be found across all the rows shown.
                 auto beyondPaper = [&](const Rect& columns) {
-                    const Rect inWindow = graph.toWindow.applyToRect(columns);
+                    const Rect inWindow = graph.inWindow(columns);
                     return inWindow.minX() < area.minX() || inWindow.maxX() > area.maxX();
                 };
                 if (mGraphView->showsTimelines() ||
@@ -1270,13 +1311,9 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
                 }
             } else if (&view == glass) {
                 alike(drawn);
-            } else if (&view == mAlarmLine.get()) {
+            } else {
                 alike(drawn);
                 still(mAlarmLine->convertRectToView(mAlarmLine->labelsRect(), nullptr));
-            } else if (!drawn.intersection(area).isEmpty()) {
-                // Only a view over the paper has parts to draw again (the buttons below it have none).
-                for (const Rect& part : view.drawnPartsInWindow())
-                    still(part);
             }
         }
     }

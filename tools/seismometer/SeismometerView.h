@@ -173,6 +173,11 @@ private:
     struct GraphPlace {
         graphics::AffineTransform toWindow, fromWindow;
         graphics::Rect box; // the graph's bounds in the window
+        // Whether the graph is only shifted into the window (as it is while the paper moves): its
+        // rectangles then move by adding the shift, to the same bits as transforming their corners.
+        bool shifted = false;
+        graphics::Rect inWindow(const graphics::Rect& r) const;
+        graphics::Rect inGraph(const graphics::Rect& r) const;
     };
     GraphPlace graphPlace() const;
     // Shows the paper pulled this far (device pixels), by moving the pixels drawn where that can be.
@@ -234,6 +239,8 @@ private:
     std::shared_ptr<ui::LayerContext::FrameStep> mPaperStep;
     // The parts marked before a step of the paper, looked at once each frame.
     std::vector<graphics::Rect> mMarkedScratch;
+    // The parts of a view over the moved paper, looked at each frame.
+    mutable std::vector<graphics::Rect> mOverPaperScratch;
     graphics::Size mStartStopSize, mAxisSize, mAlarmSize;
 
     foundation::ObserverToken mCloseUnitPickerObserver;

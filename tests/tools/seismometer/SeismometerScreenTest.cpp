@@ -534,3 +534,36 @@ TEST_F(SeismometerExportTest, ClearGraphAfterOkEmptiesHistoryAndLog) {
 }
 
 } // namespace
+
+// While the screen is stopped a finger drags the paper through the history: at each move the paper
+// stands where that move brought it (the newest row shown, the paper run out to its end), not where
+// the move before left it.
+TEST_F(SeismometerScreenTest, DraggedPaperFollowsEachMoveOfTheFinger) {
+    for (const char* device : {"iphone6", "ipad"}) {
+        const graphics::Rect all = openSwingingWide(device, 600);
+        advance(6);
+        tapOn(*view().startStopButton());
+        advance(0.2);
+        const auto& graph = *view().graphView();
+        ASSERT_EQ(graph.paperPixels(), graph.paperPixelsAt(1.0)) << device;
+        const graphics::Rect box = inWindow(graph);
+        ++mFinger;
+        press({box.midX(), box.midY()}, ui::TouchPhase::Began);
+        int moved = 0;
+        for (int i = 1; i <= 8; ++i) {
+            const int before = graph.curDrawPointer();
+            // Up the graph, back through the history, then down again past the newest row; some moves
+            // longer than others.
+            const double y = box.midY() - (i <= 4 ? 9.0 * i : 9.0 * (8 - i) - 12.0);
+            press({box.midX(), y}, ui::TouchPhase::Moved);
+            moved += graph.curDrawPointer() != before;
+            EXPECT_EQ(graph.paperPixels(), graph.paperPixelsAt(1.0)) << device << " move " << i;
+        }
+        EXPECT_GE(moved, 6) << device;
+        EXPECT_EQ(graph.curDrawPointer(), graph.curPointer()) << device;
+        // Back on the newest row, the paper moved with the rows shows what drawing afresh shows.
+        const auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device;
+        press({box.midX(), box.midY() + 12.0}, ui::TouchPhase::Cancelled);
+    }
+}

@@ -117,15 +117,75 @@ void DecibelGraphView::changeSumPoint() {
     mStep = stepForInterval(bounds().width(), decibelUpdateInterval());
 }
 
+namespace {
+
+// Takes the heights that the trace of a history passes through into each of `bands` equal columns of a
+// graph of the given size (with `margin` around each column): tops and bottoms hold, per column, the
+// least and the greatest height so far.
+void takeTraceHeights(const DecibelGraphHistory& history, graphics::Size size, double margin, int bands,
+                      double* tops, double* bottoms) {
+    const double width = size.width / bands;
+    // How far the first and the last band reach with the margin on either side.
+    const double reachLeft = -margin, reachRight = ((bands - 1) * width + width) + margin;
+    // One pass through the history, each level's height taken into every band it reaches. A full
+    // history keeps as many levels left of the panel, scrolled out, as it shows: they reach no band.
+    const int n = history.count();
+    const double* positions = history.positions();
+    for (int i = 0; i < n; ++i) {
+        // A level counts where it or a segment from it reaches into the band.
+        const double x = positions[i];
+        const double lo = i + 1 < n ? std::min(x, positions[i + 1]) : x;
+        const double hi = i > 0 ? std::max(x, positions[i - 1]) : x;
+        if (hi < reachLeft || lo > reachRight)
+            continue;
+        const double y = DecibelGraphView::pointY(size.height, history.value(i));
+        for (int b = 0; b < bands; ++b) {
+            const double x0 = b * width, x1 = x0 + width;
+            if (hi < x0 - margin || lo > x1 + margin)
+                continue;
+            tops[b] = std::min(tops[b], y);
+            bottoms[b] = std::max(bottoms[b], y);
+        }
+    }
+}
+
+// The band rectangles that the heights taken span, with the margin above and below, inside the graph.
+template <typename Each>
+void forEachTraceBand(const double* tops, const double* bottoms, graphics::Size size, double margin, int bands,
+                      Each each) {
+    const double width = size.width / bands;
+    for (int b = 0; b < bands; ++b) {
+        const double top = tops[b], bottom = bottoms[b];
+        if (top > bottom)
+            continue;
+        graphics::Rect band(b * width, top - margin, width, bottom - top + 2 * margin);
+        band = band.intersection({0, 0, size.width, size.height});
+        if (!band.isEmpty())
+            each(band);
+    }
+}
+
+} // namespace
+
 void DecibelGraphView::appendLevel(double level) {
-    const DecibelGraphHistory before = mHistory;
-    // The newest level stands at the right edge, clear of the index column.
-    mHistory.append(level, bounds().width() - mGraphOffsetX, mStep);
     // Antialiasing and the whole-pixel scrolling of the kept trace stay within a line width and a
     // pixel of the line.
     const double margin = 2 * lineWidth() + 2;
-    for (const graphics::Rect& band : changedBands(before, mHistory, bounds().size, margin, 4))
-        setNeedsDisplayInRect(band);
+    constexpr int kBands = 4;
+    const graphics::Size size = bounds().size;
+    // The heights of the trace before and after, taken in place on either side of the append.
+    std::array<double, kBands> tops, bottoms;
+    tops.fill(INFINITY);
+    bottoms.fill(-INFINITY);
+    if (size.width > 0 && size.height > 0)
+        takeTraceHeights(mHistory, size, margin, kBands, tops.data(), bottoms.data());
+    // The newest level stands at the right edge, clear of the index column.
+    mHistory.append(level, size.width - mGraphOffsetX, mStep);
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    takeTraceHeights(mHistory, size, margin, kBands, tops.data(), bottoms.data());
+    forEachTraceBand(tops.data(), bottoms.data(), size, margin, kBands,
+                     [this](const graphics::Rect& band) { setNeedsDisplayInRect(band); });
 }
 
 std::vector<graphics::Rect> DecibelGraphView::changedBands(const DecibelGraphHistory& before,
@@ -134,45 +194,11 @@ std::vector<graphics::Rect> DecibelGraphView::changedBands(const DecibelGraphHis
     std::vector<graphics::Rect> rects;
     if (bands <= 0 || size.width <= 0 || size.height <= 0)
         return rects;
-    const double width = size.width / bands;
-    // How far each band reaches with the margin on either side, both growing from band to band.
-    std::vector<double> reachLeft(static_cast<std::size_t>(bands)), reachRight(reachLeft.size());
-    for (int b = 0; b < bands; ++b) {
-        const double x0 = b * width, x1 = x0 + width;
-        reachLeft[std::size_t(b)] = x0 - margin;
-        reachRight[std::size_t(b)] = x1 + margin;
-    }
-    // One pass through each history, each level's height taken into every band it reaches. A full
-    // history keeps as many levels left of the panel, scrolled out, as it shows: they reach no band.
     std::vector<double> tops(std::size_t(bands), INFINITY), bottoms(std::size_t(bands), -INFINITY);
-    for (const DecibelGraphHistory* history : {&before, &after}) {
-        const int n = history->count();
-        const double* positions = history->positions();
-        for (int i = 0; i < n; ++i) {
-            // A level counts where it or a segment from it reaches into the band.
-            const double x = positions[i];
-            const double lo = i + 1 < n ? std::min(x, positions[i + 1]) : x;
-            const double hi = i > 0 ? std::max(x, positions[i - 1]) : x;
-            if (hi < reachLeft.front() || lo > reachRight.back())
-                continue;
-            const double y = pointY(size.height, history->value(i));
-            for (int b = 0; b < bands; ++b) {
-                if (hi < reachLeft[std::size_t(b)] || lo > reachRight[std::size_t(b)])
-                    continue;
-                tops[std::size_t(b)] = std::min(tops[std::size_t(b)], y);
-                bottoms[std::size_t(b)] = std::max(bottoms[std::size_t(b)], y);
-            }
-        }
-    }
-    for (int b = 0; b < bands; ++b) {
-        const double top = tops[std::size_t(b)], bottom = bottoms[std::size_t(b)];
-        if (top > bottom)
-            continue;
-        graphics::Rect band(b * width, top - margin, width, bottom - top + 2 * margin);
-        band = band.intersection({0, 0, size.width, size.height});
-        if (!band.isEmpty())
-            rects.push_back(band);
-    }
+    for (const DecibelGraphHistory* history : {&before, &after})
+        takeTraceHeights(*history, size, margin, bands, tops.data(), bottoms.data());
+    forEachTraceBand(tops.data(), bottoms.data(), size, margin, bands,
+                     [&rects](const graphics::Rect& band) { rects.push_back(band); });
     return rects;
 }
 

@@ -223,8 +223,11 @@ struct DecibelGraphView::TraceBuffer {
     // Pixels lie this far left of where the graph's coordinates put them (under half a pixel): the
     // part of a step that is not a whole pixel, carried from tick to tick.
     double lag = 0;
-    // The history as drawn, to tell one more tick from any other change.
-    std::vector<double> values, positions;
+    // The history as drawn (its appends and clearings, its count and its newest level's place), to
+    // tell one more tick from any other change.
+    std::uint64_t appends = 0, clears = 0;
+    int count = 0;
+    double newest = 0;
     // The panel's pixels are the `width` columns from `origin` on: the surface is wider, and a tick
     // slides them right over the columns past them instead of moving every pixel left; only when the
     // room runs out are they moved back to the surface's left edge, once in many ticks.
@@ -316,25 +319,22 @@ struct Ticks {
     double distance = 0;
 };
 
-Ticks ticksSince(const DecibelGraphHistory& history, const std::vector<double>& values,
-                 const std::vector<double>& positions) {
+Ticks ticksSince(const DecibelGraphHistory& history, std::uint64_t appends, std::uint64_t clears, int drawn,
+                 double newest) {
     const int count = history.count();
-    const int drawn = int(values.size());
-    if (drawn == 0 || count < 2 || history.position(0) != positions[0])
+    // Only appends came since it was drawn (no clearing): each moved every kept level left by the same
+    // step, so all of them moved by the same distance.
+    if (drawn == 0 || count < 2 || history.clears() != clears || history.appends() <= appends ||
+        history.position(0) != newest)
         return {};
-    for (int k = 1; k <= 4 && k < count; ++k) {
-        // Either the history grew by k, or it was full and the oldest fell off.
-        if (count != std::min(drawn + k, DecibelGraphHistory::kCapacity))
-            continue;
-        const double distance = positions[0] - history.position(k);
-        bool same = distance >= 0;
-        for (int i = k; i < count && same; ++i)
-            same = history.value(i) == values[i - k] &&
-                   std::abs(positions[i - k] - distance - history.position(i)) <= 1e-9;
-        if (same)
-            return {k, distance};
-    }
-    return {};
+    const std::uint64_t k = history.appends() - appends;
+    // Either the history grew by k, or it was full and the oldest fell off.
+    if (k > 4 || int(k) >= count || count != std::min(drawn + int(k), DecibelGraphHistory::kCapacity))
+        return {};
+    const double distance = newest - history.position(int(k));
+    if (!(distance >= 0))
+        return {};
+    return {int(k), distance};
 }
 
 } // namespace
@@ -409,11 +409,9 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     const bool fresh = !t || !t->surface || t->scale != scale || t->size != size || t->phaseX != phaseX ||
                        t->phaseY != phaseY;
     const int count = std::max(0, int(mHistory.count()));
-    if (!fresh && count == int(t->values.size()) &&
-        std::equal(t->values.begin(), t->values.end(), mHistory.values()) &&
-        std::equal(t->positions.begin(), t->positions.end(), mHistory.positions()))
+    if (!fresh && mHistory.appends() == t->appends && mHistory.clears() == t->clears)
         return true;
-    const Ticks ticks = fresh ? Ticks{} : ticksSince(mHistory, t->values, t->positions);
+    const Ticks ticks = fresh ? Ticks{} : ticksSince(mHistory, t->appends, t->clears, t->count, t->newest);
     if (fresh) {
         t = std::make_shared<TraceBuffer>();
         // Opaque pixels (black with the trace over it): shown by a copy, not blended over what lies
@@ -487,8 +485,10 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     const auto [top, bottom] =
         t->repainted(o + int(left), drawn.first * scale + phaseY - reach, drawn.second * scale + phaseY + reach);
     dimToTraceStrength(t->surface, o + int(left), o + w, top, bottom);
-    t->values.assign(mHistory.values(), mHistory.values() + count);
-    t->positions.assign(mHistory.positions(), mHistory.positions() + count);
+    t->appends = mHistory.appends();
+    t->clears = mHistory.clears();
+    t->count = count;
+    t->newest = count > 0 ? mHistory.position(0) : 0;
     return true;
 }
 

@@ -242,6 +242,16 @@ double AppRunner::frameTakingTimer(double frameAt, std::optional<double> fire, s
     return frameAt;
 }
 
+std::optional<double> AppRunner::timerWakeWithoutFrames(double nextFrame, std::optional<double> fire,
+                                                        std::optional<double> deadline, double interval) {
+    if (!fire || !deadline || !(*deadline > *fire) || !std::isfinite(nextFrame) || !(interval > 0))
+        return fire;
+    // The first frame of the cadence (frames an interval apart from nextFrame) at the fire time or after.
+    const double passed = std::max(0.0, std::ceil((*fire - nextFrame) / interval - 1e-9));
+    const double frameAt = nextFrame + passed * interval;
+    return frameAt <= *deadline ? frameAt : fire;
+}
+
 double AppRunner::firstFrameShowingAStep(double frameAt, std::optional<double> fire, double interval) {
     auto& layers = ui::LayerContext::current();
     if (layers.isDirty())
@@ -280,8 +290,13 @@ double AppRunner::idleTime(double limit) const {
         limit =
             std::min(limit, std::clamp(frameAt - now(), 0.0, 1.5 * mFrameInterval + (frameAt - mNextFrame)));
     }
-    // With no frame coming there is nothing for a timer to wait for: it fires on time.
-    if (const auto wake = framesComing ? due : fire)
+    // With no frame coming a timer fires on time, unless it may wait: then it fires when the next
+    // frame of the cadence would come, if that is soon enough, so that a frame it starts (a reading
+    // that turns the meter's needle) is drawn in the same wakeup instead of one of its own.
+    std::optional<double> wake = due;
+    if (!framesComing)
+        wake = mVirtualClock ? fire : timerWakeWithoutFrames(mNextFrame, fire, due, mFrameInterval);
+    if (wake)
         limit = std::min(limit, std::max(0.0, *wake - now()));
     return limit;
 }

@@ -124,6 +124,13 @@ public:
     static double frameTakingTimer(double frameAt, std::optional<double> fire, std::optional<double> deadline,
                                    double interval);
 
+    // When the loop wakes for the timers while no frame is coming, given the next timer's fire time and
+    // the earliest deadline of the timers: at the frame of the cadence (frames an interval apart from
+    // nextFrame) that comes first from the fire time on, when every timer may wait for it; otherwise at
+    // the fire time.
+    static std::optional<double> timerWakeWithoutFrames(double nextFrame, std::optional<double> fire,
+                                                        std::optional<double> deadline, double interval);
+
     // The first frame from frameAt on (frames an interval apart) whose animation steps show, passing over
     // those whose steps would all be too small to show, up to the one at which the timer that fires at
     // fire is due, and a second of frames at most. Nothing is passed over while anything is marked.

@@ -66,6 +66,7 @@ bool PulseCapture::connect(std::string& error, bool& unanswered) {
         error = "no PulseAudio context";
         return false;
     }
+    pa.contextSetStateCallback(mContext, &PulseCapture::onContextState, this);
     // A server that is not running is not started for the meter: the next way to capture is tried.
     if (pa.contextConnect(mContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         error = pa.strerror(pa.contextErrno(mContext));
@@ -100,6 +101,7 @@ bool PulseCapture::connect(std::string& error, bool& unanswered) {
         error = pa.strerror(pa.contextErrno(mContext));
         return false;
     }
+    pa.streamSetStateCallback(mStream, &PulseCapture::onStreamState, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = std::uint32_t(-1);
     attributes.tlength = std::uint32_t(-1);
@@ -121,10 +123,12 @@ PulseCapture::~PulseCapture() {
         return;
     const PulseLibrary& pa = library();
     if (mStream) {
+        pa.streamSetStateCallback(mStream, nullptr, nullptr);
         pa.streamDisconnect(mStream);
         pa.streamUnref(mStream);
     }
     if (mContext) {
+        pa.contextSetStateCallback(mContext, nullptr, nullptr);
         pa.contextDisconnect(mContext);
         pa.contextUnref(mContext);
     }
@@ -139,9 +143,12 @@ void PulseCapture::pump() {
             break;
 }
 
-bool PulseCapture::healthy() const {
-    const PulseLibrary& pa = library();
-    return pa.contextState(mContext) == PA_CONTEXT_READY && pa.streamState(mStream) == PA_STREAM_READY;
+void PulseCapture::onContextState(pa_context* context, void* self) {
+    static_cast<PulseCapture*>(self)->mContextReady = library().contextState(context) == PA_CONTEXT_READY;
+}
+
+void PulseCapture::onStreamState(pa_stream* stream, void* self) {
+    static_cast<PulseCapture*>(self)->mStreamReady = library().streamState(stream) == PA_STREAM_READY;
 }
 
 void PulseCapture::drain() {

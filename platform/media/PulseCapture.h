@@ -42,7 +42,11 @@ private:
     bool connect(std::string& error, bool& unanswered);
     // Runs the client's loop without waiting: what is to be sent goes out, what arrived is read.
     void pump();
-    bool healthy() const;
+    // Whether context and stream are ready, as their state callbacks last told: asking the library at
+    // every reading costs a system call for each (it checks the process id on every call).
+    bool healthy() const { return mContextReady && mStreamReady; }
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
     // Hands over (or, without a receiver, drops) every fragment the stream holds.
     void drain();
 
@@ -52,6 +56,8 @@ private:
     Deliver mDeliver;
     SampleBlocks mBlocks;
     bool mLost = false;
+    bool mContextReady = false;
+    bool mStreamReady = false;
 };
 
 } // namespace media

@@ -9,10 +9,12 @@ void DecibelGraphHistory::append(double level, double x, double step) {
         mPositions[std::size_t(i)] = mPositions[std::size_t(i - 1)] - step;
     }
     mValues[0] = level;
+    ++mAppends;
 }
 
 void DecibelGraphHistory::clear() {
     for (std::int32_t i = 0; i < mCount; ++i)
         mValues[std::size_t(i)] = 0;
     mCount = 0;
+    ++mClears;
 }

@@ -23,8 +23,15 @@ public:
     // Every kept level set to 0, and the count to 0.
     void clear();
 
+    // Levels appended, and clearings, since the history was made: a reader that noted both knows from
+    // them alone whether only appends came since, and how many, without comparing the levels kept.
+    std::uint64_t appends() const { return mAppends; }
+    std::uint64_t clears() const { return mClears; }
+
 private:
     std::array<double, kCapacity> mValues{};
     std::array<double, kCapacity> mPositions{};
     std::int32_t mCount = 0;
+    std::uint64_t mAppends = 0;
+    std::uint64_t mClears = 0;
 };

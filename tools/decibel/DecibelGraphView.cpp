@@ -117,15 +117,75 @@ void DecibelGraphView::changeSumPoint() {
     mStep = stepForInterval(bounds().width(), decibelUpdateInterval());
 }
 
+namespace {
+
+// Takes the heights that the trace of a history passes through into each of `bands` equal columns of a
+// graph of the given size (with `margin` around each column): tops and bottoms hold, per column, the
+// least and the greatest height so far.
+void takeTraceHeights(const DecibelGraphHistory& history, graphics::Size size, double margin, int bands,
+                      double* tops, double* bottoms) {
+    const double width = size.width / bands;
+    // How far the first and the last band reach with the margin on either side.
+    const double reachLeft = -margin, reachRight = ((bands - 1) * width + width) + margin;
+    // One pass through the history, each level's height taken into every band it reaches. A full
+    // history keeps as many levels left of the panel, scrolled out, as it shows: they reach no band.
+    const int n = history.count();
+    const double* positions = history.positions();
+    for (int i = 0; i < n; ++i) {
+        // A level counts where it or a segment from it reaches into the band.
+        const double x = positions[i];
+        const double lo = i + 1 < n ? std::min(x, positions[i + 1]) : x;
+        const double hi = i > 0 ? std::max(x, positions[i - 1]) : x;
+        if (hi < reachLeft || lo > reachRight)
+            continue;
+        const double y = DecibelGraphView::pointY(size.height, history.value(i));
+        for (int b = 0; b < bands; ++b) {
+            const double x0 = b * width, x1 = x0 + width;
+            if (hi < x0 - margin || lo > x1 + margin)
+                continue;
+            tops[b] = std::min(tops[b], y);
+            bottoms[b] = std::max(bottoms[b], y);
+        }
+    }
+}
+
+// The band rectangles that the heights taken span, with the margin above and below, inside the graph.
+template <typename Each>
+void forEachTraceBand(const double* tops, const double* bottoms, graphics::Size size, double margin, int bands,
+                      Each each) {
+    const double width = size.width / bands;
+    for (int b = 0; b < bands; ++b) {
+        const double top = tops[b], bottom = bottoms[b];
+        if (top > bottom)
+            continue;
+        graphics::Rect band(b * width, top - margin, width, bottom - top + 2 * margin);
+        band = band.intersection({0, 0, size.width, size.height});
+        if (!band.isEmpty())
+            each(band);
+    }
+}
+
+} // namespace
+
 void DecibelGraphView::appendLevel(double level) {
-    const DecibelGraphHistory before = mHistory;
-    // The newest level stands at the right edge, clear of the index column.
-    mHistory.append(level, bounds().width() - mGraphOffsetX, mStep);
     // Antialiasing and the whole-pixel scrolling of the kept trace stay within a line width and a
     // pixel of the line.
     const double margin = 2 * lineWidth() + 2;
-    for (const graphics::Rect& band : changedBands(before, mHistory, bounds().size, margin, 4))
-        setNeedsDisplayInRect(band);
+    constexpr int kBands = 4;
+    const graphics::Size size = bounds().size;
+    // The heights of the trace before and after, taken in place on either side of the append.
+    std::array<double, kBands> tops, bottoms;
+    tops.fill(INFINITY);
+    bottoms.fill(-INFINITY);
+    if (size.width > 0 && size.height > 0)
+        takeTraceHeights(mHistory, size, margin, kBands, tops.data(), bottoms.data());
+    // The newest level stands at the right edge, clear of the index column.
+    mHistory.append(level, size.width - mGraphOffsetX, mStep);
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    takeTraceHeights(mHistory, size, margin, kBands, tops.data(), bottoms.data());
+    forEachTraceBand(tops.data(), bottoms.data(), size, margin, kBands,
+                     [this](const graphics::Rect& band) { setNeedsDisplayInRect(band); });
 }
 
 std::vector<graphics::Rect> DecibelGraphView::changedBands(const DecibelGraphHistory& before,
@@ -134,45 +194,11 @@ std::vector<graphics::Rect> DecibelGraphView::changedBands(const DecibelGraphHis
     std::vector<graphics::Rect> rects;
     if (bands <= 0 || size.width <= 0 || size.height <= 0)
         return rects;
-    const double width = size.width / bands;
-    // How far each band reaches with the margin on either side, both growing from band to band.
-    std::vector<double> reachLeft(static_cast<std::size_t>(bands)), reachRight(reachLeft.size());
-    for (int b = 0; b < bands; ++b) {
-        const double x0 = b * width, x1 = x0 + width;
-        reachLeft[std::size_t(b)] = x0 - margin;
-        reachRight[std::size_t(b)] = x1 + margin;
-    }
-    // One pass through each history, each level's height taken into every band it reaches. A full
-    // history keeps as many levels left of the panel, scrolled out, as it shows: they reach no band.
     std::vector<double> tops(std::size_t(bands), INFINITY), bottoms(std::size_t(bands), -INFINITY);
-    for (const DecibelGraphHistory* history : {&before, &after}) {
-        const int n = history->count();
-        const double* positions = history->positions();
-        for (int i = 0; i < n; ++i) {
-            // A level counts where it or a segment from it reaches into the band.
-            const double x = positions[i];
-            const double lo = i + 1 < n ? std::min(x, positions[i + 1]) : x;
-            const double hi = i > 0 ? std::max(x, positions[i - 1]) : x;
-            if (hi < reachLeft.front() || lo > reachRight.back())
-                continue;
-            const double y = pointY(size.height, history->value(i));
-            for (int b = 0; b < bands; ++b) {
-                if (hi < reachLeft[std::size_t(b)] || lo > reachRight[std::size_t(b)])
-                    continue;
-                tops[std::size_t(b)] = std::min(tops[std::size_t(b)], y);
-                bottoms[std::size_t(b)] = std::max(bottoms[std::size_t(b)], y);
-            }
-        }
-    }
-    for (int b = 0; b < bands; ++b) {
-        const double top = tops[std::size_t(b)], bottom = bottoms[std::size_t(b)];
-        if (top > bottom)
-            continue;
-        graphics::Rect band(b * width, top - margin, width, bottom - top + 2 * margin);
-        band = band.intersection({0, 0, size.width, size.height});
-        if (!band.isEmpty())
-            rects.push_back(band);
-    }
+    for (const DecibelGraphHistory* history : {&before, &after})
+        takeTraceHeights(*history, size, margin, bands, tops.data(), bottoms.data());
+    forEachTraceBand(tops.data(), bottoms.data(), size, margin, bands,
+                     [&rects](const graphics::Rect& band) { rects.push_back(band); });
     return rects;
 }
 
@@ -197,8 +223,11 @@ struct DecibelGraphView::TraceBuffer {
     // Pixels lie this far left of where the graph's coordinates put them (under half a pixel): the
     // part of a step that is not a whole pixel, carried from tick to tick.
     double lag = 0;
-    // The history as drawn, to tell one more tick from any other change.
-    std::vector<double> values, positions;
+    // The history as drawn (its appends and clearings, its count and its newest level's place), to
+    // tell one more tick from any other change.
+    std::uint64_t appends = 0, clears = 0;
+    int count = 0;
+    double newest = 0;
     // The panel's pixels are the `width` columns from `origin` on: the surface is wider, and a tick
     // slides them right over the columns past them instead of moving every pixel left; only when the
     // room runs out are they moved back to the surface's left edge, once in many ticks.
@@ -290,25 +319,22 @@ struct Ticks {
     double distance = 0;
 };
 
-Ticks ticksSince(const DecibelGraphHistory& history, const std::vector<double>& values,
-                 const std::vector<double>& positions) {
+Ticks ticksSince(const DecibelGraphHistory& history, std::uint64_t appends, std::uint64_t clears, int drawn,
+                 double newest) {
     const int count = history.count();
-    const int drawn = int(values.size());
-    if (drawn == 0 || count < 2 || history.position(0) != positions[0])
+    // Only appends came since it was drawn (no clearing): each moved every kept level left by the same
+    // step, so all of them moved by the same distance.
+    if (drawn == 0 || count < 2 || history.clears() != clears || history.appends() <= appends ||
+        history.position(0) != newest)
         return {};
-    for (int k = 1; k <= 4 && k < count; ++k) {
-        // Either the history grew by k, or it was full and the oldest fell off.
-        if (count != std::min(drawn + k, DecibelGraphHistory::kCapacity))
-            continue;
-        const double distance = positions[0] - history.position(k);
-        bool same = distance >= 0;
-        for (int i = k; i < count && same; ++i)
-            same = history.value(i) == values[i - k] &&
-                   std::abs(positions[i - k] - distance - history.position(i)) <= 1e-9;
-        if (same)
-            return {k, distance};
-    }
-    return {};
+    const std::uint64_t k = history.appends() - appends;
+    // Either the history grew by k, or it was full and the oldest fell off.
+    if (k > 4 || int(k) >= count || count != std::min(drawn + int(k), DecibelGraphHistory::kCapacity))
+        return {};
+    const double distance = newest - history.position(int(k));
+    if (!(distance >= 0))
+        return {};
+    return {int(k), distance};
 }
 
 } // namespace
@@ -383,11 +409,9 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     const bool fresh = !t || !t->surface || t->scale != scale || t->size != size || t->phaseX != phaseX ||
                        t->phaseY != phaseY;
     const int count = std::max(0, int(mHistory.count()));
-    if (!fresh && count == int(t->values.size()) &&
-        std::equal(t->values.begin(), t->values.end(), mHistory.values()) &&
-        std::equal(t->positions.begin(), t->positions.end(), mHistory.positions()))
+    if (!fresh && mHistory.appends() == t->appends && mHistory.clears() == t->clears)
         return true;
-    const Ticks ticks = fresh ? Ticks{} : ticksSince(mHistory, t->values, t->positions);
+    const Ticks ticks = fresh ? Ticks{} : ticksSince(mHistory, t->appends, t->clears, t->count, t->newest);
     if (fresh) {
         t = std::make_shared<TraceBuffer>();
         // Opaque pixels (black with the trace over it): shown by a copy, not blended over what lies
@@ -461,8 +485,10 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     const auto [top, bottom] =
         t->repainted(o + int(left), drawn.first * scale + phaseY - reach, drawn.second * scale + phaseY + reach);
     dimToTraceStrength(t->surface, o + int(left), o + w, top, bottom);
-    t->values.assign(mHistory.values(), mHistory.values() + count);
-    t->positions.assign(mHistory.positions(), mHistory.positions() + count);
+    t->appends = mHistory.appends();
+    t->clears = mHistory.clears();
+    t->count = count;
+    t->newest = count > 0 ? mHistory.position(0) : 0;
     return true;
 }
 

@@ -14,8 +14,12 @@
 #include <thread>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/AudioSession.h"
 #include "platform/media/MicrophoneConfig.h"
 #include "platform/media/SampleBlocks.h"
 #include "tests/platform/media/SilentPulseServer.h"
@@ -58,35 +62,44 @@ TEST_F(PulseCaptureTest, AskingWhetherAServerIsBackNeverWaitsForIt) {
     EXPECT_FALSE(answered);
 }
 
-// A server of its own whose source is a tone, which it hands over for as long as it runs, at least
-// at the source's rate. Read ten times a second, as the meter reads it: none of the run's samples is
-// missing, and readings keep bringing them.
+// A server of its own (pulseaudio, in the fixture's home) whose source is a tone, which it hands over
+// for as long as it runs, at least at the source's rate; and a capture opened on it.
+struct ToneServer {
+    testing_support::Child server;
+    std::unique_ptr<media::PulseCapture> capture;
+    std::string error;
+
+    explicit ToneServer(const std::string& home) {
+        const std::string socket = home + "/pulse.sock";
+        mkdir((home + "/run").c_str(), 0700);
+        if (!server.spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+                           "--use-pid-file=no", "--load=module-native-protocol-unix socket=" + socket,
+                           "--load=module-sine-source source_name=tone frequency=440"},
+                          testing_support::environmentWith({"HOME=" + home, "XDG_RUNTIME_DIR=" + home + "/run"}),
+                          home + "/server.log"))
+            return;
+        const char* savedServer = std::getenv("PULSE_SERVER");
+        const std::string restoreServer = savedServer ? savedServer : "";
+        setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        setenv("PULSE_SOURCE", "tone", 1);
+        for (int i = 0; i < 50 && !capture; ++i) {
+            capture = media::PulseCapture::open(error);
+            if (!capture)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        savedServer ? setenv("PULSE_SERVER", restoreServer.c_str(), 1) : unsetenv("PULSE_SERVER");
+        unsetenv("PULSE_SOURCE");
+    }
+};
+
+// Read ten times a second, as the meter reads it: none of the run's samples is missing, and readings
+// keep bringing them.
 TEST_F(PulseCaptureTest, ReadTenTimesASecondNoSampleOfTheRunIsMissing) {
     if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no PulseAudio server (package pulseaudio)";
-    const std::string socket = home() + "/pulse.sock";
-    mkdir((home() + "/run").c_str(), 0700);
-    testing_support::Child server;
-    ASSERT_TRUE(server.spawn(
-        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
-         "--load=module-native-protocol-unix socket=" + socket,
-         "--load=module-sine-source source_name=tone frequency=440"},
-        testing_support::environmentWith({"HOME=" + home(), "XDG_RUNTIME_DIR=" + home() + "/run"}),
-        home() + "/server.log"));
-    const char* savedServer = std::getenv("PULSE_SERVER");
-    const std::string restoreServer = savedServer ? savedServer : "";
-    setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
-    setenv("PULSE_SOURCE", "tone", 1);
-    std::unique_ptr<media::PulseCapture> capture;
-    std::string error;
-    for (int i = 0; i < 50 && !capture; ++i) {
-        capture = media::PulseCapture::open(error);
-        if (!capture)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    savedServer ? setenv("PULSE_SERVER", restoreServer.c_str(), 1) : unsetenv("PULSE_SERVER");
-    unsetenv("PULSE_SOURCE");
-    ASSERT_TRUE(capture) << error;
+    ToneServer tone(home());
+    auto& capture = tone.capture;
+    ASSERT_TRUE(capture) << tone.error;
 
     std::size_t frames = 0;
     bool heard = false;
@@ -144,6 +157,42 @@ TEST(SampleBlocksTest, PiecesOfAnySizeMakeWholeBlocksInOrder) {
     blocks.add(bytes.data() + 1, kBlock, take);
     ASSERT_EQ(full, 3);
     EXPECT_EQ(heard.front(), media::sampleFromInt16(samples[0]));
+}
+
+// The server goes away while the meter reads: the next readings see it (the context and the stream
+// tell of their failure as they fail) and the capture device is reported lost, once.
+TEST_F(PulseCaptureTest, AServerThatGoesAwayIsSeenByTheReadingsAfter) {
+    if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no PulseAudio server (package pulseaudio)";
+    ToneServer tone(home());
+    ASSERT_TRUE(tone.capture) << tone.error;
+    int interruptions = 0;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        media::kAudioSessionInterruptionNotification, [&](const foundation::Notification& n) {
+            if (n.userInfo[media::kAudioSessionInterruptionTypeKey].intValue() ==
+                int(media::AudioSession::InterruptionType::Began))
+                ++interruptions;
+        });
+    std::size_t frames = 0;
+    ASSERT_TRUE(tone.capture->start([&](const std::int32_t*, std::size_t count) { frames += count; }));
+    for (int reading = 0; reading < 5; ++reading) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        tone.capture->catchUp();
+        loop().runFor(0.01);
+    }
+    EXPECT_GT(frames, 0u);
+    EXPECT_EQ(interruptions, 0);
+    tone.server.stop();
+    for (int reading = 0; reading < 10 && interruptions == 0; ++reading) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        tone.capture->catchUp();
+        loop().runFor(0.01);
+    }
+    EXPECT_EQ(interruptions, 1);
+    // Later readings of the lost capture do nothing more.
+    tone.capture->catchUp();
+    loop().runFor(0.01);
+    EXPECT_EQ(interruptions, 1);
 }
 
 } // namespace

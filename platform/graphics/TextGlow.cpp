@@ -5,15 +5,19 @@
 #include "platform/graphics/detail/TurnedImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -273,6 +277,90 @@ struct GlowKeyHash {
     }
 };
 
+// Memory for kept masks' pixels. Each new value of a read-out keeps a mask of a few kilobytes: taken
+// from the heap one by one, they come from pages the process touches for the first time, a fault for
+// each, and the heap's bookkeeping runs through memory long out of the caches. Blocks are cut from runs
+// of pages that the system makes ready in one go, and a block whose mask is let go waits in a list of
+// blocks of its size for the next mask of that size. Larger masks take memory of their own.
+class MaskMemory {
+public:
+    static MaskMemory& shared() {
+        static auto* memory = new MaskMemory;
+        return *memory;
+    }
+
+    // At least `bytes` of memory, going back to its list when the last holder lets it go.
+    std::shared_ptr<unsigned char[]> take(std::size_t bytes) {
+        if (bytes > kLargestBlock)
+            return std::shared_ptr<unsigned char[]>(new unsigned char[bytes]);
+        const SizeClass size = sizeClass(bytes);
+        unsigned char* block = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mFree.size() <= size.index)
+                mFree.resize(size.index + 1);
+            if (auto& free = mFree[size.index]; !free.empty()) {
+                block = free.back();
+                free.pop_back();
+            } else {
+                block = cut(size.bytes);
+            }
+        }
+        if (!block)
+            return std::shared_ptr<unsigned char[]>(new unsigned char[bytes]);
+        return std::shared_ptr<unsigned char[]>(block, [index = size.index](unsigned char* p) {
+            MaskMemory& memory = shared();
+            std::lock_guard<std::mutex> lock(memory.mMutex);
+            memory.mFree[index].push_back(p);
+        });
+    }
+
+    // The size a request for `bytes` (at most kLargestBlock) is given, and the list its block returns
+    // to: 256 bytes at least, then four sizes to each doubling, so that a block is at most a quarter
+    // larger than asked for.
+    struct SizeClass {
+        std::size_t bytes = 0, index = 0;
+    };
+    static SizeClass sizeClass(std::size_t bytes) {
+        if (bytes <= 256)
+            return {256, 0};
+        // 2^k < bytes <= 2^(k + 1), k >= 8.
+        const int k = int(std::bit_width(bytes - 1)) - 1;
+        const std::size_t step = std::size_t(1) << (k - 2);
+        const std::size_t steps = (bytes + step - 1) / step;
+        return {steps * step, 1 + 4 * std::size_t(k - 8) + (steps - 5)};
+    }
+
+    static constexpr std::size_t kLargestBlock = std::size_t(64) << 10;
+
+private:
+    // A block of `bytes` from the run of pages in hand, or from a new run when it has too little left
+    // (the rest of the old run stays unused). Runs grow from 64 KB, so that a program with a few glows
+    // takes little, to 512 KB. Null when the system has no memory to give.
+    unsigned char* cut(std::size_t bytes) {
+        if (mRunLeft < bytes) {
+            const std::size_t run = std::max(bytes, mNextRun);
+            void* pages = mmap(nullptr, run, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                               -1, 0);
+            if (pages == MAP_FAILED)
+                return nullptr;
+            mRun = static_cast<unsigned char*>(pages);
+            mRunLeft = run;
+            mNextRun = std::min(mNextRun * 2, kLongestRun);
+        }
+        unsigned char* block = mRun;
+        mRun += bytes;
+        mRunLeft -= bytes;
+        return block;
+    }
+
+    static constexpr std::size_t kLongestRun = std::size_t(512) << 10;
+    std::mutex mMutex;
+    std::vector<std::vector<unsigned char*>> mFree;
+    unsigned char* mRun = nullptr;
+    std::size_t mRunLeft = 0, mNextRun = std::size_t(64) << 10;
+};
+
 // A glow's blurred glyphs as kept: of the whole mask (`fullWidth` x `fullHeight` pixels at the drawing's
 // scale, the text at (margin, margin)), only the part that holds anything, its pixel (0, 0) at the
 // mask's (x, y), one byte a pixel, rows `stride` bytes apart. No pixels: the glow shows nothing.
@@ -403,7 +491,7 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
     kept.width = held.width;
     kept.height = held.height;
     kept.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, held.width);
-    kept.pixels.reset(new unsigned char[std::size_t(kept.stride) * std::size_t(held.height)]);
+    kept.pixels = MaskMemory::shared().take(std::size_t(kept.stride) * std::size_t(held.height));
     for (int y = 0; y < held.height; ++y)
         std::memcpy(kept.pixels.get() + std::ptrdiff_t(y) * kept.stride,
                     data + std::ptrdiff_t(held.y + y) * stride + held.x, std::size_t(held.width));

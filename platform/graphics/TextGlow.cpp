@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,6 +96,18 @@ void columnPass(unsigned char* pixels, int width, int height, int stride, int r,
     }
 }
 
+// Memory about to be written, fetched for writing a few lines at a time while other work runs: the
+// memory a new glow keeps its pixels in has long left the caches, and writing into it at once would
+// keep the processor waiting for each line in turn.
+struct FetchAhead {
+    const unsigned char* next = nullptr;
+    const unsigned char* end = nullptr;
+    void step(int lines) {
+        for (; lines > 0 && next < end; --lines, next += 64)
+            __builtin_prefetch(next, 1);
+    }
+};
+
 #if defined(__SSE2__)
 // Windows of up to this many pixels take the vector passes: the rounded mean of any of their sums is
 // exactly (sum + window / 2) * (65536 / window + 1) >> 16, eight sums of 16 bits at a time.
@@ -137,9 +150,11 @@ public:
 
     // Each row's window sums are differences of its running sums, the row set between r zeros before
     // it and r + 1 after it.
-    void rows(unsigned char* pixels, int stride) {
+    // `ahead` takes `linesPerRow` lines a row.
+    void rows(unsigned char* pixels, int stride, FetchAhead& ahead, int linesPerRow) {
         const int window = 2 * mR + 1;
         for (int y = 0; y < mHeight; ++y) {
+            ahead.step(linesPerRow);
             unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
             std::copy_n(row, mWidth, mLine.begin() + mR);
             // The running sums eight at a time (mRunning[0] stays 0): each lane adds those before it in
@@ -227,20 +242,28 @@ int boxRadius(double sigma) {
 
 } // namespace
 
-void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, double sigma) {
+namespace {
+
+// blurAlphaPixels, fetching `ahead` for writing as it goes.
+void blurAlphaPixelsFetching(unsigned char* pixels, int width, int height, int stride, double sigma,
+                             FetchAhead& ahead) {
     if (!pixels || width <= 0 || height <= 0 || !(sigma > 0))
         return;
     const int r = boxRadius(sigma);
 #if defined(__SSE2__)
     if (2 * r + 1 <= kWidestVectorWindow) {
         VectorBlur blur(width, height, r);
+        // Spread over the three passes along the rows.
+        const std::size_t lines = std::size_t(ahead.end - ahead.next + 63) / 64;
+        const int linesPerRow = int((lines + 3 * std::size_t(height) - 1) / (3 * std::size_t(height)));
         for (int pass = 0; pass < 3; ++pass) {
-            blur.rows(pixels, stride);
+            blur.rows(pixels, stride, ahead, linesPerRow);
             blur.columns(pixels, stride);
         }
         return;
     }
 #endif
+    ahead.step(std::numeric_limits<int>::max());
     const unsigned char* mean = meanTable(2 * r + 1);
     std::vector<unsigned char> line(static_cast<std::size_t>(width)),
         source(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -249,6 +272,13 @@ void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, d
         rowPass(pixels, width, height, stride, r, mean, line.data());
         columnPass(pixels, width, height, stride, r, mean, source.data(), sums.data());
     }
+}
+
+} // namespace
+
+void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, double sigma) {
+    FetchAhead nothing;
+    blurAlphaPixelsFetching(pixels, width, height, stride, sigma, nothing);
 }
 
 namespace {
@@ -482,7 +512,13 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
     const int reach = sigma > 0 ? 3 * boxRadius(sigma) : 0;
     const int x0 = std::max(0, ink.x - reach), y0 = std::max(0, ink.y - reach),
               x1 = std::min(w, ink.x + ink.width + reach), y1 = std::min(h, ink.y + ink.height + reach);
-    blurAlphaPixels(data + std::ptrdiff_t(y0) * stride + x0, x1 - x0, y1 - y0, stride, sigma);
+    // The part kept lies inside the blurred box: memory for that box is taken before the blur, and
+    // fetched while it runs.
+    const std::size_t most =
+        std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_A8, x1 - x0)) * std::size_t(y1 - y0);
+    std::shared_ptr<unsigned char[]> pixels = MaskMemory::shared().take(most);
+    FetchAhead ahead{pixels.get(), pixels.get() + most};
+    blurAlphaPixelsFetching(data + std::ptrdiff_t(y0) * stride + x0, x1 - x0, y1 - y0, stride, sigma, ahead);
     const PixelRect held = detail::heldAlphaPixels(data, stride, x0, y0, x1, y1);
     if (held.width <= 0)
         return kept;
@@ -491,7 +527,7 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
     kept.width = held.width;
     kept.height = held.height;
     kept.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, held.width);
-    kept.pixels = MaskMemory::shared().take(std::size_t(kept.stride) * std::size_t(held.height));
+    kept.pixels = std::move(pixels);
     for (int y = 0; y < held.height; ++y)
         std::memcpy(kept.pixels.get() + std::ptrdiff_t(y) * kept.stride,
                     data + std::ptrdiff_t(held.y + y) * stride + held.x, std::size_t(held.width));

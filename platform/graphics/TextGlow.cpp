@@ -5,20 +5,15 @@
 #include "platform/graphics/detail/TurnedImage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -96,18 +91,6 @@ void columnPass(unsigned char* pixels, int width, int height, int stride, int r,
     }
 }
 
-// Memory about to be written, fetched for writing a few lines at a time while other work runs: the
-// memory a new glow keeps its pixels in has long left the caches, and writing into it at once would
-// keep the processor waiting for each line in turn.
-struct FetchAhead {
-    const unsigned char* next = nullptr;
-    const unsigned char* end = nullptr;
-    void step(int lines) {
-        for (; lines > 0 && next < end; --lines, next += 64)
-            __builtin_prefetch(next, 1);
-    }
-};
-
 #if defined(__SSE2__)
 // Windows of up to this many pixels take the vector passes: the rounded mean of any of their sums is
 // exactly (sum + window / 2) * (65536 / window + 1) >> 16, eight sums of 16 bits at a time.
@@ -150,11 +133,9 @@ public:
 
     // Each row's window sums are differences of its running sums, the row set between r zeros before
     // it and r + 1 after it.
-    // `ahead` takes `linesPerRow` lines a row.
-    void rows(unsigned char* pixels, int stride, FetchAhead& ahead, int linesPerRow) {
+    void rows(unsigned char* pixels, int stride) {
         const int window = 2 * mR + 1;
         for (int y = 0; y < mHeight; ++y) {
-            ahead.step(linesPerRow);
             unsigned char* row = pixels + std::ptrdiff_t(y) * stride;
             std::copy_n(row, mWidth, mLine.begin() + mR);
             // The running sums eight at a time (mRunning[0] stays 0): each lane adds those before it in
@@ -242,28 +223,20 @@ int boxRadius(double sigma) {
 
 } // namespace
 
-namespace {
-
-// blurAlphaPixels, fetching `ahead` for writing as it goes.
-void blurAlphaPixelsFetching(unsigned char* pixels, int width, int height, int stride, double sigma,
-                             FetchAhead& ahead) {
+void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, double sigma) {
     if (!pixels || width <= 0 || height <= 0 || !(sigma > 0))
         return;
     const int r = boxRadius(sigma);
 #if defined(__SSE2__)
     if (2 * r + 1 <= kWidestVectorWindow) {
         VectorBlur blur(width, height, r);
-        // Spread over the three passes along the rows.
-        const std::size_t lines = std::size_t(ahead.end - ahead.next + 63) / 64;
-        const int linesPerRow = int((lines + 3 * std::size_t(height) - 1) / (3 * std::size_t(height)));
         for (int pass = 0; pass < 3; ++pass) {
-            blur.rows(pixels, stride, ahead, linesPerRow);
+            blur.rows(pixels, stride);
             blur.columns(pixels, stride);
         }
         return;
     }
 #endif
-    ahead.step(std::numeric_limits<int>::max());
     const unsigned char* mean = meanTable(2 * r + 1);
     std::vector<unsigned char> line(static_cast<std::size_t>(width)),
         source(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -272,13 +245,6 @@ void blurAlphaPixelsFetching(unsigned char* pixels, int width, int height, int s
         rowPass(pixels, width, height, stride, r, mean, line.data());
         columnPass(pixels, width, height, stride, r, mean, source.data(), sums.data());
     }
-}
-
-} // namespace
-
-void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, double sigma) {
-    FetchAhead nothing;
-    blurAlphaPixelsFetching(pixels, width, height, stride, sigma, nothing);
 }
 
 namespace {
@@ -305,90 +271,6 @@ struct GlowKeyHash {
             h = h * 1000003 ^ part;
         return h;
     }
-};
-
-// Memory for kept masks' pixels. Each new value of a read-out keeps a mask of a few kilobytes: taken
-// from the heap one by one, they come from pages the process touches for the first time, a fault for
-// each, and the heap's bookkeeping runs through memory long out of the caches. Blocks are cut from runs
-// of pages that the system makes ready in one go, and a block whose mask is let go waits in a list of
-// blocks of its size for the next mask of that size. Larger masks take memory of their own.
-class MaskMemory {
-public:
-    static MaskMemory& shared() {
-        static auto* memory = new MaskMemory;
-        return *memory;
-    }
-
-    // At least `bytes` of memory, going back to its list when the last holder lets it go.
-    std::shared_ptr<unsigned char[]> take(std::size_t bytes) {
-        if (bytes > kLargestBlock)
-            return std::shared_ptr<unsigned char[]>(new unsigned char[bytes]);
-        const SizeClass size = sizeClass(bytes);
-        unsigned char* block = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            if (mFree.size() <= size.index)
-                mFree.resize(size.index + 1);
-            if (auto& free = mFree[size.index]; !free.empty()) {
-                block = free.back();
-                free.pop_back();
-            } else {
-                block = cut(size.bytes);
-            }
-        }
-        if (!block)
-            return std::shared_ptr<unsigned char[]>(new unsigned char[bytes]);
-        return std::shared_ptr<unsigned char[]>(block, [index = size.index](unsigned char* p) {
-            MaskMemory& memory = shared();
-            std::lock_guard<std::mutex> lock(memory.mMutex);
-            memory.mFree[index].push_back(p);
-        });
-    }
-
-    // The size a request for `bytes` (at most kLargestBlock) is given, and the list its block returns
-    // to: 256 bytes at least, then four sizes to each doubling, so that a block is at most a quarter
-    // larger than asked for.
-    struct SizeClass {
-        std::size_t bytes = 0, index = 0;
-    };
-    static SizeClass sizeClass(std::size_t bytes) {
-        if (bytes <= 256)
-            return {256, 0};
-        // 2^k < bytes <= 2^(k + 1), k >= 8.
-        const int k = int(std::bit_width(bytes - 1)) - 1;
-        const std::size_t step = std::size_t(1) << (k - 2);
-        const std::size_t steps = (bytes + step - 1) / step;
-        return {steps * step, 1 + 4 * std::size_t(k - 8) + (steps - 5)};
-    }
-
-    static constexpr std::size_t kLargestBlock = std::size_t(64) << 10;
-
-private:
-    // A block of `bytes` from the run of pages in hand, or from a new run when it has too little left
-    // (the rest of the old run stays unused). Runs grow from 64 KB, so that a program with a few glows
-    // takes little, to 512 KB. Null when the system has no memory to give.
-    unsigned char* cut(std::size_t bytes) {
-        if (mRunLeft < bytes) {
-            const std::size_t run = std::max(bytes, mNextRun);
-            void* pages = mmap(nullptr, run, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                               -1, 0);
-            if (pages == MAP_FAILED)
-                return nullptr;
-            mRun = static_cast<unsigned char*>(pages);
-            mRunLeft = run;
-            mNextRun = std::min(mNextRun * 2, kLongestRun);
-        }
-        unsigned char* block = mRun;
-        mRun += bytes;
-        mRunLeft -= bytes;
-        return block;
-    }
-
-    static constexpr std::size_t kLongestRun = std::size_t(512) << 10;
-    std::mutex mMutex;
-    std::vector<std::vector<unsigned char*>> mFree;
-    unsigned char* mRun = nullptr;
-    std::size_t mRunLeft = 0, mNextRun = std::size_t(64) << 10;
 };
 
 // A glow's blurred glyphs as kept: of the whole mask (`fullWidth` x `fullHeight` pixels at the drawing's
@@ -512,13 +394,7 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
     const int reach = sigma > 0 ? 3 * boxRadius(sigma) : 0;
     const int x0 = std::max(0, ink.x - reach), y0 = std::max(0, ink.y - reach),
               x1 = std::min(w, ink.x + ink.width + reach), y1 = std::min(h, ink.y + ink.height + reach);
-    // The part kept lies inside the blurred box: memory for that box is taken before the blur, and
-    // fetched while it runs.
-    const std::size_t most =
-        std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_A8, x1 - x0)) * std::size_t(y1 - y0);
-    std::shared_ptr<unsigned char[]> pixels = MaskMemory::shared().take(most);
-    FetchAhead ahead{pixels.get(), pixels.get() + most};
-    blurAlphaPixelsFetching(data + std::ptrdiff_t(y0) * stride + x0, x1 - x0, y1 - y0, stride, sigma, ahead);
+    blurAlphaPixels(data + std::ptrdiff_t(y0) * stride + x0, x1 - x0, y1 - y0, stride, sigma);
     const PixelRect held = detail::heldAlphaPixels(data, stride, x0, y0, x1, y1);
     if (held.width <= 0)
         return kept;
@@ -527,7 +403,7 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
     kept.width = held.width;
     kept.height = held.height;
     kept.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, held.width);
-    kept.pixels = std::move(pixels);
+    kept.pixels.reset(new unsigned char[std::size_t(kept.stride) * std::size_t(held.height)]);
     for (int y = 0; y < held.height; ++y)
         std::memcpy(kept.pixels.get() + std::ptrdiff_t(y) * kept.stride,
                     data + std::ptrdiff_t(held.y + y) * stride + held.x, std::size_t(held.width));

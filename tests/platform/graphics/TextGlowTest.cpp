@@ -233,4 +233,35 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
     }
 }
 
+// Masks let go when the kept glows are dropped (too many kept) give their memory to the masks made
+// after them, of their size or not: each new glow shows its own, right after the drop and once the
+// freed memory has gone round again.
+TEST(TextGlowTest, GlowsMadeAfterKeptOnesWereDroppedShowTheirOwn) {
+    const Font font("MyLed-Digital", 16);
+    const TextGlow glow{Color(0, 0, 1), 5, 0.8};
+    const Rect box{20, 10, 40, 22};
+    const auto upright = [](Context&) {};
+    Context scrap = Context::bitmap({90, 50}, 1);
+    const auto differingFromFresh = [&](const std::string& text, const Rect& rect, double scale) {
+        Context drawn = Context::bitmap({90, 50}, scale);
+        drawTextGlow(drawn, text, font, rect, LineBreakMode::Clip, TextAlignment::Left, glow);
+        const Image image = drawn.makeImage(), expected = freshGlow(text.c_str(), font, rect, scale, glow, upright);
+        int differing = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            for (int x = 0; x < image.pixelWidth(); ++x)
+                differing += image.pixel(x, y) != expected.pixel(x, y);
+        return differing;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // More new values than the glows kept at most, short and long, at two scales.
+        for (int i = 0; i < 4200; ++i)
+            drawTextGlow(scrap, (i % 3 ? "" : "-1") + std::to_string(i), font,
+                         i % 2 ? box : Rect{0, 0, 70, 30}, LineBreakMode::Clip, TextAlignment::Left, glow);
+        EXPECT_EQ(differingFromFresh("12.3", box, 2), 0);
+        EXPECT_EQ(differingFromFresh("-188.8", box.offsetBy(-12, 0), 1), 0);
+        EXPECT_EQ(differingFromFresh("7", box, 3), 0);
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/detail/TurnedImage.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 
 #include <algorithm>
@@ -70,6 +71,21 @@ struct Label::KeptTexts {
         style.yy = m.yy;
         return style;
     }
+    // Whether the label's look under m, in the font it draws in, is the kept style (styleOf, without
+    // making one: asked on every frame that shows a kept picture).
+    bool keptStyleOf(const Label& label, const cairo_matrix_t& m, const graphics::Font& font) const {
+        const Style& s = style;
+        const graphics::Color& color = label.mHighlighted && label.mHighlightedTextColor
+                                           ? *label.mHighlightedTextColor
+                                           : label.mTextColor;
+        return s.fontName == font.name() && s.color == color && s.shadowed == label.mShadowColor.has_value() &&
+               (!s.shadowed || (s.shadow == *label.mShadowColor && s.shadowOffset == label.mShadowOffset)) &&
+               s.glows == label.mGlow.has_value() &&
+               (!s.glows || (s.glow.color == label.mGlow->color && s.glow.radius == label.mGlow->radius &&
+                             s.glow.opacity == label.mGlow->opacity)) &&
+               s.mode == label.mLineBreakMode && s.alignment == label.mAlignment &&
+               s.lines == label.mNumberOfLines && s.xx == m.xx && s.yx == m.yx && s.xy == m.xy && s.yy == m.yy;
+    }
     struct Picture {
         cairo_surface_t* surface = nullptr;
         // Its corner in device pixels from the whole pixels of the matrix's translation: a label moved
@@ -125,6 +141,19 @@ struct Label::KeptTexts {
             cairo_surface_destroy(picture.surface);
         pictures.clear();
         bytes = 0;
+        found = nullptr;
+    }
+    // The picture kept for the key, looked up once for the text and place that the label last asked
+    // for: a new value is looked up to mark where it lights, and shown by the frame that follows.
+    const Picture* find(Key&& key) {
+        if (found && foundKey == key)
+            return found;
+        const auto at = pictures.find(key);
+        if (at == pictures.end())
+            return nullptr;
+        foundKey = std::move(key);
+        found = &at->second;
+        return found;
     }
     // A clear surface of the size to draw a text in. A text is drawn there and kept as the part of it
     // that it lights: the glow's reach around it, left clear, would only be blended over to no effect
@@ -158,6 +187,9 @@ struct Label::KeptTexts {
     cairo_surface_t* canvas = nullptr;
     // The canvas's pixels that the text last drawn there lit; the rest of it is clear.
     graphics::PixelRect lit;
+    // The last picture found (find), and for what; a map's element stays where it is until it goes.
+    Key foundKey;
+    const Picture* found = nullptr;
 };
 
 Label::Label() = default;
@@ -176,10 +208,14 @@ void Label::initWithFrame(const Rect& frame) {
     setUserInteractionEnabled(false);
 }
 
-void Label::changed() {
+void Label::forgetMeasures() {
     mFittedForWidth = -1;
     mMeasuredLine.reset();
     mMeasuredCount = 0;
+}
+
+void Label::changed() {
+    forgetMeasures();
     setNeedsDisplay();
     textSizeChanged();
 }
@@ -189,6 +225,32 @@ void Label::setText(const std::string& text) {
         return;
     mText = text;
     changed();
+}
+
+bool Label::setTextMarkingLit(const std::string& text, const std::function<Rect(Size)>& frameFor,
+                              const Rect& within) {
+    const bool newText = text != mText;
+    if (newText) {
+        mText = text;
+        forgetMeasures();
+        // As setNeedsDisplay, without the mark of the bounds.
+        LayerContext::current().noteShapeChange();
+        invalidateRasterizedAncestors();
+        textSizeChanged();
+    }
+    const Rect before = frame();
+    if (const Rect placed = frameFor(sizeThatFits(bounds().size)); placed != before)
+        setFrame(placed);
+    if (!newText && frame() == before)
+        return true;
+    Rect now, next;
+    if (window() && keptTextReach(now, next)) {
+        if (const Rect lit = now.unionWith(next).intersection(within); !lit.isEmpty())
+            LayerContext::current().markDirty(lit, this);
+        return true;
+    }
+    setNeedsDisplay();
+    return false;
 }
 void Label::setFont(const graphics::Font& font) {
     mFont = font;
@@ -406,14 +468,14 @@ bool Label::keptTextReach(Rect& now, Rect& next) const {
     if (!(std::abs(ddx - std::round(ddx)) < 1e-6 && std::abs(ddy - std::round(ddy)) < 1e-6))
         return false;
     const graphics::Font font = fittedFont();
-    if (!(KeptTexts::styleOf(*this, m, font) == kept.style))
+    if (!kept.keptStyleOf(*this, m, font))
         return false;
     const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
-    const auto found =
-        kept.pictures.find(KeptTexts::key(mText, bounds(), font.pointSize(), m.x0 - wholeX, m.y0 - wholeY));
-    if (found == kept.pictures.end())
+    const KeptTexts::Picture* found =
+        mKeptTexts->find(KeptTexts::key(mText, bounds(), font.pointSize(), m.x0 - wholeX, m.y0 - wholeY));
+    if (!found)
         return false;
-    const KeptTexts::Picture& p = found->second;
+    const KeptTexts::Picture& p = *found;
     const double k = shown.scale;
     now = Rect(shown.box.x / k, shown.box.y / k, shown.box.width / k, shown.box.height / k);
     // A pixel more each side: the matrix moved by the label's step may round its fraction otherwise.
@@ -430,26 +492,24 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
     if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e6 || std::abs(m.y0) > 1e6)
         return false;
     const graphics::Font font = fittedFont();
-    KeptTexts::Style style = KeptTexts::styleOf(*this, m, font);
-    // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
-    // offset and room for glyphs that reach past their advance.
-    const double reach = 2 * std::max(0.0, mGlow ? mGlow->radius : 0.0) + font.pointSize() / 4 + 1;
-    Rect area = textRectForBounds(bounds()).insetBy(-reach, -reach);
-    if (mShadowColor)
-        area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));
-    area = area.unionWith(bounds());
     const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
     const double fx = m.x0 - wholeX, fy = m.y0 - wholeY;
     if (!mKeptTexts)
         mKeptTexts = std::make_unique<KeptTexts>();
     KeptTexts& kept = *mKeptTexts;
-    if (!(kept.style == style)) {
+    if (!kept.keptStyleOf(*this, m, font)) {
         kept.clear();
-        kept.style = std::move(style);
+        kept.style = KeptTexts::styleOf(*this, m, font);
     }
-    KeptTexts::Key key = KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy);
-    auto found = kept.pictures.find(key);
-    if (found == kept.pictures.end()) {
+    const KeptTexts::Picture* found = kept.find(KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy));
+    if (!found) {
+        // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
+        // offset and room for glyphs that reach past their advance.
+        const double reach = 2 * std::max(0.0, mGlow ? mGlow->radius : 0.0) + font.pointSize() / 4 + 1;
+        Rect area = textRectForBounds(bounds()).insetBy(-reach, -reach);
+        if (mShadowColor)
+            area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));
+        area = area.unionWith(bounds());
         // The area's box in device pixels, the matrix's whole pixels left out.
         cairo_matrix_t local = m;
         local.x0 = fx;
@@ -503,14 +563,13 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
             return false;
         }
         kept.bytes += bytes;
-        found = kept.pictures
-                    .emplace(std::move(key),
-                             KeptTexts::Picture{surface, px + held.x, py + held.y, held.width, held.height})
-                    .first;
+        kept.pictures.emplace(KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy),
+                              KeptTexts::Picture{surface, px + held.x, py + held.y, held.width, held.height});
+        found = kept.find(KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy));
     }
-    picture = found->second.surface;
-    x = int(wholeX) + found->second.x;
-    y = int(wholeY) + found->second.y;
+    picture = found->surface;
+    x = int(wholeX) + found->x;
+    y = int(wholeY) + found->y;
     return true;
 }
 

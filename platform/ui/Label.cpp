@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -103,33 +106,27 @@ struct Label::KeptTexts {
         double scale = 0;
     };
     // A picture is kept for a text in a place: the label's bounds, the size it is fitted to and its
-    // fraction of a device pixel (a label sized to its text moves as the text grows and shrinks). A
-    // read-out's short text stays inside the string (no allocation to look it up on each frame), and
-    // the place is compared bit for bit.
-    struct Key {
-        std::string text;
-        double place[7] = {};
-        bool operator==(const Key& o) const {
-            return text == o.text && std::memcmp(place, o.place, sizeof place) == 0;
-        }
+    // fraction of a device pixel (a label sized to its text moves as the text grows and shrinks), the
+    // place compared bit for bit. Each text is looked up once, by the text alone (a read-out's short
+    // text stays inside the string: no allocation to look it up on each frame), and holds its pictures
+    // by place (as a rule one) and its size on one line, which a read-out measures on each new value.
+    struct Place {
+        double values[7] = {};
+        bool operator==(const Place& o) const { return std::memcmp(values, o.values, sizeof values) == 0; }
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            std::size_t h = std::hash<std::string>()(k.text);
-            for (double v : k.place) {
-                std::uint64_t bits = 0;
-                std::memcpy(&bits, &v, sizeof bits);
-                h = h * 1000003 ^ std::size_t(bits ^ (bits >> 29));
-            }
-            return h;
-        }
-    };
-    static Key key(const std::string& text, const Rect& bounds, double pointSize, double fx, double fy) {
-        return {text, {bounds.x(), bounds.y(), bounds.width(), bounds.height(), pointSize, fx, fy}};
+    static Place place(const Rect& bounds, double pointSize, double fx, double fy) {
+        return {{bounds.x(), bounds.y(), bounds.width(), bounds.height(), pointSize, fx, fy}};
     }
+    struct Text {
+        // Its size on one line in a font, once measured in it.
+        std::optional<graphics::Size> line;
+        graphics::Font lineFont;
+        std::vector<std::pair<Place, Picture>> pictures;
+    };
     // Enough for the texts of a few hundred pixels of travel at a time, a few megabytes at most: past it
-    // they are dropped and kept afresh.
+    // they are dropped and kept afresh. Texts measured and never drawn are dropped past a count.
     static constexpr std::size_t kMostBytes = std::size_t(3) << 20;
+    static constexpr std::size_t kMostTexts = 4096;
 
     ~KeptTexts() {
         clear();
@@ -137,23 +134,39 @@ struct Label::KeptTexts {
             cairo_surface_destroy(canvas);
     }
     void clear() {
-        for (auto& [text, picture] : pictures)
-            cairo_surface_destroy(picture.surface);
-        pictures.clear();
+        for (auto& [text, kept] : texts)
+            for (auto& [where, picture] : kept.pictures)
+                cairo_surface_destroy(picture.surface);
+        texts.clear();
         bytes = 0;
-        found = nullptr;
+        count = 0;
+        last = nullptr;
     }
-    // The picture kept for the key, looked up once for the text and place that the label last asked
-    // for: a new value is looked up to mark where it lights, and shown by the frame that follows.
-    const Picture* find(Key&& key) {
-        if (found && foundKey == key)
-            return found;
-        const auto at = pictures.find(key);
-        if (at == pictures.end())
+    // The text's entry, the one asked for last at once (a new value is measured, looked up to mark
+    // where it lights, and shown by the frame that follows); none when there is none and `make` is false.
+    Text* textFor(const std::string& text, bool make) {
+        if (last && lastText == text)
+            return last;
+        auto at = texts.find(text);
+        if (at == texts.end()) {
+            if (!make)
+                return nullptr;
+            if (texts.size() >= kMostTexts)
+                clear();
+            at = texts.emplace(text, Text{}).first;
+        }
+        lastText = text;
+        last = &at->second;
+        return last;
+    }
+    const Picture* find(const std::string& text, const Place& where) {
+        const Text* kept = textFor(text, false);
+        if (!kept)
             return nullptr;
-        foundKey = std::move(key);
-        found = &at->second;
-        return found;
+        for (const auto& [at, picture] : kept->pictures)
+            if (at == where)
+                return &picture;
+        return nullptr;
     }
     // A clear surface of the size to draw a text in. A text is drawn there and kept as the part of it
     // that it lights: the glow's reach around it, left clear, would only be blended over to no effect
@@ -182,21 +195,23 @@ struct Label::KeptTexts {
     }
     Style style;
     Shown shown;
-    std::unordered_map<Key, Picture, KeyHash> pictures;
+    std::unordered_map<std::string, Text> texts;
     std::size_t bytes = 0;
+    // How many pictures the texts hold.
+    std::size_t count = 0;
     cairo_surface_t* canvas = nullptr;
     // The canvas's pixels that the text last drawn there lit; the rest of it is clear.
     graphics::PixelRect lit;
-    // The last picture found (find), and for what; a map's element stays where it is until it goes.
-    Key foundKey;
-    const Picture* found = nullptr;
+    // The text asked for last (textFor); a map's element stays where it is until it goes.
+    std::string lastText;
+    Text* last = nullptr;
 };
 
 Label::Label() = default;
 Label::~Label() = default;
 
 std::size_t Label::keptTextCount() const {
-    return mKeptTexts ? mKeptTexts->pictures.size() : 0;
+    return mKeptTexts ? mKeptTexts->count : 0;
 }
 
 std::size_t Label::keptTextBytes() const {
@@ -307,7 +322,7 @@ Size Label::measure(const graphics::Font& font, double width) const {
         mMeasuredFont = font;
     }
     if (!mMeasuredLine)
-        mMeasuredLine = graphics::measureText(mText, font);
+        mMeasuredLine = lineSize(font);
     if (mNumberOfLines == 1)
         return *mMeasuredLine;
     for (int i = 0; i < mMeasuredCount; ++i)
@@ -322,6 +337,18 @@ Size Label::measure(const graphics::Font& font, double width) const {
     mMeasuredSizes[0] = {width, s};
     mMeasuredCount = std::min(mMeasuredCount + 1, 2);
     return s;
+}
+
+Size Label::lineSize(const graphics::Font& font) const {
+    if (!mKeptTexts)
+        return graphics::measureText(mText, font);
+    // Kept with the text's pictures: a read-out measures each new value, and finds it there once.
+    KeptTexts::Text& kept = *mKeptTexts->textFor(mText, true);
+    if (!kept.line || !(kept.lineFont == font)) {
+        kept.line = graphics::measureText(mText, font);
+        kept.lineFont = font;
+    }
+    return *kept.line;
 }
 
 graphics::Font Label::fittedFont() const {
@@ -472,7 +499,7 @@ bool Label::keptTextReach(Rect& now, Rect& next) const {
         return false;
     const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
     const KeptTexts::Picture* found =
-        mKeptTexts->find(KeptTexts::key(mText, bounds(), font.pointSize(), m.x0 - wholeX, m.y0 - wholeY));
+        mKeptTexts->find(mText, KeptTexts::place(bounds(), font.pointSize(), m.x0 - wholeX, m.y0 - wholeY));
     if (!found)
         return false;
     const KeptTexts::Picture& p = *found;
@@ -501,7 +528,8 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
         kept.clear();
         kept.style = KeptTexts::styleOf(*this, m, font);
     }
-    const KeptTexts::Picture* found = kept.find(KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy));
+    const KeptTexts::Place where = KeptTexts::place(bounds(), font.pointSize(), fx, fy);
+    const KeptTexts::Picture* found = kept.find(mText, where);
     if (!found) {
         // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
         // offset and room for glyphs that reach past their advance.
@@ -563,9 +591,10 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
             return false;
         }
         kept.bytes += bytes;
-        kept.pictures.emplace(KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy),
-                              KeptTexts::Picture{surface, px + held.x, py + held.y, held.width, held.height});
-        found = kept.find(KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy));
+        auto& pictures = kept.textFor(mText, true)->pictures;
+        pictures.emplace_back(where, KeptTexts::Picture{surface, px + held.x, py + held.y, held.width, held.height});
+        ++kept.count;
+        found = &pictures.back().second;
     }
     picture = found->surface;
     x = int(wholeX) + found->x;

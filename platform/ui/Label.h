@@ -104,6 +104,8 @@ protected:
 private:
     struct KeptTexts;
     graphics::Size measure(const graphics::Font& font, double width) const;
+    // The text's size on one line in the font.
+    graphics::Size lineSize(const graphics::Font& font) const;
     // Draws the glow, the shadow and the text as they stand.
     void drawText(graphics::Context& context) const;
     // Shows the text from a kept picture, drawing the picture first when there is none; false where

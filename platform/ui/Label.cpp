@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/detail/TurnedImage.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 
 #include <algorithm>
@@ -10,8 +11,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -70,6 +74,21 @@ struct Label::KeptTexts {
         style.yy = m.yy;
         return style;
     }
+    // Whether the label's look under m, in the font it draws in, is the kept style (styleOf, without
+    // making one: asked on every frame that shows a kept picture).
+    bool keptStyleOf(const Label& label, const cairo_matrix_t& m, const graphics::Font& font) const {
+        const Style& s = style;
+        const graphics::Color& color = label.mHighlighted && label.mHighlightedTextColor
+                                           ? *label.mHighlightedTextColor
+                                           : label.mTextColor;
+        return s.fontName == font.name() && s.color == color && s.shadowed == label.mShadowColor.has_value() &&
+               (!s.shadowed || (s.shadow == *label.mShadowColor && s.shadowOffset == label.mShadowOffset)) &&
+               s.glows == label.mGlow.has_value() &&
+               (!s.glows || (s.glow.color == label.mGlow->color && s.glow.radius == label.mGlow->radius &&
+                             s.glow.opacity == label.mGlow->opacity)) &&
+               s.mode == label.mLineBreakMode && s.alignment == label.mAlignment &&
+               s.lines == label.mNumberOfLines && s.xx == m.xx && s.yx == m.yx && s.xy == m.xy && s.yy == m.yy;
+    }
     struct Picture {
         cairo_surface_t* surface = nullptr;
         // Its corner in device pixels from the whole pixels of the matrix's translation: a label moved
@@ -87,33 +106,27 @@ struct Label::KeptTexts {
         double scale = 0;
     };
     // A picture is kept for a text in a place: the label's bounds, the size it is fitted to and its
-    // fraction of a device pixel (a label sized to its text moves as the text grows and shrinks). A
-    // read-out's short text stays inside the string (no allocation to look it up on each frame), and
-    // the place is compared bit for bit.
-    struct Key {
-        std::string text;
-        double place[7] = {};
-        bool operator==(const Key& o) const {
-            return text == o.text && std::memcmp(place, o.place, sizeof place) == 0;
-        }
+    // fraction of a device pixel (a label sized to its text moves as the text grows and shrinks), the
+    // place compared bit for bit. Each text is looked up once, by the text alone (a read-out's short
+    // text stays inside the string: no allocation to look it up on each frame), and holds its pictures
+    // by place (as a rule one) and its size on one line, which a read-out measures on each new value.
+    struct Place {
+        double values[7] = {};
+        bool operator==(const Place& o) const { return std::memcmp(values, o.values, sizeof values) == 0; }
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            std::size_t h = std::hash<std::string>()(k.text);
-            for (double v : k.place) {
-                std::uint64_t bits = 0;
-                std::memcpy(&bits, &v, sizeof bits);
-                h = h * 1000003 ^ std::size_t(bits ^ (bits >> 29));
-            }
-            return h;
-        }
-    };
-    static Key key(const std::string& text, const Rect& bounds, double pointSize, double fx, double fy) {
-        return {text, {bounds.x(), bounds.y(), bounds.width(), bounds.height(), pointSize, fx, fy}};
+    static Place place(const Rect& bounds, double pointSize, double fx, double fy) {
+        return {{bounds.x(), bounds.y(), bounds.width(), bounds.height(), pointSize, fx, fy}};
     }
+    struct Text {
+        // Its size on one line in a font, once measured in it.
+        std::optional<graphics::Size> line;
+        graphics::Font lineFont;
+        std::vector<std::pair<Place, Picture>> pictures;
+    };
     // Enough for the texts of a few hundred pixels of travel at a time, a few megabytes at most: past it
-    // they are dropped and kept afresh.
+    // they are dropped and kept afresh. Texts measured and never drawn are dropped past a count.
     static constexpr std::size_t kMostBytes = std::size_t(3) << 20;
+    static constexpr std::size_t kMostTexts = 4096;
 
     ~KeptTexts() {
         clear();
@@ -121,10 +134,39 @@ struct Label::KeptTexts {
             cairo_surface_destroy(canvas);
     }
     void clear() {
-        for (auto& [text, picture] : pictures)
-            cairo_surface_destroy(picture.surface);
-        pictures.clear();
+        for (auto& [text, kept] : texts)
+            for (auto& [where, picture] : kept.pictures)
+                cairo_surface_destroy(picture.surface);
+        texts.clear();
         bytes = 0;
+        count = 0;
+        last = nullptr;
+    }
+    // The text's entry, the one asked for last at once (a new value is measured, looked up to mark
+    // where it lights, and shown by the frame that follows); none when there is none and `make` is false.
+    Text* textFor(const std::string& text, bool make) {
+        if (last && lastText == text)
+            return last;
+        auto at = texts.find(text);
+        if (at == texts.end()) {
+            if (!make)
+                return nullptr;
+            if (texts.size() >= kMostTexts)
+                clear();
+            at = texts.emplace(text, Text{}).first;
+        }
+        lastText = text;
+        last = &at->second;
+        return last;
+    }
+    const Picture* find(const std::string& text, const Place& where) {
+        const Text* kept = textFor(text, false);
+        if (!kept)
+            return nullptr;
+        for (const auto& [at, picture] : kept->pictures)
+            if (at == where)
+                return &picture;
+        return nullptr;
     }
     // A clear surface of the size to draw a text in. A text is drawn there and kept as the part of it
     // that it lights: the glow's reach around it, left clear, would only be blended over to no effect
@@ -153,18 +195,23 @@ struct Label::KeptTexts {
     }
     Style style;
     Shown shown;
-    std::unordered_map<Key, Picture, KeyHash> pictures;
+    std::unordered_map<std::string, Text> texts;
     std::size_t bytes = 0;
+    // How many pictures the texts hold.
+    std::size_t count = 0;
     cairo_surface_t* canvas = nullptr;
     // The canvas's pixels that the text last drawn there lit; the rest of it is clear.
     graphics::PixelRect lit;
+    // The text asked for last (textFor); a map's element stays where it is until it goes.
+    std::string lastText;
+    Text* last = nullptr;
 };
 
 Label::Label() = default;
 Label::~Label() = default;
 
 std::size_t Label::keptTextCount() const {
-    return mKeptTexts ? mKeptTexts->pictures.size() : 0;
+    return mKeptTexts ? mKeptTexts->count : 0;
 }
 
 std::size_t Label::keptTextBytes() const {
@@ -176,10 +223,14 @@ void Label::initWithFrame(const Rect& frame) {
     setUserInteractionEnabled(false);
 }
 
-void Label::changed() {
+void Label::forgetMeasures() {
     mFittedForWidth = -1;
     mMeasuredLine.reset();
     mMeasuredCount = 0;
+}
+
+void Label::changed() {
+    forgetMeasures();
     setNeedsDisplay();
     textSizeChanged();
 }
@@ -189,6 +240,32 @@ void Label::setText(const std::string& text) {
         return;
     mText = text;
     changed();
+}
+
+bool Label::setTextMarkingLit(const std::string& text, const std::function<Rect(Size)>& frameFor,
+                              const Rect& within) {
+    const bool newText = text != mText;
+    if (newText) {
+        mText = text;
+        forgetMeasures();
+        // As setNeedsDisplay, without the mark of the bounds.
+        LayerContext::current().noteShapeChange();
+        invalidateRasterizedAncestors();
+        textSizeChanged();
+    }
+    const Rect before = frame();
+    if (const Rect placed = frameFor(sizeThatFits(bounds().size)); placed != before)
+        setFrame(placed);
+    if (!newText && frame() == before)
+        return true;
+    Rect now, next;
+    if (window() && keptTextReach(now, next)) {
+        if (const Rect lit = now.unionWith(next).intersection(within); !lit.isEmpty())
+            LayerContext::current().markDirty(lit, this);
+        return true;
+    }
+    setNeedsDisplay();
+    return false;
 }
 void Label::setFont(const graphics::Font& font) {
     mFont = font;
@@ -245,7 +322,7 @@ Size Label::measure(const graphics::Font& font, double width) const {
         mMeasuredFont = font;
     }
     if (!mMeasuredLine)
-        mMeasuredLine = graphics::measureText(mText, font);
+        mMeasuredLine = lineSize(font);
     if (mNumberOfLines == 1)
         return *mMeasuredLine;
     for (int i = 0; i < mMeasuredCount; ++i)
@@ -260,6 +337,18 @@ Size Label::measure(const graphics::Font& font, double width) const {
     mMeasuredSizes[0] = {width, s};
     mMeasuredCount = std::min(mMeasuredCount + 1, 2);
     return s;
+}
+
+Size Label::lineSize(const graphics::Font& font) const {
+    if (!mKeptTexts)
+        return graphics::measureText(mText, font);
+    // Kept with the text's pictures: a read-out measures each new value, and finds it there once.
+    KeptTexts::Text& kept = *mKeptTexts->textFor(mText, true);
+    if (!kept.line || !(kept.lineFont == font)) {
+        kept.line = graphics::measureText(mText, font);
+        kept.lineFont = font;
+    }
+    return *kept.line;
 }
 
 graphics::Font Label::fittedFont() const {
@@ -406,14 +495,14 @@ bool Label::keptTextReach(Rect& now, Rect& next) const {
     if (!(std::abs(ddx - std::round(ddx)) < 1e-6 && std::abs(ddy - std::round(ddy)) < 1e-6))
         return false;
     const graphics::Font font = fittedFont();
-    if (!(KeptTexts::styleOf(*this, m, font) == kept.style))
+    if (!kept.keptStyleOf(*this, m, font))
         return false;
     const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
-    const auto found =
-        kept.pictures.find(KeptTexts::key(mText, bounds(), font.pointSize(), m.x0 - wholeX, m.y0 - wholeY));
-    if (found == kept.pictures.end())
+    const KeptTexts::Picture* found =
+        mKeptTexts->find(mText, KeptTexts::place(bounds(), font.pointSize(), m.x0 - wholeX, m.y0 - wholeY));
+    if (!found)
         return false;
-    const KeptTexts::Picture& p = found->second;
+    const KeptTexts::Picture& p = *found;
     const double k = shown.scale;
     now = Rect(shown.box.x / k, shown.box.y / k, shown.box.width / k, shown.box.height / k);
     // A pixel more each side: the matrix moved by the label's step may round its fraction otherwise.
@@ -430,26 +519,25 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
     if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e6 || std::abs(m.y0) > 1e6)
         return false;
     const graphics::Font font = fittedFont();
-    KeptTexts::Style style = KeptTexts::styleOf(*this, m, font);
-    // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
-    // offset and room for glyphs that reach past their advance.
-    const double reach = 2 * std::max(0.0, mGlow ? mGlow->radius : 0.0) + font.pointSize() / 4 + 1;
-    Rect area = textRectForBounds(bounds()).insetBy(-reach, -reach);
-    if (mShadowColor)
-        area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));
-    area = area.unionWith(bounds());
     const double wholeX = std::floor(m.x0), wholeY = std::floor(m.y0);
     const double fx = m.x0 - wholeX, fy = m.y0 - wholeY;
     if (!mKeptTexts)
         mKeptTexts = std::make_unique<KeptTexts>();
     KeptTexts& kept = *mKeptTexts;
-    if (!(kept.style == style)) {
+    if (!kept.keptStyleOf(*this, m, font)) {
         kept.clear();
-        kept.style = std::move(style);
+        kept.style = KeptTexts::styleOf(*this, m, font);
     }
-    KeptTexts::Key key = KeptTexts::key(mText, bounds(), font.pointSize(), fx, fy);
-    auto found = kept.pictures.find(key);
-    if (found == kept.pictures.end()) {
+    const KeptTexts::Place where = KeptTexts::place(bounds(), font.pointSize(), fx, fy);
+    const KeptTexts::Picture* found = kept.find(mText, where);
+    if (!found) {
+        // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
+        // offset and room for glyphs that reach past their advance.
+        const double reach = 2 * std::max(0.0, mGlow ? mGlow->radius : 0.0) + font.pointSize() / 4 + 1;
+        Rect area = textRectForBounds(bounds()).insetBy(-reach, -reach);
+        if (mShadowColor)
+            area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));
+        area = area.unionWith(bounds());
         // The area's box in device pixels, the matrix's whole pixels left out.
         cairo_matrix_t local = m;
         local.x0 = fx;
@@ -503,14 +591,14 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
             return false;
         }
         kept.bytes += bytes;
-        found = kept.pictures
-                    .emplace(std::move(key),
-                             KeptTexts::Picture{surface, px + held.x, py + held.y, held.width, held.height})
-                    .first;
+        auto& pictures = kept.textFor(mText, true)->pictures;
+        pictures.emplace_back(where, KeptTexts::Picture{surface, px + held.x, py + held.y, held.width, held.height});
+        ++kept.count;
+        found = &pictures.back().second;
     }
-    picture = found->second.surface;
-    x = int(wholeX) + found->second.x;
-    y = int(wholeY) + found->second.y;
+    picture = found->surface;
+    x = int(wholeX) + found->x;
+    y = int(wholeY) + found->y;
     return true;
 }
 

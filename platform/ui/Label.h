@@ -10,6 +10,7 @@
 #include "platform/ui/View.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,14 @@ public:
 
     const std::string& text() const { return mText; }
     void setText(const std::string& text);
+    // Shows a new text in the frame that `frameFor` gives for the room it needs (sizeThatFits of the
+    // bounds' size), and marks for repainting, within `within` (window points), only where the text
+    // shown lights and where the new one will (keptTextReach): a read-out's value beside a dragged hand,
+    // whose glow lights a few digits' worth of its screen. False where either is not known: the label
+    // then marks its bounds, as setText does, and the caller marks what its glow may reach around the
+    // frame before and the frame now. The bounds are not marked otherwise.
+    bool setTextMarkingLit(const std::string& text, const std::function<graphics::Rect(graphics::Size)>& frameFor,
+                           const graphics::Rect& within);
     const graphics::Font& font() const { return mFont; }
     void setFont(const graphics::Font& font);
     const graphics::Color& textColor() const { return mTextColor; }
@@ -95,6 +104,8 @@ protected:
 private:
     struct KeptTexts;
     graphics::Size measure(const graphics::Font& font, double width) const;
+    // The text's size on one line in the font.
+    graphics::Size lineSize(const graphics::Font& font) const;
     // Draws the glow, the shadow and the text as they stand.
     void drawText(graphics::Context& context) const;
     // Shows the text from a kept picture, drawing the picture first when there is none; false where
@@ -105,6 +116,8 @@ private:
     bool keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
                   cairo_surface_t*& picture, int& x, int& y);
     void changed();
+    // Drops what was measured of the text as it stood.
+    void forgetMeasures();
     // Where the bounds' origin stands in the superview.
     graphics::Point boundsOrigin() const;
 

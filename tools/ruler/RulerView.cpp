@@ -300,16 +300,21 @@ void RulerView::setTextLabels() {
     const Settings& kept = settings();
     const int units[2] = {kept.primaryUnit, kept.secondaryUnit};
     const double length = ruler::lengthAt(mCurrentPage, mCurrentPoint.x, pageWidth(), kept.flipped);
+    std::array<std::string, 2> values;
     for (int r = 0; r < 2; ++r) {
         if (!mLabelArray[r][0])
             continue;
-        mLabelArray[r][0]->setText(ruler::readoutText(units[r], length, mPointsPerInch));
+        values[r] = ruler::readoutText(units[r], length, mPointsPerInch);
         mLabelArray[r][1]->setText(ruler::unitSymbol(units[r]));
     }
-    layoutLabels();
+    layoutReadouts(&values);
 }
 
 void RulerView::layoutLabels() {
+    layoutReadouts(nullptr);
+}
+
+void RulerView::layoutReadouts(const std::array<std::string, 2>* values) {
     for (int r = 0; r < 2; ++r) {
         if (!mLedFrameView[r])
             continue;
@@ -319,7 +324,8 @@ void RulerView::layoutLabels() {
         // The unit is part of its read-out's picture: it is measured and placed again only when its
         // text or the screen's width changes, not on every step of a drag.
         // Its glow reaches past its bounds, which alone its new text marks: the glow is repainted too.
-        if (unit->text() != mLaidUnits[r] || right != mLaidUnitRight[r]) {
+        const bool unitLaid = unit->text() != mLaidUnits[r] || right != mLaidUnitRight[r];
+        if (unitLaid) {
             const Rect unitBefore = unit->frame();
             const graphics::Size unitSize = unit->sizeThatFits({500, unit->bounds().height()});
             const Rect unitFrame(right - unitSize.width, unit->frame().y(), unitSize.width, unitSize.height);
@@ -332,6 +338,25 @@ void RulerView::layoutLabels() {
         }
         // The value is set in place at once: a value that keeps its text keeps its frame.
         const Rect before = value->frame();
+        // A new value beside the one laid last is set, placed and marked where the label's pictures of
+        // them light (the glow's full reach around the frames when it does not know them) in one step.
+        if (values && value->text() == mLaidValues[r]) {
+            const std::string& text = (*values)[r];
+            if (text == value->text() && !unitLaid)
+                continue;
+            const double left = unit->frame().x() - 2;
+            const auto place = [left, y = before.y()](graphics::Size size) {
+                return Rect(left - size.width, y, size.width, size.height);
+            };
+            const Rect screen =
+                window() ? mLedFrameView[r]->convertRectToView(mLedFrameView[r]->bounds(), nullptr) : Rect();
+            if (!value->setTextMarkingLit(text, place, screen))
+                repaintGlow(*mLedFrameView[r], before, value->frame(), 2 * kLedGlow.radius, value.get());
+            mLaidValues[r] = text;
+            continue;
+        }
+        if (values)
+            value->setText((*values)[r]);
         const graphics::Size valueSize = value->sizeThatFits(value->bounds().size);
         value->setFrame(
             Rect(unit->frame().x() - 2 - valueSize.width, before.y(), valueSize.width, valueSize.height));

@@ -113,6 +113,8 @@ private:
     // Keeps the hand's place in the settings; the kept settings stay, as it is none of them.
     void storeHandX(double x);
 
+    // Lays the read-outs out (layoutLabels), setting their values first when given.
+    void layoutReadouts(const std::array<std::string, 2>* values);
     void placeHand(double x, bool animated);
     // The box the hand's artwork takes in the layout (the hand's view holds only its lit part).
     graphics::Rect handInLayout() const;

@@ -251,6 +251,32 @@ TEST_F(RulerScreenTest, AValueIsRepaintedWhereItsPicturesLight) {
     press(toWindow(layout, from), ui::TouchPhase::Ended);
 }
 
+// A read-out whose look changes in the middle of a drag (a colour a level apart) drops the pictures it
+// kept of its values: the frame after it and the steps that follow, back over values it showed and on
+// to new ones, show the values in their new look, as a fresh drawing does, and keep them afresh.
+TEST_F(RulerScreenTest, AReadoutsNewLookMidDragShowsOnTheNextSteps) {
+    openScreen("iphone6");
+    const ui::View& layout = *view().handView()->superview();
+    const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
+    press(toWindow(layout, from), ui::TouchPhase::Began);
+    for (double dx : {-10.0, -25.0, -40.0, -25.0, -10.0})
+        press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Moved);
+    const Rect led = inWindow(*view().ledFrame(0));
+    const double scale = window->screen().scale();
+    const Rect pixels(led.x() * scale, led.y() * scale, led.width() * scale, led.height() * scale);
+    for (int r = 0; r < 2; ++r)
+        view().valueLabel(r)->setTextColor(graphics::Color::rgb255(110, 161, 227));
+    // First where the hand stands: the values as they were, in the new look.
+    for (double dx : {-10.0, -25.0, -40.0, -55.0, -40.0}) {
+        press(toWindow(layout, {from.x + dx, from.y}), ui::TouchPhase::Moved);
+        auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_LE(testsupport::neighbourhoodDifference(left, fresh), 3) << "hand moved by " << dx;
+        EXPECT_LE(testsupport::largestDifference(left, fresh, pixels), 1) << "hand moved by " << dx;
+    }
+    EXPECT_GE(view().valueLabel(0)->keptTextCount(), 2u);
+    press(toWindow(layout, {from.x - 40, from.y}), ui::TouchPhase::Ended);
+}
+
 // A value that gains or loses a digit moves its left edge, and one whose first digit changes lights
 // its left side anew: the glow beyond the label's old and new bounds is repainted on both sides, and the
 // read-out left on screen is the one a fresh drawing shows.

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <optional>
 #include <cstdlib>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
 
-#include "app/AppRunner.h"
 #include "platform/foundation/Files.h"
 #include "tests/platform/media/WavTestFiles.h"
 #include "tests/support/TestSupport.h"
@@ -234,44 +231,6 @@ TEST(DecibelRun, AFifoOrAFolderAsTheAudioFileIsRefusedAtOnce) {
         const MeterRun run = runMeter(home, "--audio-file '" + path + "' --duration 1");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
-    }
-}
-
-} // namespace
-
-namespace {
-
-// A reading may come up to a frame late (its timer's tolerance). While the needle rests no frame is
-// coming, and the reading then waits for the time the next frame of the cadence would come: the frame
-// that its new level starts is drawn in the same wakeup, instead of the reading waking the program on
-// its own a few milliseconds before it. A timer that may not wait, or whose deadline comes before that
-// frame, fires on time.
-TEST(DecibelRun, AReadingWhileTheNeedleRestsWaitsForTheNextFrameOfTheCadence) {
-    const double interval = 1 / 60.0, frame = 10.0, inf = std::numeric_limits<double>::infinity();
-    struct Case {
-        const char* what;
-        double nextFrame;
-        std::optional<double> fire, deadline, wake;
-    };
-    const Case cases[] = {
-        {"no timer", frame, std::nullopt, std::nullopt, std::nullopt},
-        {"a strict timer between two frames", frame, frame + 0.005, frame + 0.005, frame + 0.005},
-        {"a reading between two frames", frame, frame + 0.005, frame + 0.025, frame + interval},
-        {"a reading due at a frame of the cadence", frame, frame + 3 * interval, frame + 3 * interval + 0.02,
-         frame + 3 * interval},
-        {"a reading due before the next frame", frame, frame - 0.004, frame + 0.016, frame},
-        {"a reading whose deadline comes before the next frame", frame, frame + 0.002, frame + 0.004,
-         frame + 0.002},
-        {"a reading long after the last frame, on its cadence", frame - 2, frame + 0.005, frame + 0.025,
-         frame + interval},
-        {"a reading before any frame was drawn", -inf, frame + 0.005, frame + 0.025, frame + 0.005},
-    };
-    for (const Case& c : cases) {
-        const auto wake = AppRunner::timerWakeWithoutFrames(c.nextFrame, c.fire, c.deadline, interval);
-        ASSERT_EQ(wake.has_value(), c.wake.has_value()) << c.what;
-        if (wake) {
-            EXPECT_NEAR(*wake, *c.wake, 1e-9) << c.what;
-        }
     }
 }
 

@@ -41,22 +41,17 @@ struct Label::KeptTexts {
         int lines = 1;
         // The device matrix without its translation.
         double xx = 0, yx = 0, xy = 0, yy = 0;
-        bool operator==(const Style& o) const {
-            return fontName == o.fontName && color == o.color && shadowed == o.shadowed &&
-                   (!shadowed || (shadow == o.shadow && shadowOffset == o.shadowOffset)) &&
-                   glows == o.glows &&
-                   (!glows || (glow.color == o.glow.color && glow.radius == o.glow.radius &&
-                               glow.opacity == o.glow.opacity)) &&
-                   mode == o.mode && alignment == o.alignment && lines == o.lines && xx == o.xx &&
-                   yx == o.yx && xy == o.xy && yy == o.yy;
-        }
     };
+    // The colour the label's text is drawn in.
+    static const graphics::Color& textColor(const Label& label) {
+        return label.mHighlighted && label.mHighlightedTextColor ? *label.mHighlightedTextColor
+                                                                 : label.mTextColor;
+    }
     // The label's look under the device matrix m, in the font it draws in.
     static Style styleOf(const Label& label, const cairo_matrix_t& m, const graphics::Font& font) {
         Style style;
         style.fontName = font.name();
-        style.color = label.mHighlighted && label.mHighlightedTextColor ? *label.mHighlightedTextColor
-                                                                        : label.mTextColor;
+        style.color = textColor(label);
         style.shadowed = label.mShadowColor.has_value();
         if (label.mShadowColor) {
             style.shadow = *label.mShadowColor;
@@ -78,16 +73,15 @@ struct Label::KeptTexts {
     // making one: asked on every frame that shows a kept picture).
     bool keptStyleOf(const Label& label, const cairo_matrix_t& m, const graphics::Font& font) const {
         const Style& s = style;
-        const graphics::Color& color = label.mHighlighted && label.mHighlightedTextColor
-                                           ? *label.mHighlightedTextColor
-                                           : label.mTextColor;
-        return s.fontName == font.name() && s.color == color && s.shadowed == label.mShadowColor.has_value() &&
+        return s.fontName == font.name() && s.color == textColor(label) &&
+               s.shadowed == label.mShadowColor.has_value() &&
                (!s.shadowed || (s.shadow == *label.mShadowColor && s.shadowOffset == label.mShadowOffset)) &&
                s.glows == label.mGlow.has_value() &&
                (!s.glows || (s.glow.color == label.mGlow->color && s.glow.radius == label.mGlow->radius &&
                              s.glow.opacity == label.mGlow->opacity)) &&
                s.mode == label.mLineBreakMode && s.alignment == label.mAlignment &&
-               s.lines == label.mNumberOfLines && s.xx == m.xx && s.yx == m.yx && s.xy == m.xy && s.yy == m.yy;
+               s.lines == label.mNumberOfLines && s.xx == m.xx && s.yx == m.yx && s.xy == m.xy &&
+               s.yy == m.yy;
     }
     struct Picture {
         cairo_surface_t* surface = nullptr;

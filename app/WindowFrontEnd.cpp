@@ -175,6 +175,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(AppRunner& runner, double z
         return nullptr;
     }
     auto front = std::make_unique<WindowFrontEnd>(runner);
+    SDL_AddEventWatch(&WindowFrontEnd::noteQueuedEvent, front.get());
+    front->mWatchesSdlEvents = true;
     const graphics::Size points = device::DeviceProfile::current().screenSize;
     int width = std::max(1, int(std::lround(points.width * zoom)));
     int height = std::max(1, int(std::lround(points.height * zoom)));
@@ -411,7 +413,14 @@ void WindowFrontEnd::setTextInput(bool wanted, const graphics::Rect& caret) {
     SDL_StartTextInput();
 }
 
+int WindowFrontEnd::noteQueuedEvent(void* front, SDL_Event*) {
+    static_cast<WindowFrontEnd*>(front)->mSdlEventQueued.store(true, std::memory_order_release);
+    return 1;
+}
+
 WindowFrontEnd::~WindowFrontEnd() {
+    if (mWatchesSdlEvents)
+        SDL_DelEventWatch(&WindowFrontEnd::noteQueuedEvent, this);
     if (mWakeFd >= 0) {
         AppRunner::setSignalWakeFd(-1);
         foundation::RunLoop::main().setWaker(nullptr);
@@ -532,7 +541,7 @@ void WindowFrontEnd::pump(double seconds) {
         // On X11 the wait is one poll of the server's connection: SDL's own wait would ask the
         // connection for events several times on every frame, each time for nothing. It ends when the
         // next timer is due, not at the next whole millisecond: a strobe's flips keep to their times.
-        if (quiet() && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+        if (quiet() && !sdlEventQueued()) {
             const auto nanoseconds = long(wait * 1e9);
             const timespec timeout{nanoseconds / 1000000000L, nanoseconds % 1000000000L};
             bool woken = false, input = false;
@@ -557,11 +566,18 @@ void WindowFrontEnd::pump(double seconds) {
             if (!input)
                 return;
         }
-        if (mMouseDown && takePointerMoves())
+        // What SDL holds already comes first, in its order: the moves are taken alone only when it
+        // holds nothing, or a drag would pass over it on every frame without waiting.
+        if (mMouseDown && !sdlEventQueued() && takePointerMoves())
             return;
         SDL_PumpEvents();
         while (!failed() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             handle(event);
+        // The events taken were noted as they came: the queue is looked at once more after the note is
+        // cleared, so that one queued meanwhile (a handler's, another thread's) is seen by the next wait.
+        mSdlEventQueued.store(false, std::memory_order_relaxed);
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            mSdlEventQueued.store(true, std::memory_order_relaxed);
         checkFailure();
         return;
     }

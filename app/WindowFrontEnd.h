@@ -9,6 +9,7 @@
 // does, through the termination path, so that what the user did is saved; nothing more is asked of the
 // server then.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,6 +81,9 @@ private:
     void noteWindowSize();
     graphics::Point buttonPoint(const SDL_MouseButtonEvent& button) const;
     void showTitle();
+    // Called by SDL for each event it queues, from any thread.
+    static int noteQueuedEvent(void* front, SDL_Event* event);
+    bool sdlEventQueued() const { return mSdlEventQueued.load(std::memory_order_acquire); }
 
     AppRunner& mRunner;
     SDL_Window* mWindow = nullptr;
@@ -108,6 +112,10 @@ private:
     // request, when it was last found to hold no input.
     std::uint64_t mQuietRead = ~std::uint64_t(0);
     unsigned long mQuietRequest = 0;
+    // Whether SDL may have queued an event since its queue was last emptied: asking SDL's queue itself
+    // before every wait would cost each frame a call and a lock for nothing.
+    std::atomic<bool> mSdlEventQueued{true};
+    bool mWatchesSdlEvents = false;
     // On X11 the application draws into memory shared with the server, shown without a copy.
     std::unique_ptr<X11SharedImage> mSharedImage;
     // Counts the calls posted (and timers set) from other threads and the termination signals since

@@ -453,4 +453,36 @@ TEST_F(WindowPointerTest, TheWaitEndsForAPostFromAnotherThreadAndForInput) {
     EXPECT_GE(forNothing, 0.9);
 }
 
+// An event already in SDL's queue as the wait begins (queued by a handler, by SDL itself, or from
+// another thread) is handled by that pump, without waiting for the server to send anything: with the
+// button up or held down, where the pointer's moves are taken apart from SDL.
+TEST_F(WindowPointerTest, AnEventSdlHoldsIsHandledWithoutWaiting) {
+    struct Case {
+        bool fromAnotherThread, buttonHeld;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "another thread " << c.fromAnotherThread << ", button held " << c.buttonHeld);
+        for (const Uint8 change : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
+            if (c.buttonHeld) {
+                button(ButtonPress);
+                deliver();
+            }
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = change;
+            if (c.fromAnotherThread)
+                std::thread([&] { SDL_PushEvent(&event); }).join();
+            else
+                SDL_PushEvent(&event);
+            mFront->pump(1.0);
+            EXPECT_EQ(mRunner->isInBackground(), change == SDL_WINDOWEVENT_MINIMIZED);
+            if (c.buttonHeld) {
+                button(ButtonRelease);
+                deliver();
+            }
+        }
+    }
+}
+
 } // namespace

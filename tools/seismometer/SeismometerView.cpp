@@ -811,11 +811,17 @@ void SeismometerView::updateAcceleration(const AccelerationRecord& record) {
     if (mMachineReady) {
         // The beam hangs below the lamp's own box: drawn anew where all of it was and where it goes.
         const GraphPlace graph = graphPlace();
-        for (const Rect& part : mLaserLamp->drawnPartsInWindow())
-            markAcrossTrace(part, graph);
-        // What lies over the paper was found where it stands, but for the lamp's new place.
+        // What lies over the paper was found where it stands, the lamp's parts with it, but for the
+        // lamp's new place.
         auto& layers = ui::LayerContext::current();
         const bool found = mOverPaper.stamp == layers.placeStamp() && mOverPaper.lampCount > 0;
+        if (found) {
+            for (std::size_t i = 0; i < mOverPaper.lampCount; ++i)
+                markAcrossTrace(mOverPaper.parts[mOverPaper.lampFirst + i].rect, graph);
+        } else {
+            for (const Rect& part : mLaserLamp->drawnPartsInWindow())
+                markAcrossTrace(part, graph);
+        }
         mLaserLamp->removeAllAnimations();
         mLaserLamp->setTransform(graphics::AffineTransform::translation(value, 0));
         mLampParts.clear();

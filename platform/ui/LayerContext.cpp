@@ -57,6 +57,10 @@ std::uint64_t LayerContext::shapeStamp() const {
     return mShapeChanges + mAnimations->shapeChanges();
 }
 
+std::uint64_t LayerContext::placeStamp() const {
+    return mPlaceChanges + mAnimations->shapeChanges();
+}
+
 bool LayerContext::advanceAnimations(double now) {
     // What an animation moves is repainted where it was drawn and where it is drawn now; a view whose
     // step was too small to show stays as it was drawn and costs nothing.

@@ -39,6 +39,7 @@ public:
     void setScreen(const Screen& screen) {
         mScreen = screen;
         ++mShapeChanges;
+        ++mPlaceChanges;
     }
 
     detail::AnimationEngine& animations() { return *mAnimations; }
@@ -71,10 +72,18 @@ public:
     void markAllDirty() {
         mAllDirty = true;
         ++mShapeChanges;
+        ++mPlaceChanges;
     }
     // Something that decides where views are drawn may have changed (a place, a size, a turn, what is
     // shown, the tree): where an animated view was left after the last step is then worked out afresh.
-    void noteShapeChange() { ++mShapeChanges; }
+    void noteShapeChange() {
+        ++mShapeChanges;
+        ++mPlaceChanges;
+    }
+    // Counts the changes that may move where views are (a place, a size, a turn, what is shown, the tree,
+    // an animation's values), though not what they draw there: where views were found in the window
+    // holds while it stays the same, however often they are marked for drawing again.
+    std::uint64_t placeStamp() const;
     // The one view whose changes made every mark since the last clearDirty: null when nothing is
     // marked, or marks came from several views or from none named (a part marked by hand, a move of
     // pixels, the whole window).
@@ -142,6 +151,7 @@ private:
     static constexpr std::uint64_t kNoStamp = ~std::uint64_t(0);
     StepLists mStepLists;
     std::uint64_t mShapeChanges = 0;
+    std::uint64_t mPlaceChanges = 0;
     // The marks of a step's own moves say nothing new about where views are.
     bool mMarkingStep = false;
     graphics::Rect mDirty;

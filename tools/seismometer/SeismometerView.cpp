@@ -811,12 +811,34 @@ void SeismometerView::updateAcceleration(const AccelerationRecord& record) {
     if (mMachineReady) {
         // The beam hangs below the lamp's own box: drawn anew where all of it was and where it goes.
         const GraphPlace graph = graphPlace();
-        for (const Rect& part : mLaserLamp->drawnPartsInWindow())
-            markAcrossTrace(part, graph);
+        // What lies over the paper was found where it stands, the lamp's parts with it, but for the
+        // lamp's new place.
+        auto& layers = ui::LayerContext::current();
+        const bool found = mOverPaper.stamp == layers.placeStamp() && mOverPaper.lampCount > 0;
+        if (found) {
+            for (std::size_t i = 0; i < mOverPaper.lampCount; ++i)
+                markAcrossTrace(mOverPaper.parts[mOverPaper.lampFirst + i].rect, graph);
+        } else {
+            for (const Rect& part : mLaserLamp->drawnPartsInWindow())
+                markAcrossTrace(part, graph);
+        }
         mLaserLamp->removeAllAnimations();
         mLaserLamp->setTransform(graphics::AffineTransform::translation(value, 0));
-        for (const Rect& part : mLaserLamp->drawnPartsInWindow())
+        mLampParts.clear();
+        mLaserLamp->drawnPartsInWindow(mLampParts);
+        for (const Rect& part : mLampParts)
             markAcrossTrace(part, graph);
+        if (found) {
+            auto& parts = mOverPaper.parts;
+            const auto first = parts.begin() + std::ptrdiff_t(mOverPaper.lampFirst);
+            parts.erase(first, first + std::ptrdiff_t(mOverPaper.lampCount));
+            std::vector<OverPaper::Part> lamp;
+            for (const Rect& part : mLampParts)
+                lamp.push_back({OverPaper::Kind::Still, part});
+            parts.insert(parts.begin() + std::ptrdiff_t(mOverPaper.lampFirst), lamp.begin(), lamp.end());
+            mOverPaper.lampCount = lamp.size();
+            mOverPaper.stamp = layers.placeStamp();
+        }
     }
     // The paper keeps an even pace while samples come a little early or late: a sample is taken as
     // due one interval after the one before, unless it came later than the paper waits for. After a
@@ -1145,14 +1167,23 @@ void SeismometerView::scrollPaperTo(std::int64_t pixels, const GraphPlace& graph
         return;
     const double scale = ui::LayerContext::current().screen().scale();
     const double dy = double(pixels - shown) / scale;
-    const MovablePaper movable = movablePaperArea();
+    auto& layers = ui::LayerContext::current();
+    // Drawing everything afresh (what moved pixels must equal) moves nothing.
+    const bool movable = ui::Renderer::cachesEnabled() && !ui::Animation::isOpen() && mPaperView->window();
+    if (movable && mOverPaper.stamp != layers.placeStamp()) {
+        mOverPaper.movable = movablePaperArea();
+        findOverPaper(mOverPaper);
+    }
     // The views drawn live over the paper (trace, count-down) draw through one part at a time.
-    const bool moved =
-        !movable.area.isEmpty() && ui::LayerContext::current().movePixels(movable.area, 0, dy, true);
+    const bool moved = movable && !mOverPaper.movable.area.isEmpty() &&
+                       layers.movePixels(mOverPaper.movable.area, 0, dy, true);
     mGraphView->setPaperPixels(pixels, !moved);
     std::static_pointer_cast<PaperView>(mPaperView)->setPulled(paperPulledFor(pixels, scale), !moved);
+    // The paper's pull places nothing over it, nor the paper in the window: what was found holds on.
+    if (movable)
+        mOverPaper.stamp = layers.placeStamp();
     if (moved)
-        markOverMovedPaper(movable, dy, graph);
+        markOverMovedPaper(mOverPaper.movable, dy, graph);
 }
 
 SeismometerView::MovablePaper SeismometerView::movablePaperArea() const {
@@ -1257,6 +1288,40 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
     const Rect& paper = moved.paper;
     if (paper.maxY() > moved.bezelBottom)
         layers.markDirty(Rect(paper.x(), moved.bezelBottom, paper.width(), paper.maxY() - moved.bezelBottom));
+    for (const OverPaper::Part& part : mOverPaper.parts) {
+        if (part.kind == OverPaper::Kind::Still) {
+            still(part.rect);
+        } else if (part.kind == OverPaper::Kind::Alike) {
+            alike(part.rect);
+        } else {
+            const Rect& drawn = part.rect;
+            // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
+            // paper (time lines and their times reach there) nothing moves under it: drawn anew.
+            // Without time lines, and running forwards, only the trace's own columns: a drag back
+            // through the history would bring rows it no longer shows out above the pen.
+            alike(drawn, !mGraphView->showsTimelines() && dy > 0);
+            // The trace's own columns are looked for only where some trace could reach past the
+            // paper: each frame they would be found across all the rows shown.
+            auto beyondPaper = [&](const Rect& columns) {
+                const Rect inWindow = graph.inWindow(columns);
+                return inWindow.minX() < area.minX() || inWindow.maxX() > area.maxX();
+            };
+            if (mGraphView->showsTimelines() ||
+                (beyondPaper(mGraphView->traceReach()) &&
+                 beyondPaper(mGraphView->traceExtent(0, mGraphView->bounds().height())))) {
+                markAcrossTrace(Rect(drawn.x(), drawn.y(), area.minX() - drawn.minX(), drawn.height()),
+                                graph);
+                markAcrossTrace(Rect(area.maxX(), drawn.y(), drawn.maxX() - area.maxX(), drawn.height()),
+                                graph);
+            }
+        }
+    }
+}
+
+void SeismometerView::findOverPaper(OverPaper& over) const {
+    over.parts.clear();
+    over.lampFirst = over.lampCount = 0;
+    auto add = [&](OverPaper::Kind kind, const Rect& rect) { over.parts.push_back({kind, rect}); };
     const ui::View* bezel = mHoleView->frameView().get();
     const ui::View* glass = mHoleView->lightEffectView().get();
     std::shared_ptr<const ui::View> child = mPaperView;
@@ -1275,45 +1340,32 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
                 const auto caps = mHoleView->getCapSizes();
                 const Rect box = view.convertRectToView(view.bounds(), nullptr);
                 const double top = caps[1] + 1, bottom = caps[3] + 2;
-                still(Rect(box.x(), box.y(), box.width(), top));
-                still(Rect(box.x(), box.maxY() - bottom, box.width(), bottom));
-                alike(Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
+                add(OverPaper::Kind::Still, Rect(box.x(), box.y(), box.width(), top));
+                add(OverPaper::Kind::Still, Rect(box.x(), box.maxY() - bottom, box.width(), bottom));
+                add(OverPaper::Kind::Alike,
+                    Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
                 continue;
             }
             if (&view != mGraphView.get() && &view != glass && &view != mAlarmLine.get()) {
                 // Only a view over the paper has parts to draw again (the buttons below it have none):
                 // its parts are looked at without first finding the box of them all.
                 view.drawnPartsInWindow(mOverPaperScratch);
+                if (&view == mLaserLamp.get())
+                    over.lampFirst = over.parts.size();
                 for (const Rect& part : mOverPaperScratch)
-                    still(part);
+                    add(OverPaper::Kind::Still, part);
+                if (&view == mLaserLamp.get())
+                    over.lampCount = over.parts.size() - over.lampFirst;
                 continue;
             }
             const Rect drawn = view.drawnRectInWindow();
             if (&view == mGraphView.get()) {
-                // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
-                // paper (time lines and their times reach there) nothing moves under it: drawn anew.
-                // Without time lines, and running forwards, only the trace's own columns: a drag back
-                // through the history would bring rows it no longer shows out above the pen.
-                alike(drawn, !mGraphView->showsTimelines() && dy > 0);
-                // The trace's own columns are looked for only where some trace could reach past the
-                // paper: each frame they would be found across all the rows shown.
-                auto beyondPaper = [&](const Rect& columns) {
-                    const Rect inWindow = graph.inWindow(columns);
-                    return inWindow.minX() < area.minX() || inWindow.maxX() > area.maxX();
-                };
-                if (mGraphView->showsTimelines() ||
-                    (beyondPaper(mGraphView->traceReach()) &&
-                     beyondPaper(mGraphView->traceExtent(0, mGraphView->bounds().height())))) {
-                    markAcrossTrace(Rect(drawn.x(), drawn.y(), area.minX() - drawn.minX(), drawn.height()),
-                                    graph);
-                    markAcrossTrace(Rect(area.maxX(), drawn.y(), drawn.maxX() - area.maxX(), drawn.height()),
-                                    graph);
-                }
+                add(OverPaper::Kind::Graph, drawn);
             } else if (&view == glass) {
-                alike(drawn);
+                add(OverPaper::Kind::Alike, drawn);
             } else {
-                alike(drawn);
-                still(mAlarmLine->convertRectToView(mAlarmLine->labelsRect(), nullptr));
+                add(OverPaper::Kind::Alike, drawn);
+                add(OverPaper::Kind::Still, mAlarmLine->convertRectToView(mAlarmLine->labelsRect(), nullptr));
             }
         }
     }

@@ -190,6 +190,22 @@ private:
         double bezelBottom = 0;
     };
     MovablePaper movablePaperArea() const;
+    // What lies over the paper, in the order drawn, as found in the window: parts that stay where they
+    // are, parts alike all along the paper's way, the graph's drawn rectangle. Found again only after
+    // something that places views changed (most frames only the paper moves, which places none of them).
+    struct OverPaper {
+        enum class Kind { Still, Alike, Graph };
+        struct Part {
+            Kind kind;
+            graphics::Rect rect;
+        };
+        std::vector<Part> parts;
+        // Where the lamp's parts lie among them: it moves at every sample, and nothing else with it.
+        std::size_t lampFirst = 0, lampCount = 0;
+        MovablePaper movable;
+        std::uint64_t stamp = ~std::uint64_t(0);
+    };
+    void findOverPaper(OverPaper& over) const;
     // Marks the part for drawing again, across the whole trace where it reaches the trace's rows: a
     // stroke cut off at the side of a part comes out a shade apart from the same stroke drawn whole.
     // `marked`: the part is marked already, and only its widening across the trace is added.
@@ -239,8 +255,10 @@ private:
     std::shared_ptr<ui::LayerContext::FrameStep> mPaperStep;
     // The parts marked before a step of the paper, looked at once each frame.
     std::vector<graphics::Rect> mMarkedScratch;
-    // The parts of a view over the moved paper, looked at each frame.
+    // The parts of a view over the moved paper, looked at when they are found again.
     mutable std::vector<graphics::Rect> mOverPaperScratch;
+    OverPaper mOverPaper;
+    std::vector<graphics::Rect> mLampParts;
     graphics::Size mStartStopSize, mAxisSize, mAlarmSize;
 
     foundation::ObserverToken mCloseUnitPickerObserver;

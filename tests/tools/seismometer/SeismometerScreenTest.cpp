@@ -429,6 +429,34 @@ TEST_F(SeismometerScreenTest, TheLampsPicturesKeptAtOtherPartsOfAPixelEqualThose
     }
 }
 
+// What lies over the moving paper (the lamp, the axis picture, the bezel's ends, the alarm's lines) is
+// found once and kept while nothing but the paper and the lamp moves. Frames drawn one after another
+// from what it marks leave what drawing the whole window again leaves, to the bit: as the lamp moves at
+// every sample, once the alarm puts its lines and count-down over the paper, and after a new layout.
+TEST_F(SeismometerScreenTest, FramesRunOnFromWhatLiesOverThePaperAsARepaintOfAllShows) {
+    for (const char* device : {"iphone6", "ipad"}) {
+        const graphics::Rect all = openSwingingWide(device, 1200);
+        advance(3);
+        auto run = [&](const char* when) {
+            for (int step = 0; step < 45; ++step)
+                advance(1.0 / 60);
+            EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device << when;
+            const graphics::Image left = window->snapshot();
+            ui::LayerContext::current().markAllDirty();
+            window->render();
+            EXPECT_EQ(testsupport::largestDifference(left, window->snapshot(), all), 0) << device << when;
+        };
+        run(" running");
+        tapOn(*view().alarmButton());
+        ASSERT_TRUE(view().alarmLine()) << device;
+        run(" with the alarm's lines");
+        view().relayoutSubviews();
+        run(" laid out again");
+        tapOn(*view().alarmButton());
+        run(" without the alarm");
+    }
+}
+
 // Far below the pen, where the paper carries the trace under the glass's edge and the bezel's bottom,
 // the strokes are drawn once for a band of rows and laid on from there at every frame: what that shows
 // is what drawing afresh shows, as the paper moves and again after the history is cleared.

@@ -298,10 +298,12 @@ struct KeptMask {
     mutable std::shared_ptr<cairo_surface_t> shown;
 };
 
-// Where masks are drawn and blurred, one after another: a surface kept from one to the next, so that a
-// new value's mask takes no fresh memory of its own but the part it keeps (the whole mask is mostly
-// clear margin around the glyphs, and memory touched for the first time costs far more than the
-// drawing). Larger masks than this are drawn on a surface of their own.
+// Where masks are drawn, one after another: a colour surface kept from one to the next, so that a new
+// value's mask takes no fresh memory of its own but the part it keeps (the whole mask is mostly clear
+// margin around the glyphs, and memory touched for the first time costs far more than the drawing).
+// Glyphs are laid on a colour surface by compositing's own path for them; on an alpha-only one each
+// glyph goes through its general path, which first clears a buffer of tens of kilobytes. Larger masks
+// than this are drawn on a surface of their own.
 constexpr std::int64_t kMostScratchPixels = std::int64_t(1) << 18;
 // `kept` tells whether it is the kept surface.
 Image scratchSurface(int width, int height, bool& kept) {
@@ -314,10 +316,20 @@ Image scratchSurface(int width, int height, bool& kept) {
     const int w = std::max(keptWidth, width), h = std::max(keptHeight, height);
     if (std::int64_t(w) * h > kMostScratchPixels) {
         kept = false;
-        return Image::create(width, height, 1, PixelFormat::A8);
+        return Image::create(width, height, 1, PixelFormat::ARGB32);
     }
-    scratch = Image::create(w, h, 1, PixelFormat::A8);
+    scratch = Image::create(w, h, 1, PixelFormat::ARGB32);
     return scratch;
+}
+
+// The alpha of the mask's pixels, one byte a pixel, where it is blurred: kept from one mask to the
+// next, as the colour surface is.
+unsigned char* alphaScratch(std::size_t bytes, std::vector<unsigned char>& own) {
+    thread_local std::vector<unsigned char> kept;
+    std::vector<unsigned char>& alpha = std::int64_t(bytes) <= kMostScratchPixels ? kept : own;
+    if (alpha.size() < bytes)
+        alpha.resize(bytes);
+    return alpha.data();
 }
 
 // A drawing context on the scratch surface at a scale, kept for the masks that follow while both stay
@@ -357,13 +369,13 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
     if (!scratch)
         return std::nullopt;
     cairo_surface_t* surface = scratch.surface();
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    // Only the mask's own pixels are cleared, drawn into and blurred: glyphs reaching past them land
-    // outside, where the blur does not look, as a surface of the mask's size would have cut them off.
+    unsigned char* colour = cairo_image_surface_get_data(surface);
+    const int colourStride = cairo_image_surface_get_stride(surface);
+    // Only the mask's own pixels are cleared and drawn into: glyphs reaching past them land outside,
+    // where the blur does not look, as a surface of the mask's size would have cut them off.
     cairo_surface_flush(surface);
     for (int y = 0; y < h; ++y)
-        std::memset(data + std::ptrdiff_t(y) * stride, 0, std::size_t(w));
+        std::memset(colour + std::ptrdiff_t(y) * colourStride, 0, std::size_t(w) * 4);
     cairo_surface_mark_dirty(surface);
     {
         // A surface of its own, for a mask larger than the scratch, draws through a context of its own.
@@ -381,6 +393,17 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
         drawing.restoreState();
     }
     cairo_surface_flush(surface);
+    // White over clear leaves each pixel's coverage in its alpha, as the same glyphs laid on an alpha
+    // surface leave it there.
+    std::vector<unsigned char> ownAlpha;
+    const int stride = w;
+    unsigned char* data = alphaScratch(std::size_t(w) * std::size_t(h), ownAlpha);
+    for (int y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(colour + std::ptrdiff_t(y) * colourStride);
+        unsigned char* to = data + std::ptrdiff_t(y) * stride;
+        for (int x = 0; x < w; ++x)
+            to[x] = static_cast<unsigned char>(from[x] >> 24);
+    }
     KeptMask kept;
     kept.fullWidth = w;
     kept.fullHeight = h;

@@ -1,6 +1,6 @@
 #pragma once
-// A soft light around text, as lit display segments have: the glyphs are drawn to an alpha surface,
-// blurred, and laid down in a colour where the text goes. The text itself is drawn separately, on top.
+// A soft light around text, as lit display segments have: the glyphs' coverage is taken as an alpha
+// mask, blurred, and laid down in a colour where the text goes. The text itself is drawn separately, on top.
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"

@@ -152,6 +152,7 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
         Color colour;
         const char* place = "upright";
         std::function<void(Context&)> prepare = [](Context&) {};
+        const char* family = "MyLed-Digital";
     };
     const Rect box{20, 10, 40, 22};
     const auto turned = [](double angle, double x, double y) {
@@ -211,6 +212,12 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
           // small one after it again.
           Case{"88", 40, 3, {-40, -60, 200, 200}, Color(0, 0, 1), "larger than the shared surface"},
           Case{"12.3", 16, 3, box, Color(0, 0, 1), "small again after a large one"},
+          // Glyphs drawn over glyphs (marks struck through the figure before them), each laid over the
+          // coverage of the ones before.
+          Case{"-8\u0336\u0338.4\u20e5", 17, 2, box.offsetBy(-15, 0), Color(0, 0, 1), "overlapping glyphs",
+               turned(0, 0, 0), Font::kSystemName},
+          Case{"8\u0336\u0338.0\u20e5", 13, 1.5, box.offsetBy(-10, 2), Color(1, 0, 0),
+               "overlapping glyphs, smaller", turned(0, 0, 0), Font::kSystemName},
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "blended into what lies beneath", [](Context& c) {
                    c.setFillColor(Color(1, 0, 0));
                    c.fillRect({0, 0, 90, 50});
@@ -218,7 +225,7 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
                }}}) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.pointSize) + " pt, scale " +
                      std::to_string(c.scale) + ", " + c.place);
-        const Font font("MyLed-Digital", c.pointSize);
+        const Font font(c.family, c.pointSize);
         const TextGlow glow{c.colour, 5, 0.8};
         Context drawn = Context::bitmap({90, 50}, c.scale);
         c.prepare(drawn);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/HoleScreenView.h"
 #include "common/LineView.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/FreshRepaint.h"
 #include "tests/support/Pixels.h"
@@ -289,6 +291,47 @@ TEST_F(ProtractorScreenTest, DraggedFramesShowWhatAFullRepaintShows) {
         const auto [shown, fresh] = testsupport::leftAndFresh(*window);
         EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3);
     }
+}
+
+// Every frame of a drag, which repaints only the parts that the hand, its line and the values marked,
+// must leave the very pixels that a whole repaint of the same screen draws (the same drag again, the
+// window repainted whole after each move), with the line shown and hidden: a part left unmarked, or
+// painted otherwise than the whole window paints it, shows.
+TEST_F(ProtractorScreenTest, DraggedFramesLeaveThePixelsOfAWholeRepaint) {
+    struct Run {
+        double from, to, step;
+    };
+    // Across the read-outs' screen, which the line reaches at low angles, and in a jump at the end.
+    const Run runs[] = {{90, 170, 7.5}, {170, 20, -9.25}, {20, 120, 6.75}, {120, 10, -37}};
+    for (const char* device : {"iphone6", "ipad"})
+        for (const bool line : {true, false}) {
+            SCOPED_TRACE(std::string(device) + (line ? ", line shown" : ", line hidden"));
+            std::vector<graphics::Image> frames[2];
+            for (const bool whole : {false, true}) {
+                gSettings->set(kProtractorLastAngle, foundation::Value(kHalfTurn / 2));
+                gSettings->set(kSettingProtractorShowHandLine, foundation::Value(line));
+                openScreen(device);
+                const double radius = layout().bounds().height() / 2;
+                for (const Run& run : runs) {
+                    press(atAngle(run.from, radius), ui::TouchPhase::Began);
+                    for (double a = run.from; (a - run.to) * run.step < 0; a += run.step) {
+                        press(atAngle(a, radius), ui::TouchPhase::Moved);
+                        if (whole) {
+                            ui::LayerContext::current().markAllDirty();
+                            window->render();
+                        }
+                        frames[whole].push_back(window->snapshot());
+                    }
+                    press(atAngle(run.to, radius), ui::TouchPhase::Ended);
+                }
+            }
+            ASSERT_EQ(frames[false].size(), frames[true].size());
+            for (std::size_t i = 0; i < frames[false].size(); ++i) {
+                const Rect pixels(0, 0, frames[false][i].pixelWidth(), frames[false][i].pixelHeight());
+                EXPECT_EQ(testsupport::largestDifference(frames[false][i], frames[true][i], pixels), 0)
+                    << "frame " << i;
+            }
+        }
 }
 
 } // namespace

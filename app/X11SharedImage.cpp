@@ -1,16 +1,21 @@
 #include "app/X11SharedImage.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <vector>
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 struct X11SharedImage::State {
     Display* display = nullptr;
@@ -26,6 +31,19 @@ struct X11SharedImage::State {
     XShmSegmentInfo copies{};
     std::size_t copiesSize = 0, copiesUsed = 0;
     bool copiesTried = false, copiesAttached = false;
+    // A frame's requests, as they go on the wire, until flush sends them.
+    std::vector<std::uint8_t> pending;
+    std::uint64_t pendingRequests = 0;
+    std::uint8_t shmOpcode = 0;
+    // The request after which the server last answered one of ours (see flush).
+    std::uint64_t answeredAt = 0;
+    bool answerAsked = false;
+
+    template <typename Request> void add(const Request& request) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&request);
+        pending.insert(pending.end(), bytes, bytes + sizeof request);
+        ++pendingRequests;
+    }
 
     ~State() {
         if (attached && !serverGone) {
@@ -117,6 +135,10 @@ std::unique_ptr<X11SharedImage> X11SharedImage::create(Display* display, unsigne
         return nullptr;
     // The copies go out on the connection beneath Xlib (see flush); Xlib sends what it holds first.
     state->connection = XGetXCBConnection(display);
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(state->connection, &xcb_shm_id);
+    if (!shm || !shm->present)
+        return nullptr;
+    state->shmOpcode = shm->major_opcode;
     return std::unique_ptr<X11SharedImage>(new X11SharedImage(std::move(state)));
 }
 
@@ -140,14 +162,47 @@ int X11SharedImage::height() const {
     return mState->image->height;
 }
 
+namespace {
+
+xcb_shm_put_image_request_t sharedPut(const X11SharedImage::State& state, std::uint32_t segment,
+                                      std::uint32_t offset, int totalWidth, int totalHeight, int x, int y,
+                                      int width, int height, int toX, int toY) {
+    xcb_shm_put_image_request_t request{};
+    request.major_opcode = state.shmOpcode;
+    request.minor_opcode = XCB_SHM_PUT_IMAGE;
+    request.length = sizeof request / 4;
+    request.drawable = xcb_drawable_t(state.window);
+    request.gc = xcb_gcontext_t(XGContextFromGC(state.gc));
+    request.total_width = std::uint16_t(totalWidth);
+    request.total_height = std::uint16_t(totalHeight);
+    request.src_x = std::uint16_t(x);
+    request.src_y = std::uint16_t(y);
+    request.src_width = std::uint16_t(width);
+    request.src_height = std::uint16_t(height);
+    request.dst_x = std::int16_t(toX);
+    request.dst_y = std::int16_t(toY);
+    request.depth = std::uint8_t(state.image->depth);
+    request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+    request.shmseg = segment;
+    request.offset = offset;
+    return request;
+}
+
+// The server's answer to a request past the last one it answered comes before that count could be
+// mistaken for another: the library reads the count of a request from its last 16 bits.
+constexpr std::uint64_t kRequestsBetweenAnswers = 1 << 14;
+
+// The requests are sent from the frame's own list, written whole as flush takes the socket: nothing
+// of ours waits to be sent when the library or Xlib wants the socket back.
+void lendSocket(void*) {}
+
+} // namespace
+
 void X11SharedImage::put(int x, int y, int width, int height) {
-    // Sent on the connection beneath Xlib and flushed there (see flush).
+    // Kept with the frame's other requests until flush sends them all.
     const XImage& image = *mState->image;
-    xcb_shm_put_image(mState->connection, xcb_drawable_t(mState->window),
-                      xcb_gcontext_t(XGContextFromGC(mState->gc)), std::uint16_t(image.width),
-                      std::uint16_t(image.height), std::int16_t(x), std::int16_t(y), std::uint16_t(width),
-                      std::uint16_t(height), std::int16_t(x), std::int16_t(y), std::uint8_t(image.depth),
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xcb_shm_seg_t(mState->segment.shmseg), 0);
+    mState->add(sharedPut(*mState, xcb_shm_seg_t(mState->segment.shmseg), 0, image.width, image.height, x, y,
+                          width, height, x, y));
 }
 
 void X11SharedImage::putCopy(int x, int y, int width, int height) {
@@ -174,32 +229,70 @@ void X11SharedImage::putCopy(int x, int y, int width, int height) {
     for (int i = 0; i < height; ++i)
         std::memcpy(to + std::size_t(i) * row,
                     from + std::size_t(i) * std::size_t(state.image->bytes_per_line), row);
-    xcb_shm_put_image(state.connection, xcb_drawable_t(state.window),
-                      xcb_gcontext_t(XGContextFromGC(state.gc)), std::uint16_t(width), std::uint16_t(height),
-                      0, 0, std::uint16_t(width), std::uint16_t(height), std::int16_t(x), std::int16_t(y),
-                      std::uint8_t(state.image->depth), XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                      xcb_shm_seg_t(state.copies.shmseg), std::uint32_t(state.copiesUsed));
+    state.add(sharedPut(state, xcb_shm_seg_t(state.copies.shmseg), std::uint32_t(state.copiesUsed), width,
+                        height, 0, 0, width, height, x, y));
     state.copiesUsed += bytes;
 }
 
 void X11SharedImage::fence() {
     if (mState->serverGone)
         return;
+    flush();
     // A request with a reply: the server answers once it has done all that came before.
     free(xcb_get_input_focus_reply(mState->connection, xcb_get_input_focus(mState->connection), nullptr));
 }
 
 void X11SharedImage::moveShown(int x, int y, int width, int height, int dx, int dy) {
-    const auto window = xcb_drawable_t(mState->window);
-    xcb_copy_area(mState->connection, window, window, xcb_gcontext_t(XGContextFromGC(mState->gc)),
-                  std::int16_t(x), std::int16_t(y), std::int16_t(x + dx), std::int16_t(y + dy),
-                  std::uint16_t(width), std::uint16_t(height));
+    xcb_copy_area_request_t request{};
+    request.major_opcode = XCB_COPY_AREA;
+    request.length = sizeof request / 4;
+    request.src_drawable = request.dst_drawable = xcb_drawable_t(mState->window);
+    request.gc = xcb_gcontext_t(XGContextFromGC(mState->gc));
+    request.src_x = std::int16_t(x);
+    request.src_y = std::int16_t(y);
+    request.dst_x = std::int16_t(x + dx);
+    request.dst_y = std::int16_t(y + dy);
+    request.width = std::uint16_t(width);
+    request.height = std::uint16_t(height);
+    mState->add(request);
 }
 
 void X11SharedImage::flush() {
-    // Only sends: Xlib's flush reads the connection as well, twice, for input that the wait for it reads
-    // anyway right after, and a frame would pay for both every time.
-    xcb_flush(mState->connection);
+    State& state = *mState;
+    if (state.pendingRequests == 0)
+        return;
+    // One write to the socket. Xlib's flush reads the connection as well, twice, for input that the wait
+    // for it reads anyway right after; the library's own asks the socket whether it may write and read
+    // (a poll) before every write. Taken from them, the socket is written at once, and they are told
+    // how many requests went: their counts go on from there.
+    std::uint64_t sent = 0;
+    if (!state.serverGone && xcb_take_socket(state.connection, lendSocket, nullptr, 0, &sent)) {
+        const std::size_t size = state.pending.size();
+        ssize_t written;
+        do
+            written =
+                send(xcb_get_file_descriptor(state.connection), state.pending.data(), size, MSG_NOSIGNAL);
+        while (written < 0 && errno == EINTR);
+        const std::size_t done = written > 0 ? std::size_t(written) : 0;
+        // What a full socket did not take (or the failure of the connection) is left to the library,
+        // which waits until it can write, or shuts the connection down.
+        // With nothing left it only counts the requests (it writes nothing, and asks the socket nothing).
+        iovec rest{state.pending.data() + done, size - done};
+        xcb_writev(state.connection, &rest, done < size ? 1 : 0, state.pendingRequests);
+        const std::uint64_t last = sent + state.pendingRequests;
+        if (!state.answerAsked) {
+            state.answerAsked = true;
+            state.answeredAt = sent;
+        }
+        if (last - state.answeredAt >= kRequestsBetweenAnswers) {
+            // Asked of the library, which sends it on its own: the answer is read with the next input.
+            xcb_discard_reply(state.connection, xcb_get_input_focus(state.connection).sequence);
+            xcb_flush(state.connection);
+            state.answeredAt = last + 1;
+        }
+    }
+    state.pending.clear();
+    state.pendingRequests = 0;
 }
 
 bool X11SharedImage::setAsWindowBackground() {

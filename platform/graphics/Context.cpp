@@ -730,13 +730,15 @@ void Context::clipToRect(const Rect& rect) {
         return;
     // Kept rectangles of the clip stay true where the rectangle holds all of it (a view's bounds about
     // the parts of a window repainted).
+    // The clip is then as it was, and cairo is not asked to make it again (a path, its boxes and their
+    // intersection with the clip's, for each view on the way down to each live view of every repaint).
     const PixelRect* box = mState.keptClip ? mState.keptClip->box(mCairo) : nullptr;
-    const bool kept = box && holdsClip(mCairo, rect, *box);
     cairo_new_path(mCairo);
+    if (box && holdsClip(mCairo, rect, *box))
+        return;
     addRect(rect);
     cairo_clip(mCairo);
-    if (!kept)
-        mState.keptClip = nullptr;
+    mState.keptClip = nullptr;
 }
 
 void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,

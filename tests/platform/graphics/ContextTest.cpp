@@ -4,11 +4,13 @@
 #include "tests/support/Pixels.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
+#include <vector>
 
 using namespace graphics;
 using namespace testsupport;
@@ -569,6 +571,10 @@ TEST(Context, ImagesDrawnTogetherLeaveWhatEachDrawnAloneLeaves) {
 // afresh at every drawing: nothing lands where the narrower clip shuts it out.
 TEST(Context, KeptClipRectanglesStayOnlyWhileTheClipIsTheirs) {
     const double quarter = std::numbers::pi / 2;
+    const auto aroundOverAPath = [](Context& c) {
+        c.addRect({0, 0, 5, 5});
+        c.clipToRect({0, 0, 40, 40});
+    };
     const struct {
         const char* what;
         std::function<void(Context&)> change;
@@ -576,6 +582,7 @@ TEST(Context, KeptClipRectanglesStayOnlyWhileTheClipIsTheirs) {
     } cases[] = {
         {"nothing", [](Context&) {}, true},
         {"a rectangle around it", [](Context& c) { c.clipToRect({0, 0, 40, 40}); }, true},
+        {"a rectangle around it, with a path begun", aroundOverAPath, true},
         {"a rectangle on its edges",
          [](Context& c) {
              c.clipToRect({2, 3, 34, 31});
@@ -622,8 +629,20 @@ TEST(Context, KeptClipRectanglesStayOnlyWhileTheClipIsTheirs) {
         c.drawImage(needle, Rect(-3, -25, 6, 30));
         c.restoreState();
     };
+    // The clip as cairo lists it.
+    auto clipOf = [](cairo_t* cr) {
+        std::vector<std::array<double, 4>> rects;
+        cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+        for (int i = 0; list->status == CAIRO_STATUS_SUCCESS && i < list->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = list->rectangles[i];
+            rects.push_back({r.x, r.y, r.width, r.height});
+        }
+        cairo_rectangle_list_destroy(list);
+        return rects;
+    };
     for (const auto& c : cases) {
         Image images[2];
+        std::vector<std::array<double, 4>> clips[2];
         for (const bool keeping : {false, true}) {
             Context context = Context::bitmap({40, 40});
             // The repainted parts: two rectangles of whole pixels.
@@ -640,9 +659,13 @@ TEST(Context, KeptClipRectanglesStayOnlyWhileTheClipIsTheirs) {
             if (keeping) {
                 EXPECT_EQ(context.keptClipRects() != nullptr, c.kept) << c.what;
             }
+            // A clip leaves no path behind, whether cairo was asked to make it or not.
+            EXPECT_FALSE(cairo_has_current_point(context.cairo())) << c.what;
+            clips[keeping] = clipOf(context.cairo());
             draw(context);
             images[keeping] = context.makeImage();
         }
+        EXPECT_EQ(clips[1], clips[0]) << c.what;
         EXPECT_EQ(pixelsOf(images[1]), pixelsOf(images[0])) << c.what;
     }
 }

@@ -40,6 +40,12 @@ std::shared_ptr<const device::AccelerationRecording> rockingOnItsSide() {
 template <class Window> [[gnu::noinline]] void movingFrame(Window& tool, double t) {
     tool.frameAt(t);
 }
+// One of the frames measured, past the start (--toggle-collect='*measuredFrame*' counts these alone;
+// the barrier keeps the compiler from folding it into movingFrame).
+template <class Window> [[gnu::noinline]] void measuredFrame(Window& tool, double t) {
+    benchmark::ClobberMemory();
+    tool.frameAt(t);
+}
 
 // The time of the next frame the application draws after the one at t, at its rate of sixty a second:
 // as its run loop does, it passes over the frames whose animation steps would all be too small to show,
@@ -96,7 +102,7 @@ void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMove
         } else {
             t += 1.0 / 60;
         }
-        movingFrame(tool, t);
+        measuredFrame(tool, t);
         benchmark::DoNotOptimize(tool.window->surface());
         for (const auto& r : tool.window->lastRenderedRects())
             repainted += r.width() * r.height();

@@ -158,24 +158,27 @@ namespace {
 thread_local bool gSpareStatesGone = false;
 } // namespace
 
-std::vector<Context::State>* Context::spareStates() {
+std::vector<std::vector<Context::State>>* Context::spareStates() {
     struct Spare {
-        std::vector<State> states;
+        std::vector<std::vector<State>> lists;
         ~Spare() { gSpareStatesGone = true; }
     };
     if (gSpareStatesGone)
         return nullptr;
     thread_local Spare spare;
-    return &spare.states;
+    return &spare.lists;
 }
 
 Context::Context(cairo_t* cr, double scale) : mCairo(cr ? cairo_reference(cr) : nullptr), mScale(scale) {
     // Room for the states of a walk down a deep tree at once, rather than growing step by step in every
-    // repaint: that of a context gone where there is one (each walk of a frame makes a context).
-    if (std::vector<State>* spare = spareStates(); spare && spare->capacity() >= 16)
-        mSaved.swap(*spare);
-    else
+    // repaint: that of a context gone where there is one (each walk of a frame makes a context, and a
+    // picture drawn during the walk one more inside it).
+    if (auto* spare = spareStates(); spare && !spare->empty()) {
+        mSaved.swap(spare->back());
+        spare->pop_back();
+    } else {
         mSaved.reserve(16);
+    }
     if (mCairo) {
         cairo_matrix_t m;
         cairo_get_matrix(mCairo, &m);
@@ -232,9 +235,9 @@ Context& Context::operator=(Context&& other) noexcept {
 
 Context::~Context() {
     release();
-    if (std::vector<State>* spare = spareStates(); spare && mSaved.capacity() > spare->capacity()) {
+    if (auto* spare = spareStates(); spare && spare->size() < kSpareStateLists && mSaved.capacity() >= 16) {
         mSaved.clear();
-        mSaved.swap(*spare);
+        spare->push_back(std::move(mSaved));
     }
 }
 

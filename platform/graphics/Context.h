@@ -192,9 +192,10 @@ private:
     };
 
     Context() = default;
-    // A list of states left by a context gone, kept for the next one's room (null once the thread's
-    // own is gone, at its end).
-    static std::vector<State>* spareStates();
+    // The lists of states left by contexts gone, kept for the next ones' room (null once the thread's
+    // own are gone, at its end): as many as are alive at once in a frame (a walk's, a picture's inside it).
+    static std::vector<std::vector<State>>* spareStates();
+    static constexpr std::size_t kSpareStateLists = 4;
     void applyBlendMode();
     // Sets the colour as Cairo's source; true when the global alpha is already in it.
     bool setSource(const Color& color);

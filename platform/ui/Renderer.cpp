@@ -1058,8 +1058,8 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const Rec
     ++gWalksPainted;
     cairo_t* cr = cairo_create(surface);
     // The clip is the parts alone until a view on the way clips: its rectangles are listed once for all
-    // that is drawn through it. Parts of whole pixels inside the target, none over another, are those
-    // rectangles themselves; cairo would list the same pixels, cut otherwise.
+    // that is drawn through it. Parts of whole pixels inside the target are those rectangles themselves,
+    // cut apart where they overlap; cairo would list the same pixels, cut otherwise, at greater cost.
     graphics::detail::KeptClipRects clip;
     if (count > 0) {
         for (const Rect* box = pixels; box != pixels + count; ++box)
@@ -1070,19 +1070,21 @@ void paintPass(Window& window, cairo_surface_t* surface, double scale, const Rec
         const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
         double offsetX = 0, offsetY = 0;
         cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
-        bool apart = offsetX == 0 && offsetY == 0;
-        for (const Rect* box = pixels; apart && box != pixels + count; ++box) {
+        bool whole = offsetX == 0 && offsetY == 0, apart = true;
+        for (const Rect* box = pixels; whole && box != pixels + count; ++box) {
             const graphics::PixelRect r{int(box->x()), int(box->y()), int(box->width()), int(box->height())};
-            apart = r.x == box->x() && r.y == box->y() && r.width == box->width() && r.height == box->height() &&
-                    r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= w &&
-                    r.y + r.height <= h;
+            whole = r.x == box->x() && r.y == box->y() && r.width == box->width() &&
+                    r.height == box->height() && r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 &&
+                    r.x + r.width <= w && r.y + r.height <= h;
             for (const graphics::PixelRect& other : own)
                 apart = apart && (r.x >= other.x + other.width || other.x >= r.x + r.width ||
                                   r.y >= other.y + other.height || other.y >= r.y + r.height);
             own.push_back(r);
         }
-        if (apart)
+        if (whole && apart)
             clip.assume(own.data(), own.size());
+        else if (whole)
+            clip.assumeUnion(own.data(), own.size());
     }
     cairo_scale(cr, scale, scale);
     auto paintBlack = [cr] {

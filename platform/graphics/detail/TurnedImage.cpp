@@ -2026,6 +2026,59 @@ void KeptClipRects::assume(const PixelRect* rects, std::size_t count) {
     mBox = boxAround(mRects);
 }
 
+void KeptClipRects::assumeUnion(const PixelRect* rects, std::size_t count) {
+    // Between each two rows where a rectangle starts or ends, the columns the rectangles there hold,
+    // joined where they touch or overlap; a band that holds the same columns as the band above widens
+    // its rectangles instead.
+    thread_local std::vector<int> rows;
+    thread_local std::vector<std::pair<int, int>> spans;
+    rows.clear();
+    for (const PixelRect* r = rects; r != rects + count; ++r)
+        if (r->width > 0 && r->height > 0) {
+            rows.push_back(r->y);
+            rows.push_back(r->y + r->height);
+        }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    mRects.clear();
+    std::size_t bandAbove = 0, bandAboveCount = 0;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        const int top = rows[i], bottom = rows[i + 1];
+        spans.clear();
+        for (const PixelRect* r = rects; r != rects + count; ++r)
+            if (r->width > 0 && r->y <= top && r->y + r->height >= bottom)
+                spans.emplace_back(r->x, r->x + r->width);
+        std::sort(spans.begin(), spans.end());
+        std::size_t joined = 0;
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            if (joined > 0 && spans[k].first <= spans[joined - 1].second)
+                spans[joined - 1].second = std::max(spans[joined - 1].second, spans[k].second);
+            else
+                spans[joined++] = spans[k];
+        }
+        spans.resize(joined);
+        bool same = bandAboveCount == spans.size() && bandAboveCount > 0 &&
+                    mRects[bandAbove].y + mRects[bandAbove].height == top;
+        for (std::size_t k = 0; same && k < spans.size(); ++k)
+            same = mRects[bandAbove + k].x == spans[k].first &&
+                   mRects[bandAbove + k].x + mRects[bandAbove + k].width == spans[k].second;
+        if (same) {
+            for (std::size_t k = 0; k < spans.size(); ++k)
+                mRects[bandAbove + k].height = bottom - mRects[bandAbove + k].y;
+            continue;
+        }
+        bandAbove = mRects.size();
+        bandAboveCount = spans.size();
+        for (const auto& [left, right] : spans)
+            mRects.push_back({left, top, right - left, bottom - top});
+    }
+    mOffsetX = 0;
+    mOffsetY = 0;
+    mFound = true;
+    mWhole = true;
+    mBox = boxAround(mRects);
+}
+
 const PixelRect* KeptClipRects::box(cairo_t* cr) {
     return of(cr) ? &mBox : nullptr;
 }

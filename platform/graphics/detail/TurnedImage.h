@@ -101,6 +101,9 @@ public:
     // Takes the rectangles (device coordinates, whole pixels, none overlapping another) that the clip
     // was just made of, with no offset: cairo is not asked to list them again.
     void assume(const PixelRect* rects, std::size_t count);
+    // The same for rectangles that may overlap, the clip made of all the pixels they hold: kept cut into
+    // bands of rows, none overlapping another, as cairo lists them.
+    void assumeUnion(const PixelRect* rects, std::size_t count);
 
 private:
     std::vector<PixelRect> mRects;

@@ -766,3 +766,51 @@ TEST(TurnedImageTest, ABoxBlendedAtOnceLeavesWhatItsRowsBlendedOneByOneLeave) {
         EXPECT_EQ(ours, theirs);
     }
 }
+
+// Parts that overlap, taken as the clip they make, are kept as rectangles that hold each of its pixels
+// once, as cairo lists them, with the same box around them.
+TEST(TurnedImageTest, OverlappingPartsAreKeptAsTheClipTheyMake) {
+    using graphics::PixelRect;
+    const int w = 48, h = 40;
+    const struct Case {
+        const char* what;
+        std::vector<PixelRect> parts;
+    } cases[] = {
+        {"a strip and a box across its bottom", {{2, 3, 40, 10}, {30, 8, 12, 20}}},
+        {"a box inside another", {{4, 4, 30, 30}, {10, 10, 5, 5}}},
+        {"the same part twice", {{5, 6, 7, 8}, {5, 6, 7, 8}}},
+        {"side by side, touching", {{0, 0, 10, 10}, {10, 5, 10, 10}}},
+        {"a cross", {{0, 15, 48, 6}, {20, 0, 6, 40}}},
+        {"strips over the paper, a lamp and a picture across the top one",
+         {{2, 30, 44, 3}, {2, 1, 44, 5}, {2, 36, 44, 4}, {40, 4, 6, 12}, {20, 2, 5, 9}}},
+        {"apart", {{0, 0, 5, 5}, {20, 20, 5, 5}}},
+    };
+    auto coverage = [&](const std::vector<PixelRect>& rects) {
+        std::vector<int> hits(std::size_t(w * h), 0);
+        for (const PixelRect& r : rects)
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x)
+                    ++hits[std::size_t(y * w + x)];
+        return hits;
+    };
+    for (const Case& c : cases) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(s);
+        for (const PixelRect& r : c.parts)
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+        graphics::detail::KeptClipRects listed, cut;
+        const auto* fromCairo = listed.of(cr);
+        cut.assumeUnion(c.parts.data(), c.parts.size());
+        const auto* kept = cut.of(cr);
+        ASSERT_NE(fromCairo, nullptr) << c.what;
+        ASSERT_NE(kept, nullptr) << c.what;
+        const std::vector<int> hits = coverage(*kept);
+        EXPECT_EQ(hits, coverage(*fromCairo)) << c.what;
+        EXPECT_TRUE(std::all_of(hits.begin(), hits.end(), [](int n) { return n <= 1; })) << c.what;
+        EXPECT_EQ(*cut.box(cr), *listed.box(cr)) << c.what;
+        EXPECT_EQ(*kept, *fromCairo) << c.what;
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+    }
+}

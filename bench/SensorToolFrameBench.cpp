@@ -36,8 +36,12 @@ std::shared_ptr<const device::AccelerationRecording> rockingOnItsSide() {
 }
 
 // One frame while the screen moves, kept out of line so that a profile can count these frames alone
-// (valgrind --tool=callgrind --toggle-collect='*movingFrame*'), apart from the window's first drawing.
-template <class Window> [[gnu::noinline]] void movingFrame(Window& tool, double t) {
+// (valgrind --tool=callgrind --toggle-collect='*movingFrame*'), apart from the window's first drawing
+// and from the frames before those measured (pastFrame).
+template <class Window> [[gnu::noinline, gnu::no_icf]] void movingFrame(Window& tool, double t) {
+    tool.frameAt(t);
+}
+template <class Window> [[gnu::noinline, gnu::no_icf]] void pastFrame(Window& tool, double t) {
     tool.frameAt(t);
 }
 // One of the frames measured, past the start (--toggle-collect='*measuredFrame*' counts these alone;
@@ -81,10 +85,10 @@ void sensorFrames(benchmark::State& state, bool rocking = false, bool serverMove
     // the whole paper, as it does through most of a comparison.
     if (asShown) {
         while (t < pastSeconds)
-            movingFrame(tool, t = nextShownFrame(t));
+            pastFrame(tool, t = nextShownFrame(t));
     } else {
         for (int i = 0; i < 60 * pastSeconds; ++i)
-            movingFrame(tool, t += 1.0 / 60);
+            pastFrame(tool, t += 1.0 / 60);
     }
     const auto startFrames = tool.window->frameCount();
     const double start = t;

@@ -638,6 +638,48 @@ SampledBox sampledBox(const KeptMask& mask, const cairo_matrix_t& moved, double 
     return box;
 }
 
+// The solid source as pixman holds it, premultiplied in eight bits a channel: what painting it leaves on
+// a clear pixel. Kept for the last colour asked for: a read-out's glows are of one colour.
+bool solidPixel(cairo_t* cr, std::uint32_t& pixel) {
+    double rgba[4];
+    if (cairo_pattern_get_rgba(cairo_get_source(cr), &rgba[0], &rgba[1], &rgba[2], &rgba[3]) !=
+        CAIRO_STATUS_SUCCESS)
+        return false;
+    thread_local double kept[4] = {-1, -1, -1, -1};
+    thread_local std::uint32_t keptPixel = 0;
+    if (std::memcmp(kept, rgba, sizeof rgba) != 0) {
+        cairo_surface_t* one = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* painting = cairo_create(one);
+        cairo_set_source_rgba(painting, rgba[0], rgba[1], rgba[2], rgba[3]);
+        cairo_paint(painting);
+        cairo_destroy(painting);
+        cairo_surface_flush(one);
+        const bool painted = cairo_surface_status(one) == CAIRO_STATUS_SUCCESS;
+        if (painted)
+            std::memcpy(&keptPixel, cairo_image_surface_get_data(one), sizeof keptPixel);
+        cairo_surface_destroy(one);
+        if (!painted)
+            return false;
+        std::memcpy(kept, rgba, sizeof rgba);
+    }
+    pixel = keptPixel;
+    return true;
+}
+
+// Lays the solid source through the A8 samples with their pixel (0, 0) on the device pixel (x, y), the
+// current matrix the identity, as cairo_mask_surface does, without the setting up of a composite;
+// false, having drawn nothing, where it leaves that to cairo.
+bool layColourThrough(cairo_t* cr, cairo_surface_t* samples, int x, int y) {
+    std::uint32_t colour = 0;
+    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+        cairo_image_surface_get_format(samples) != CAIRO_FORMAT_A8 || !solidPixel(cr, colour))
+        return false;
+    cairo_surface_flush(samples);
+    return detail::paintColourThroughAt(
+        cr, colour, cairo_image_surface_get_data(samples), cairo_image_surface_get_stride(samples),
+        cairo_image_surface_get_width(samples), cairo_image_surface_get_height(samples), x, y);
+}
+
 // Lays the kept mask (placed with the whole mask's corner at (x, y) in user space) on the target from a
 // sampled copy with the device's own matrix, where the current matrix turns it by
 // quarters, or holds it upright with its corner between pixels (a read-out's rows a third of a pixel
@@ -672,7 +714,8 @@ bool maskSampled(cairo_t* cr, const KeptMask& mask, double x, double y) {
     const auto lay = [cr, wholeX, wholeY](cairo_surface_t* samples, int bx, int by) {
         cairo_save(cr);
         cairo_identity_matrix(cr);
-        cairo_mask_surface(cr, samples, wholeX + bx, wholeY + by);
+        if (!layColourThrough(cr, samples, int(wholeX) + bx, int(wholeY) + by))
+            cairo_mask_surface(cr, samples, wholeX + bx, wholeY + by);
         cairo_restore(cr);
     };
     // Upright at the mask's own density and moved by a fraction of a pixel (cairo copies a move by whole

@@ -1846,6 +1846,70 @@ bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int wid
     return true;
 }
 
+namespace {
+
+// One pixel of colour seen through a coverage over one premultiplied pixel, as pixman lays a solid
+// colour over through an A8 mask: the colour times the coverage, then over the pixel.
+std::uint32_t colourThroughOver(std::uint32_t colour, std::uint32_t coverage, std::uint32_t d) {
+    std::uint32_t seen = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        seen |= times255((colour >> shift) & 0xff, coverage) << shift;
+    const std::uint32_t left = 255 - (seen >> 24);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= std::min<std::uint32_t>(255, ((seen >> shift) & 0xff) + times255((d >> shift) & 0xff, left))
+               << shift;
+    return out;
+}
+
+} // namespace
+
+void compositeColourThrough(const std::uint8_t* coverage, std::uint32_t* target, int count,
+                            std::uint32_t colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // The colour's channels in 16-bit lanes, for two pixels.
+    const __m128i channels = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, coverage + i, 4);
+        if (!four)
+            continue;
+        // Each pixel's coverage in the four lanes of its channels, and the colour seen through it.
+        const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(lanes, lanes);
+        const __m128i seen = _mm_packus_epi16(scaled(channels, _mm_unpacklo_epi32(pairs, pairs)),
+                                              scaled(channels, _mm_unpackhi_epi32(pairs, pairs)));
+        __m128i* pixels = reinterpret_cast<__m128i*>(target + i);
+        _mm_storeu_si128(pixels, overFour(seen, _mm_loadu_si128(pixels)));
+    }
+#endif
+    for (; i < count; ++i)
+        if (coverage[i])
+            target[i] = colourThroughOver(colour, coverage[i], target[i]);
+}
+
+bool paintColourThroughAt(cairo_t* cr, std::uint32_t colour, const std::uint8_t* coverage, int stride,
+                          int width, int height, int x, int y) {
+    thread_local std::vector<PixelRect> room;
+    RoomyPixelTarget roomy(room);
+    PixelTarget& t = roomy.target;
+    if (!pixelTarget(cr, x, y, width, height, false, t))
+        return false;
+    if (t.parts.empty())
+        return true;
+    for (const PixelRect& part : t.parts)
+        for (int row = part.y; row < part.y + part.height; ++row)
+            compositeColourThrough(
+                coverage + std::ptrdiff_t(row - y) * stride + (part.x - x),
+                reinterpret_cast<std::uint32_t*>(t.data + std::ptrdiff_t(row - t.y0) * t.stride) +
+                    (part.x - t.x0),
+                part.width, colour);
+    cairo_surface_mark_dirty(t.surface);
+    return true;
+}
+
 bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClipRects* clip) {
     cairo_surface_t* image = nullptr;
     if (cairo_pattern_get_type(pattern) != CAIRO_PATTERN_TYPE_SURFACE ||

@@ -187,6 +187,18 @@ void compositeWhiteOver(const std::uint8_t* coverage, std::uint32_t* target, int
 bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int width, int height, int x, int y,
                   double alpha);
 
+// A solid colour (premultiplied, as pixman holds it) through a coverage (one byte a pixel) over
+// premultiplied pixels, as pixman lays a solid colour over through an A8 mask.
+void compositeColourThrough(const std::uint8_t* coverage, std::uint32_t* target, int count,
+                            std::uint32_t colour);
+// Lays the colour (premultiplied, as pixman holds it) through the coverage (one byte a pixel, rows
+// `stride` bytes apart) with its pixel (0, 0) on the target's pixel (x, y), through the current clip,
+// as cairo_mask_surface leaves it for the colour as source and the coverage as an A8 mask placed there:
+// a glow's mask laid on at each new value of a read-out without the setting up of a composite. False,
+// having painted nothing, where paintPixelsAt would be.
+bool paintColourThroughAt(cairo_t* cr, std::uint32_t colour, const std::uint8_t* coverage, int stride,
+                          int width, int height, int x, int y);
+
 // What Context::drawImage paints for the image into the rectangle (user space) under the matrix from
 // user space to the device: the copy of the image at the device's density (made once and kept with
 // the image) and the pattern matrix from user space to that copy's pixels.

@@ -500,6 +500,23 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
 // for the same white picture (a glow): at every eighth of a unit of the mask's alpha, over a dial and
 // over translucent pixels, through a clip of several rectangles, partly off the target, with rows
 // whose length is no multiple of the pixels done at a time.
+// A target of 120 x 110 pixels showing the dial, translucent beneath on the left, and a drawing on it
+// clipped to two rectangles.
+cairo_t* clippedDialTarget(cairo_surface_t*& target) {
+    target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 110);
+    cairo_t* cr = cairo_create(target);
+    paintDial(cr, 120, 110);
+    cairo_rectangle(cr, 0, 0, 40, 110);
+    cairo_set_source_rgba(cr, 0.1, 0.5, 0.8, 0.4);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_rectangle(cr, 3, 5, 61, 37);
+    cairo_rectangle(cr, 30, 50, 87, 57);
+    cairo_clip(cr);
+    return cr;
+}
+
 TEST(TurnedImageTest, PaintsWhiteLightAtAnAlphaAsCairoDoes) {
     const int w = 83, h = 61;
     cairo_surface_t* glow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -516,17 +533,8 @@ TEST(TurnedImageTest, PaintsWhiteLightAtAnAlphaAsCairoDoes) {
         cairo_surface_mark_dirty(glow);
     }
     auto paint = [&](bool ours, double alpha, int x, int y) {
-        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 110);
-        cairo_t* cr = cairo_create(target);
-        paintDial(cr, 120, 110);
-        cairo_rectangle(cr, 0, 0, 40, 110); // translucent beneath on the left
-        cairo_set_source_rgba(cr, 0.1, 0.5, 0.8, 0.4);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_fill(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_rectangle(cr, 3, 5, 61, 37);
-        cairo_rectangle(cr, 30, 50, 87, 57);
-        cairo_clip(cr);
+        cairo_surface_t* target = nullptr;
+        cairo_t* cr = clippedDialTarget(target);
         if (ours) {
             EXPECT_TRUE(graphics::detail::paintWhiteAt(cr, coverage.data(), w, w, h, x, y, alpha));
         } else {
@@ -554,6 +562,65 @@ TEST(TurnedImageTest, PaintsWhiteLightAtAnAlphaAsCairoDoes) {
         }
     }
     cairo_surface_destroy(glow);
+}
+
+// A solid colour laid through an A8 mask over opaque and translucent pixels, through a clip of two
+// rectangles, leaves what cairo_mask_surface leaves, bit for bit: colours opaque and translucent, every
+// coverage, the mask placed across the clip's edges and partly outside the target.
+TEST(TurnedImageTest, LaysAColourThroughAMaskAsCairoDoes) {
+    const int w = 83, h = 61;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    const int maskStride = cairo_image_surface_get_stride(mask);
+    {
+        auto* data = cairo_image_surface_get_data(mask);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                data[y * maskStride + x] = std::uint8_t((x * 5 + y * 11 + x * y) % 256 * ((x + y) % 7 != 0));
+        cairo_surface_mark_dirty(mask);
+    }
+    // The colour as pixman holds it: what painting it leaves on a clear pixel.
+    auto pixelOf = [](double r, double g, double b, double a) {
+        cairo_surface_t* one = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(one);
+        cairo_set_source_rgba(cr, r, g, b, a);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(one);
+        std::uint32_t pixel;
+        std::memcpy(&pixel, cairo_image_surface_get_data(one), sizeof pixel);
+        cairo_surface_destroy(one);
+        return pixel;
+    };
+    auto paint = [&](bool ours, const std::array<double, 4>& colour, int x, int y) {
+        cairo_surface_t* target = nullptr;
+        cairo_t* cr = clippedDialTarget(target);
+        cairo_set_source_rgba(cr, colour[0], colour[1], colour[2], colour[3]);
+        if (ours) {
+            EXPECT_TRUE(graphics::detail::paintColourThroughAt(
+                cr, pixelOf(colour[0], colour[1], colour[2], colour[3]), cairo_image_surface_get_data(mask),
+                maskStride, w, h, x, y));
+        } else {
+            cairo_mask_surface(cr, mask, x, y);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+        return target;
+    };
+    for (const std::array<double, 4>& colour :
+         {std::array{0.32, 0.48, 0.66, 0.8}, std::array{1.0, 0.2, 0.0, 1.0}, std::array{0.9, 0.9, 0.3, 0.37},
+          std::array{0.0, 0.0, 0.0, 0.0}})
+        for (auto [x, y] : {std::pair{4, 6}, std::pair{60, 70}, std::pair{-9, 57}, std::pair{101, -3}}) {
+            cairo_surface_t* ours = paint(true, colour, x, y);
+            cairo_surface_t* theirs = paint(false, colour, x, y);
+            const int stride = cairo_image_surface_get_stride(ours);
+            EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(ours), cairo_image_surface_get_data(theirs),
+                                     std::size_t(stride) * 110))
+                << "colour " << colour[0] << " " << colour[1] << " " << colour[2] << " " << colour[3]
+                << " at " << x << ", " << y;
+            cairo_surface_destroy(ours);
+            cairo_surface_destroy(theirs);
+        }
+    cairo_surface_destroy(mask);
 }
 
 // The spans of a frame skip its clear middle and keep a short gap inside; where it cannot paint as

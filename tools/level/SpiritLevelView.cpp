@@ -50,6 +50,7 @@ void SpiritLevelView::buildDish() {
     mLedFrameView->addSubview(mLedTexts);
     mLedTexts->addSubview(mValueLabel);
     mLedTexts->addSubview(mUnitLabel);
+    mReadoutLabels = {mValueLabel, mUnitLabel};
     getCalibrationSettings();
 }
 
@@ -162,6 +163,7 @@ void SpiritLevelView::updateBubbleWithAngle2(float a1, float a2, float a3) {
     const std::string value = LevelReadout::angleText(unit(), mShownAngle);
     const std::string unitText = LevelReadout::unitText(unit());
     if (value != mValueLabel->text() || unitText != mUnitLabel->text()) {
+        const ReadoutChange change(*this);
         mValueLabel->setText(value);
         mUnitLabel->setText(unitText);
         layoutLabels();

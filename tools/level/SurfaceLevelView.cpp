@@ -46,8 +46,10 @@ void SurfaceLevelView::loadSkin() {
             mLabelArray[r][0]->setText(r == 0 ? "X:" : "Y:");
             mLabelArray[r][1] = makeLedLabel(value);
             mLabelArray[r][2] = makeLedLabel(caption);
-            for (auto& label : mLabelArray[r])
+            for (auto& label : mLabelArray[r]) {
                 mLedContent->addSubview(label);
+                mReadoutLabels.push_back(label);
+            }
         }
     }
     setNeedsLayout();
@@ -104,16 +106,18 @@ void SurfaceLevelView::updateBubbleWithAngle1(float a1, float a2, float a3) {
     const int u = unit();
     const std::string texts[2] = {LevelReadout::angleText(u, mReading.x),
                                   LevelReadout::angleText(u, mReading.y)};
+    const char* unitText = LevelReadout::unitText(u);
     bool changed = false;
-    for (int r = 0; r < 2; ++r) {
-        if (mLabelArray[r][1]->text() != texts[r] || mLabelArray[r][2]->text() != LevelReadout::unitText(u)) {
+    for (int r = 0; r < 2; ++r)
+        changed = changed || mLabelArray[r][1]->text() != texts[r] || mLabelArray[r][2]->text() != unitText;
+    if (changed) {
+        const ReadoutChange change(*this);
+        for (int r = 0; r < 2; ++r) {
             mLabelArray[r][1]->setText(texts[r]);
-            mLabelArray[r][2]->setText(LevelReadout::unitText(u));
-            changed = true;
+            mLabelArray[r][2]->setText(unitText);
         }
-    }
-    if (changed)
         layoutLabels();
+    }
     const Rect band = mTiledBackgroundView->bounds();
     moveBubble(Point{band.midX() + mReading.dx, band.midY() - mReading.dy});
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,39 @@ TEST_F(LevelScreenTest, LevelsKeepTheirBandAsPicturesFromTheStartAndRedrawThemFo
         frame();
     }
 }
+
+// The device on its side rocking gently about two axes, a new sample every twentieth of a second: the
+// bubble, the centre mark and every text of the read-out change from frame to frame, each frame
+// repainting only what changed. At every few frames the window shows, bit for bit, what a drawing from
+// scratch shows; the checks fall on each frame of a sample's three in turn.
+class RockingLevelTest : public LevelScreenTest, public ::testing::WithParamInterface<ToolIndex> {};
+
+TEST_P(RockingLevelTest, ShowsWhatAFreshDrawingShowsFrameAfterFrame) {
+    mMotion->setAvailable(true);
+    mMotion->set(device::Acceleration{-1, 0, 0});
+    LevelView& view = GetParam() == ToolSpiritLevel
+                          ? static_cast<LevelView&>(*open<SpiritLevelViewController>()->toolView())
+                          : *open<SurfaceLevelViewController>()->toolView();
+    advance(1);
+    std::set<std::string> readouts;
+    for (int f = 0; f < 360; ++f) {
+        if (f % 3 == 0) {
+            const double t = f / 60.0;
+            const double a = 0.14 * std::sin(2 * kPi * t / 4), b = 0.09 * std::sin(2 * kPi * t / 5);
+            mMotion->set(
+                device::Acceleration{-std::cos(a) * std::cos(b), std::sin(a), -std::cos(a) * std::sin(b)});
+        }
+        advance(1.0 / 60);
+        readouts.insert(view.readout()[0]);
+        if (f % 5 == 4) {
+            const auto [left, fresh] = testsupport::leftAndFresh(*window);
+            ASSERT_EQ(testsupport::neighbourhoodDifference(left, fresh), 0) << "frame " << f;
+        }
+    }
+    EXPECT_GT(readouts.size(), 20u) << "the read-out hardly changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RockingLevelTest, ::testing::Values(ToolSpiritLevel, ToolSurfaceLevel));
 
 // --- on the kernel's accelerometer ---------------------------------------------------------------
 // The real backend reads a fake sysfs tree; the device is tilted by changing the raw counts (1000 to

@@ -6,6 +6,7 @@
 #include "common/SoundEffects.h"
 #include "platform/device/OrientationManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Touch.h"
 
 TiltToolView::~TiltToolView() {
@@ -114,4 +115,34 @@ void TiltToolView::relayoutSubviews() {
     setNeedsLayout();
     layoutIfNeeded();
     ToolView::relayoutSubviews();
+}
+
+TiltToolView::ReadoutChange::ReadoutChange(TiltToolView& view) : mView(view) {
+    if (mView.mReadoutChanges++ > 0)
+        return;
+    mView.mReadoutPlaces.resize(mView.mReadoutLabels.size());
+    for (std::size_t i = 0; i < mView.mReadoutLabels.size(); ++i) {
+        const ui::Label& label = *mView.mReadoutLabels[i];
+        ReadoutPlace& place = mView.mReadoutPlaces[i];
+        place.text = label.text();
+        place.font = label.font();
+        place.frame = label.frame();
+    }
+}
+
+TiltToolView::ReadoutChange::~ReadoutChange() {
+    if (--mView.mReadoutChanges > 0)
+        return;
+    for (std::size_t i = 0; i < mView.mReadoutLabels.size() && i < mView.mReadoutPlaces.size(); ++i) {
+        const ui::Label& label = *mView.mReadoutLabels[i];
+        const ReadoutPlace& place = mView.mReadoutPlaces[i];
+        if (label.text() == place.text && label.font() == place.font && label.frame() == place.frame)
+            continue;
+        // The glows of the labels beside it reach into its own, and theirs into it: the texts are
+        // repainted together, in one rectangle. (Parts of them, each repainted through the edges of
+        // the others, come out a few levels apart from the texts drawn whole.)
+        if (ui::View* texts = label.superviewPointer())
+            texts->setNeedsDisplay();
+        return;
+    }
 }

@@ -11,15 +11,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/CentringBeep.h"
 #include "common/TiltSensor.h"
 #include "common/ToolView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
 
 namespace ui {
 class Button;
-}
+class Label;
+} // namespace ui
 
 class TiltToolView : public ToolView {
 public:
@@ -57,6 +61,20 @@ protected:
     virtual double travel() const = 0;
     // The lock button's picture for a state.
     virtual std::string lockButtonImage(bool locked) const = 0;
+    // A glowing text lights past its label's bounds, which are all that a new text, font or frame
+    // marks for repainting. Held over a change of the read-out's labels (mReadoutLabels, all in one
+    // view of texts): what each showed before it is kept, and when any of them changed, their view is
+    // repainted after it, glows and all. Changes inside changes are one.
+    class ReadoutChange {
+    public:
+        explicit ReadoutChange(TiltToolView& view);
+        ~ReadoutChange();
+        ReadoutChange(const ReadoutChange&) = delete;
+        ReadoutChange& operator=(const ReadoutChange&) = delete;
+
+    private:
+        TiltToolView& mView;
+    };
 
     bool isRunning() const override;
     void startRunning() override;
@@ -64,6 +82,7 @@ protected:
 
     double mR = 0;
     std::shared_ptr<ui::Button> mLockButton;
+    std::vector<std::shared_ptr<ui::Label>> mReadoutLabels;
 
 private:
     std::unique_ptr<TiltSensor> mSensor;
@@ -72,4 +91,12 @@ private:
     foundation::ObserverToken mOrientationObserver;
     foundation::ObserverToken mPickerObserver;
     bool mGeneratingOrientation = false;
+    // What each read-out label showed before a change.
+    struct ReadoutPlace {
+        std::string text;
+        graphics::Font font;
+        graphics::Rect frame;
+    };
+    std::vector<ReadoutPlace> mReadoutPlaces;
+    int mReadoutChanges = 0;
 };

@@ -269,36 +269,6 @@ void LevelView::setTextIfChanged(ui::Label& label, const std::string& text) {
         label.setText(text);
 }
 
-LevelView::ReadoutChange::ReadoutChange(LevelView& view) : mView(view) {
-    if (mView.mReadoutChanges++ > 0)
-        return;
-    mView.mReadoutPlaces.resize(mView.mReadoutLabels.size());
-    for (std::size_t i = 0; i < mView.mReadoutLabels.size(); ++i) {
-        const ui::Label& label = *mView.mReadoutLabels[i];
-        ReadoutPlace& place = mView.mReadoutPlaces[i];
-        place.text = label.text();
-        place.font = label.font();
-        place.frame = label.frame();
-    }
-}
-
-LevelView::ReadoutChange::~ReadoutChange() {
-    if (--mView.mReadoutChanges > 0)
-        return;
-    for (std::size_t i = 0; i < mView.mReadoutLabels.size() && i < mView.mReadoutPlaces.size(); ++i) {
-        const ui::Label& label = *mView.mReadoutLabels[i];
-        const ReadoutPlace& place = mView.mReadoutPlaces[i];
-        if (label.text() == place.text && label.font() == place.font && label.frame() == place.frame)
-            continue;
-        // The glows of the labels beside it reach into its own, and theirs into it: the texts are
-        // repainted together, in one rectangle. (Parts of them, each repainted through the edges of
-        // the others, come out a few levels apart from the texts drawn whole.)
-        if (ui::View* texts = label.superviewPointer())
-            texts->setNeedsDisplay();
-        return;
-    }
-}
-
 void LevelView::moveBubble(Point centre) {
     const Point now = mBubbleView->center();
     if (std::abs(now.x - centre.x) < 0.01 && std::abs(now.y - centre.y) < 0.01)

@@ -12,8 +12,6 @@
 
 #include "common/TiltToolView.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/graphics/Font.h"
-#include "platform/graphics/Geometry.h"
 #include "tools/level/LevelSettings.h"
 #include "tools/level/LevelTilt.h"
 
@@ -70,20 +68,6 @@ protected:
     // The read-out's texts inside its screen, when they have a view of their own: the screen's dots,
     // glass and bezel are then kept as pictures under them. None: the whole screen is drawn live.
     virtual std::shared_ptr<ui::View> readoutTexts() const { return nullptr; }
-    // A glowing text lights past its label's bounds, which are all that a new text, font or frame
-    // marks for repainting. Held over a change of the read-out's labels (mReadoutLabels, all in one
-    // view of texts): what each showed before it is kept, and when any of them changed, their view is
-    // repainted after it, glows and all. Changes inside changes are one.
-    class ReadoutChange {
-    public:
-        explicit ReadoutChange(LevelView& view);
-        ~ReadoutChange();
-        ReadoutChange(const ReadoutChange&) = delete;
-        ReadoutChange& operator=(const ReadoutChange&) = delete;
-
-    private:
-        LevelView& mView;
-    };
     virtual const char* stripeOffsetKey() const = 0;
     // The LED read-out's frame in the content view's coordinates (the touch that cycles the unit).
     graphics::Rect ledHitFrame();
@@ -110,7 +94,6 @@ protected:
     std::shared_ptr<LedScreenView> mLedFrameView;
     std::shared_ptr<ui::Button> mCalibrateButton;
     graphics::Size mPortraitSize;
-    std::vector<std::shared_ptr<ui::Label>> mReadoutLabels;
 
 private:
     void buildScreen();
@@ -120,12 +103,4 @@ private:
     foundation::ObserverToken mSettingsObserver;
     std::shared_ptr<ui::View> mDitchView, mBaseRimView, mUpperStripeHolesView, mLowerStripeHolesView;
     std::shared_ptr<ui::View> mPipeViews[2];
-    // What each read-out label showed before a change.
-    struct ReadoutPlace {
-        std::string text;
-        graphics::Font font;
-        graphics::Rect frame;
-    };
-    std::vector<ReadoutPlace> mReadoutPlaces;
-    int mReadoutChanges = 0;
 };

@@ -160,16 +160,18 @@ void PlumbBobView::updateAcceleration(double x, double y, double z) {
     const int unit = settings.unit;
     const std::string texts[2] = {LevelReadout::angleText(unit, float(shown.x)),
                                   LevelReadout::angleText(unit, float(shown.y))};
+    const char* unitText = LevelReadout::unitText(unit);
     bool changed = false;
     for (int r = 0; r < 2; ++r)
-        if (mLabelArray[r][1]->text() != texts[r] ||
-            mLabelArray[r][2]->text() != LevelReadout::unitText(unit)) {
+        changed = changed || mLabelArray[r][1]->text() != texts[r] || mLabelArray[r][2]->text() != unitText;
+    if (changed) {
+        const ReadoutChange change(*this);
+        for (int r = 0; r < 2; ++r) {
             mLabelArray[r][1]->setText(texts[r]);
-            mLabelArray[r][2]->setText(LevelReadout::unitText(unit));
-            changed = true;
+            mLabelArray[r][2]->setText(unitText);
         }
-    if (changed)
         layoutLabels();
+    }
 }
 
 // --- controls ------------------------------------------------------------------------------------------
@@ -196,12 +198,14 @@ void PlumbBobView::onTouchUp(Point point) {
     if (interfaceSoundsWanted())
         playClickSound(1.0f);
     setSettingValue(kPlumbBobUnit, LevelReadout::nextUnit(settingValue(kPlumbBobUnit)));
+    const ReadoutChange change(*this);
     updateFontSize();
     if (mAcc)
         updateAcceleration(mAcceleration.x, mAcceleration.y, mAcceleration.z);
 }
 
 void PlumbBobView::updateSettingsChanged() {
+    const ReadoutChange change(*this);
     updateFontSize();
     if (mAcc)
         updateAcceleration(mAcceleration.x, mAcceleration.y, mAcceleration.z);
@@ -291,6 +295,7 @@ void PlumbBobView::buildScreen() {
             label->setNumberOfLines(0);
             mLabelArray[r][c] = label;
             mLedContent->addSubview(label);
+            mReadoutLabels.push_back(label);
         }
     mLabelArray[0][0]->setText("X:");
     mLabelArray[1][0]->setText("Y:");

@@ -346,7 +346,7 @@ TEST_F(LevelScreenTest, LevelsKeepTheirBandAsPicturesFromTheStartAndRedrawThemFo
 }
 
 // The device on its side rocking gently about two axes, a new sample every twentieth of a second: the
-// bubble, the centre mark and every text of the read-out change from frame to frame, each frame
+// bubble or the bob, the centre mark and every text of the read-out change from frame to frame, each frame
 // repainting only what changed. At every few frames the window shows, bit for bit, what a drawing from
 // scratch shows; the checks fall on each frame of a sample's three in turn.
 class RockingLevelTest : public LevelScreenTest, public ::testing::WithParamInterface<ToolIndex> {};
@@ -354,9 +354,16 @@ class RockingLevelTest : public LevelScreenTest, public ::testing::WithParamInte
 TEST_P(RockingLevelTest, ShowsWhatAFreshDrawingShowsFrameAfterFrame) {
     mMotion->setAvailable(true);
     mMotion->set(device::Acceleration{-1, 0, 0});
-    LevelView& view = GetParam() == ToolSpiritLevel
-                          ? static_cast<LevelView&>(*open<SpiritLevelViewController>()->toolView())
-                          : *open<SurfaceLevelViewController>()->toolView();
+    std::function<std::vector<std::string>()> readout;
+    if (GetParam() == ToolPlumbBob) {
+        auto& bob = *open<PlumbBobViewController>()->toolView();
+        readout = [&bob] { return bob.readout(); };
+    } else {
+        LevelView& view = GetParam() == ToolSpiritLevel
+                              ? static_cast<LevelView&>(*open<SpiritLevelViewController>()->toolView())
+                              : *open<SurfaceLevelViewController>()->toolView();
+        readout = [&view] { return view.readout(); };
+    }
     advance(1);
     std::set<std::string> readouts;
     for (int f = 0; f < 360; ++f) {
@@ -367,7 +374,7 @@ TEST_P(RockingLevelTest, ShowsWhatAFreshDrawingShowsFrameAfterFrame) {
                 device::Acceleration{-std::cos(a) * std::cos(b), std::sin(a), -std::cos(a) * std::sin(b)});
         }
         advance(1.0 / 60);
-        readouts.insert(view.readout()[0]);
+        readouts.insert(readout()[0]);
         if (f % 5 == 4) {
             const auto [left, fresh] = testsupport::leftAndFresh(*window);
             ASSERT_EQ(testsupport::neighbourhoodDifference(left, fresh), 0) << "frame " << f;
@@ -376,7 +383,8 @@ TEST_P(RockingLevelTest, ShowsWhatAFreshDrawingShowsFrameAfterFrame) {
     EXPECT_GT(readouts.size(), 20u) << "the read-out hardly changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RockingLevelTest, ::testing::Values(ToolSpiritLevel, ToolSurfaceLevel));
+INSTANTIATE_TEST_SUITE_P(Levels, RockingLevelTest,
+                         ::testing::Values(ToolSpiritLevel, ToolSurfaceLevel, ToolPlumbBob));
 
 // --- on the kernel's accelerometer ---------------------------------------------------------------
 // The real backend reads a fake sysfs tree; the device is tilted by changing the raw counts (1000 to

@@ -1825,44 +1825,42 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     return true;
 }
 
-bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int width, int height, int x, int y,
-                  double alpha) {
+namespace {
+
+// Lays a coverage (one byte a pixel, rows `stride` bytes apart) with its pixel (0, 0) on the target's
+// pixel (x, y), through the current clip, a row of each clip rectangle at a time: composite(coverage,
+// pixels, count) blends a row's pixels. False, having painted nothing, where paintPixelsAt would be.
+template <class Composite>
+bool paintCoverageAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int width, int height, int x,
+                     int y, bool blank, const Composite& composite) {
     thread_local std::vector<PixelRect> room;
     RoomyPixelTarget roomy(room);
     PixelTarget& t = roomy.target;
     if (!pixelTarget(cr, x, y, width, height, false, t))
         return false;
-    // The mask's alpha as cairo hands it to pixman: sixteen bits, rounded, of which pixman takes eight.
-    const int seen = int(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
-    if (t.parts.empty() || seen == 0)
+    if (t.parts.empty() || blank)
         return true;
     for (const PixelRect& part : t.parts)
         for (int row = part.y; row < part.y + part.height; ++row)
-            compositeWhiteOver(coverage + std::ptrdiff_t(row - y) * stride + (part.x - x),
-                               reinterpret_cast<std::uint32_t*>(t.data + std::ptrdiff_t(row - t.y0) * t.stride) +
-                                   (part.x - t.x0),
-                               part.width, seen);
+            composite(coverage + std::ptrdiff_t(row - y) * stride + (part.x - x),
+                      reinterpret_cast<std::uint32_t*>(t.data + std::ptrdiff_t(row - t.y0) * t.stride) +
+                          (part.x - t.x0),
+                      part.width);
     cairo_surface_mark_dirty(t.surface);
     return true;
 }
 
-namespace {
-
-// One pixel of colour seen through a coverage over one premultiplied pixel, as pixman lays a solid
-// colour over through an A8 mask: the colour times the coverage, then over the pixel.
-std::uint32_t colourThroughOver(std::uint32_t colour, std::uint32_t coverage, std::uint32_t d) {
-    std::uint32_t seen = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        seen |= times255((colour >> shift) & 0xff, coverage) << shift;
-    const std::uint32_t left = 255 - (seen >> 24);
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= std::min<std::uint32_t>(255, ((seen >> shift) & 0xff) + times255((d >> shift) & 0xff, left))
-               << shift;
-    return out;
-}
-
 } // namespace
+
+bool paintWhiteAt(cairo_t* cr, const std::uint8_t* coverage, int stride, int width, int height, int x, int y,
+                  double alpha) {
+    // The mask's alpha as cairo hands it to pixman: sixteen bits, rounded, of which pixman takes eight.
+    const int seen = int(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
+    return paintCoverageAt(cr, coverage, stride, width, height, x, y, seen == 0,
+                           [seen](const std::uint8_t* from, std::uint32_t* to, int count) {
+                               compositeWhiteOver(from, to, count, seen);
+                           });
+}
 
 void compositeColourThrough(const std::uint8_t* coverage, std::uint32_t* target, int count,
                             std::uint32_t colour) {
@@ -1885,29 +1883,23 @@ void compositeColourThrough(const std::uint8_t* coverage, std::uint32_t* target,
         _mm_storeu_si128(pixels, overFour(seen, _mm_loadu_si128(pixels)));
     }
 #endif
-    for (; i < count; ++i)
-        if (coverage[i])
-            target[i] = colourThroughOver(colour, coverage[i], target[i]);
+    for (; i < count; ++i) {
+        if (!coverage[i])
+            continue;
+        // The colour times the coverage, then over the pixel.
+        std::uint32_t seen = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            seen |= times255((colour >> shift) & 0xff, coverage[i]) << shift;
+        target[i] = over(seen, target[i]);
+    }
 }
 
 bool paintColourThroughAt(cairo_t* cr, std::uint32_t colour, const std::uint8_t* coverage, int stride,
                           int width, int height, int x, int y) {
-    thread_local std::vector<PixelRect> room;
-    RoomyPixelTarget roomy(room);
-    PixelTarget& t = roomy.target;
-    if (!pixelTarget(cr, x, y, width, height, false, t))
-        return false;
-    if (t.parts.empty())
-        return true;
-    for (const PixelRect& part : t.parts)
-        for (int row = part.y; row < part.y + part.height; ++row)
-            compositeColourThrough(
-                coverage + std::ptrdiff_t(row - y) * stride + (part.x - x),
-                reinterpret_cast<std::uint32_t*>(t.data + std::ptrdiff_t(row - t.y0) * t.stride) +
-                    (part.x - t.x0),
-                part.width, colour);
-    cairo_surface_mark_dirty(t.surface);
-    return true;
+    return paintCoverageAt(cr, coverage, stride, width, height, x, y, false,
+                           [colour](const std::uint8_t* from, std::uint32_t* to, int count) {
+                               compositeColourThrough(from, to, count, colour);
+                           });
 }
 
 bool paintTurnedImage(cairo_t* cr, cairo_pattern_t* pattern, KeptClipRects* clip) {

@@ -496,10 +496,6 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
     cairo_surface_destroy(glass);
 }
 
-// White light painted at a pixel at an alpha leaves exactly what cairo's paint with that alpha leaves
-// for the same white picture (a glow): at every eighth of a unit of the mask's alpha, over a dial and
-// over translucent pixels, through a clip of several rectangles, partly off the target, with rows
-// whose length is no multiple of the pixels done at a time.
 // A target of 120 x 110 pixels showing the dial, translucent beneath on the left, and a drawing on it
 // clipped to two rectangles.
 cairo_t* clippedDialTarget(cairo_surface_t*& target) {
@@ -517,6 +513,10 @@ cairo_t* clippedDialTarget(cairo_surface_t*& target) {
     return cr;
 }
 
+// White light painted at a pixel at an alpha leaves exactly what cairo's paint with that alpha leaves
+// for the same white picture (a glow): at every eighth of a unit of the mask's alpha, over a dial and
+// over translucent pixels, through a clip of several rectangles, partly off the target, with rows
+// whose length is no multiple of the pixels done at a time.
 TEST(TurnedImageTest, PaintsWhiteLightAtAnAlphaAsCairoDoes) {
     const int w = 83, h = 61;
     cairo_surface_t* glow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

@@ -21,6 +21,24 @@ free_display_pair() {
 
 # Processor time of a process so far, user and system, in clock ticks (getconf CLK_TCK a second).
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Processor time of a process so far, in seconds to the nanosecond: "SECONDS TICKS", the sum of its
+# living threads' scheduler times and the clock ticks above. A run of a fifth of a second read in
+# hundredths is off by up to 5 %; the threads' times are exact, but those of a thread that has ended
+# are gone from them, which the ticks still hold (see cpu_between).
+cpu_now() {
+  local ns
+  ns=$(cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}')
+  echo "$(echo "$ns / 1000000000" | bc -l) $(cpu_ticks "$1")"
+}
+# Processor seconds between two readings of cpu_now: the threads' exact times, unless the clock
+# ticks show more by over two ticks (a thread ended in between), then the ticks.
+cpu_between() { # "SECONDS TICKS" "SECONDS TICKS"
+  local s0 t0 s1 t1 hz
+  read -r s0 t0 <<<"$1"
+  read -r s1 t1 <<<"$2"
+  hz=$(getconf CLK_TCK)
+  echo "d = $s1 - $s0; t = ($t1 - $t0) / $hz; if (t > d + 2 / $hz) d = t; d" | bc -l
+}
 # Resident memory of a process now, in KiB.
 rss_kib() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 

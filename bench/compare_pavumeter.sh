@@ -60,14 +60,14 @@ for run in $(seq "$runs"); do
   DISPLAY=$meter_display SDL_AUDIODRIVER=pulseaudio "$build/metrova" "${extra[@]}" >"$work/metrova.log" 2>&1 & metrova=$!
   DISPLAY=$pavu_display pavumeter --record >"$work/pavumeter.log" 2>&1 & pavu=$!; pids+=($metrova $pavu)
   sleep 3
-  m0=$(cpu_ticks $metrova); p0=$(cpu_ticks $pavu); xm0=$(cpu_ticks $meter_x); xp0=$(cpu_ticks $pavu_x)
+  m0=$(cpu_now $metrova); p0=$(cpu_now $pavu); xm0=$(cpu_ticks $meter_x); xp0=$(cpu_ticks $pavu_x)
   mr=0; pr=0
   for _ in $(seq "$seconds"); do
     sleep 1
     r=$(rss_kib $metrova); [ "$r" -gt "$mr" ] && mr=$r
     r=$(rss_kib $pavu); [ "$r" -gt "$pr" ] && pr=$r
   done
-  m1=$(cpu_ticks $metrova); p1=$(cpu_ticks $pavu); xm1=$(cpu_ticks $meter_x); xp1=$(cpu_ticks $pavu_x)
+  m1=$(cpu_now $metrova); p1=$(cpu_now $pavu); xm1=$(cpu_ticks $meter_x); xp1=$(cpu_ticks $pavu_x)
   load=$(cut -d' ' -f1-3 /proc/loadavg)
   # Where metrova's time went, thread by thread (since its start).
   threads=$(for t in /proc/$metrova/task/*; do
@@ -85,8 +85,8 @@ for run in $(seq "$runs"); do
   fi
   kill "$metrova" "$pavu" 2>/dev/null || true
   wait "$metrova" "$pavu" 2>/dev/null || true
-  mc=$(echo "($m1 - $m0) / $ticks" | bc -l); pc=$(echo "($p1 - $p0) / $ticks" | bc -l)
-  printf 'run %d over %s s: metrova cpu %.2f s, max rss %d KiB; pavumeter cpu %.2f s, max rss %d KiB; cpu %.2fx, memory %.2fx; window shows frames: %s; load %s\n' \
+  mc=$(cpu_between "$m0" "$m1"); pc=$(cpu_between "$p0" "$p1")
+  printf 'run %d over %s s: metrova cpu %.3f s, max rss %d KiB; pavumeter cpu %.3f s, max rss %d KiB; cpu %.2fx, memory %.2fx; window shows frames: %s; load %s\n' \
     "$run" "$seconds" "$mc" "$mr" "$pc" "$pr" "$(echo "$mc / ($pc + 0.000001)" | bc -l)" "$(echo "$mr / $pr" | bc -l)" "$shown" "$load"
   echo "  metrova's window: $frames"
   # What each costs its display server as well: a program that draws through the server's own

@@ -187,19 +187,19 @@ measure_tools() {
     [ -n "${action[$t]:-}" ] && driver=$(act "$tool_display" "$wt" "${action[$t]}")
     sleep 1
     local m0 t0 m1 t1 mr=0 tr=0 r
-    m0=$(cpu_ticks $meter); t0=$(cpu_ticks $tool)
+    m0=$(cpu_now $meter); t0=$(cpu_now $tool)
     for _ in $(seq "$seconds"); do
       sleep 1
       r=$(rss_kib $tool); [ "$r" -gt "$tr" ] && tr=$r
     done
-    m1=$(cpu_ticks $meter); t1=$(cpu_ticks $tool)
+    m1=$(cpu_now $meter); t1=$(cpu_now $tool)
     local load fps mfps mc tc
     load=$(cut -d' ' -f1 /proc/loadavg)
     fps=$(frames_of "$tool_display"); mfps=$(frames_of "$meter_display")
     [ -n "$driver" ] && stop_pids "$driver"
     stop_pids "$meter" "$tool"
-    mc=$(cpu_seconds "$m0" "$m1"); tc=$(cpu_seconds "$t0" "$t1")
-    printf '%-14s %8.2f %8.2f %7.2f %10d %9s %9s  %s\n' "${name[$t]}" "$tc" "$mc" \
+    mc=$(cpu_between "$m0" "$m1"); tc=$(cpu_between "$t0" "$t1")
+    printf '%-14s %8.3f %8.3f %7.2f %10d %9s %9s  %s\n' "${name[$t]}" "$tc" "$mc" \
       "$(echo "$tc / ($mc + 0.000001)" | bc -l)" "$tr" "${fps:-?}" "${mfps:-?}" "$load"
     [ -n "$wm$wt" ] || failed=1
   done

@@ -482,6 +482,30 @@ TEST_F(SeismometerScreenTest, StrokesKeptBelowThePenShowWhatDrawingAfreshShows) 
     }
 }
 
+// Under the pen the strokes are drawn again at each sample only where the newest piece reaches; the
+// rows below come from those kept at the sample before. Frame after frame, with a repaint of the whole
+// window now and then (which keeps strokes for all the rows), the window leaves what that repaint
+// leaves, to the bit.
+TEST_F(SeismometerScreenTest, StrokesUnderThePenFollowOnFromTheSampleBefore) {
+    for (const char* device : {"iphone6", "iphone6plus", "ipad"}) {
+        const graphics::Rect all = openSwingingWide(device, 900);
+        advance(3);
+        const std::uint64_t before = view().graphView()->keptTraceFollowed();
+        const int samplesBefore = view().graphView()->curPointer();
+        for (int step = 1; step <= 90; ++step) {
+            advance(1.0 / 60);
+            if (step % 7 != 0)
+                continue;
+            const graphics::Image left = window->snapshot();
+            ui::LayerContext::current().markAllDirty();
+            window->render();
+            EXPECT_EQ(testsupport::largestDifference(left, window->snapshot(), all), 0) << device << step;
+        }
+        const int samples = view().graphView()->curPointer() - samplesBefore;
+        EXPECT_GT(view().graphView()->keptTraceFollowed() - before, std::uint64_t(samples / 2)) << device;
+    }
+}
+
 TEST_F(SeismometerScreenTest, ScreenFitsEachDeviceClass) {
     for (const char* device : {"iphone", "iphone6", "iphone6plus", "ipad"}) {
         openScreen(device);

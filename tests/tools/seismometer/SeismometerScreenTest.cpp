@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/NinePatchImageView.h"
@@ -426,6 +427,38 @@ TEST_F(SeismometerScreenTest, TheLampsPicturesKeptAtOtherPartsOfAPixelEqualThose
         const SeismometerView::LampPictures after = view().lampPictures();
         EXPECT_FALSE(after.failed) << device;
         EXPECT_GT(after.checked - checking.checked, checks) << device;
+    }
+}
+
+// Parts of a pixel close to either end of a 1/256 step are kept as well, but for the steps next to a
+// whole pixel. Placed at parts of every step, the lamp and its beam show pictures equal to those drawn
+// afresh where they stand.
+TEST_F(SeismometerScreenTest, TheLampsPicturesNearTheEndsOfAStepEqualThoseDrawnAfresh) {
+    for (const char* device : {"iphone6", "iphone6plus", "ipad"}) {
+        openScreen(device);
+        advance(1);
+        // Stopped: no sample moves the lamp.
+        tapOn(*view().startStopButton());
+        advance(0.2);
+        ui::View& lamp = *view().laserLamp();
+        lamp.setTransform(graphics::AffineTransform());
+        const double s = window->screen().scale();
+        const double origin = lamp.convertRectToView(lamp.bounds(), nullptr).x() * s;
+        SeismometerView::setChecksEveryLampPictureKept(true);
+        const SeismometerView::LampPictures before = view().lampPictures();
+        std::string firstFailed;
+        for (int step = 0; step < 256 && firstFailed.empty(); ++step)
+            for (const double within : {0.5, 0.1, 0.9, 0.0079, 0.9921, 0.3}) {
+                const double x = std::floor(origin) + 4 + (step + within) / 256;
+                lamp.setTransform(graphics::AffineTransform::translation((x - origin) / s, 0));
+                frame();
+                if (view().lampPictures().failed && firstFailed.empty())
+                    firstFailed = std::to_string(step + within);
+            }
+        SeismometerView::setChecksEveryLampPictureKept(false);
+        const SeismometerView::LampPictures after = view().lampPictures();
+        EXPECT_FALSE(after.failed) << device << " at step " << firstFailed;
+        EXPECT_GT(after.checked - before.checked, 400u) << device;
     }
 }
 

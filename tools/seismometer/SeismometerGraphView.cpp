@@ -68,6 +68,8 @@ struct SeismometerGraphView::TraceBands {
     std::uint64_t uses = 0;
     // Bands under the pen drawn in part from the one before.
     std::uint64_t followed = 0;
+    // The clip's rectangle a band is laid on through, its room kept from frame to frame.
+    std::vector<graphics::PixelRect> through;
 };
 
 namespace {
@@ -481,8 +483,11 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
             copyRows(earlier, earlierX, earlierY, band.picture, left, bandTop, stroked, bottom);
             ++mBands->followed;
         }
-        band.spans =
-            graphics::detail::PixelSpans::of(band.picture.surface(), 0, 0, right - left, bottom - bandTop);
+        // The band under the pen, a stroke's few pixels wide and drawn again at each sample, is laid on
+        // whole: its spans would cost more to find than blending its clear pixels, which leaves them.
+        band.spans = underPen ? graphics::detail::PixelSpans{}
+                              : graphics::detail::PixelSpans::of(band.picture.surface(), 0, 0, right - left,
+                                                                 bottom - bandTop);
         band.matrix = m;
         band.x = left;
         band.y = bandTop;
@@ -496,14 +501,12 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
         }
     }
     found->lastUse = ++mBands->uses;
-    const std::vector<graphics::PixelRect> through{
-        {clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop}};
-    cairo_identity_matrix(cr);
-    const bool drawn = graphics::detail::paintPixelsAt(cr, found->picture.surface(), found->x,
-                                                       int(found->y + (mPaperPixels - found->paper)), false,
-                                                       &found->spans, nullptr, &through);
-    cairo_set_matrix(cr, &m);
-    return drawn;
+    auto& through = mBands->through;
+    through.assign(1, {clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop});
+    // Device pixels through the clip's one rectangle, whatever the matrix.
+    return graphics::detail::paintPixelsAt(
+        cr, found->picture.surface(), found->x, int(found->y + (mPaperPixels - found->paper)), false,
+        found->spans.rows() > 0 ? &found->spans : nullptr, nullptr, &through, true);
 }
 
 bool SeismometerGraphView::traceReaches(const graphics::Rect& part) const {

@@ -66,11 +66,45 @@ struct SeismometerGraphView::TraceBands {
     // Two bands far below the pen, used in turn, and one under the pen, drawn again at each sample.
     std::array<Band, 3> bands;
     std::uint64_t uses = 0;
+    // Bands under the pen drawn in part from the one before.
+    std::uint64_t followed = 0;
+    // The clip's rectangle a band is laid on through, its room kept from frame to frame.
+    std::vector<graphics::PixelRect> through;
 };
+
+namespace {
+
+// Copies the rows from `top` to before `bottom` (device pixels) of one picture placed with its first
+// pixel at (fromX, fromY) into another placed at (toX, toY), where both hold them; the rest stays as it is.
+void copyRows(const graphics::Image& from, int fromX, int fromY, const graphics::Image& to, int toX, int toY,
+              int top, int bottom) {
+    cairo_surface_t* source = from.surface();
+    cairo_surface_t* target = to.surface();
+    const int x0 = std::max(fromX, toX), x1 = std::min(fromX + from.pixelWidth(), toX + to.pixelWidth());
+    const int y0 = std::max({top, fromY, toY}),
+              y1 = std::min({bottom, fromY + from.pixelHeight(), toY + to.pixelHeight()});
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const int sourceStride = cairo_image_surface_get_stride(source),
+              targetStride = cairo_image_surface_get_stride(target);
+    const unsigned char* sourcePixels = cairo_image_surface_get_data(source);
+    unsigned char* targetPixels = cairo_image_surface_get_data(target);
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(targetPixels + std::ptrdiff_t(y - toY) * targetStride + 4 * (x0 - toX),
+                    sourcePixels + std::ptrdiff_t(y - fromY) * sourceStride + 4 * (x0 - fromX),
+                    std::size_t(4 * (x1 - x0)));
+    cairo_surface_mark_dirty(target);
+}
+
+} // namespace
 
 SeismometerGraphView::SeismometerGraphView() : mBands(std::make_unique<TraceBands>()) {}
 
 SeismometerGraphView::~SeismometerGraphView() = default;
+
+std::uint64_t SeismometerGraphView::keptTraceFollowed() const {
+    return mBands->followed;
+}
 
 void SeismometerGraphView::initWithFrame(const graphics::Rect& frame) {
     ui::View::initWithFrame(frame);
@@ -412,6 +446,25 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
         if (right <= left)
             return false;
         TraceBands::Band& band = *found;
+        // Under the pen, one sample after the band there was drawn: a row's pixels come from the strokes
+        // reaching it alone, so the rows beyond the reach of the newest piece and of the join it adds
+        // at the record before show what that band shows where the paper has carried it. They are
+        // copied from it, and only the rows above stroked.
+        int stroked = bottom;
+        graphics::Image earlier;
+        int earlierY = 0;
+        if (underPen && newest >= 1 && band.picture && band.changes == mTraceChanges &&
+            band.scaleType == scaleType && band.samples == mSampleCount - 1 &&
+            std::memcmp(&band.matrix, &m, sizeof m) == 0) {
+            const int settledRow = int(std::ceil(m.y0 + s * (rowY(newest - 1) + kTraceWidth) - 1e-9));
+            earlierY = band.y + int(mPaperPixels - band.paper);
+            if (settledRow > bandTop && settledRow < bottom && earlierY <= settledRow &&
+                earlierY + band.picture.pixelHeight() >= bottom) {
+                stroked = settledRow;
+                earlier = band.picture;
+            }
+        }
+        const int earlierX = band.x;
         band.picture = graphics::Image::create(right - left, bottom - bandTop, s);
         if (!band.picture)
             return false;
@@ -420,14 +473,21 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
         cairo_set_matrix(picture, &place);
         {
             graphics::Context drawing(picture, s);
-            const graphics::Rect rect((left - m.x0) / s, y0, (right - left) / s, y1 - y0);
+            const graphics::Rect rect((left - m.x0) / s, y0, (right - left) / s, (stroked - m.y0) / s - y0);
             drawing.clipToRect(rect);
             drawHistoryInContext(drawing, rect, !underPen);
         }
         cairo_destroy(picture);
         cairo_surface_flush(band.picture.surface());
-        band.spans =
-            graphics::detail::PixelSpans::of(band.picture.surface(), 0, 0, right - left, bottom - bandTop);
+        if (earlier) {
+            copyRows(earlier, earlierX, earlierY, band.picture, left, bandTop, stroked, bottom);
+            ++mBands->followed;
+        }
+        // The band under the pen, a stroke's few pixels wide and drawn again at each sample, is laid on
+        // whole: its spans would cost more to find than blending its clear pixels, which leaves them.
+        band.spans = underPen ? graphics::detail::PixelSpans{}
+                              : graphics::detail::PixelSpans::of(band.picture.surface(), 0, 0, right - left,
+                                                                 bottom - bandTop);
         band.matrix = m;
         band.x = left;
         band.y = bandTop;
@@ -441,14 +501,12 @@ bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graph
         }
     }
     found->lastUse = ++mBands->uses;
-    const std::vector<graphics::PixelRect> through{
-        {clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop}};
-    cairo_identity_matrix(cr);
-    const bool drawn = graphics::detail::paintPixelsAt(cr, found->picture.surface(), found->x,
-                                                       int(found->y + (mPaperPixels - found->paper)), false,
-                                                       &found->spans, nullptr, &through);
-    cairo_set_matrix(cr, &m);
-    return drawn;
+    auto& through = mBands->through;
+    through.assign(1, {clipLeft, clipTop, clipRight - clipLeft, clipBottom - clipTop});
+    // Device pixels through the clip's one rectangle, whatever the matrix.
+    return graphics::detail::paintPixelsAt(
+        cr, found->picture.surface(), found->x, int(found->y + (mPaperPixels - found->paper)), false,
+        found->spans.rows() > 0 ? &found->spans : nullptr, nullptr, &through, true);
 }
 
 bool SeismometerGraphView::traceReaches(const graphics::Rect& part) const {

@@ -78,6 +78,8 @@ public:
     bool showsTimelines() const;
     // Whether the last drawing laid on some of the trace from strokes kept from an earlier frame.
     bool drewKeptTrace() const { return mDrewKeptTrace; }
+    // How many strokes kept under the pen were drawn in part from those kept at the sample before.
+    std::uint64_t keptTraceFollowed() const;
 
     // The pen's offset for a record, points, positive to the right: the axes of its mask combined,
     // limited to 1.5 g and 142 points, bent by the logarithmic scale when scaleType is 1, doubled on a

@@ -273,12 +273,15 @@ private:
     // The 1/256 step of a pixel the part of a pixel lies in, or -1: too near the step's ends, or a
     // scale at which the artwork is not sampled one of its pixels a device pixel (drawn at whole
     // pixels a point, from artwork of the same density or dense enough that a copy at the device's is
-    // drawn).
+    // drawn). Where the pixels tip from one step's to the next's lies within pixman's rounding to its
+    // fixed point (1/65536 of a pixel) of the step's end: 1/128 of a step (1/32768 of a pixel) clears it.
+    // Within 1/512 of a whole pixel cairo draws as on whole pixels: the first and last steps, which
+    // tip in their middle, are never kept.
     static int stepOf(double fx, double s, double artScale) {
         if (s != std::floor(s) || !(artScale == s || artScale > 1.25 * s))
             return -1;
         const double steps = fx * kSteps, whole = std::floor(steps), within = steps - whole;
-        if (within < 1.0 / 16 || within > 15.0 / 16 || whole < 0 || whole >= kSteps)
+        if (within < 1.0 / 128 || within > 127.0 / 128 || whole < 1 || whole >= kSteps - 1)
             return -1;
         return int(whole);
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/NinePatchImageView.h"
@@ -429,6 +430,38 @@ TEST_F(SeismometerScreenTest, TheLampsPicturesKeptAtOtherPartsOfAPixelEqualThose
     }
 }
 
+// Parts of a pixel close to either end of a 1/256 step are kept as well, but for the steps next to a
+// whole pixel. Placed at parts of every step, the lamp and its beam show pictures equal to those drawn
+// afresh where they stand.
+TEST_F(SeismometerScreenTest, TheLampsPicturesNearTheEndsOfAStepEqualThoseDrawnAfresh) {
+    for (const char* device : {"iphone6", "iphone6plus", "ipad"}) {
+        openScreen(device);
+        advance(1);
+        // Stopped: no sample moves the lamp.
+        tapOn(*view().startStopButton());
+        advance(0.2);
+        ui::View& lamp = *view().laserLamp();
+        lamp.setTransform(graphics::AffineTransform());
+        const double s = window->screen().scale();
+        const double origin = lamp.convertRectToView(lamp.bounds(), nullptr).x() * s;
+        SeismometerView::setChecksEveryLampPictureKept(true);
+        const SeismometerView::LampPictures before = view().lampPictures();
+        std::string firstFailed;
+        for (int step = 0; step < 256 && firstFailed.empty(); ++step)
+            for (const double within : {0.5, 0.1, 0.9, 0.0079, 0.9921, 0.3}) {
+                const double x = std::floor(origin) + 4 + (step + within) / 256;
+                lamp.setTransform(graphics::AffineTransform::translation((x - origin) / s, 0));
+                frame();
+                if (view().lampPictures().failed && firstFailed.empty())
+                    firstFailed = std::to_string(step + within);
+            }
+        SeismometerView::setChecksEveryLampPictureKept(false);
+        const SeismometerView::LampPictures after = view().lampPictures();
+        EXPECT_FALSE(after.failed) << device << " at step " << firstFailed;
+        EXPECT_GT(after.checked - before.checked, 400u) << device;
+    }
+}
+
 // What lies over the moving paper (the lamp, the axis picture, the bezel's ends, the alarm's lines) is
 // found once and kept while nothing but the paper and the lamp moves. Frames drawn one after another
 // from what it marks leave what drawing the whole window again leaves, to the bit: as the lamp moves at
@@ -479,6 +512,30 @@ TEST_F(SeismometerScreenTest, StrokesKeptBelowThePenShowWhatDrawingAfreshShows) 
         view().clearHistory();
         advance(6);
         EXPECT_GT(steps(" cleared, step ", 12), 4) << device;
+    }
+}
+
+// Under the pen the strokes are drawn again at each sample only where the newest piece reaches; the
+// rows below come from those kept at the sample before. Frame after frame, with a repaint of the whole
+// window now and then (which keeps strokes for all the rows), the window leaves what that repaint
+// leaves, to the bit.
+TEST_F(SeismometerScreenTest, StrokesUnderThePenFollowOnFromTheSampleBefore) {
+    for (const char* device : {"iphone6", "iphone6plus", "ipad"}) {
+        const graphics::Rect all = openSwingingWide(device, 900);
+        advance(3);
+        const std::uint64_t before = view().graphView()->keptTraceFollowed();
+        const int samplesBefore = view().graphView()->curPointer();
+        for (int step = 1; step <= 90; ++step) {
+            advance(1.0 / 60);
+            if (step % 7 != 0)
+                continue;
+            const graphics::Image left = window->snapshot();
+            ui::LayerContext::current().markAllDirty();
+            window->render();
+            EXPECT_EQ(testsupport::largestDifference(left, window->snapshot(), all), 0) << device << step;
+        }
+        const int samples = view().graphView()->curPointer() - samplesBefore;
+        EXPECT_GT(view().graphView()->keptTraceFollowed() - before, std::uint64_t(samples / 2)) << device;
     }
 }
 

@@ -529,36 +529,38 @@ bool wholeInFixed(double fraction) {
     return fraction * 256 < 0.75 || fraction * 256 > 255.25;
 }
 
-// The kept mask moved by a fraction of a pixel at its own density, one mask pixel a device pixel, as
-// compositing samples it into `to` (w x h, its pixel (0, 0) at (bx, by) from the device pixel that
-// holds the kept part's corner, which falls at (fx, fy) in it): each device pixel's sample point is
-// the kept part's pixel it covers less the fraction, in 16.16 fixed point rounded as cairo hands the
-// translation on, and its value pixman's bilinear filter with 7-bit weights, truncated, clear beyond
-// the kept part. The weights are the same at every pixel, so no sample needs a look at the matrix.
-void sampleMovedMask(const KeptMask& mask, unsigned char* to, int toStride, int w, int h, int bx, int by,
-                     double fx, double fy) {
-    const auto fixed = [](double v) { return std::int64_t(std::nearbyint(v * 65536)); };
-    const std::int64_t tx = fixed(bx - fx), ty = fixed(by - fy);
-    const int offX = int(tx >> 16), offY = int(ty >> 16);
-    const std::uint32_t dx = std::uint32_t((tx >> 9) & 0x7f) << 1, dy = std::uint32_t((ty >> 9) & 0x7f) << 1;
+// One byte a pixel, `width` x `height`, rows `stride` bytes apart: a kept part, or one turned to the
+// device's axes.
+struct AlphaPixels {
+    const unsigned char* pixels = nullptr;
+    int width = 0, height = 0, stride = 0;
+};
+
+// The pixels sampled into `to` (w x h) as pixman's bilinear filter with 7-bit weights samples them, one
+// pixel a device pixel, truncated, clear beyond them: device pixel (i, j) weighs pixels (offX + i,
+// offY + j) to (offX + i + 1, offY + j + 1), the right ones by `right` and the left by 256 - `right` (of
+// 256), the lower ones by `down` and the upper by 256 - `down`.
+void sampleShifted(const AlphaPixels& from, unsigned char* to, int toStride, int w, int h, int offX, int offY,
+                   std::uint32_t right, std::uint32_t down) {
+    const std::uint32_t dx = right, dy = down;
     const std::uint32_t w00 = (256 - dx) * (256 - dy), w01 = dx * (256 - dy), w10 = (256 - dx) * dy,
                         w11 = dx * dy;
-    // A row of the kept part with a clear pixel either side, so that the samples at its ends need no
-    // look at its bounds; rows beyond it are all clear.
-    const int padded = mask.width + 2;
+    // A row of the pixels with a clear pixel either side, so that the samples at its ends need no look
+    // at its bounds; rows beyond them are all clear.
+    const int padded = from.width + 2;
     thread_local std::vector<unsigned char> rows;
     // Room past the second row for the last eight samples' reach.
     rows.assign(std::size_t(padded) * 2 + 16, 0);
     const auto fill = [&](unsigned char* row, int y) {
-        if (y >= 0 && y < mask.height)
-            std::memcpy(row + 1, mask.pixels.get() + std::ptrdiff_t(y) * mask.stride, std::size_t(mask.width));
+        if (y >= 0 && y < from.height)
+            std::memcpy(row + 1, from.pixels + std::ptrdiff_t(y) * from.stride, std::size_t(from.width));
         else
-            std::memset(row + 1, 0, std::size_t(mask.width));
+            std::memset(row + 1, 0, std::size_t(from.width));
     };
     for (int j = 0; j < h; ++j) {
         unsigned char* out = to + std::ptrdiff_t(j) * toStride;
         const int y1 = j + offY;
-        if (y1 + 1 < 0 || y1 >= mask.height) {
+        if (y1 + 1 < 0 || y1 >= from.height) {
             std::memset(out, 0, std::size_t(w));
             continue;
         }
@@ -568,26 +570,26 @@ void sampleMovedMask(const KeptMask& mask, unsigned char* to, int toStride, int 
         fill(bottom, y1 + 1);
         int i = 0;
 #if defined(__SSE2__)
-        // Eight at a time where every sample reaches the kept part: the pixels above and below weighed
-        // first (in 16 bits), then those left and right (in 32), the same products summed.
-        const int from = std::max(0, -1 - offX), end = std::min(w, mask.width - offX);
-        for (; i < from; ++i)
+        // Eight at a time where every sample reaches the pixels: those above and below weighed first (in
+        // 16 bits), then those left and right (in 32), the same products summed.
+        const int start = std::max(0, -1 - offX), end = std::min(w, from.width - offX);
+        for (; i < start; ++i)
             out[i] = 0;
         const __m128i zero = _mm_setzero_si128(), up = _mm_set1_epi16(short(256 - dy)),
-                      down = _mm_set1_epi16(short(dy)), left = _mm_set1_epi16(short(256 - dx)),
-                      right = _mm_set1_epi16(short(dx));
+                      below = _mm_set1_epi16(short(dy)), left = _mm_set1_epi16(short(256 - dx)),
+                      rightward = _mm_set1_epi16(short(dx));
         const auto column = [&](int q) {
             const __m128i t =
                 _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + q)), zero);
             const __m128i b =
                 _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + q)), zero);
-            return _mm_add_epi16(_mm_mullo_epi16(t, up), _mm_mullo_epi16(b, down));
+            return _mm_add_epi16(_mm_mullo_epi16(t, up), _mm_mullo_epi16(b, below));
         };
         for (; i + 8 <= end; i += 8) {
             const int p = i + offX + 1;
             const __m128i a = column(p), c = column(p + 1);
             const __m128i aLo = _mm_mullo_epi16(a, left), aHi = _mm_mulhi_epu16(a, left);
-            const __m128i cLo = _mm_mullo_epi16(c, right), cHi = _mm_mulhi_epu16(c, right);
+            const __m128i cLo = _mm_mullo_epi16(c, rightward), cHi = _mm_mulhi_epu16(c, rightward);
             const __m128i first =
                 _mm_srli_epi32(_mm_add_epi32(_mm_unpacklo_epi16(aLo, aHi), _mm_unpacklo_epi16(cLo, cHi)), 16);
             const __m128i second =
@@ -597,9 +599,9 @@ void sampleMovedMask(const KeptMask& mask, unsigned char* to, int toStride, int 
         }
 #endif
         for (; i < w; ++i) {
-            // Pixel x1 of the kept part is padded pixel x1 + 1; beyond the padding, clear.
+            // Pixel x1 is padded pixel x1 + 1; beyond the padding, clear.
             const int x1 = i + offX;
-            if (x1 + 1 < 0 || x1 >= mask.width) {
+            if (x1 + 1 < 0 || x1 >= from.width) {
                 out[i] = 0;
                 continue;
             }
@@ -608,6 +610,101 @@ void sampleMovedMask(const KeptMask& mask, unsigned char* to, int toStride, int 
                 (top[p] * w00 + top[p + 1] * w01 + bottom[p] * w10 + bottom[p + 1] * w11) >> 16);
         }
     }
+}
+
+// A fraction of a pixel in 16.16 fixed point, rounded as cairo hands a translation on to compositing.
+std::int64_t fixed16(double v) {
+    return std::int64_t(std::nearbyint(v * 65536));
+}
+
+// The kept mask moved by a fraction of a pixel at its own density, one mask pixel a device pixel, as
+// compositing samples it into `to` (w x h, its pixel (0, 0) at (bx, by) from the device pixel that
+// holds the kept part's corner, which falls at (fx, fy) in it): each device pixel's sample point is
+// the kept part's pixel it covers less the fraction, in 16.16 fixed point rounded as cairo hands the
+// translation on, and its value pixman's bilinear filter with 7-bit weights, truncated, clear beyond
+// the kept part. The weights are the same at every pixel, so no sample needs a look at the matrix.
+void sampleMovedMask(const KeptMask& mask, unsigned char* to, int toStride, int w, int h, int bx, int by,
+                     double fx, double fy) {
+    const std::int64_t tx = fixed16(bx - fx), ty = fixed16(by - fy);
+    sampleShifted({mask.pixels.get(), mask.width, mask.height, mask.stride}, to, toStride, w, h,
+                  int(tx >> 16), int(ty >> 16), std::uint32_t((tx >> 9) & 0x7f) << 1,
+                  std::uint32_t((ty >> 9) & 0x7f) << 1);
+}
+
+// Whether a fraction of a pixel (0 to 1) is whole in cairo's 24.8 fixed point past doubt: well inside
+// the rounding, where wholeInFixed takes it a little wide.
+bool surelyWholeInFixed(double fraction) {
+    return fraction * 256 < 0.25 || fraction * 256 > 255.75;
+}
+
+// The kept mask turned by quarters (or flipped) at one mask pixel a device pixel, as compositing samples
+// it through the matrix `m` (its steps alone looked at) into `to`, as sampleMovedMask does upright: each
+// device axis walks one of the mask's, forwards or back, so every sample weighs the same fractions of
+// its pixels, and the mask turned to the device's axes (a copy) is sampled upright. Where the
+// translation is whole in cairo's fixed point on both axes compositing copies the nearest pixel
+// instead. False, having written nothing, where it cannot be told which.
+bool sampleTurnedMask(const KeptMask& mask, const cairo_matrix_t& m, unsigned char* to, int toStride, int w,
+                      int h, int bx, int by, double fx, double fy) {
+    const auto unit = [](double v) { return std::abs(std::abs(v) - 1) <= 1e-9; };
+    const auto none = [](double v) { return std::abs(v) <= 1e-9; };
+    // Which of the mask's axes (0 across, 1 down) each device axis walks, and which way.
+    int axisX = 0, axisY = 1;
+    if (unit(m.xx) && unit(m.yy) && none(m.xy) && none(m.yx)) {
+        axisX = 0;
+        axisY = 1;
+    } else if (unit(m.xy) && unit(m.yx) && none(m.xx) && none(m.yy)) {
+        axisX = 1;
+        axisY = 0;
+    } else {
+        return false;
+    }
+    const int signX = (axisX == 0 ? m.xx : m.xy) > 0 ? 1 : -1,
+              signY = (axisY == 0 ? m.yx : m.yy) > 0 ? 1 : -1;
+    const bool wholeX = wholeInFixed(fx), wholeY = wholeInFixed(fy);
+    const bool nearest = wholeX && wholeY;
+    if (nearest && !(surelyWholeInFixed(fx) && surelyWholeInFixed(fy)))
+        return false;
+    const int size[2] = {mask.width, mask.height};
+    // Along a device axis from its box's first pixel (b from the corner's pixel, the corner at f in it),
+    // forwards or back: the first sample's pixel in the turned copy, and the weight of the one after it.
+    const auto along = [nearest](int b, double f, int sign, int extent, int& offset, std::uint32_t& weight) {
+        // The sample point of the box's first pixel less half a pixel, on the mask's axis, in 16.16.
+        const std::int64_t p =
+            sign > 0 ? std::int64_t(b) * 65536 + fixed16(-f) : -std::int64_t(b) * 65536 - 65536 + fixed16(f);
+        if (nearest) {
+            // The pixel that holds the sample point, a hair back.
+            const int at = int((p + 32768 - 1) >> 16);
+            offset = sign > 0 ? at : extent - 1 - at;
+            weight = 0;
+            return;
+        }
+        const int first = int(p >> 16);
+        const std::uint32_t next = std::uint32_t((p >> 9) & 0x7f) << 1;
+        offset = sign > 0 ? first : extent - 2 - first;
+        weight = sign > 0 ? next : 256 - next;
+    };
+    int offX = 0, offY = 0;
+    std::uint32_t right = 0, down = 0;
+    along(bx, fx, signX, size[axisX], offX, right);
+    along(by, fy, signY, size[axisY], offY, down);
+    // The mask turned to the device's axes: pixel (r, t) of the copy is the mask's pixel that device
+    // pixel steps r across and t down reach from the corner (counted back from the far end where the
+    // axis runs back).
+    const int tw = size[axisX], th = size[axisY];
+    thread_local std::vector<unsigned char> turned;
+    turned.resize(std::size_t(tw) * std::size_t(th));
+    const unsigned char* pixels = mask.pixels.get();
+    const std::ptrdiff_t stepAcross = axisX == 0 ? 1 : mask.stride, stepDown = axisY == 0 ? 1 : mask.stride;
+    for (int t = 0; t < th; ++t) {
+        const int line = signY > 0 ? t : th - 1 - t;
+        const unsigned char* from = pixels + line * stepDown + (signX > 0 ? 0 : (tw - 1) * stepAcross);
+        const std::ptrdiff_t step = signX > 0 ? stepAcross : -stepAcross;
+        unsigned char* row = turned.data() + std::ptrdiff_t(t) * tw;
+        for (int r = 0; r < tw; ++r, from += step)
+            row[r] = *from;
+    }
+    sampleShifted({turned.data(), tw, th, tw}, to, toStride, w, h, offX, offY, right, down);
+    return true;
 }
 
 // The device pixels that sampling the kept part through `moved` (the matrix moved to the device pixel
@@ -758,23 +855,32 @@ bool maskSampled(cairo_t* cr, const KeptMask& mask, double x, double y) {
         fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, box.w, box.h);
         if (cairo_surface_status(fresh->surface) != CAIRO_STATUS_SUCCESS)
             return false;
-        cairo_t* sampling = cairo_create(fresh->surface);
-        moved.x0 -= box.x;
-        moved.y0 -= box.y;
-        cairo_set_matrix(sampling, &moved);
-        // The mask's own values copied as sampled: what white through them leaves on clear pixels,
-        // without the blending of one through the other.
-        cairo_set_operator(sampling, CAIRO_OPERATOR_SOURCE);
-        cairo_surface_t* surface = keptMaskSurface(mask);
-        if (!surface) {
-            cairo_destroy(sampling);
-            return false;
-        }
-        cairo_set_source_surface(sampling, surface, x, y);
-        cairo_surface_destroy(surface);
-        cairo_paint(sampling);
-        cairo_destroy(sampling);
+        // At one mask pixel a device pixel (a screen held sideways) weighed here: each new value's mask
+        // would otherwise go once through cairo's general sampling.
         cairo_surface_flush(fresh->surface);
+        if (mask.scale == 1 && sampleTurnedMask(mask, m, cairo_image_surface_get_data(fresh->surface),
+                                                cairo_image_surface_get_stride(fresh->surface), box.w, box.h,
+                                                box.x, box.y, fx, fy)) {
+            cairo_surface_mark_dirty(fresh->surface);
+        } else {
+            cairo_t* sampling = cairo_create(fresh->surface);
+            moved.x0 -= box.x;
+            moved.y0 -= box.y;
+            cairo_set_matrix(sampling, &moved);
+            // The mask's own values copied as sampled: what white through them leaves on clear pixels,
+            // without the blending of one through the other.
+            cairo_set_operator(sampling, CAIRO_OPERATOR_SOURCE);
+            cairo_surface_t* surface = keptMaskSurface(mask);
+            if (!surface) {
+                cairo_destroy(sampling);
+                return false;
+            }
+            cairo_set_source_surface(sampling, surface, x, y);
+            cairo_surface_destroy(surface);
+            cairo_paint(sampling);
+            cairo_destroy(sampling);
+            cairo_surface_flush(fresh->surface);
+        }
         fresh->xx = m.xx;
         fresh->yx = m.yx;
         fresh->xy = m.xy;

@@ -181,6 +181,29 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
           Case{"-4.7", 16, 2, box, Color(0, 0, 1), "turned back a quarter at twice the pixels",
                turned(-M_PI / 2, 10.6667, 80.25)},
           Case{"0.0", 16, 3, box, Color(0, 0, 1), "turned half way round", turned(M_PI, 80.4, 45.55)},
+          // Turned by quarters at one pixel a point, each new mask weighed here for its turn and fraction:
+          // every turn and a flip, fractions on one axis, on both, a hair from whole pixels, and whole.
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a quarter, a third across", turned(M_PI / 2, 70 + 1.0 / 3, -10)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a quarter, both between", turned(M_PI / 2, 70.61, -9.27)},
+          Case{"-188.8", 16, 1, box.offsetBy(-12, 0), Color(0, 0, 1), "back a quarter, between",
+               turned(-M_PI / 2, 10.6667, 80.25)},
+          Case{"12.3", 16, 1, box, Color(1, 0, 0), "half way round, between", turned(M_PI, 80.4, 45.55)},
+          Case{"0.0", 16, 1, box, Color(0, 0, 1), "a quarter, a hair past whole", turned(M_PI / 2, 70.0012, -9.9991)},
+          Case{"0.0", 16, 1, box, Color(0, 0, 1), "a quarter, a hair past on one axis",
+               turned(M_PI / 2, 70.0012, -9.5)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a quarter, whole", turned(M_PI / 2, 71, -10)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "half way round, whole", turned(M_PI, 80, 46)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "flipped across, between",
+               [](Context& c) {
+                   c.translate(85.3, 3.7);
+                   c.concat(AffineTransform::scaling(-1, 1));
+               }},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a quarter and flipped, between",
+               [](Context& c) {
+                   c.translate(20.45, 60.8);
+                   c.concat(AffineTransform::rotation(M_PI / 2));
+                   c.concat(AffineTransform::scaling(1, -1));
+               }},
           Case{"-4.7", 16, 2, box, Color(0, 1, 0), "turned a quarter over what lies beneath",
                [](Context& c) {
                    c.setFillColor(Color(0.2, 0.1, 0.3));

@@ -1524,6 +1524,34 @@ std::uint64_t gLiveImageFramesPainted = 0;
 std::uint64_t gLiveImagePartsPainted = 0;
 // The view alone marked in the last frames whose way down was looked for in vain.
 std::weak_ptr<View> gNoLiveImageFrame;
+
+// Where views are drawn in the window, as the look for a frame's copy beneath the movers and for its
+// read-outs' values asks it, for the same views again and again (a mover, the screens that lie over it
+// or beside a value): nothing moves while a frame is planned, and each is worked out once. Kept only
+// while a frame plans (FrameDrawnRects), and empty past it.
+struct DrawnRects {
+    bool planning = false;
+    std::vector<std::pair<const View*, Rect>> known;
+    Rect of(const View& view) {
+        if (!planning)
+            return view.drawnRectInWindow();
+        for (const auto& [v, r] : known)
+            if (v == &view)
+                return r;
+        const Rect r = view.drawnRectInWindow();
+        known.emplace_back(&view, r);
+        return r;
+    }
+};
+DrawnRects gDrawnRects;
+struct FrameDrawnRects {
+    FrameDrawnRects() { gDrawnRects.planning = true; }
+    ~FrameDrawnRects() { end(); }
+    void end() {
+        gDrawnRects.planning = false;
+        gDrawnRects.known.clear();
+    }
+};
 } // namespace
 
 std::uint64_t Renderer::liveImageFramesPainted() {
@@ -1641,7 +1669,7 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
         for (std::size_t j = 0; j < cache->live.size(); ++j)
             if (j > k || (innermost && j < k))
                 if (auto other = cache->live[j].view.lock())
-                    if (const Rect drawn = other->drawnRectInWindow(); !drawn.isEmpty())
+                    if (const Rect drawn = gDrawnRects.of(*other); !drawn.isEmpty())
                         frame->blocked.push_back(reachInPixels(drawn, scale));
         if (groups == layers.size())
             layers.emplace_back();
@@ -1711,7 +1739,7 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
         bool after = false;
         for (const auto& sub : above.subviews()) {
             if (after)
-                if (const Rect drawn = sub->drawnRectInWindow(); !drawn.isEmpty())
+                if (const Rect drawn = gDrawnRects.of(*sub); !drawn.isEmpty())
                     frame->blocked.push_back(reachInPixels(drawn, scale));
             after = after || sub.get() == child;
         }
@@ -2073,7 +2101,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
     for (const auto& mover : movers) {
         if (!mover->drawsLiveInRasterizedAncestor())
             return false;
-        const Rect reach = mover->drawnRectInWindow();
+        const Rect reach = gDrawnRects.of(*mover);
         if (!reach.isEmpty())
             plan.moverReach.push_back(reachInPixels(reach, scale));
         std::vector<View*>& way = scratch.way;
@@ -2132,7 +2160,7 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         bool after = false;
         for (const auto& sub : parent->subviews()) {
             if (after && !isMover(sub.get()))
-                if (const Rect drawn = sub->drawnRectInWindow(); !drawn.isEmpty())
+                if (const Rect drawn = gDrawnRects.of(*sub); !drawn.isEmpty())
                     later.push_back(reachInPixels(drawn, scale));
             after = after || sub.get() == child;
         }
@@ -2179,6 +2207,8 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
             return false;
         }
         paintWithout(window, fresh->surface, scale, {}, fresh->movers);
+        // What drawing the copy did is not known to have left every view where it was.
+        gDrawnRects.known.clear();
         gBackdrop = std::move(fresh);
     }
     // The parts' room is kept for the next frame's walked parts.
@@ -2473,10 +2503,13 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         }
     // Parts that the backdrop movers alone marked are painted from the copy beneath them, after the
     // walk has painted the rest; a frame of a needle alone is then none of the live image's.
+    FrameDrawnRects planning;
     if (together && markers && planBackdrop(window, surface, scale, parts, partMarkers, backdrop)) {
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();
         paintLiveTextParts(window, surface, scale, parts, partMarkers);
+        // The walk's drawings are no part of the plan: what it asks is worked out afresh.
+        planning.end();
         std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
         const HandBack passesBack{passes};
         for (const Pass& pass : passes)
@@ -2485,6 +2518,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         cairo_surface_flush(surface);
         return;
     }
+    planning.end();
     // Walked without the copy following it: it is made again when next wanted.
     gBackdrop.reset();
     if (paintLiveImageFrame(window, surface, scale, parts, together)) {

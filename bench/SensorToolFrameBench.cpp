@@ -15,6 +15,7 @@
 #include "platform/device/AccelerationRecording.h"
 #include "platform/device/SensorFacilities.h"
 #include "platform/device/SimulatedSensors.h"
+#include "tools/level/SpiritLevelViewController.h"
 #include "tools/level/SurfaceLevelViewController.h"
 #include "tools/magnetometer/TeslameterViewController.h"
 #include "tools/plumbbob/PlumbBobViewController.h"
@@ -170,6 +171,14 @@ void BM_SurfaceLevelFrame(benchmark::State& state) {
     sensorFrames<SurfaceLevelViewController>(state, true);
 }
 
+// The spirit level's frames as the application draws them, the bubble's steps too small to show left out.
+void BM_SpiritLevelFrame(benchmark::State& state) {
+    sensorFrames<SpiritLevelViewController>(state, true, false, false, true);
+}
+void BM_SpiritLevelFrameCold(benchmark::State& state) {
+    sensorFrames<SpiritLevelViewController>(state, true, false, true, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_SeismometerFrame)->Unit(benchmark::kMicrosecond);
@@ -181,3 +190,5 @@ BENCHMARK(BM_PlumbBobFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobFrameCold)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SurfaceLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpiritLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpiritLevelFrameCold)->Iterations(600)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -76,6 +78,141 @@ void weighAlong(const std::uint16_t* across, std::uint32_t* out, int count, int 
     }
 }
 
+// The samples of one row of the image moved by a fraction: the bilinear sample between image pixels a and
+// a + 1 along and cross and cross + 1 across, for a from lo to hi, in that order; pixels outside the
+// image are clear.
+struct RowSampler {
+    RowSampler(const std::uint8_t* data, int width, int height, int stride, bool alongU, RowBuffers& buffers)
+        : data(data), width(width), height(height), stride(stride), alongU(alongU),
+          alongLength(alongU ? width : height), buffers(buffers) {
+        if (alongU && int(buffers.clearRow.size()) < width)
+            buffers.clearRow.assign(std::size_t(width), 0);
+    }
+
+    void row(int cross, int lo, int hi, int acrossWeight, int alongWeight, std::uint32_t* out) const {
+        const int samples = hi - lo + 1;
+        buffers.across.resize(std::size_t(samples + 1) * 4 + 8);
+        std::uint16_t* across = buffers.across.data();
+        const __m128i pairWeights =
+            _mm_set_epi16(short(acrossWeight), short(acrossWeight), short(acrossWeight), short(acrossWeight),
+                          short(128 - acrossWeight), short(128 - acrossWeight), short(128 - acrossWeight),
+                          short(128 - acrossWeight));
+        // Entries for lo to hi + 1 along; those outside the image are clear.
+        const int inFrom = std::max(lo, 0), inTo = std::min(hi + 1, alongLength - 1);
+        for (int a = lo; a <= hi + 1; ++a)
+            if (a < inFrom || a > inTo)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (a - lo)), _mm_setzero_si128());
+        if (alongU) {
+            const std::uint32_t* top = cross >= 0 ? sourceRow(cross) : buffers.clearRow.data();
+            const std::uint32_t* bottom = cross + 1 < height ? sourceRow(cross + 1) : buffers.clearRow.data();
+            const __m128i wTop = _mm_set1_epi16(short(128 - acrossWeight)),
+                          wBottom = _mm_set1_epi16(short(acrossWeight));
+            const __m128i zero = _mm_setzero_si128();
+            int a = inFrom;
+            for (; a + 1 <= inTo; a += 2) {
+                const __m128i t =
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + a)), zero);
+                const __m128i b =
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + a)), zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(across + 4 * (a - lo)),
+                                 _mm_add_epi16(_mm_mullo_epi16(t, wTop), _mm_mullo_epi16(b, wBottom)));
+            }
+            for (; a <= inTo; ++a)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (a - lo)),
+                                 weighPair(top[a], bottom[a], pairWeights));
+        } else {
+            const bool both = cross >= 0 && cross + 1 < width;
+            for (int a = inFrom; a <= inTo; ++a) {
+                const std::uint32_t* row = sourceRow(a);
+                __m128i entry;
+                if (both) {
+                    const __m128i pq = _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + cross)), _mm_setzero_si128());
+                    const __m128i weighed = _mm_mullo_epi16(pq, pairWeights);
+                    entry = _mm_add_epi16(weighed, _mm_srli_si128(weighed, 8));
+                } else {
+                    entry = weighPair(cross >= 0 ? row[cross] : 0, cross + 1 < width ? row[cross + 1] : 0,
+                                      pairWeights);
+                }
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (a - lo)), entry);
+            }
+        }
+        weighAlong(across, out, samples, alongWeight);
+    }
+
+    const std::uint32_t* sourceRow(int y) const {
+        return reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+    }
+
+    const std::uint8_t* const data;
+    const int width, height, stride;
+    const bool alongU;
+    const int alongLength;
+    RowBuffers& buffers;
+};
+
+// What every row of one move of an image samples: the row and the order it is laid in, and the two
+// fractions its samples fall at.
+struct SamplesKey {
+    bool alongU;
+    int direction, acrossWeight, alongWeight;
+    friend bool operator==(const SamplesKey&, const SamplesKey&) = default;
+    std::uint32_t packed() const {
+        return std::uint32_t(alongU) << 16 | std::uint32_t(direction > 0) << 15 |
+               std::uint32_t(acrossWeight) << 7 | std::uint32_t(alongWeight);
+    }
+};
+
+// Kept with the image (its pixels never change while it lives, as images are shared): each row of the
+// image moved by the same fractions, whole, in the order it is laid in. A bubble gliding along its tube
+// comes back to the fractions it has been at, and its frames then lay these rows over the target and
+// sample nothing.
+struct KeptShifts {
+    static constexpr std::size_t kMostBytes = 1 << 20, kMostBytesEach = 1 << 16;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> kept;
+    std::size_t bytes = 0;
+};
+const cairo_user_data_key_t kKeptShiftsKey{};
+
+// The image's samples at the fractions, for cross from -1 to its last pixel across (a row each) and along
+// from -1 to its last pixel, forward or back: kept, or sampled and kept when mayBuild allows it (once a
+// composite), else null. A build may let go of the samples found before it.
+const std::uint32_t* keptSamples(cairo_surface_t* image, const RowSampler& sampler, const SamplesKey& key,
+                                 bool& mayBuild) {
+    auto* shifts = static_cast<KeptShifts*>(cairo_surface_get_user_data(image, &kKeptShiftsKey));
+    if (shifts)
+        if (const auto found = shifts->kept.find(key.packed()); found != shifts->kept.end())
+            return found->second.data();
+    const int alongLength = sampler.alongLength;
+    const int crossLength = sampler.alongU ? sampler.height : sampler.width;
+    const std::size_t count = std::size_t(alongLength + 1) * std::size_t(crossLength + 1);
+    if (!mayBuild || count * 4 > KeptShifts::kMostBytesEach)
+        return nullptr;
+    mayBuild = false;
+    if (!shifts) {
+        shifts = new KeptShifts;
+        if (cairo_surface_set_user_data(image, &kKeptShiftsKey, shifts, [](void* data) {
+                delete static_cast<KeptShifts*>(data);
+            }) != CAIRO_STATUS_SUCCESS) {
+            delete shifts;
+            return nullptr;
+        }
+    }
+    if (shifts->bytes + count * 4 > KeptShifts::kMostBytes) {
+        shifts->kept.clear();
+        shifts->bytes = 0;
+    }
+    std::vector<std::uint32_t> pixels(count);
+    for (int cross = -1; cross < crossLength; ++cross) {
+        std::uint32_t* row = pixels.data() + std::size_t(cross + 1) * std::size_t(alongLength + 1);
+        sampler.row(cross, -1, alongLength - 1, key.acrossWeight, key.alongWeight, row);
+        if (key.direction < 0)
+            std::reverse(row, row + alongLength + 1);
+    }
+    shifts->bytes += count * 4;
+    return shifts->kept.emplace(key.packed(), std::move(pixels)).first->second.data();
+}
+
 } // namespace
 
 bool compositeShiftedImage(cairo_surface_t* image, int filter, const cairo_matrix_t& toImage,
@@ -94,9 +231,6 @@ bool compositeShiftedImage(cairo_surface_t* image, int filter, const cairo_matri
     const int stride = cairo_image_surface_get_stride(image);
     if (!data || width <= 0 || height <= 0)
         return true;
-    const auto sourceRow = [&](int y) {
-        return reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-    };
 
     // The image's box on the target, a pixel of the filter's reach around it and a pixel more, and the
     // sample point of each row stepped from its left edge: as the turned image's sampler finds them, so
@@ -113,8 +247,13 @@ bool compositeShiftedImage(cairo_surface_t* image, int filter, const cairo_matri
     const double rowX = boxX0 - offsetX + 0.5;
 
     RowBuffers& buffers = rowBuffers();
-    if (alongU && int(buffers.clearRow.size()) < width)
-        buffers.clearRow.assign(std::size_t(width), 0);
+    const RowSampler sampler(data, width, height, stride, alongU, buffers);
+    // At most one move's samples kept a composite: rows whose fractions differ (an image drawn stretched
+    // across) are sampled as they come.
+    bool mayBuild = true;
+    // The samples the last row found: the rows of a move share them.
+    std::optional<SamplesKey> lastKey;
+    const std::uint32_t* lastKept = nullptr;
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const PixelBox part = clipped(r, box, target);
@@ -142,64 +281,27 @@ bool compositeShiftedImage(cairo_surface_t* image, int filter, const cairo_matri
             if (lo > hi)
                 continue;
             const int samples = hi - lo + 1;
-            buffers.across.resize(std::size_t(samples + 1) * 4 + 8);
-            std::uint16_t* across = buffers.across.data();
-            const __m128i pairWeights =
-                _mm_set_epi16(short(acrossWeight), short(acrossWeight), short(acrossWeight),
-                              short(acrossWeight), short(128 - acrossWeight), short(128 - acrossWeight),
-                              short(128 - acrossWeight), short(128 - acrossWeight));
-            // Entries for lo to hi + 1 along; those outside the image are clear.
-            const int inFrom = std::max(lo, 0), inTo = std::min(hi + 1, alongLength - 1);
-            for (int a = lo; a <= hi + 1; ++a)
-                if (a < inFrom || a > inTo)
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (a - lo)), _mm_setzero_si128());
-            if (alongU) {
-                const std::uint32_t* top = cross >= 0 ? sourceRow(cross) : buffers.clearRow.data();
-                const std::uint32_t* bottom =
-                    cross + 1 < height ? sourceRow(cross + 1) : buffers.clearRow.data();
-                const __m128i wTop = _mm_set1_epi16(short(128 - acrossWeight)),
-                              wBottom = _mm_set1_epi16(short(acrossWeight));
-                const __m128i zero = _mm_setzero_si128();
-                int a = inFrom;
-                for (; a + 1 <= inTo; a += 2) {
-                    const __m128i t =
-                        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + a)), zero);
-                    const __m128i b = _mm_unpacklo_epi8(
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + a)), zero);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(across + 4 * (a - lo)),
-                                     _mm_add_epi16(_mm_mullo_epi16(t, wTop), _mm_mullo_epi16(b, wBottom)));
-                }
-                for (; a <= inTo; ++a)
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (a - lo)),
-                                     weighPair(top[a], bottom[a], pairWeights));
-            } else {
-                const bool both = cross >= 0 && cross + 1 < width;
-                for (int a = inFrom; a <= inTo; ++a) {
-                    const std::uint32_t* row = sourceRow(a);
-                    __m128i entry;
-                    if (both) {
-                        const __m128i pq =
-                            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + cross)),
-                                              _mm_setzero_si128());
-                        const __m128i weighed = _mm_mullo_epi16(pq, pairWeights);
-                        entry = _mm_add_epi16(weighed, _mm_srli_si128(weighed, 8));
-                    } else {
-                        entry = weighPair(cross >= 0 ? row[cross] : 0, cross + 1 < width ? row[cross + 1] : 0,
-                                          pairWeights);
-                    }
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(across + 4 * (a - lo)), entry);
-                }
-            }
-            buffers.samples.resize(std::size_t(samples));
-            weighAlong(across, buffers.samples.data(), samples, alongWeight);
             // Laid over the target in the row's order: the first pixel is where lo (forward) or hi (back)
             // is sampled.
-            const std::uint32_t* laid = buffers.samples.data();
-            int n = first + (lo - a0);
-            if (direction < 0) {
-                buffers.reversed.assign(buffers.samples.rbegin(), buffers.samples.rend());
-                laid = buffers.reversed.data();
-                n = first + (a0 - hi);
+            const std::uint32_t* laid = nullptr;
+            int n = direction > 0 ? first + (lo - a0) : first + (a0 - hi);
+            const SamplesKey key{alongU, direction, acrossWeight, alongWeight};
+            if (key != lastKey) {
+                lastKept = keptSamples(image, sampler, key, mayBuild);
+                lastKey = key;
+            }
+            if (const std::uint32_t* kept = lastKept) {
+                // Row cross + 1 of the kept samples, laid from a = -1 (forward) or alongLength - 1 (back).
+                const std::uint32_t* keptRow = kept + std::size_t(cross + 1) * std::size_t(alongLength + 1);
+                laid = keptRow + (direction > 0 ? lo + 1 : alongLength - 1 - hi);
+            } else {
+                buffers.samples.resize(std::size_t(samples));
+                sampler.row(cross, lo, hi, acrossWeight, alongWeight, buffers.samples.data());
+                laid = buffers.samples.data();
+                if (direction < 0) {
+                    buffers.reversed.assign(buffers.samples.rbegin(), buffers.samples.rend());
+                    laid = buffers.reversed.data();
+                }
             }
             auto* row = reinterpret_cast<std::uint32_t*>(target.data + std::ptrdiff_t(py) * target.stride);
             compositeOver(laid, row + boxX0 + n, samples);

@@ -110,6 +110,31 @@ TEST(ShiftedImageTest, LeavesTheTurnedImageSamplersPixels) {
                 }
 }
 
+// One image gliding to and fro, turned every way in turn, long enough that what it keeps of each move is
+// laid again, for the same fractions turned another way, and let go when it holds too much: every frame,
+// whole or cut, is the turned image sampler's, to the bit.
+TEST(ShiftedImageTest, AGlidingImageLeavesTheTurnedImageSamplersPixelsInEveryFrame) {
+    const double c = std::cos(M_PI / 2);
+    const Linear linears[] = {{0, 1, -1, 0}, {c, -1, 1, c},  {0, -1, 1, 0},  {-1, 0, 0, 1},
+                              {1, 0, 0, 1},  {1, 0, 0, 0.8}, {0, 1, -0.5, 0}};
+    const int w = 60, h = 50;
+    const std::vector<std::vector<PixelRect>> cuts = {{{0, 0, w, h}}, {{0, 0, 31, h}, {31, 9, w - 31, 20}}};
+    cairo_surface_t* image = speckled(36, 36, 7);
+    for (int frame = 0; frame < 1500; ++frame) {
+        const Linear& l = linears[std::size_t(frame) % std::size(linears)];
+        // Along the tube and back, a few places across.
+        const double cx = 30 + 11 * std::sin(frame * 0.05), cy = 25 + 0.37 * (frame / 250);
+        const auto& cut = cuts[std::size_t(frame / 7) % cuts.size()];
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << cx << ", " << cy);
+        auto expected = backdrop(w, h), actual = expected;
+        composite(false, image, l, cx, cy, expected, w, h, cut);
+        ASSERT_TRUE(composite(true, image, l, cx, cy, actual, w, h, cut));
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(actual[std::size_t(i)], expected[std::size_t(i)]) << "pixel " << i % w << ", " << i / w;
+    }
+    cairo_surface_destroy(image);
+}
+
 // Turned by any other angle, drawn larger or smaller along a row, sheared, drawn under 3/4 of its pixels
 // (cairo's good filter then weighs more than four), or over an opaque target: declined, the target left
 // as it was.

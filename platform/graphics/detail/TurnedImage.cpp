@@ -1210,21 +1210,27 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
 
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace {
-// compositeOverWide for a source all of one pixel (count at least 8): the pixel's alpha taken apart once.
+// compositeOverWide for a source all of one pixel: the pixel's alpha taken apart once, and the pixels past
+// the last whole eight laid through a mask of them (as few as one).
 __attribute__((target("avx2"))) void compositeSolidOverWide(std::uint32_t pixel, std::uint32_t* target,
                                                             int count) {
     const __m256i s = _mm256_set1_epi32(int(pixel));
     const int whole = count & ~7;
-    const bool tail = whole < count;
-    __m256i last = _mm256_setzero_si256();
-    if (tail)
-        last = overEight(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + count - 8)));
+    const __m256i rest =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int* past = reinterpret_cast<int*>(target + whole);
+    if (pixel >> 24 == 0xff) {
+        for (int i = 0; i < whole; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), s);
+        _mm256_maskstore_epi32(past, rest, s);
+        return;
+    }
     for (int i = 0; i < whole; i += 8) {
         __m256i* eight = reinterpret_cast<__m256i*>(target + i);
         _mm256_storeu_si256(eight, overEight(s, _mm256_loadu_si256(eight)));
     }
-    if (tail)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + count - 8), last);
+    if (whole < count)
+        _mm256_maskstore_epi32(past, rest, overEight(s, _mm256_maskload_epi32(past, rest)));
 }
 } // namespace
 #endif
@@ -1232,17 +1238,17 @@ __attribute__((target("avx2"))) void compositeSolidOverWide(std::uint32_t pixel,
 void compositeSolidOver(std::uint32_t pixel, std::uint32_t* target, int count) {
     if (!pixel || count <= 0)
         return;
-    if (pixel >> 24 == 0xff) {
-        std::fill_n(target, count, pixel);
-        return;
-    }
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide && count >= 8) {
+    if (wide) {
         compositeSolidOverWide(pixel, target, count);
         return;
     }
 #endif
+    if (pixel >> 24 == 0xff) {
+        std::fill_n(target, count, pixel);
+        return;
+    }
     for (int i = 0; i < count; ++i)
         target[i] = over(pixel, target[i]);
 }

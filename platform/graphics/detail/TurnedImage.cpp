@@ -1539,7 +1539,7 @@ PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1
                 while (run < end && row[run] == row[x])
                     ++run;
                 if (row[x] && run - x >= kSolidRun && run - x > span.solid1 - span.solid0)
-                    span = {span.x0, span.x1, x - x0, run - x0, row[x]};
+                    span = {span.x0, span.x1, std::uint16_t(x - x0), std::uint16_t(run - x0), row[x]};
                 x = run;
             }
             result.spans.push_back(span);
@@ -1795,6 +1795,27 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
     return true;
 }
 
+namespace {
+
+// The picture's row blended over the target's from column a to before b of the span (the picture's
+// columns; the target's pixel for column c is to[c - shift]), its run of one pixel laid as that pixel
+// where the run holds a whole eight of them. Kept apart from the walk of the spans, most of which have none.
+[[gnu::noinline]] void compositeSpanOver(const PixelSpan& span, int a, int b, const std::uint32_t* from,
+                                         std::uint32_t* to, int shift) {
+    const int solid0 = std::clamp(int(span.solid0), a, b), solid1 = std::clamp(int(span.solid1), solid0, b);
+    if (solid1 - solid0 < 8) {
+        compositeOver(from + a, to + (a - shift), b - a);
+        return;
+    }
+    if (solid0 > a)
+        compositeOver(from + a, to + (a - shift), solid0 - a);
+    compositeSolidOver(span.pixel, to + (solid0 - shift), solid1 - solid0);
+    if (b > solid1)
+        compositeOver(from + solid1, to + (solid1 - shift), b - solid1);
+}
+
+} // namespace
+
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
                    const PixelRect* opaque, const std::vector<PixelRect>* clip, bool anyMatrix) {
     if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
@@ -1869,18 +1890,10 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
                     const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
                     if (from1 <= from0)
                         continue;
-                    // The span's run of one pixel, where it holds a whole eight of the part.
-                    const int solid0 = std::clamp(x + span->solid0, from0, from1),
-                              solid1 = std::clamp(x + span->solid1, solid0, from1);
-                    if (solid1 - solid0 < 8) {
+                    if (span->pixel)
+                        compositeSpanOver(*span, from0 - x, from1 - x, from, to, tx0 - x);
+                    else
                         compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
-                        continue;
-                    }
-                    if (solid0 > from0)
-                        compositeOver(from + (from0 - x), to + (from0 - tx0), solid0 - from0);
-                    compositeSolidOver(span->pixel, to + (solid0 - tx0), solid1 - solid0);
-                    if (from1 > solid1)
-                        compositeOver(from + (solid1 - x), to + (solid1 - tx0), from1 - solid1);
                 }
             };
             if (!copies) {

@@ -132,11 +132,12 @@ void compositeOverRows(const unsigned char* source, std::ptrdiff_t sourceStride,
 cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part);
 
 // Pixels of one row of a picture, from x0 to before x1. Within it, from solid0 to before solid1, a long
-// run of one and the same pixel (none where solid1 is not past solid0): blended as that pixel over each,
+// run of one and the same pixel (none where `pixel` is 0): blended as that pixel over each,
 // without reading the picture.
 struct PixelSpan {
     int x0 = 0, x1 = 0;
-    int solid0 = 0, solid1 = 0;
+    // (cairo's images are at most 32767 pixels wide: a span takes 16 bytes.)
+    std::uint16_t solid0 = 0, solid1 = 0;
     std::uint32_t pixel = 0;
 };
 // Where a picture holds something, row by row: what blending it over something need visit. Each row's

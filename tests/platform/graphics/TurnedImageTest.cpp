@@ -644,7 +644,7 @@ TEST(TurnedImageTest, PicturesAtAPixelKeepToWhatTheyCanPaintExactly) {
     EXPECT_EQ(spans.begin(20)[0].x1, 13);
     EXPECT_EQ(spans.begin(20)[1].x0, 63);
     EXPECT_EQ(spans.begin(20)[1].x1, 70);
-    EXPECT_LE(spans.begin(20)[0].solid1, spans.begin(20)[0].solid0);
+    EXPECT_EQ(spans.begin(20)[0].pixel, 0u);
     // A part: its own coordinates.
     const auto part = graphics::detail::PixelSpans::of(glass, 60, 20, 70, 22);
     ASSERT_EQ(part.rows(), 2);

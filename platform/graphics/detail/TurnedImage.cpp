@@ -1210,6 +1210,51 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
 
 #if defined(__x86_64__) && defined(__GNUC__)
 namespace {
+// compositeOverWide for a source all of one pixel: the pixel's alpha taken apart once, and the pixels past
+// the last whole eight laid through a mask of them (as few as one).
+__attribute__((target("avx2"))) void compositeSolidOverWide(std::uint32_t pixel, std::uint32_t* target,
+                                                            int count) {
+    const __m256i s = _mm256_set1_epi32(int(pixel));
+    const int whole = count & ~7;
+    const __m256i rest =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int* past = reinterpret_cast<int*>(target + whole);
+    if (pixel >> 24 == 0xff) {
+        for (int i = 0; i < whole; i += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + i), s);
+        _mm256_maskstore_epi32(past, rest, s);
+        return;
+    }
+    for (int i = 0; i < whole; i += 8) {
+        __m256i* eight = reinterpret_cast<__m256i*>(target + i);
+        _mm256_storeu_si256(eight, overEight(s, _mm256_loadu_si256(eight)));
+    }
+    if (whole < count)
+        _mm256_maskstore_epi32(past, rest, overEight(s, _mm256_maskload_epi32(past, rest)));
+}
+} // namespace
+#endif
+
+void compositeSolidOver(std::uint32_t pixel, std::uint32_t* target, int count) {
+    if (!pixel || count <= 0)
+        return;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        compositeSolidOverWide(pixel, target, count);
+        return;
+    }
+#endif
+    if (pixel >> 24 == 0xff) {
+        std::fill_n(target, count, pixel);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        target[i] = over(pixel, target[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
 // Rows of eight or more pixels each: the per-row blend taken in, with nothing set up again for each row.
 __attribute__((target("avx2"))) void compositeOverRowsWide(const unsigned char* source,
                                                            std::ptrdiff_t sourceStride, unsigned char* target,
@@ -1478,6 +1523,8 @@ cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part) {
 PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1) {
     // A gap as long as a line of the cache is worth skipping.
     constexpr int kGap = 16;
+    // A run of one pixel this long is blended without reading the picture (a stretched middle, a tint).
+    constexpr int kSolidRun = 32;
     PixelSpans result;
     result.rowStart.reserve(std::size_t(std::max(0, y1 - y0)) + 1);
     result.rowStart.push_back(0);
@@ -1485,12 +1532,24 @@ PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1
     const unsigned char* data = cairo_image_surface_get_data(image);
     for (int y = y0; y < y1; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        auto add = [&](int start, int end) {
+            PixelSpan span{start - x0, end - x0};
+            for (int x = start; end - start >= kSolidRun && x < end;) {
+                int run = x + 1;
+                while (run < end && row[run] == row[x])
+                    ++run;
+                if (row[x] && run - x >= kSolidRun && run - x > span.solid1 - span.solid0)
+                    span = {span.x0, span.x1, std::uint16_t(x - x0), std::uint16_t(run - x0), row[x]};
+                x = run;
+            }
+            result.spans.push_back(span);
+        };
         int start = -1, end = -1;
         for (int x = x0; x < x1; ++x) {
             if (!row[x])
                 continue;
             if (start >= 0 && x - end >= kGap) {
-                result.spans.push_back({start - x0, end - x0});
+                add(start, end);
                 start = -1;
             }
             if (start < 0)
@@ -1498,7 +1557,7 @@ PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1
             end = x + 1;
         }
         if (start >= 0)
-            result.spans.push_back({start - x0, end - x0});
+            add(start, end);
         result.rowStart.push_back(std::uint32_t(result.spans.size()));
     }
     return result;
@@ -1736,6 +1795,27 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
     return true;
 }
 
+namespace {
+
+// The picture's row blended over the target's from column a to before b of the span (the picture's
+// columns; the target's pixel for column c is to[c - shift]), its run of one pixel laid as that pixel
+// where the run holds a whole eight of them. Kept apart from the walk of the spans, most of which have none.
+[[gnu::noinline]] void compositeSpanOver(const PixelSpan& span, int a, int b, const std::uint32_t* from,
+                                         std::uint32_t* to, int shift) {
+    const int solid0 = std::clamp(int(span.solid0), a, b), solid1 = std::clamp(int(span.solid1), solid0, b);
+    if (solid1 - solid0 < 8) {
+        compositeOver(from + a, to + (a - shift), b - a);
+        return;
+    }
+    if (solid0 > a)
+        compositeOver(from + a, to + (a - shift), solid0 - a);
+    compositeSolidOver(span.pixel, to + (solid0 - shift), solid1 - solid0);
+    if (b > solid1)
+        compositeOver(from + solid1, to + (solid1 - shift), b - solid1);
+}
+
+} // namespace
+
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
                    const PixelRect* opaque, const std::vector<PixelRect>* clip, bool anyMatrix) {
     if (cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
@@ -1808,7 +1888,11 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
                 for (const PixelSpan *span = spans->begin(row - y), *end = spans->end(row - y); span != end;
                      ++span) {
                     const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
-                    if (from1 > from0)
+                    if (from1 <= from0)
+                        continue;
+                    if (span->pixel)
+                        compositeSpanOver(*span, from0 - x, from1 - x, from, to, tx0 - x);
+                    else
                         compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
                 }
             };

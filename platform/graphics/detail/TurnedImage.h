@@ -119,6 +119,9 @@ void compositeOver(const std::uint32_t* source, std::uint32_t* target, int count
 // through a solid mask of that alpha (cairo_paint_with_alpha).
 void compositeOverAtAlpha(const std::uint32_t* source, std::uint32_t* target, int count, int alpha);
 
+// compositeOver for a source of `count` pixels all alike.
+void compositeSolidOver(std::uint32_t pixel, std::uint32_t* target, int count);
+
 // compositeOver on each of `rows` rows of `count` pixels, each row `sourceStride` and `targetStride` bytes
 // after the one before: a picture's box blended row by row with one dispatch for all of them.
 void compositeOverRows(const unsigned char* source, std::ptrdiff_t sourceStride, unsigned char* target,
@@ -128,9 +131,14 @@ void compositeOverRows(const unsigned char* source, std::ptrdiff_t sourceStride,
 // cleared first, as all of it is written.
 cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part);
 
-// Pixels of one row of a picture, from x0 to before x1.
+// Pixels of one row of a picture, from x0 to before x1. Within it, from solid0 to before solid1, a long
+// run of one and the same pixel (none where `pixel` is 0): blended as that pixel over each,
+// without reading the picture.
 struct PixelSpan {
     int x0 = 0, x1 = 0;
+    // (cairo's images are at most 32767 pixels wide: a span takes 16 bytes.)
+    std::uint16_t solid0 = 0, solid1 = 0;
+    std::uint32_t pixel = 0;
 };
 // Where a picture holds something, row by row: what blending it over something need visit. Each row's
 // spans run left to right; transparent gaps shorter than a few dozen bytes stay inside a span, and a

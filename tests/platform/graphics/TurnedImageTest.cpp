@@ -477,6 +477,7 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
         {"blended without spans", glass, 20, 30, false, false, false},
         {"blended into a group", glass, 35, 45, false, true, true},
         {"partly off the target", glass, 80, 90, false, false, true},
+        {"its runs of one pixel cut short by the clip", glass, 53, 8, false, false, true},
         {"an opaque picture", solid, 2, 2, false, false, false},
         {"an opaque picture replacing", solid, 2, 2, true, false, false},
     };
@@ -632,12 +633,18 @@ TEST(TurnedImageTest, PicturesAtAPixelKeepToWhatTheyCanPaintExactly) {
     ASSERT_EQ(spans.end(0) - spans.begin(0), 1);
     EXPECT_EQ(spans.begin(0)->x0, 0);
     EXPECT_EQ(spans.begin(0)->x1, 70);
+    // The border's rows are one pixel all along: a run the blend need not read.
+    EXPECT_EQ(spans.begin(0)->solid0, 0);
+    EXPECT_EQ(spans.begin(0)->solid1, 70);
+    EXPECT_EQ(spans.begin(0)->pixel,
+              reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(glass))[0]);
     // The middle rows: the left border with the dot six pixels on, then the right border.
     ASSERT_EQ(spans.end(20) - spans.begin(20), 2);
     EXPECT_EQ(spans.begin(20)[0].x0, 0);
     EXPECT_EQ(spans.begin(20)[0].x1, 13);
     EXPECT_EQ(spans.begin(20)[1].x0, 63);
     EXPECT_EQ(spans.begin(20)[1].x1, 70);
+    EXPECT_EQ(spans.begin(20)[0].pixel, 0u);
     // A part: its own coordinates.
     const auto part = graphics::detail::PixelSpans::of(glass, 60, 20, 70, 22);
     ASSERT_EQ(part.rows(), 2);
@@ -807,6 +814,20 @@ TEST(TurnedImageTest, RunsOfEveryLengthBlendAsCairoBlendsThem) {
             cairo_surface_destroy(onto);
             cairo_surface_destroy(from);
             EXPECT_EQ(ours, theirs) << n << " pixels from " << start;
+        }
+}
+
+// A run of one pixel blended over a row without reading a picture leaves what blending the picture of
+// that run leaves, at every length and for a translucent, an opaque and a clear pixel.
+TEST(TurnedImageTest, ARunOfOnePixelBlendsAsAPictureOfItDoes) {
+    for (const std::uint32_t pixel : {0x8c2a4b70u, 0x0d0d0d0du, 0xff3060a0u, 0u})
+        for (int n = 1; n <= 41; ++n) {
+            std::vector<std::uint32_t> ours = mixedRow(n + 3, 91u + unsigned(n));
+            std::vector<std::uint32_t> theirs = ours;
+            const std::vector<std::uint32_t> source(std::size_t(n), pixel);
+            graphics::detail::compositeSolidOver(pixel, ours.data() + 2, n);
+            graphics::detail::compositeOver(source.data(), theirs.data() + 2, n);
+            EXPECT_EQ(ours, theirs) << std::hex << pixel << std::dec << ", " << n << " pixels";
         }
 }
 

@@ -648,20 +648,13 @@ bool sampleTurnedMask(const KeptMask& mask, const cairo_matrix_t& m, unsigned ch
     const auto unit = [](double v) { return std::abs(std::abs(v) - 1) <= 1e-9; };
     const auto none = [](double v) { return std::abs(v) <= 1e-9; };
     // Which of the mask's axes (0 across, 1 down) each device axis walks, and which way.
-    int axisX = 0, axisY = 1;
-    if (unit(m.xx) && unit(m.yy) && none(m.xy) && none(m.yx)) {
-        axisX = 0;
-        axisY = 1;
-    } else if (unit(m.xy) && unit(m.yx) && none(m.xx) && none(m.yy)) {
-        axisX = 1;
-        axisY = 0;
-    } else {
+    const bool upright = unit(m.xx) && unit(m.yy) && none(m.xy) && none(m.yx);
+    if (!upright && !(unit(m.xy) && unit(m.yx) && none(m.xx) && none(m.yy)))
         return false;
-    }
+    const int axisX = upright ? 0 : 1, axisY = upright ? 1 : 0;
     const int signX = (axisX == 0 ? m.xx : m.xy) > 0 ? 1 : -1,
               signY = (axisY == 0 ? m.yx : m.yy) > 0 ? 1 : -1;
-    const bool wholeX = wholeInFixed(fx), wholeY = wholeInFixed(fy);
-    const bool nearest = wholeX && wholeY;
+    const bool nearest = wholeInFixed(fx) && wholeInFixed(fy);
     if (nearest && !(surelyWholeInFixed(fx) && surelyWholeInFixed(fy)))
         return false;
     const int size[2] = {mask.width, mask.height};

@@ -22,6 +22,14 @@ namespace ui {
 using graphics::Rect;
 using graphics::Size;
 
+namespace {
+// How far a label's text may light past the rectangle it takes: the glow's reach, and room for glyphs
+// that reach past their advance.
+double litPastText(const std::optional<graphics::TextGlow>& glow, const graphics::Font& font) {
+    return 2 * std::max(0.0, glow ? glow->radius : 0.0) + font.pointSize() / 4 + 1;
+}
+} // namespace
+
 // A glowing read-out drawn live over kept pictures (the value beside a dragged hand) shows the same
 // few dozen texts again and again as the hand goes to and fro. Each text is kept as a picture of what
 // it draws (glow, shadow and glyphs) in device pixels, at the fraction of a pixel the label is placed
@@ -263,6 +271,7 @@ bool Label::setTextMarkingLit(const std::string& text, const std::function<Rect(
 }
 void Label::setFont(const graphics::Font& font) {
     mFont = font;
+    noteOverhang();
     changed();
 }
 void Label::setTextColor(const graphics::Color& color) {
@@ -380,17 +389,28 @@ Size Label::sizeThatFits(Size size) const {
 
 void Label::setGlow(std::optional<graphics::TextGlow> glow) {
     mGlow = glow;
+    noteOverhang();
     setNeedsDisplay();
 }
 
 void Label::setShadowColor(std::optional<graphics::Color> color) {
     mShadowColor = color;
+    noteOverhang();
     setNeedsDisplay();
 }
 
 void Label::setShadowOffset(graphics::Size offset) {
     mShadowOffset = offset;
+    noteOverhang();
     setNeedsDisplay();
+}
+
+void Label::noteOverhang() {
+    // As far as a kept picture of its text reaches past the bounds (see keptText).
+    const double glow = mGlow ? litPastText(mGlow, mFont) : 0;
+    const double shadow =
+        mShadowColor ? std::max(std::abs(mShadowOffset.width), std::abs(mShadowOffset.height)) : 0;
+    setDrawnOverhang(glow + shadow);
 }
 
 void Label::drawRect(graphics::Context& context, const Rect&) {
@@ -527,7 +547,7 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
     if (!found) {
         // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
         // offset and room for glyphs that reach past their advance.
-        const double reach = 2 * std::max(0.0, mGlow ? mGlow->radius : 0.0) + font.pointSize() / 4 + 1;
+        const double reach = litPastText(mGlow, font);
         Rect area = textRectForBounds(bounds()).insetBy(-reach, -reach);
         if (mShadowColor)
             area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));

@@ -116,6 +116,8 @@ private:
     bool keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
                   cairo_surface_t*& picture, int& x, int& y);
     void changed();
+    // Tells the view how far its glow and shadow reach past the bounds.
+    void noteOverhang();
     // Drops what was measured of the text as it stood.
     void forgetMeasures();
     // Where the bounds' origin stands in the superview.

@@ -982,14 +982,19 @@ void Renderer::drawContent(graphics::Context& context, View& view) {
     // outside it draws nothing of its own, though its subviews may still reach into it.
     double x0, y0, x1, y1;
     cairo_clip_extents(context.cairo(), &x0, &y0, &x1, &y1);
-    Rect visible = bounds.intersection(Rect(x0, y0, x1 - x0, y1 - y0));
+    const Rect clipBox(x0, y0, x1 - x0, y1 - y0);
+    Rect visible = bounds.intersection(clipBox);
     // Past the wanted layer nothing more is drawn; the first pass walks on all the same, to find the
     // live views deeper down.
     if (gPass && gPass->layer > gPass->wanted && !gPass->live)
         return;
-    if (!visible.isEmpty() && !gSkipUntil &&
+    // A view that draws past its bounds (a glowing label) draws where its light meets the clip too.
+    const bool reached =
+        !visible.isEmpty() || (view.drawnOverhang() > 0 && view.drawnBounds().intersects(clipBox));
+    if (reached && !gSkipUntil &&
         (!gPass || gPass->layer == gPass->wanted || (gPass->cumulative && gPass->layer < gPass->wanted))) {
-        view.drawBackground(context, visible);
+        if (!visible.isEmpty())
+            view.drawBackground(context, visible);
         context.saveState();
         view.drawRect(context, visible);
         context.restoreState();
@@ -2433,13 +2438,13 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
             }
             copyFrom(frame->under, frame->underX, frame->underY, r, target);
             blendLayers(frame->beneath, r, target);
-            // Drawn where the walk draws it: where it reaches the part, and the part its bounds.
+            // Drawn where the walk draws it: where it reaches the part, and the part what it lights.
             if (const graphics::PixelRect clip = intersected(r, frame->liveClip);
                 picture && !isEmpty(clip) &&
                 reach.insetBy(-1, -1).intersects(Rect(r.x, r.y, r.width, r.height)) &&
                 fromCairo(toUser)
                     .applyToRect(Rect(clip.x, clip.y, clip.width, clip.height))
-                    .intersects(bounds))
+                    .intersects(text->drawnBounds()))
                 compositeUpright(picture, box, intersected(clip, box), 255, target);
             blendLayers(frame->layers, r, target);
             scratch.painted[i] = true;

@@ -74,7 +74,7 @@ Rect drawnArea(const View& view, const AffineTransform& m) {
     if (view.isHidden())
         return {};
     Rect area = view.drawnOvalMargin() >= 0 ? ovalBox(view.presentationBounds(), view.drawnOvalMargin(), m)
-                                            : m.applyToRect(view.presentationBounds());
+                                            : m.applyToRect(view.drawnBounds());
     if (view.clipsToBounds())
         return area;
     for (const auto& sub : view.subviews()) {
@@ -611,6 +611,17 @@ void View::setDrawnOvalMargin(double margin) {
     mDrawnOvalMargin = margin;
 }
 
+Rect View::drawnBounds() const {
+    const Rect bounds = presentationBounds();
+    return mDrawnOverhang > 0 && !mClipsToBounds ? bounds.insetBy(-mDrawnOverhang, -mDrawnOverhang) : bounds;
+}
+
+void View::setDrawnOverhang(double overhang) {
+    if (overhang != mDrawnOverhang)
+        LayerContext::current().noteShapeChange();
+    mDrawnOverhang = overhang;
+}
+
 void View::invalidateForMove() {
     LayerContext::current().noteShapeChange();
     // What the view draws is unchanged: its own pictures stay (a screen flipped out and back in keeps
@@ -711,7 +722,7 @@ void addDrawnParts(const View& view, const AffineTransform& m, const Rect& clip,
     } else if (view.clipsToBounds() || !drawsNothingOfItsOwn(view)) {
         const std::vector<Rect>& own = ownDrawnParts(view, m, scale);
         if (own.empty())
-            addTurnedPieces(view.presentationBounds(), m, clip, out);
+            addTurnedPieces(view.drawnBounds(), m, clip, out);
         for (const Rect& part : own)
             addTurnedPieces(part, m, clip, out);
     }

@@ -100,6 +100,11 @@ public:
     // bounds. Negative, the default: it may draw anywhere in its bounds.
     double drawnOvalMargin() const { return mDrawnOvalMargin; }
     void setDrawnOvalMargin(double margin);
+    // How far (its own units) a view that does not clip may draw past its bounds, as a glowing label's
+    // light does: where it is drawn, and whether a repaint reaches it, take that in. 0, the default.
+    double drawnOverhang() const { return mDrawnOverhang; }
+    // The presentation bounds with what it draws past them.
+    graphics::Rect drawnBounds() const;
     // Drops the pictures of every rasterizing ancestor (and this view) that holds this view's drawing.
     void invalidateRasterizedAncestors();
     // The kept pictures, if any (for the renderer).
@@ -273,6 +278,7 @@ protected:
     // Shows another part of the content (the bounds' origin) without marking anything for
     // repainting: for a caller that has the window move the pixels already drawn instead.
     void setBoundsOriginUnmarked(graphics::Point origin);
+    void setDrawnOverhang(double overhang);
 
 private:
     friend class Window;
@@ -310,6 +316,7 @@ private:
     bool mDrawsLive = false;
     double mSmallestShownMove = 0;
     double mDrawnOvalMargin = -1;
+    double mDrawnOverhang = 0;
     // While the bounds' origin changes without marks (setBoundsOriginUnmarked).
     bool mUnmarked = false;
     std::shared_ptr<detail::RasterCache> mRasterCache;

@@ -28,6 +28,22 @@ namespace {
 
 class RendererTest : public uitest::UiTest {};
 
+// A read-out's glowing label over a dark panel, put in the window: the frames, the font's size and the
+// glow's radius.
+std::pair<std::shared_ptr<View>, std::shared_ptr<ui::Label>>
+glowingLabelOnPanel(ui::Window& window, const graphics::Rect& panelFrame, const graphics::Rect& labelFrame,
+                    double fontSize, double glow) {
+    auto panel = View::create(panelFrame);
+    panel->setBackgroundColor(Color(0.05, 0.1, 0.15));
+    auto label = View::create<ui::Label>(labelFrame);
+    label->setFont(graphics::Font::systemFont(fontSize));
+    label->setTextColor(Color(0.4, 0.7, 1));
+    label->setGlow(graphics::TextGlow{Color(0.4, 0.7, 1), glow, 0.8});
+    panel->addSubview(label);
+    window.addSubview(panel);
+    return {panel, label};
+}
+
 TEST_F(RendererTest, DrawsBackgroundsInOrderWithClipAlphaAndTransforms) {
     auto back = View::create({0, 0, 20, 20});
     back->setBackgroundColor(Color(1, 0, 0));
@@ -198,6 +214,36 @@ TEST_F(PartialRepaintTest, HidingAViewRepaintsWhereItWas) {
     EXPECT_EQ(pixelAt(8, 8), testsupport::kGreen);
     spot->setHidden(true);
     EXPECT_EQ(pixelAt(8, 8), testsupport::kBlack);
+}
+
+// A glowing label lights past its bounds. A new text repaints its bounds alone, as its caller marks no
+// more; a part marked beside them, inside the light, must then show the glow as a whole repaint does,
+// whether the label is drawn plainly or live over its panel's kept pictures.
+TEST_F(PartialRepaintTest, APartMeetingOnlyALabelsGlowShowsTheGlow) {
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "live over kept pictures" : "plain");
+        useScreen(ui::Screen({40, 30}, 2));
+        const auto [panel, label] = glowingLabelOnPanel(*window, {0, 0, 40, 30}, {12, 10, 16, 8}, 6, 2);
+        if (kept)
+            panel->keepStillPartsAsPictures({label});
+        window->render();
+        label->setText("88");
+        window->render();
+        const graphics::Rect beside(5, 8, 6, 12);
+        ui::LayerContext::current().markDirty(beside, panel.get());
+        window->render();
+        const graphics::Image shown = window->snapshot();
+        ui::LayerContext::current().markAllDirty();
+        window->render();
+        const graphics::Image whole = window->snapshot();
+        const graphics::Rect pixels(2 * beside.x(), 2 * beside.y(), 2 * beside.width(), 2 * beside.height());
+        // The glow does light there: the whole repaint is not the bare panel.
+        const graphics::Image bare =
+            testsupport::solidImage(whole.pixelWidth(), whole.pixelHeight(), whole.pixel(2, 2));
+        ASSERT_GT(testsupport::largestDifference(whole, bare, pixels), 8);
+        EXPECT_EQ(testsupport::largestDifference(shown, whole, pixels), 0);
+        panel->removeFromSuperview();
+    }
 }
 
 TEST_F(PartialRepaintTest, AnAnimationRepaintsOnlyWhereTheMovingViewWasAndIs) {
@@ -796,15 +842,8 @@ TEST_F(RasterCacheTest, ARepaintInsideAnOpaqueLiveViewStartsAtItAndDrawsNothingB
 // (a unit beside a value that loses a digit and back), it shows that picture at its new place.
 TEST_F(RasterCacheTest, AGlowingLabelMovedByWholePixelsShowsItsKeptTextWhereItIsNow) {
     useScreen(ui::Screen({80, 40}, 2));
-    auto panel = View::create({0, 0, 80, 40});
-    panel->setBackgroundColor(Color(0.05, 0.1, 0.15));
-    auto label = View::create<ui::Label>({4, 10, 30, 16});
-    label->setFont(graphics::Font::systemFont(12));
-    label->setTextColor(Color(0.4, 0.7, 1));
-    label->setGlow(graphics::TextGlow{Color(0.4, 0.7, 1), 3, 0.8});
+    const auto [panel, label] = glowingLabelOnPanel(*window, {0, 0, 80, 40}, {4, 10, 30, 16}, 12, 3);
     label->setText("~");
-    panel->addSubview(label);
-    window->addSubview(panel);
     panel->keepStillPartsAsPictures({label});
     for (const double x : {4.0, 21.0, 40.0, 4.0}) {
         label->setFrame({x, 10, 30, 16});

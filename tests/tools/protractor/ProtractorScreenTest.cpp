@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -293,44 +294,83 @@ TEST_F(ProtractorScreenTest, DraggedFramesShowWhatAFullRepaintShows) {
     }
 }
 
+// Records the frames of drags about the centre at the radius of the layout's half height, in moves of
+// a step; a run of step 0 is a tap on the hand instead, which hides its line or shows it again. With
+// `whole`, the window is repainted whole after each move and each tap.
+struct ProtractorRun {
+    double from, to, step;
+};
+
+class ProtractorFramesTest : public ProtractorScreenTest {
+protected:
+    std::vector<graphics::Image> framesOf(const char* device, bool line, bool whole,
+                                          std::span<const ProtractorRun> runs) {
+        std::vector<graphics::Image> frames;
+        gSettings->set(kProtractorLastAngle, foundation::Value(kHalfTurn / 2));
+        gSettings->set(kSettingProtractorShowHandLine, foundation::Value(line));
+        openScreen(device);
+        const double radius = layout().bounds().height() / 2;
+        auto record = [&] {
+            if (whole) {
+                ui::LayerContext::current().markAllDirty();
+                window->render();
+            }
+            frames.push_back(window->snapshot());
+        };
+        for (const ProtractorRun& run : runs) {
+            if (run.step == 0) {
+                tap(atAngle(view().shownAngle() * 180 / kHalfTurn, radius / 2));
+                record();
+                continue;
+            }
+            press(atAngle(run.from, radius), ui::TouchPhase::Began);
+            for (double a = run.from; (a - run.to) * run.step < 0; a += run.step) {
+                press(atAngle(a, radius), ui::TouchPhase::Moved);
+                record();
+            }
+            press(atAngle(run.to, radius), ui::TouchPhase::Ended);
+        }
+        return frames;
+    }
+    // Every frame of the runs with marked repaints must be, pixel for pixel, what whole repaints draw.
+    void expectWholeRepaintsPixels(const char* device, bool line, std::span<const ProtractorRun> runs) {
+        const std::vector<graphics::Image> frames = framesOf(device, line, false, runs);
+        const std::vector<graphics::Image> wholes = framesOf(device, line, true, runs);
+        ASSERT_EQ(frames.size(), wholes.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Rect pixels(0, 0, frames[i].pixelWidth(), frames[i].pixelHeight());
+            EXPECT_EQ(testsupport::largestDifference(frames[i], wholes[i], pixels), 0) << "frame " << i;
+        }
+    }
+};
+
 // Every frame of a drag, which repaints only the parts that the hand, its line and the values marked,
 // must leave the very pixels that a whole repaint of the same screen draws (the same drag again, the
 // window repainted whole after each move), with the line shown and hidden: a part left unmarked, or
 // painted otherwise than the whole window paints it, shows.
-TEST_F(ProtractorScreenTest, DraggedFramesLeaveThePixelsOfAWholeRepaint) {
-    struct Run {
-        double from, to, step;
-    };
+TEST_F(ProtractorFramesTest, DraggedFramesLeaveThePixelsOfAWholeRepaint) {
     // Across the read-outs' screen, which the line reaches at low angles, and in a jump at the end.
-    const Run runs[] = {{90, 170, 7.5}, {170, 20, -9.25}, {20, 120, 6.75}, {120, 10, -37}};
+    const ProtractorRun runs[] = {{90, 170, 7.5}, {170, 20, -9.25}, {20, 120, 6.75}, {120, 10, -37}};
     for (const char* device : {"iphone6", "ipad"})
         for (const bool line : {true, false}) {
             SCOPED_TRACE(std::string(device) + (line ? ", line shown" : ", line hidden"));
-            std::vector<graphics::Image> frames[2];
-            for (const bool whole : {false, true}) {
-                gSettings->set(kProtractorLastAngle, foundation::Value(kHalfTurn / 2));
-                gSettings->set(kSettingProtractorShowHandLine, foundation::Value(line));
-                openScreen(device);
-                const double radius = layout().bounds().height() / 2;
-                for (const Run& run : runs) {
-                    press(atAngle(run.from, radius), ui::TouchPhase::Began);
-                    for (double a = run.from; (a - run.to) * run.step < 0; a += run.step) {
-                        press(atAngle(a, radius), ui::TouchPhase::Moved);
-                        if (whole) {
-                            ui::LayerContext::current().markAllDirty();
-                            window->render();
-                        }
-                        frames[whole].push_back(window->snapshot());
-                    }
-                    press(atAngle(run.to, radius), ui::TouchPhase::Ended);
-                }
-            }
-            ASSERT_EQ(frames[false].size(), frames[true].size());
-            for (std::size_t i = 0; i < frames[false].size(); ++i) {
-                const Rect pixels(0, 0, frames[false][i].pixelWidth(), frames[false][i].pixelHeight());
-                EXPECT_EQ(testsupport::largestDifference(frames[false][i], frames[true][i], pixels), 0)
-                    << "frame " << i;
-            }
+            expectWholeRepaintsPixels(device, line, runs);
+        }
+}
+
+// A tap on the hand hides its line or shows it again, at rest and between drags: the tap's frame and
+// the drags after it must leave the pixels of a whole repaint too.
+TEST_F(ProtractorFramesTest, FramesAfterATapOnTheHandLeaveThePixelsOfAWholeRepaint) {
+    // The tap at 40 degrees follows a move there: the box that the line marks as it shows or hides
+    // reaches into the glow of a value, though not the value.
+    // Each drag's last move is where the next one starts.
+    const ProtractorRun runs[] = {{0, 0, 0},    {90, 150.1, 7.5}, {0, 0, 0},    {150, 39.9, -11},
+                                  {0, 0, 0},    {40, 29.9, -2.5}, {0, 0, 0},    {0, 0, 0},
+                                  {30, 100, 7}, {0, 0, 0},        {93, 10, -37}};
+    for (const char* device : {"iphone6", "ipad"})
+        for (const bool line : {true, false}) {
+            SCOPED_TRACE(std::string(device) + (line ? ", line shown" : ", line hidden"));
+            expectWholeRepaintsPixels(device, line, runs);
         }
 }
 

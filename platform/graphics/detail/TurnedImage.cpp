@@ -1558,7 +1558,20 @@ PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1
         }
         if (start >= 0)
             add(start, end);
-        result.rowStart.push_back(std::uint32_t(result.spans.size()));
+        const auto first = result.rowStart.back(), last = std::uint32_t(result.spans.size());
+        result.rowStart.push_back(last);
+        if (first == last)
+            continue;
+        const int rowX0 = result.spans[first].x0, rowX1 = result.spans[last - 1].x1;
+        if (PixelRect* band = result.bands.empty() ? nullptr : &result.bands.back();
+            band && band->y + band->height == y - y0) {
+            const int bandX1 = std::max(band->x + band->width, rowX1);
+            band->x = std::min(band->x, rowX0);
+            band->width = bandX1 - band->x;
+            ++band->height;
+        } else {
+            result.bands.push_back({rowX0, y - y0, rowX1 - rowX0, 1});
+        }
     }
     return result;
 }
@@ -1865,44 +1878,60 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
                 std::memcpy(to, from, bytes);
             continue;
         }
-        // Where the image is wholly opaque, blending it leaves its own pixels: they are copied, in the
-        // rows and columns of the part that the opaque rectangle holds.
-        int copy0 = x1, copy1 = x1, copyY0 = y1, copyY1 = y1;
-        if (opaque) {
-            copy0 = std::clamp(opaque->x, x0, x1);
-            copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
-            copyY0 = std::clamp(opaque->y, part.y, y1);
-            copyY1 = std::clamp(opaque->y + opaque->height, copyY0, y1);
-        }
-        for (int row = part.y; row < y1; ++row, fromRow += imageStride, toRow += targetStride) {
-            const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
-            auto* to = reinterpret_cast<std::uint32_t*>(toRow);
-            const bool copies = row >= copyY0 && row < copyY1 && copy1 > copy0;
-            // Blended from a to before b; transparent pixels leave the target as it is.
-            auto blend = [&](int a, int b) {
-                if (!spans) {
-                    if (b > a)
-                        compositeOver(from + (a - x), to + (a - tx0), b - a);
-                    return;
-                }
-                for (const PixelSpan *span = spans->begin(row - y), *end = spans->end(row - y); span != end;
-                     ++span) {
-                    const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
-                    if (from1 <= from0)
-                        continue;
-                    if (span->pixel)
-                        compositeSpanOver(*span, from0 - x, from1 - x, from, to, tx0 - x);
-                    else
-                        compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
-                }
-            };
-            if (!copies) {
-                blend(x0, x1);
-                continue;
+        // Blends rows r0 to before r1 from column c0 to before c1. Where the image is wholly opaque,
+        // blending it leaves its own pixels: they are copied, in the rows and columns that the opaque
+        // rectangle holds.
+        const auto blendRows = [&](int r0, int r1, int c0, int c1) {
+            int copy0 = c1, copy1 = c1, copyY0 = r1, copyY1 = r1;
+            if (opaque) {
+                copy0 = std::clamp(opaque->x, c0, c1);
+                copy1 = std::clamp(opaque->x + opaque->width, copy0, c1);
+                copyY0 = std::clamp(opaque->y, r0, r1);
+                copyY1 = std::clamp(opaque->y + opaque->height, copyY0, r1);
             }
-            blend(x0, copy0);
-            std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
-            blend(copy1, x1);
+            const unsigned char* fromRow = imageData + std::ptrdiff_t(r0 - y) * imageStride;
+            unsigned char* toRow = targetData + std::ptrdiff_t(r0 - ty0) * targetStride;
+            for (int row = r0; row < r1; ++row, fromRow += imageStride, toRow += targetStride) {
+                const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
+                auto* to = reinterpret_cast<std::uint32_t*>(toRow);
+                const bool copies = row >= copyY0 && row < copyY1 && copy1 > copy0;
+                // Blended from a to before b; transparent pixels leave the target as it is.
+                auto blend = [&](int a, int b) {
+                    if (!spans) {
+                        if (b > a)
+                            compositeOver(from + (a - x), to + (a - tx0), b - a);
+                        return;
+                    }
+                    for (const PixelSpan *span = spans->begin(row - y), *end = spans->end(row - y);
+                         span != end; ++span) {
+                        const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
+                        if (from1 <= from0)
+                            continue;
+                        if (span->pixel)
+                            compositeSpanOver(*span, from0 - x, from1 - x, from, to, tx0 - x);
+                        else
+                            compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+                    }
+                };
+                if (!copies) {
+                    blend(c0, c1);
+                    continue;
+                }
+                blend(c0, copy0);
+                std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
+                blend(copy1, c1);
+            }
+        };
+        // Outside the bands of rows that hold something every pixel is clear, and opaque ones none.
+        if (!spans || (spans->bands.empty() && !spans->spans.empty())) {
+            blendRows(part.y, y1, x0, x1);
+            continue;
+        }
+        for (const PixelRect& band : spans->bands) {
+            const int r0 = std::max(part.y, y + band.y), r1 = std::min(y1, y + band.y + band.height);
+            const int c0 = std::max(x0, x + band.x), c1 = std::min(x1, x + band.x + band.width);
+            if (r1 > r0 && c1 > c0)
+                blendRows(r0, r1, c0, c1);
         }
     }
     cairo_surface_mark_dirty(target);

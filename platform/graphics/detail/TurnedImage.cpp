@@ -1119,8 +1119,10 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                     laid = layInsideEights(row + n, framed, fu, fv, stepU, stepV, count, opaqueBits,
                                            (count & 7) == 3 || (count & 7) >= 5);
 #endif
-                laid += layInsideFours(row + n + laid, framed, fu + laid * stepU, fv + laid * stepV, stepU,
-                                       stepV, count - laid, opaqueBits);
+                // Most runs end with fewer than four samples left: no vectors are set up for them.
+                if (count - laid >= 4)
+                    laid += layInsideFours(row + n + laid, framed, fu + laid * stepU, fv + laid * stepV,
+                                           stepU, stepV, count - laid, opaqueBits);
                 count -= laid;
                 n += laid;
                 fu += laid * stepU;

@@ -1703,8 +1703,8 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
         const double xs[4] = {r.minX(), r.maxX(), r.maxX(), r.minX()};
         const double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
         for (int k = 0; k < 4; ++k) {
-            double x = xs[k], y = ys[k];
-            cairo_matrix_transform_point(&m, &x, &y);
+            // As cairo_matrix_transform_point places it, to the same bits, without a call for each corner.
+            const double x = m.xx * xs[k] + m.xy * ys[k] + m.x0, y = m.yx * xs[k] + m.yy * ys[k] + m.y0;
             if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
                 return false;
             q[2 * k] = toFixed(x);
@@ -1735,6 +1735,25 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
     if (t.parts.empty())
         return true;
     for (const auto& q : quads) {
+        // The clip's rectangles that this quad's rows and columns meet: along a long dashed line most
+        // dashes meet none, and their edges are not worked out.
+        std::int64_t qLeft = q[0], qRight = q[0], qTop = q[1], qBottom = q[1];
+        for (int k = 1; k < 4; ++k) {
+            qLeft = std::min<std::int64_t>(qLeft, q[2 * k]);
+            qRight = std::max<std::int64_t>(qRight, q[2 * k]);
+            qTop = std::min<std::int64_t>(qTop, q[2 * k + 1]);
+            qBottom = std::max<std::int64_t>(qBottom, q[2 * k + 1]);
+        }
+        const int rowTop = roundHalfDown(qTop), rowBottom = roundHalfDown(qBottom);
+        const int columnLeft = roundHalfDown(qLeft), columnRight = roundHalfDown(qRight);
+        thread_local std::vector<PixelRect> near;
+        near.clear();
+        for (const PixelRect& part : t.parts)
+            if (part.y < rowBottom && part.y + part.height > rowTop && part.x < columnRight &&
+                part.x + part.width > columnLeft)
+                near.push_back(part);
+        if (near.empty())
+            continue;
         // The quad's edges, each from its upper end; level ones bound no row.
         std::array<FixedEdge, 4> edges{};
         int n = 0;
@@ -1750,27 +1769,6 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
             }
             edges[std::size_t(n++)] = {ax, ay, bx, by, dir};
         }
-        std::int64_t qTop = std::numeric_limits<std::int64_t>::max(), qBottom = std::numeric_limits<std::int64_t>::min();
-        for (int k = 0; k < n; ++k) {
-            qTop = std::min(qTop, edges[std::size_t(k)].y1);
-            qBottom = std::max(qBottom, edges[std::size_t(k)].y2);
-        }
-        const int rowTop = roundHalfDown(qTop), rowBottom = roundHalfDown(qBottom);
-        // The clip's rectangles that this quad's rows and columns meet.
-        std::int64_t qLeft = std::numeric_limits<std::int64_t>::max(), qRight = std::numeric_limits<std::int64_t>::min();
-        for (int k = 0; k < 4; ++k) {
-            qLeft = std::min<std::int64_t>(qLeft, q[2 * k]);
-            qRight = std::max<std::int64_t>(qRight, q[2 * k]);
-        }
-        const int columnLeft = roundHalfDown(qLeft), columnRight = roundHalfDown(qRight);
-        thread_local std::vector<PixelRect> near;
-        near.clear();
-        for (const PixelRect& part : t.parts)
-            if (part.y < rowBottom && part.y + part.height > rowTop && part.x < columnRight &&
-                part.x + part.width > columnLeft)
-                near.push_back(part);
-        if (near.empty())
-            continue;
         for (int row = rowTop; row < rowBottom; ++row) {
             // Each edge that bounds the row, where it crosses it a hair above the pixels' centres.
             std::array<std::pair<std::int64_t, int>, 4> crossings{};

@@ -1019,8 +1019,12 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const PixelBox part = clipped(r, box, target);
-        const int cx0 = part.x0, cy0 = std::max(part.y0, heldBox.y0), cx1 = part.x1,
-                  cy1 = std::min(part.y1, heldBox.y1);
+        // Rows and columns that the held pixels reach: a part beside them (a band of the clip across
+        // the hand's other end) has no row to visit.
+        const int cx0 = std::max(part.x0, heldBox.x0), cy0 = std::max(part.y0, heldBox.y0),
+                  cx1 = std::min(part.x1, heldBox.x1), cy1 = std::min(part.y1, heldBox.y1);
+        if (cx1 <= cx0)
+            continue;
         for (int py = cy0; py < cy1; ++py) {
             // The sample point at the centre of the row's pixel at the left of the image's box, less half
             // an image pixel: every pixel's sample is stepped from there, so that it comes out the same

@@ -1885,7 +1885,7 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
         // Blends rows r0 to before r1 from column c0 to before c1. Where the image is wholly opaque,
         // blending it leaves its own pixels: they are copied, in the rows and columns that the opaque
         // rectangle holds.
-        const auto blendRows = [&](int r0, int r1, int c0, int c1) {
+        const auto blendRows = [&](int r0, int r1, int c0, int c1) __attribute__((always_inline)) {
             int copy0 = c1, copy1 = c1, copyY0 = r1, copyY1 = r1;
             if (opaque) {
                 copy0 = std::clamp(opaque->x, c0, c1);

@@ -1019,8 +1019,12 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
     for (int i = 0; i < count; ++i) {
         const PixelRect& r = rects[i];
         const PixelBox part = clipped(r, box, target);
-        const int cx0 = part.x0, cy0 = std::max(part.y0, heldBox.y0), cx1 = part.x1,
-                  cy1 = std::min(part.y1, heldBox.y1);
+        // Rows and columns that the held pixels reach: a part beside them (a band of the clip across
+        // the hand's other end) has no row to visit.
+        const int cx0 = std::max(part.x0, heldBox.x0), cy0 = std::max(part.y0, heldBox.y0),
+                  cx1 = std::min(part.x1, heldBox.x1), cy1 = std::min(part.y1, heldBox.y1);
+        if (cx1 <= cx0)
+            continue;
         for (int py = cy0; py < cy1; ++py) {
             // The sample point at the centre of the row's pixel at the left of the image's box, less half
             // an image pixel: every pixel's sample is stepped from there, so that it comes out the same
@@ -1119,8 +1123,10 @@ void compositeTurnedImage(cairo_surface_t* image, int filter, const cairo_matrix
                     laid = layInsideEights(row + n, framed, fu, fv, stepU, stepV, count, opaqueBits,
                                            (count & 7) == 3 || (count & 7) >= 5);
 #endif
-                laid += layInsideFours(row + n + laid, framed, fu + laid * stepU, fv + laid * stepV, stepU,
-                                       stepV, count - laid, opaqueBits);
+                // Most runs end with fewer than four samples left: no vectors are set up for them.
+                if (count - laid >= 4)
+                    laid += layInsideFours(row + n + laid, framed, fu + laid * stepU, fv + laid * stepV,
+                                           stepU, stepV, count - laid, opaqueBits);
                 count -= laid;
                 n += laid;
                 fu += laid * stepU;
@@ -1558,7 +1564,20 @@ PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1
         }
         if (start >= 0)
             add(start, end);
-        result.rowStart.push_back(std::uint32_t(result.spans.size()));
+        const auto first = result.rowStart.back(), last = std::uint32_t(result.spans.size());
+        result.rowStart.push_back(last);
+        if (first == last)
+            continue;
+        const int rowX0 = result.spans[first].x0, rowX1 = result.spans[last - 1].x1;
+        if (PixelRect* band = result.bands.empty() ? nullptr : &result.bands.back();
+            band && band->y + band->height == y - y0) {
+            const int bandX1 = std::max(band->x + band->width, rowX1);
+            band->x = std::min(band->x, rowX0);
+            band->width = bandX1 - band->x;
+            ++band->height;
+        } else {
+            result.bands.push_back({rowX0, y - y0, rowX1 - rowX0, 1});
+        }
     }
     return result;
 }
@@ -1688,8 +1707,8 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
         const double xs[4] = {r.minX(), r.maxX(), r.maxX(), r.minX()};
         const double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
         for (int k = 0; k < 4; ++k) {
-            double x = xs[k], y = ys[k];
-            cairo_matrix_transform_point(&m, &x, &y);
+            // As cairo_matrix_transform_point places it, to the same bits, without a call for each corner.
+            const double x = m.xx * xs[k] + m.xy * ys[k] + m.x0, y = m.yx * xs[k] + m.yy * ys[k] + m.y0;
             if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e6 || std::abs(y) > 1e6)
                 return false;
             q[2 * k] = toFixed(x);
@@ -1720,6 +1739,25 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
     if (t.parts.empty())
         return true;
     for (const auto& q : quads) {
+        // The clip's rectangles that this quad's rows and columns meet: along a long dashed line most
+        // dashes meet none, and their edges are not worked out.
+        std::int64_t qLeft = q[0], qRight = q[0], qTop = q[1], qBottom = q[1];
+        for (int k = 1; k < 4; ++k) {
+            qLeft = std::min<std::int64_t>(qLeft, q[2 * k]);
+            qRight = std::max<std::int64_t>(qRight, q[2 * k]);
+            qTop = std::min<std::int64_t>(qTop, q[2 * k + 1]);
+            qBottom = std::max<std::int64_t>(qBottom, q[2 * k + 1]);
+        }
+        const int rowTop = roundHalfDown(qTop), rowBottom = roundHalfDown(qBottom);
+        const int columnLeft = roundHalfDown(qLeft), columnRight = roundHalfDown(qRight);
+        thread_local std::vector<PixelRect> near;
+        near.clear();
+        for (const PixelRect& part : t.parts)
+            if (part.y < rowBottom && part.y + part.height > rowTop && part.x < columnRight &&
+                part.x + part.width > columnLeft)
+                near.push_back(part);
+        if (near.empty())
+            continue;
         // The quad's edges, each from its upper end; level ones bound no row.
         std::array<FixedEdge, 4> edges{};
         int n = 0;
@@ -1735,27 +1773,6 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
             }
             edges[std::size_t(n++)] = {ax, ay, bx, by, dir};
         }
-        std::int64_t qTop = std::numeric_limits<std::int64_t>::max(), qBottom = std::numeric_limits<std::int64_t>::min();
-        for (int k = 0; k < n; ++k) {
-            qTop = std::min(qTop, edges[std::size_t(k)].y1);
-            qBottom = std::max(qBottom, edges[std::size_t(k)].y2);
-        }
-        const int rowTop = roundHalfDown(qTop), rowBottom = roundHalfDown(qBottom);
-        // The clip's rectangles that this quad's rows and columns meet.
-        std::int64_t qLeft = std::numeric_limits<std::int64_t>::max(), qRight = std::numeric_limits<std::int64_t>::min();
-        for (int k = 0; k < 4; ++k) {
-            qLeft = std::min<std::int64_t>(qLeft, q[2 * k]);
-            qRight = std::max<std::int64_t>(qRight, q[2 * k]);
-        }
-        const int columnLeft = roundHalfDown(qLeft), columnRight = roundHalfDown(qRight);
-        thread_local std::vector<PixelRect> near;
-        near.clear();
-        for (const PixelRect& part : t.parts)
-            if (part.y < rowBottom && part.y + part.height > rowTop && part.x < columnRight &&
-                part.x + part.width > columnLeft)
-                near.push_back(part);
-        if (near.empty())
-            continue;
         for (int row = rowTop; row < rowBottom; ++row) {
             // Each edge that bounds the row, where it crosses it a hair above the pixels' centres.
             std::array<std::pair<std::int64_t, int>, 4> crossings{};
@@ -1865,44 +1882,60 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
                 std::memcpy(to, from, bytes);
             continue;
         }
-        // Where the image is wholly opaque, blending it leaves its own pixels: they are copied, in the
-        // rows and columns of the part that the opaque rectangle holds.
-        int copy0 = x1, copy1 = x1, copyY0 = y1, copyY1 = y1;
-        if (opaque) {
-            copy0 = std::clamp(opaque->x, x0, x1);
-            copy1 = std::clamp(opaque->x + opaque->width, copy0, x1);
-            copyY0 = std::clamp(opaque->y, part.y, y1);
-            copyY1 = std::clamp(opaque->y + opaque->height, copyY0, y1);
-        }
-        for (int row = part.y; row < y1; ++row, fromRow += imageStride, toRow += targetStride) {
-            const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
-            auto* to = reinterpret_cast<std::uint32_t*>(toRow);
-            const bool copies = row >= copyY0 && row < copyY1 && copy1 > copy0;
-            // Blended from a to before b; transparent pixels leave the target as it is.
-            auto blend = [&](int a, int b) {
-                if (!spans) {
-                    if (b > a)
-                        compositeOver(from + (a - x), to + (a - tx0), b - a);
-                    return;
-                }
-                for (const PixelSpan *span = spans->begin(row - y), *end = spans->end(row - y); span != end;
-                     ++span) {
-                    const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
-                    if (from1 <= from0)
-                        continue;
-                    if (span->pixel)
-                        compositeSpanOver(*span, from0 - x, from1 - x, from, to, tx0 - x);
-                    else
-                        compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
-                }
-            };
-            if (!copies) {
-                blend(x0, x1);
-                continue;
+        // Blends rows r0 to before r1 from column c0 to before c1. Where the image is wholly opaque,
+        // blending it leaves its own pixels: they are copied, in the rows and columns that the opaque
+        // rectangle holds.
+        const auto blendRows = [&](int r0, int r1, int c0, int c1) __attribute__((always_inline)) {
+            int copy0 = c1, copy1 = c1, copyY0 = r1, copyY1 = r1;
+            if (opaque) {
+                copy0 = std::clamp(opaque->x, c0, c1);
+                copy1 = std::clamp(opaque->x + opaque->width, copy0, c1);
+                copyY0 = std::clamp(opaque->y, r0, r1);
+                copyY1 = std::clamp(opaque->y + opaque->height, copyY0, r1);
             }
-            blend(x0, copy0);
-            std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
-            blend(copy1, x1);
+            const unsigned char* fromRow = imageData + std::ptrdiff_t(r0 - y) * imageStride;
+            unsigned char* toRow = targetData + std::ptrdiff_t(r0 - ty0) * targetStride;
+            for (int row = r0; row < r1; ++row, fromRow += imageStride, toRow += targetStride) {
+                const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
+                auto* to = reinterpret_cast<std::uint32_t*>(toRow);
+                const bool copies = row >= copyY0 && row < copyY1 && copy1 > copy0;
+                // Blended from a to before b; transparent pixels leave the target as it is.
+                auto blend = [&](int a, int b) {
+                    if (!spans) {
+                        if (b > a)
+                            compositeOver(from + (a - x), to + (a - tx0), b - a);
+                        return;
+                    }
+                    for (const PixelSpan *span = spans->begin(row - y), *end = spans->end(row - y);
+                         span != end; ++span) {
+                        const int from0 = std::max(a, x + span->x0), from1 = std::min(b, x + span->x1);
+                        if (from1 <= from0)
+                            continue;
+                        if (span->pixel)
+                            compositeSpanOver(*span, from0 - x, from1 - x, from, to, tx0 - x);
+                        else
+                            compositeOver(from + (from0 - x), to + (from0 - tx0), from1 - from0);
+                    }
+                };
+                if (!copies) {
+                    blend(c0, c1);
+                    continue;
+                }
+                blend(c0, copy0);
+                std::memcpy(to + (copy0 - tx0), from + (copy0 - x), std::size_t(copy1 - copy0) * 4);
+                blend(copy1, c1);
+            }
+        };
+        // Outside the bands of rows that hold something every pixel is clear, and opaque ones none.
+        if (!spans || (spans->bands.empty() && !spans->spans.empty())) {
+            blendRows(part.y, y1, x0, x1);
+            continue;
+        }
+        for (const PixelRect& band : spans->bands) {
+            const int r0 = std::max(part.y, y + band.y), r1 = std::min(y1, y + band.y + band.height);
+            const int c0 = std::max(x0, x + band.x), c1 = std::min(x1, x + band.x + band.width);
+            if (r1 > r0 && c1 > c0)
+                blendRows(r0, r1, c0, c1);
         }
     }
     cairo_surface_mark_dirty(target);

@@ -148,6 +148,11 @@ struct PixelSpans {
     // Row y's spans are spans[rowStart[y]] up to spans[rowStart[y + 1]].
     std::vector<std::uint32_t> rowStart;
 
+    // The runs of rows that hold something, each the box of their spans (the picture's own pixels): a
+    // picture of a few things far apart (buttons by the screen's edges) is visited where they are, not
+    // row by row over all of its box. None where the spans were not found by `of`.
+    std::vector<PixelRect> bands;
+
     int rows() const { return rowStart.empty() ? 0 : int(rowStart.size()) - 1; }
     const PixelSpan* begin(int row) const { return spans.data() + rowStart[std::size_t(row)]; }
     const PixelSpan* end(int row) const { return spans.data() + rowStart[std::size_t(row) + 1]; }

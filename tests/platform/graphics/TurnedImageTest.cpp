@@ -462,6 +462,34 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
     }
     const auto plateSpans = graphics::detail::PixelSpans::of(plate, 0, 0, 66, 48);
     const graphics::PixelRect middle{12 + 7, 20 + 5, 50, 37}, middleOff{95 + 7, 70 + 5, 50, 37};
+    // Buttons by the edges: a few things far apart, clear rows between them, one with an opaque middle.
+    cairo_surface_t* buttons = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 84, 72);
+    {
+        // Each thing: a colour and alpha, and a box (a disc within it where `round`).
+        struct Thing {
+            double r, g, b, a, x, y, w, h;
+            bool round;
+        };
+        const Thing things[] = {{0.2, 0.7, 0.4, 0.6, 1.5, 0.5, 13, 13, true},
+                                {0.2, 0.7, 0.4, 0.6, 50, 9, 30, 4, false},
+                                {0.9, 0.9, 0.8, 0.35, 55, 30, 26, 20, false},
+                                {0.3, 0.1, 0.6, 1, 58, 33, 20, 14, false},
+                                {1, 0.5, 0.2, 0.8, 14.8, 58.8, 10.4, 10.4, true}};
+        cairo_t* cr = cairo_create(buttons);
+        for (const Thing& t : things) {
+            cairo_set_source_rgba(cr, t.r, t.g, t.b, t.a);
+            if (t.round)
+                cairo_arc(cr, t.x + t.w / 2, t.y + t.h / 2, t.w / 2, 0, 2 * M_PI);
+            else
+                cairo_rectangle(cr, t.x, t.y, t.w, t.h);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(buttons);
+    }
+    const auto buttonSpans = graphics::detail::PixelSpans::of(buttons, 0, 0, 84, 72);
+    ASSERT_EQ(buttonSpans.bands.size(), 3u);
+    const graphics::PixelRect buttonMiddle{30 + 58, 14 + 33, 20, 14};
     struct Case {
         const char* what;
         cairo_surface_t* picture;
@@ -480,9 +508,16 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
         {"its runs of one pixel cut short by the clip", glass, 53, 8, false, false, true},
         {"an opaque picture", solid, 2, 2, false, false, false},
         {"an opaque picture replacing", solid, 2, 2, true, false, false},
+        {"things far apart, where they are", buttons, 4, 9, false, false, true},
+        {"things far apart, partly off the target", buttons, 70, 60, false, false, true},
+        {"things far apart, one with an opaque middle copied", buttons, 30, 14, false, false, true,
+         &buttonMiddle},
     };
     for (const auto& c : cases) {
-        const auto* s = c.withSpans ? (c.picture == plate ? &plateSpans : &spans) : nullptr;
+        const auto* s = !c.withSpans           ? nullptr
+                        : c.picture == plate   ? &plateSpans
+                        : c.picture == buttons ? &buttonSpans
+                                               : &spans;
         cairo_surface_t* ours = paintAt(true, c.picture, c.x, c.y, c.replace, c.inGroup, s, c.opaque);
         cairo_surface_t* theirs = paintAt(false, c.picture, c.x, c.y, c.replace, c.inGroup, s);
         const int stride = cairo_image_surface_get_stride(ours), h = cairo_image_surface_get_height(ours);
@@ -492,6 +527,7 @@ TEST(TurnedImageTest, PaintsAPictureAtAPixelAsCairoDoes) {
         cairo_surface_destroy(ours);
         cairo_surface_destroy(theirs);
     }
+    cairo_surface_destroy(buttons);
     cairo_surface_destroy(plate);
     cairo_surface_destroy(solid);
     cairo_surface_destroy(glass);

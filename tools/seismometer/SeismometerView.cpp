@@ -239,9 +239,13 @@ public:
             mX = fx;
             mY = fy;
         }
-        // The clip's rectangles, where the frame keeps them, are not asked of cairo again.
+        // The clip's rectangles, where the frame keeps them, are not asked of cairo again; with them the
+        // picture is placed on device pixels whatever the matrix, which need not be set aside.
         graphics::detail::KeptClipRects* kept = context.keptClipRects();
         const std::vector<graphics::PixelRect>* clip = kept ? kept->of(cr) : nullptr;
+        if (clip)
+            return graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace, nullptr, nullptr,
+                                                   clip, true);
         cairo_save(cr);
         cairo_identity_matrix(cr);
         const bool drawn =

@@ -169,9 +169,32 @@ void SeismometerGraphView::updateHistoryInfo(const AccelerationRecord& record) {
 }
 
 graphics::Rect SeismometerGraphView::traceExtent(double top, double bottom) const {
+    const int scaleType = this->scaleType();
+    KnownExtents& known = mKnownExtents;
+    const graphics::Size size = bounds().size;
+    if (known.paper != mPaperPixels || known.samples != mSampleCount || known.changes != mTraceChanges ||
+        known.drawPointer != mCurDrawPointer || known.scaleType != scaleType || known.size != size) {
+        known.paper = mPaperPixels;
+        known.samples = mSampleCount;
+        known.changes = mTraceChanges;
+        known.drawPointer = mCurDrawPointer;
+        known.scaleType = scaleType;
+        known.size = size;
+        known.count = known.next = 0;
+    }
+    for (std::size_t i = 0; i < known.count; ++i)
+        if (known.rows[i].top == top && known.rows[i].bottom == bottom)
+            return known.rows[i].extent;
+    const graphics::Rect extent = extentOfRows(top, bottom, scaleType);
+    known.rows[known.next] = {top, bottom, extent};
+    known.next = (known.next + 1) % known.rows.size();
+    known.count = std::min(known.count + 1, known.rows.size());
+    return extent;
+}
+
+graphics::Rect SeismometerGraphView::extentOfRows(double top, double bottom, int scaleType) const {
     const int newest = mCurDrawPointer - 1;
     const int oldest = std::max(0, mCurDrawPointer - kCapacity + 1);
-    const int scaleType = this->scaleType();
     double left = 0, right = 0;
     bool any = false;
     const int first = std::min(newest, newestRowBeyond(top - kTraceWidth - 1) + 2);

@@ -11,6 +11,7 @@
 // whole pixels leaves every row where a fresh drawing puts it, so the pixels already drawn can be
 // moved instead of drawn again. The drawing keeps to the view's bounds.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -105,6 +106,24 @@ private:
     double pixelScale() const;
     // Whether the trace's strokes reach into the part (bounds coordinates).
     bool traceReaches(const graphics::Rect& part) const;
+    // traceExtent, worked out afresh.
+    graphics::Rect extentOfRows(double top, double bottom, int scaleType) const;
+    // The columns the trace covers in rows asked for while the paper, the history, the rows shown, the
+    // scale and the size stay as they are: a frame asks for the same rows several times (a part marked,
+    // then drawn, then looked at again as the frame's parts come together), each time across a few rows.
+    struct KnownExtents {
+        struct Rows {
+            double top = 0, bottom = 0;
+            graphics::Rect extent;
+        };
+        std::int64_t paper = -1, samples = -1;
+        std::uint64_t changes = 0;
+        int drawPointer = -1, scaleType = -1;
+        graphics::Size size{-1, -1};
+        std::array<Rows, 12> rows;
+        std::size_t count = 0, next = 0;
+    };
+    mutable KnownExtents mKnownExtents;
     // The newest record drawn below y (points), or -1.
     int newestRowBeyond(double y) const;
     // The pen's offset for the record at the index on the scale given, worked out once for each record

@@ -239,9 +239,13 @@ public:
             mX = fx;
             mY = fy;
         }
-        // The clip's rectangles, where the frame keeps them, are not asked of cairo again.
+        // The clip's rectangles, where the frame keeps them, are not asked of cairo again; with them the
+        // picture is placed on device pixels whatever the matrix, which need not be set aside.
         graphics::detail::KeptClipRects* kept = context.keptClipRects();
         const std::vector<graphics::PixelRect>* clip = kept ? kept->of(cr) : nullptr;
+        if (clip)
+            return graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace, nullptr, nullptr,
+                                                   clip, true);
         cairo_save(cr);
         cairo_identity_matrix(cr);
         const bool drawn =
@@ -1244,36 +1248,48 @@ void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph,
 void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, const GraphPlace& graph) const {
     auto& layers = ui::LayerContext::current();
     const Rect& area = moved.area;
-    const double pixel = 1 / ui::LayerContext::current().screen().scale();
+    const double scale = ui::LayerContext::current().screen().scale();
+    const double pixel = 1 / scale;
     // A part that stays where it is: drawn again there and where its copy went. The two overlap
     // unless the paper moved further than the part is tall: then one part that holds both is marked.
+    // A part whose top and bottom lie on whole device pixels draws nothing in the rows beyond them: those
+    // need no pixel of margin.
+    auto onWholeRows = [&](const Rect& part) {
+        const double top = part.minY() * scale, bottom = part.maxY() * scale;
+        return std::abs(top - std::round(top)) < 1e-9 && std::abs(bottom - std::round(bottom)) < 1e-9;
+    };
     auto still = [&](const Rect& part) {
         const Rect over = part.intersection(area);
         if (over.isEmpty())
             return;
-        if (std::abs(dy) <= over.height() + 2 * pixel) {
-            markAcrossTrace(Rect(over.x(), std::min(over.minY(), over.minY() + dy) - pixel, over.width(),
-                                 over.height() + std::abs(dy) + 2 * pixel)
+        const double margin = onWholeRows(part) ? 0 : pixel;
+        if (std::abs(dy) <= over.height() + 2 * margin) {
+            markAcrossTrace(Rect(over.x(), std::min(over.minY(), over.minY() + dy) - margin, over.width(),
+                                 over.height() + std::abs(dy) + 2 * margin)
                                 .intersection(area),
                             graph);
             return;
         }
-        markAcrossTrace(over.insetBy(0, -pixel).intersection(area), graph);
-        markAcrossTrace(over.offsetBy(0, dy).insetBy(0, -pixel).intersection(area), graph);
+        markAcrossTrace(over.insetBy(0, -margin).intersection(area), graph);
+        markAcrossTrace(over.offsetBy(0, dy).insetBy(0, -margin).intersection(area), graph);
     };
     // A part alike all along the paper's way between its top and bottom edges: the copy is right
     // except where it crossed an edge.
     // `onlyTrace`: a part where nothing but the trace draws (the graph without time lines), of whose
     // strips only the columns the trace takes there are marked. Beside them the copy brought the paper
     // as it is there, with no trace on either side of the edge.
-    auto alike = [&](const Rect& part, bool onlyTrace = false) {
+    // `plain`: a plain fill, of which only the rows from the one its edge crosses to those the move
+    // carried that row across are wrong.
+    auto alike = [&](const Rect& part, bool onlyTrace = false, bool plain = false) {
         const Rect over = part.intersection(area);
         if (over.isEmpty())
             return;
         for (const double edge : {part.minY(), part.maxY()}) {
-            const Rect strip =
-                Rect(over.x(), std::min(edge, edge + dy) - pixel, over.width(), std::abs(dy) + 2 * pixel)
-                    .intersection(area);
+            const double top = plain ? (std::floor(edge * scale + 1e-9) + std::min(0.0, dy * scale)) / scale
+                                     : std::min(edge, edge + dy) - pixel;
+            const double bottom = plain ? (std::ceil(edge * scale - 1e-9) + std::max(0.0, dy * scale)) / scale
+                                        : std::max(edge, edge + dy) + pixel;
+            const Rect strip = Rect(over.x(), top, over.width(), bottom - top).intersection(area);
             if (!onlyTrace) {
                 layers.markDirty(strip);
                 continue;
@@ -1295,7 +1311,7 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
         if (part.kind == OverPaper::Kind::Still) {
             still(part.rect);
         } else if (part.kind == OverPaper::Kind::Alike) {
-            alike(part.rect);
+            alike(part.rect, false, part.plain);
         } else {
             const Rect& drawn = part.rect;
             // The trace moves with the paper, but is cut at the pen and at the bottom. Beside the
@@ -1324,7 +1340,9 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
 void SeismometerView::findOverPaper(OverPaper& over) const {
     over.parts.clear();
     over.lampFirst = over.lampCount = 0;
-    auto add = [&](OverPaper::Kind kind, const Rect& rect) { over.parts.push_back({kind, rect}); };
+    auto add = [&](OverPaper::Kind kind, const Rect& rect, bool plain = false) {
+        over.parts.push_back({kind, rect, plain});
+    };
     const ui::View* bezel = mHoleView->frameView().get();
     const ui::View* glass = mHoleView->lightEffectView().get();
     std::shared_ptr<const ui::View> child = mPaperView;
@@ -1339,14 +1357,16 @@ void SeismometerView::findOverPaper(OverPaper& over) const {
                 continue;
             if (&view == bezel) {
                 // Its middle is stretched along the paper's way; its ends are pictures of their own.
-                // (Its bottom end stands on the whole points of its height.)
+                // (Its bottom end stands on the whole points of its height.) The ends' parts hold the
+                // rows where the middle begins and ends: each of the middle's rows is like the next,
+                // as those of a plain fill, up to the ends' parts, which are drawn again anyway.
                 const auto caps = mHoleView->getCapSizes();
                 const Rect box = view.convertRectToView(view.bounds(), nullptr);
                 const double top = caps[1] + 1, bottom = caps[3] + 2;
                 add(OverPaper::Kind::Still, Rect(box.x(), box.y(), box.width(), top));
                 add(OverPaper::Kind::Still, Rect(box.x(), box.maxY() - bottom, box.width(), bottom));
                 add(OverPaper::Kind::Alike,
-                    Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom));
+                    Rect(box.x(), box.y() + top, box.width(), box.height() - top - bottom), true);
                 continue;
             }
             if (&view != mGraphView.get() && &view != glass && &view != mAlarmLine.get()) {
@@ -1365,7 +1385,7 @@ void SeismometerView::findOverPaper(OverPaper& over) const {
             if (&view == mGraphView.get()) {
                 add(OverPaper::Kind::Graph, drawn);
             } else if (&view == glass) {
-                add(OverPaper::Kind::Alike, drawn);
+                add(OverPaper::Kind::Alike, drawn, true);
             } else {
                 add(OverPaper::Kind::Alike, drawn);
                 add(OverPaper::Kind::Still, mAlarmLine->convertRectToView(mAlarmLine->labelsRect(), nullptr));

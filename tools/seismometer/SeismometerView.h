@@ -198,6 +198,9 @@ private:
         struct Part {
             Kind kind;
             graphics::Rect rect;
+            // A plain fill (the glass): the pixels it leaves differ from row to row only in the row
+            // each of its edges crosses.
+            bool plain = false;
         };
         std::vector<Part> parts;
         // Where the lamp's parts lie among them: it moves at every sample, and nothing else with it.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/SettingsStore.h"
 #include "common/TypedSettings.h"
@@ -216,6 +217,49 @@ TEST(SeismographHistoryTest, TheLast1500StandInOrderLongAfterTheHistoryFills) {
         EXPECT_NEAR(reach.minX(), 150 + offset(upTo - 1498) - 2, 1e-3) << upTo;
         EXPECT_NEAR(reach.maxX(), 150 + offset(upTo) + 2, 1e-3) << upTo;
     }
+}
+
+// The columns the trace covers in some rows, asked for again and again as a frame does, follow each
+// change that moves the trace: a sample, the paper moving on, a new size, a cleared history. After each,
+// every answer equals that of a graph made afresh with the same history, paper and size.
+TEST(SeismographHistoryTest, TheTracesColumnsAskedAgainFollowEachChange) {
+    std::vector<AccelerationRecord> history;
+    graphics::Rect frame(0, 0, 300, 298);
+    auto graph = ui::View::create<SeismometerGraphView>(frame);
+    auto sample = [&](int i) {
+        const AccelerationRecord r =
+            record(0.4 * std::sin(i * 0.7), 0.3 * std::cos(i * 1.9), 0, kAxisMaskX | kAxisMaskY);
+        history.push_back(r);
+        graph->updateHistoryInfo(r);
+    };
+    const double rows[][2] = {{-17, -1}, {0, 8}, {0, 26}, {8, 26}, {221, 224}, {-400, 400}, {471, 475}};
+    auto sameAsAfresh = [&](const std::string& when) {
+        auto fresh = ui::View::create<SeismometerGraphView>(frame);
+        for (const AccelerationRecord& r : history)
+            fresh->updateHistoryInfo(r);
+        fresh->setPaperPixels(graph->paperPixels(), true);
+        for (int look = 0; look < 2; ++look)
+            for (const auto& [top, bottom] : rows)
+                EXPECT_EQ(graph->traceExtent(top, bottom), fresh->traceExtent(top, bottom))
+                    << when << " rows " << top << " to " << bottom;
+    };
+    for (int i = 0; i < 160; ++i) {
+        sample(i);
+        sameAsAfresh("sample " + std::to_string(i));
+        for (const double progress : {-0.5, 0.0, 0.5, 1.0}) {
+            graph->setPaperPixels(graph->paperPixelsAt(progress), true);
+            sameAsAfresh("sample " + std::to_string(i) + " paper moving");
+        }
+    }
+    frame = graphics::Rect(0, 0, 240, 298);
+    graph->setFrame(frame);
+    sameAsAfresh("narrower");
+    graph->clearGraph();
+    history.clear();
+    sameAsAfresh("cleared");
+    for (int i = 0; i < 40; ++i)
+        sample(i + 500);
+    sameAsAfresh("sampled after the clear");
 }
 
 // The graph keeps the scale and time-line settings between looks at its trace: a write to the settings,

@@ -465,19 +465,24 @@ TEST_F(SeismometerScreenTest, TheLampsPicturesNearTheEndsOfAStepEqualThoseDrawnA
 // What lies over the moving paper (the lamp, the axis picture, the bezel's ends, the alarm's lines) is
 // found once and kept while nothing but the paper and the lamp moves. Frames drawn one after another
 // from what it marks leave what drawing the whole window again leaves, to the bit: as the lamp moves at
-// every sample, once the alarm puts its lines and count-down over the paper, and after a new layout.
+// every sample, once the alarm puts its lines and count-down over the paper, after a new layout, and
+// as a drag back through the history moves the paper many rows at once, on every device class (the
+// glass's edge and the bezel's ends fall on whole pixels on some and between pixels on others).
 TEST_F(SeismometerScreenTest, FramesRunOnFromWhatLiesOverThePaperAsARepaintOfAllShows) {
-    for (const char* device : {"iphone6", "ipad"}) {
+    for (const char* device : {"iphone", "iphone6", "iphone6plus", "ipad"}) {
         const graphics::Rect all = openSwingingWide(device, 1200);
         advance(3);
-        auto run = [&](const char* when) {
-            for (int step = 0; step < 45; ++step)
-                advance(1.0 / 60);
+        auto sameAsRepaint = [&](const std::string& when) {
             EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device << when;
             const graphics::Image left = window->snapshot();
             ui::LayerContext::current().markAllDirty();
             window->render();
             EXPECT_EQ(testsupport::largestDifference(left, window->snapshot(), all), 0) << device << when;
+        };
+        auto run = [&](const char* when) {
+            for (int step = 0; step < 45; ++step)
+                advance(1.0 / 60);
+            sameAsRepaint(when);
         };
         run(" running");
         tapOn(*view().alarmButton());
@@ -487,6 +492,13 @@ TEST_F(SeismometerScreenTest, FramesRunOnFromWhatLiesOverThePaperAsARepaintOfAll
         run(" laid out again");
         tapOn(*view().alarmButton());
         run(" without the alarm");
+        const graphics::Point held = stopAndDragBack();
+        sameAsRepaint(" dragged back");
+        for (int step = 1; step <= 4; ++step) {
+            press({held.x, held.y + 9 * step}, ui::TouchPhase::Moved);
+            sameAsRepaint(" dragged on " + std::to_string(step));
+        }
+        press({held.x, held.y + 36}, ui::TouchPhase::Cancelled);
     }
 }
 

@@ -982,7 +982,11 @@ void Renderer::drawContent(graphics::Context& context, View& view) {
     // outside it draws nothing of its own, though its subviews may still reach into it.
     double x0, y0, x1, y1;
     cairo_clip_extents(context.cairo(), &x0, &y0, &x1, &y1);
-    Rect visible = bounds.intersection(Rect(x0, y0, x1 - x0, y1 - y0));
+    const Rect clip(x0, y0, x1 - x0, y1 - y0);
+    Rect visible = bounds.intersection(clip);
+    // A text's glow lights the part though its bounds miss it.
+    if (visible.isEmpty())
+        visible = view.ownDrawingReach().intersection(clip);
     // Past the wanted layer nothing more is drawn; the first pass walks on all the same, to find the
     // live views deeper down.
     if (gPass && gPass->layer > gPass->wanted && !gPass->live)

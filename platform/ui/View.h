@@ -197,6 +197,9 @@ public:
     // `pixelsPerPoint` is the density it is drawn at. Empty, the default: anywhere in its bounds. The list
     // is the view's own (asked on every frame of a turning view), good until it is asked again.
     virtual const std::vector<graphics::Rect>& drawnPartsOfBounds(double pixelsPerPoint) const;
+    // Where the view's own drawing may light, in its bounds coordinates: the bounds, unless it draws past
+    // them (a glowing text). A repaint that this reaches draws the view, though it miss the bounds.
+    virtual graphics::Rect ownDrawingReach() const { return presentationBounds(); }
     // Paints the background colour; the renderer calls it before drawRect.
     virtual void drawBackground(graphics::Context& context, const graphics::Rect& rect);
     // True when drawRect covers each pixel at most once and honours the context's global alpha: with

@@ -124,25 +124,40 @@ TiltToolView::ReadoutChange::ReadoutChange(TiltToolView& view) : mView(view) {
     for (std::size_t i = 0; i < mView.mReadoutLabels.size(); ++i) {
         const ui::Label& label = *mView.mReadoutLabels[i];
         ReadoutPlace& place = mView.mReadoutPlaces[i];
-        place.text = label.text();
+        place.shown = label.textPlace();
         place.font = label.font();
         place.frame = label.frame();
     }
 }
 
+void TiltToolView::ReadoutChange::setText(ui::Label& label, const std::string& text) {
+    label.setTextUnmarked(text);
+}
+
 TiltToolView::ReadoutChange::~ReadoutChange() {
     if (--mView.mReadoutChanges > 0)
         return;
+    ui::View* texts = nullptr;
+    graphics::Rect changed;
     for (std::size_t i = 0; i < mView.mReadoutLabels.size() && i < mView.mReadoutPlaces.size(); ++i) {
         const ui::Label& label = *mView.mReadoutLabels[i];
         const ReadoutPlace& place = mView.mReadoutPlaces[i];
-        if (label.text() == place.text && label.font() == place.font && label.frame() == place.frame)
+        const bool sameLook = label.font() == place.font && label.frame() == place.frame;
+        if (sameLook && label.text() == place.shown.text)
             continue;
-        // The glows of the labels beside it reach into its own, and theirs into it: the texts are
-        // repainted together, in one rectangle. (Parts of them, each repainted through the edges of
-        // the others, come out a few levels apart from the texts drawn whole.)
-        if (ui::View* texts = label.superviewPointer())
+        texts = label.superviewPointer();
+        if (!texts)
+            return;
+        // The glows of the labels beside it reach into its own, and theirs into it: a new font or place
+        // repaints the texts together, in one rectangle.
+        if (!sameLook) {
             texts->setNeedsDisplay();
-        return;
+            return;
+        }
+        const graphics::Rect area = texts->convertRectFromView(label.changedTextArea(place.shown), &label);
+        changed = changed.isEmpty() ? area : changed.unionWith(area);
     }
+    // What the new values light there is drawn over what lies beneath, with every text that lights it.
+    if (texts && !changed.isEmpty())
+        texts->setNeedsDisplayInRect(changed);
 }

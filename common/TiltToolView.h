@@ -19,10 +19,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/Label.h"
 
 namespace ui {
 class Button;
-class Label;
 } // namespace ui
 
 class TiltToolView : public ToolView {
@@ -63,14 +63,18 @@ protected:
     virtual std::string lockButtonImage(bool locked) const = 0;
     // A glowing text lights past its label's bounds, which are all that a new text, font or frame
     // marks for repainting. Held over a change of the read-out's labels (mReadoutLabels, all in one
-    // view of texts): what each showed before it is kept, and when any of them changed, their view is
-    // repainted after it, glows and all. Changes inside changes are one.
+    // view of texts): what each showed before it is kept, and after it their view is repainted where
+    // the changes light: where a new value in the same place changed its glyphs and their glows
+    // (setText shows it without marking its bounds), and all of it when a font or a place changed.
+    // Changes inside changes are one.
     class ReadoutChange {
     public:
         explicit ReadoutChange(TiltToolView& view);
         ~ReadoutChange();
         ReadoutChange(const ReadoutChange&) = delete;
         ReadoutChange& operator=(const ReadoutChange&) = delete;
+        // A new text for one of the read-out's labels.
+        static void setText(ui::Label& label, const std::string& text);
 
     private:
         TiltToolView& mView;
@@ -93,7 +97,7 @@ private:
     bool mGeneratingOrientation = false;
     // What each read-out label showed before a change.
     struct ReadoutPlace {
-        std::string text;
+        ui::Label::TextPlace shown;
         graphics::Font font;
         graphics::Rect frame;
     };

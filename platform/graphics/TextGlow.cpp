@@ -294,6 +294,9 @@ struct KeptMask {
         cairo_surface_t* surface = nullptr;
     };
     mutable std::shared_ptr<Sampled> sampled;
+    // The fraction of a device pixel the kept part's corner last fell on where it was laid upright from
+    // samples weighed afresh; none yet.
+    mutable double weighedFx = -1, weighedFy = -1;
     // The surface showing the kept pixels (keptMaskSurface), made once, for every drawing of the mask.
     mutable std::shared_ptr<cairo_surface_t> shown;
 };
@@ -809,11 +812,20 @@ bool maskSampled(cairo_t* cr, const KeptMask& mask, double x, double y) {
         cairo_restore(cr);
     };
     // Upright at the mask's own density and moved by a fraction of a pixel (cairo copies a move by whole
-    // pixels of its fixed point unfiltered): weighed here at each drawing, with no pass through cairo's
-    // general sampling of a mask, into memory kept for all masks. A copy kept with each mask would take
-    // fresh memory for each new value of a read-out, and a page touched for the first time costs more
-    // than weighing the few thousand pixels again.
-    if (!quarters && m.xx == mask.scale && m.yy == mask.scale && !(wholeInFixed(fx) && wholeInFixed(fy))) {
+    // pixels of its fixed point unfiltered): weighed here, with no pass through cairo's general sampling
+    // of a mask, into memory kept for all masks. A copy kept with each mask would take fresh memory for
+    // each new value of a read-out, and a page touched for the first time costs more than weighing the
+    // few thousand pixels again: one is kept only for a mask laid at the same fraction a second time
+    // running (a read-out's caption and unit, drawn again with each new value beside them).
+    std::shared_ptr<KeptMask::Sampled> sampled = mask.sampled;
+    const bool keptHolds = sampled && sampled->xx == m.xx && sampled->yx == m.yx && sampled->xy == m.xy &&
+                           sampled->yy == m.yy && sampled->fx == fx && sampled->fy == fy;
+    const bool upright =
+        !quarters && m.xx == mask.scale && m.yy == mask.scale && !(wholeInFixed(fx) && wholeInFixed(fy));
+    const bool again = mask.weighedFx == fx && mask.weighedFy == fy;
+    if (upright && !keptHolds && !again) {
+        mask.weighedFx = fx;
+        mask.weighedFy = fy;
         const SampledBox box = sampledBox(mask, moved, x, y);
         if (box.w <= 0)
             return false;
@@ -835,9 +847,7 @@ bool maskSampled(cairo_t* cr, const KeptMask& mask, double x, double y) {
         cairo_surface_destroy(surface);
         return true;
     }
-    std::shared_ptr<KeptMask::Sampled> sampled = mask.sampled;
-    if (!sampled || sampled->xx != m.xx || sampled->yx != m.yx || sampled->xy != m.xy || sampled->yy != m.yy ||
-        sampled->fx != fx || sampled->fy != fy) {
+    if (!keptHolds) {
         const SampledBox box = sampledBox(mask, moved, x, y);
         if (box.w <= 0)
             return false;
@@ -851,9 +861,14 @@ bool maskSampled(cairo_t* cr, const KeptMask& mask, double x, double y) {
         // At one mask pixel a device pixel (a screen held sideways) weighed here: each new value's mask
         // would otherwise go once through cairo's general sampling.
         cairo_surface_flush(fresh->surface);
-        if (mask.scale == 1 && sampleTurnedMask(mask, m, cairo_image_surface_get_data(fresh->surface),
-                                                cairo_image_surface_get_stride(fresh->surface), box.w, box.h,
-                                                box.x, box.y, fx, fy)) {
+        if (upright) {
+            sampleMovedMask(mask, cairo_image_surface_get_data(fresh->surface),
+                            cairo_image_surface_get_stride(fresh->surface), box.w, box.h, box.x, box.y, fx,
+                            fy);
+            cairo_surface_mark_dirty(fresh->surface);
+        } else if (mask.scale == 1 && sampleTurnedMask(mask, m, cairo_image_surface_get_data(fresh->surface),
+                                                       cairo_image_surface_get_stride(fresh->surface), box.w,
+                                                       box.h, box.x, box.y, fx, fy)) {
             cairo_surface_mark_dirty(fresh->surface);
         } else {
             cairo_t* sampling = cairo_create(fresh->surface);

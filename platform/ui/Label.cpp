@@ -244,6 +244,69 @@ void Label::setText(const std::string& text) {
     changed();
 }
 
+void Label::setTextUnmarked(const std::string& text) {
+    if (text == mText)
+        return;
+    mText = text;
+    forgetMeasures();
+    // As setNeedsDisplay, without the mark of the bounds.
+    LayerContext::current().noteShapeChange();
+    invalidateRasterizedAncestors();
+    textSizeChanged();
+}
+
+Label::TextPlace Label::textPlace() const {
+    TextPlace place{mText, fittedFont(), textRectForBounds(bounds()), false};
+    // Measuring the rectangle kept the text's size on one line in the font.
+    place.plainLine = !mText.empty() && mMeasuredLine &&
+                      graphics::wrapsToOneLine(mText, mMeasuredLine->width, place.rect.width());
+    return place;
+}
+
+namespace {
+
+// The width of a text's first characters, as a line in the font lays them out: kept for the few
+// beginnings a read-out's values share.
+double leadingWidth(const std::string& text, const graphics::Font& font) {
+    thread_local std::unordered_map<std::string, double> widths;
+    std::string key = font.name();
+    const double points = font.pointSize();
+    key.append(1, '\n').append(reinterpret_cast<const char*>(&points), sizeof points).append(text);
+    if (auto found = widths.find(key); found != widths.end())
+        return found->second;
+    constexpr std::size_t kMostWidths = 1024;
+    if (widths.size() >= kMostWidths)
+        widths.clear();
+    return widths.emplace(std::move(key), graphics::measureText(text, font).width).first->second;
+}
+
+} // namespace
+
+Rect Label::changedTextArea(const TextPlace& before) const {
+    const TextPlace now = textPlace();
+    const Rect whole = litArea(before.rect, before.font).unionWith(litArea(now.rect, now.font));
+    if (!before.plainLine || !now.plainLine || !(before.font == now.font) || before.rect != now.rect ||
+        (mAlignment != graphics::TextAlignment::Left && mAlignment != graphics::TextAlignment::Natural))
+        return whole;
+    // Plain ASCII: a byte is a character.
+    std::size_t same = 0;
+    while (same < before.text.size() && same < mText.size() && before.text[same] == mText[same])
+        ++same;
+    if (same == 0)
+        return whole;
+    const double from = now.rect.x() + leadingWidth(mText.substr(0, same), now.font);
+    const Rect rest(from, now.rect.y(), std::max(0.0, now.rect.maxX() - from), now.rect.height());
+    return litArea(rest, now.font).intersection(whole);
+}
+
+Rect Label::litArea(const Rect& textRect, const graphics::Font& font) const {
+    const double reach = litPastText(mGlow, font);
+    Rect area = textRect.insetBy(-reach, -reach);
+    if (mShadowColor)
+        area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));
+    return area.unionWith(bounds());
+}
+
 bool Label::setTextMarkingLit(const std::string& text, const std::function<Rect(Size)>& frameFor,
                               const Rect& within) {
     const bool newText = text != mText;
@@ -545,13 +608,7 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
     const KeptTexts::Place where = KeptTexts::place(bounds(), font.pointSize(), fx, fy);
     const KeptTexts::Picture* found = kept.find(mText, where);
     if (!found) {
-        // Everything the label may light: its bounds, and its text with the glow's reach, the shadow's
-        // offset and room for glyphs that reach past their advance.
-        const double reach = litPastText(mGlow, font);
-        Rect area = textRectForBounds(bounds()).insetBy(-reach, -reach);
-        if (mShadowColor)
-            area = area.unionWith(area.offsetBy(mShadowOffset.width, mShadowOffset.height));
-        area = area.unionWith(bounds());
+        const Rect area = litArea(textRectForBounds(bounds()), font);
         // The area's box in device pixels, the matrix's whole pixels left out.
         cairo_matrix_t local = m;
         local.x0 = fx;

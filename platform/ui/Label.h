@@ -36,6 +36,25 @@ public:
     // frame before and the frame now. The bounds are not marked otherwise.
     bool setTextMarkingLit(const std::string& text, const std::function<graphics::Rect(graphics::Size)>& frameFor,
                            const graphics::Rect& within);
+    // Shows a new text without marking anything for repainting: for a caller that marks what the change
+    // lights itself (changedTextArea).
+    void setTextUnmarked(const std::string& text);
+    // Where the text stands as drawn: the text, the font it is drawn in, the rectangle it takes within
+    // the bounds, and whether it is a plain line that fits them. Taken before a change, for
+    // changedTextArea after it.
+    struct TextPlace {
+        std::string text;
+        graphics::Font font;
+        graphics::Rect rect;
+        bool plainLine = false;
+    };
+    TextPlace textPlace() const;
+    // Where showing the text as it now stands in place of `before` changes what the label draws, in its
+    // bounds coordinates, its bounds and look unchanged since: for plain left-aligned lines in one font
+    // and rectangle, from the first glyph that differs on, with the glow's and the shadow's reach and
+    // room for glyphs that reach past their advance (the glyphs before it stand where they stood, and
+    // their light beyond that reach is the same); otherwise everything that either text may light.
+    graphics::Rect changedTextArea(const TextPlace& before) const;
     const graphics::Font& font() const { return mFont; }
     void setFont(const graphics::Font& font);
     const graphics::Color& textColor() const { return mTextColor; }
@@ -106,6 +125,10 @@ private:
     graphics::Size measure(const graphics::Font& font, double width) const;
     // The text's size on one line in the font.
     graphics::Size lineSize(const graphics::Font& font) const;
+    // Everything a text taking `textRect`, drawn in `font`, may light (bounds coordinates): the rectangle
+    // with the glow's reach, the shadow's offset and room for glyphs that reach past their advance, and
+    // the bounds.
+    graphics::Rect litArea(const graphics::Rect& textRect, const graphics::Font& font) const;
     // Draws the glow, the shadow and the text as they stand.
     void drawText(graphics::Context& context) const;
     // Shows the text from a kept picture, drawing the picture first when there is none; false where

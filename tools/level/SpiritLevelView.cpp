@@ -164,8 +164,8 @@ void SpiritLevelView::updateBubbleWithAngle2(float a1, float a2, float a3) {
     const std::string unitText = LevelReadout::unitText(unit());
     if (value != mValueLabel->text() || unitText != mUnitLabel->text()) {
         const ReadoutChange change(*this);
-        mValueLabel->setText(value);
-        mUnitLabel->setText(unitText);
+        ReadoutChange::setText(*mValueLabel, value);
+        ReadoutChange::setText(*mUnitLabel, unitText);
         layoutLabels();
     }
     const Rect band = mTiledBackgroundView->bounds();

@@ -113,8 +113,8 @@ void SurfaceLevelView::updateBubbleWithAngle1(float a1, float a2, float a3) {
     if (changed) {
         const ReadoutChange change(*this);
         for (int r = 0; r < 2; ++r) {
-            mLabelArray[r][1]->setText(texts[r]);
-            mLabelArray[r][2]->setText(unitText);
+            ReadoutChange::setText(*mLabelArray[r][1], texts[r]);
+            ReadoutChange::setText(*mLabelArray[r][2], unitText);
         }
         layoutLabels();
     }

@@ -218,7 +218,12 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
           Case{"-4.7", 16, 1, box, Color(0, 0, 1), "a third of a pixel down", turned(0, 0, 1.0 / 3)},
           Case{"-4.7", 16, 1, box.offsetBy(-6, 4), Color(1, 0, 0), "the same fraction elsewhere, upright",
                turned(0, 0, 1.0 / 3)},
+          // Laid at that fraction a second time running, its samples were kept: laid from them now.
+          Case{"-4.7", 16, 1, box.offsetBy(5, -3), Color(0, 1, 0), "the same fraction from kept samples",
+               turned(0, 0, 1.0 / 3)},
           Case{"-4.7", 16, 1, box, Color(0, 0, 1), "two thirds of a pixel down", turned(0, 0, 2.0 / 3)},
+          Case{"-4.7", 16, 1, box, Color(0, 0, 1), "two thirds down again", turned(0, 0, 2.0 / 3)},
+          Case{"-4.7", 16, 1, box.offsetBy(2, 1), Color(1, 0, 0), "back to a third down", turned(0, 0, 1.0 / 3)},
           Case{"-4.7", 16, 1, box, Color(0, 0, 1), "two thirds down, a quarter across", turned(0, 0.25, 2.0 / 3)},
           // Fractions whose weights round to the ends of the filter's range, and a hair from whole
           // pixels on one axis and on both (where compositing copies instead of filtering).

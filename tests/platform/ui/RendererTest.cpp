@@ -15,6 +15,7 @@
 #include "tests/support/FreshRepaint.h"
 #include "tests/support/Pixels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -184,6 +185,85 @@ TEST_F(PartialRepaintTest, PartsTouchingAlongALongSlantAreDrawnInOneWalkAndOnlyT
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(image.pixel(4 * i + 1, 4 * i + 2), testsupport::kBlue) << i;
         EXPECT_EQ(image.pixel(4 * i + 6, 4 * i + 1), testsupport::kRed) << i; // beside the stairs: kept
+    }
+}
+
+// A read-out of glowing texts side by side and one above the other, their glows reaching into each
+// other's bounds, at a fraction of a pixel down (rows laid out to share a height).
+struct GlowingReadout {
+    std::shared_ptr<View> texts;
+    std::shared_ptr<ui::Label> caption, value, unit, below;
+};
+GlowingReadout glowingReadout(ui::Window& window) {
+    GlowingReadout r;
+    r.texts = View::create({2, 2, 60, 34});
+    r.texts->setBackgroundColor(Color(0.05, 0.1, 0.15));
+    r.texts->setClipsToBounds(true);
+    const auto label = [&](const graphics::Rect& frame, const std::string& text, double size) {
+        auto l = View::create<ui::Label>(frame);
+        l->setFont(graphics::Font::systemFont(size));
+        l->setTextColor(Color(0.4, 0.7, 1));
+        l->setGlow(graphics::TextGlow{Color(0.4, 0.7, 1), 3, 0.8});
+        l->setNumberOfLines(0);
+        l->setText(text);
+        r.texts->addSubview(l);
+        return l;
+    };
+    r.caption = label({1, 3.6667, 9, 12}, "X:", 9);
+    r.value = label({12, 2.6667, 34, 13}, "12.3", 12);
+    r.unit = label({48, 4.6667, 8, 12}, "~", 9);
+    r.below = label({12, 18.3333, 34, 13}, "45.6", 12);
+    window.addSubview(r.texts);
+    return r;
+}
+
+// A glowing text is drawn for a repaint that its glow reaches though its bounds miss it: the part is
+// painted as a fresh drawing paints it, not with the glow left out.
+TEST_F(PartialRepaintTest, AGlowReachingAPartItsBoundsMissIsDrawnThere) {
+    useScreen(ui::Screen({64, 40}, 2));
+    const GlowingReadout r = glowingReadout(*window);
+    window->render();
+    // Between the caption and the value, and below the value: each in the glows alone.
+    for (const graphics::Rect part : {graphics::Rect(10, 4, 2, 8), graphics::Rect(20, 16, 6, 2)}) {
+        r.texts->setNeedsDisplayInRect(part);
+        window->render();
+        const auto [left, fresh] = testsupport::leftAndFresh(*window);
+        EXPECT_EQ(testsupport::largestDifference(left, fresh, window->bounds()), 0) << part.x();
+        window->render();
+    }
+}
+
+// A new value in the same place repaints from its first glyph that differs on, with what its glow
+// reaches, and the glyphs before it and the texts beside it come out as drawn whole.
+TEST_F(PartialRepaintTest, ANewValueRepaintsFromItsFirstChangedGlyphAsAFreshDrawingShowsIt) {
+    struct Step {
+        const char* text;
+        // Whether the repaint leaves the caption (well left of the value's last glyphs) alone.
+        bool spareCaption;
+    };
+    for (const double scale : {1.0, 2.0}) {
+        useScreen(ui::Screen({64, 40}, scale));
+        const GlowingReadout r = glowingReadout(*window);
+        window->render();
+        for (const Step& step :
+             {Step{"12.4", true}, Step{"12.9", true}, Step{"13.0", false}, Step{"3.0", false},
+              Step{"-3.1", false}, Step{"12.35", false}, Step{"12.3", true}}) {
+            SCOPED_TRACE(std::string(step.text) + " at scale " + std::to_string(scale));
+            const ui::Label::TextPlace before = r.value->textPlace();
+            r.value->setTextUnmarked(step.text);
+            r.texts->setNeedsDisplayInRect(
+                r.value->convertRectToView(r.value->changedTextArea(before), r.texts.get()));
+            window->render();
+            const graphics::Rect caption = r.caption->convertRectToView(r.caption->bounds(), nullptr);
+            const bool captionRepainted =
+                std::any_of(window->lastRenderedRects().begin(), window->lastRenderedRects().end(),
+                            [&](const graphics::Rect& part) { return part.intersects(caption); });
+            EXPECT_TRUE(!step.spareCaption || !captionRepainted);
+            const auto [left, fresh] = testsupport::leftAndFresh(*window);
+            EXPECT_EQ(testsupport::largestDifference(left, fresh, window->bounds()), 0);
+            // Drawn whole again, before the next value repaints its part.
+            window->render();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -65,13 +66,18 @@ protected:
     std::vector<std::shared_ptr<ui::ViewController>> mControllers;
 };
 
-bool showsText(const ui::View& v, const std::string& text) {
+// The first label under the view that shows the text, depth first; none where no label does.
+const ui::Label* labelShowing(const ui::View& v, const std::string& text) {
     if (auto label = dynamic_cast<const ui::Label*>(&v); label && label->text() == text)
-        return true;
+        return label;
     for (const auto& child : v.subviews())
-        if (showsText(*child, text))
-            return true;
-    return false;
+        if (const ui::Label* found = labelShowing(*child, text))
+            return found;
+    return nullptr;
+}
+
+bool showsText(const ui::View& v, const std::string& text) {
+    return labelShowing(v, text) != nullptr;
 }
 
 // A device lying face up with its top raised by a tilt.
@@ -366,6 +372,10 @@ TEST_P(RockingLevelTest, ShowsWhatAFreshDrawingShowsFrameAfterFrame) {
     }
     advance(1);
     std::set<std::string> readouts;
+    // The read-outs of two rows: a new value repaints from its changed glyphs on, and the caption at
+    // its left is left as it is where its glow does not reach them.
+    const ui::Label* caption = labelShowing(*window, "X:");
+    int sparedCaption = 0;
     for (int f = 0; f < 360; ++f) {
         if (f % 3 == 0) {
             const double t = f / 60.0;
@@ -373,14 +383,24 @@ TEST_P(RockingLevelTest, ShowsWhatAFreshDrawingShowsFrameAfterFrame) {
             mMotion->set(
                 device::Acceleration{-std::cos(a) * std::cos(b), std::sin(a), -std::cos(a) * std::sin(b)});
         }
+        const std::vector<std::string> before = readout();
         advance(1.0 / 60);
         readouts.insert(readout()[0]);
+        if (caption && readout() != before) {
+            const auto at = caption->convertRectToView(caption->bounds(), nullptr);
+            const auto& parts = window->lastRenderedRects();
+            sparedCaption +=
+                std::none_of(parts.begin(), parts.end(), [&](const auto& r) { return r.intersects(at); });
+        }
         if (f % 5 == 4) {
             const auto [left, fresh] = testsupport::leftAndFresh(*window);
             ASSERT_EQ(testsupport::neighbourhoodDifference(left, fresh), 0) << "frame " << f;
         }
     }
     EXPECT_GT(readouts.size(), 20u) << "the read-out hardly changed";
+    if (caption) {
+        EXPECT_GT(sparedCaption, 10);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RockingLevelTest,

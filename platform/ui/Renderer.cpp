@@ -1400,7 +1400,8 @@ void copyFrom(cairo_surface_t* copy, int x, int y, const graphics::PixelRect& r,
         std::memcpy(to, from, bytes);
 }
 
-// The layers' pictures blended over the part of the target, in order, where they hold anything.
+// The layers' pictures blended over the part of the target, in order, where they hold anything; a long
+// run of one pixel (a hand's glass) as that pixel.
 template <typename Layer>
 void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
                  const graphics::detail::TargetPixels& target) {
@@ -1422,7 +1423,13 @@ void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
             const int row = y - layer.y;
             for (const auto *span = spans.begin(row), *end = spans.end(row); span != end; ++span) {
                 const int x0 = std::max(partX0, layerX + span->x0), x1 = std::min(partX1, layerX + span->x1);
-                if (x1 > x0)
+                if (x1 <= x0)
+                    continue;
+                if (span->pixel)
+                    graphics::detail::compositeSpanOver(*span, x0 - layerX, x1 - layerX,
+                                                        reinterpret_cast<const std::uint32_t*>(from),
+                                                        reinterpret_cast<std::uint32_t*>(to), -layerX);
+                else
                     graphics::detail::compositeOver(reinterpret_cast<const std::uint32_t*>(from) + (x0 - layerX),
                                                     reinterpret_cast<std::uint32_t*>(to) + x0, x1 - x0);
             }

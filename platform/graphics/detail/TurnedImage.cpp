@@ -1795,11 +1795,7 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
     return true;
 }
 
-namespace {
-
-// The picture's row blended over the target's from column a to before b of the span (the picture's
-// columns; the target's pixel for column c is to[c - shift]), its run of one pixel laid as that pixel
-// where the run holds a whole eight of them. Kept apart from the walk of the spans, most of which have none.
+// Kept apart from the walk of the spans, most of which have no run of one pixel.
 [[gnu::noinline]] void compositeSpanOver(const PixelSpan& span, int a, int b, const std::uint32_t* from,
                                          std::uint32_t* to, int shift) {
     const int solid0 = std::clamp(int(span.solid0), a, b), solid1 = std::clamp(int(span.solid1), solid0, b);
@@ -1814,7 +1810,6 @@ namespace {
         compositeOver(from + solid1, to + (solid1 - shift), b - solid1);
 }
 
-} // namespace
 
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
                    const PixelRect* opaque, const std::vector<PixelRect>* clip, bool anyMatrix) {

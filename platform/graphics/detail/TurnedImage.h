@@ -140,6 +140,11 @@ struct PixelSpan {
     std::uint16_t solid0 = 0, solid1 = 0;
     std::uint32_t pixel = 0;
 };
+// The picture's row blended over the target's from column a to before b of the span (the picture's
+// columns; the target's pixel for column c is to[c - shift]), its run of one pixel laid as that pixel
+// where the run holds a whole eight of them.
+void compositeSpanOver(const PixelSpan& span, int a, int b, const std::uint32_t* from, std::uint32_t* to,
+                       int shift);
 // Where a picture holds something, row by row: what blending it over something need visit. Each row's
 // spans run left to right; transparent gaps shorter than a few dozen bytes stay inside a span, and a
 // long one (the clear middle of a frame of glass) separates two.

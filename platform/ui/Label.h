@@ -116,6 +116,10 @@ private:
     bool keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
                   cairo_surface_t*& picture, int& x, int& y);
     void changed();
+    // keptTextReach, and with `changed`, where the label stands as the window's last frame showed it:
+    // set to where its new picture differs from the one shown (empty where nowhere).
+    bool keptTextPlaces(graphics::Rect& now, graphics::Rect& next,
+                        std::optional<graphics::Rect>* changed) const;
     // Drops what was measured of the text as it stood.
     void forgetMeasures();
     // Where the bounds' origin stands in the superview.

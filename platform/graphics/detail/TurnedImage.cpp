@@ -1535,6 +1535,23 @@ PixelRect differingPixels(cairo_surface_t* a, const PixelRect& boxA, cairo_surfa
     const PlacedImage first(a, boxA), second(b, boxB);
     const int x0 = std::min(boxA.x, boxB.x), x1 = std::max(boxA.x + boxA.width, boxB.x + boxB.width);
     int y0 = std::min(boxA.y, boxB.y), y1 = std::max(boxA.y + boxA.height, boxB.y + boxB.height);
+    if (boxA == boxB) {
+        // As a rule the two values' pictures take the same box: their rows compared as they lie.
+        const std::size_t bytes = std::size_t(boxA.width) * 4;
+        const auto differs = [&](int y) {
+            const std::ptrdiff_t row = y - boxA.y;
+            const std::uint8_t *from = first.data + row * first.stride,
+                               *to = second.data + row * second.stride;
+            return std::memcmp(from, to, bytes) != 0;
+        };
+        while (y0 < y1 && !differs(y0))
+            ++y0;
+        if (y0 == y1)
+            return {};
+        while (!differs(y1 - 1))
+            --y1;
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     // The rows from each end that show the same: a value's last digits change, its first ones and their
     // glow stay as they were. (A read-out's text runs down the window's rows; across them nearly every
     // column of a changed digit's glow changes.)

@@ -98,14 +98,16 @@ struct Label::KeptTexts {
         int x = 0, y = 0;
         int width = 0, height = 0;
     };
-    // The picture a window's frame last showed (keptTextAt), and where the label stood then: its
-    // bounds' origin in the superview, the matrix and the density.
+    // The picture a window's frame last showed (keptTextAt), held, and where the label stood then: its
+    // bounds' origin in the superview, its bounds, the matrix and the density.
     struct Shown {
         bool valid = false;
         graphics::PixelRect box;
         graphics::Point origin;
+        Rect bounds;
         cairo_matrix_t matrix{};
         double scale = 0;
+        cairo_surface_t* picture = nullptr;
     };
     // A picture is kept for a text in a place: the label's bounds, the size it is fitted to and its
     // fraction of a device pixel (a label sized to its text moves as the text grows and shrinks), the
@@ -134,6 +136,8 @@ struct Label::KeptTexts {
         clear();
         if (canvas)
             cairo_surface_destroy(canvas);
+        if (shown.picture)
+            cairo_surface_destroy(shown.picture);
     }
     void clear() {
         for (auto& [text, kept] : texts)
@@ -324,8 +328,11 @@ bool Label::setTextMarkingLit(const std::string& text, const std::function<Rect(
     if (!newText && frame() == before)
         return true;
     Rect now, next;
-    if (window() && keptTextReach(now, next)) {
-        if (const Rect lit = now.unionWith(next).intersection(within); !lit.isEmpty())
+    std::optional<Rect> changed;
+    if (window() && keptTextPlaces(now, next, &changed)) {
+        if (const Rect lit =
+                changed ? changed->intersection(within) : now.unionWith(next).intersection(within);
+            !lit.isEmpty())
             LayerContext::current().markDirty(lit, this);
         return true;
     }
@@ -540,13 +547,20 @@ bool Label::keptTextAt(const cairo_matrix_t& device, double scale, cairo_surface
         mKeptTexts->shown.valid = false;
     if (!keptText(device, transform, scale, picture, x, y))
         return false;
-    if (picture)
-        mKeptTexts->shown = {
-            true,
-            {x, y, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)},
-            boundsOrigin(),
-            device,
-            scale};
+    if (picture) {
+        KeptTexts::Shown& shown = mKeptTexts->shown;
+        // Held past the kept pictures' dropping: the next value's picture is compared with it.
+        cairo_surface_reference(picture);
+        if (shown.picture)
+            cairo_surface_destroy(shown.picture);
+        shown = {true,
+                 {x, y, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)},
+                 boundsOrigin(),
+                 bounds(),
+                 device,
+                 scale,
+                 picture};
+    }
     return true;
 }
 
@@ -557,6 +571,10 @@ graphics::Point Label::boundsOrigin() const {
 }
 
 bool Label::keptTextReach(Rect& now, Rect& next) const {
+    return keptTextPlaces(now, next, nullptr);
+}
+
+bool Label::keptTextPlaces(Rect& now, Rect& next, std::optional<Rect>* changed) const {
     if (!mKeptTexts || !mKeptTexts->shown.valid || mText.empty() || !transform().isIdentity() ||
         presentationCenter() != center() || presentationBounds() != bounds())
         return false;
@@ -585,6 +603,14 @@ bool Label::keptTextReach(Rect& now, Rect& next) const {
     // A pixel more each side: the matrix moved by the label's step may round its fraction otherwise.
     next = Rect((wholeX + std::round(ddx) + p.x - 1) / k, (wholeY + std::round(ddy) + p.y - 1) / k,
                 (p.width + 2) / k, (p.height + 2) / k);
+    // Where the label stands as it stood, with the same bounds, the new picture goes on pixels known to
+    // the pixel: only where the two pictures differ does the window change.
+    if (changed && dx == 0 && dy == 0 && bounds() == shown.bounds && shown.picture) {
+        const graphics::PixelRect box{int(wholeX) + p.x, int(wholeY) + p.y, p.width, p.height};
+        const graphics::PixelRect d =
+            graphics::detail::differingPixels(shown.picture, shown.box, p.surface, box);
+        *changed = d.width > 0 ? Rect(d.x / k, d.y / k, d.width / k, d.height / k) : Rect();
+    }
     return true;
 }
 

@@ -141,6 +141,10 @@ private:
     void changed();
     // Tells the view how far its glow and shadow reach past the bounds.
     void noteOverhang();
+    // keptTextReach, and with `changed`, where the label stands as the window's last frame showed it:
+    // set to where its new picture differs from the one shown (empty where nowhere).
+    bool keptTextPlaces(graphics::Rect& now, graphics::Rect& next,
+                        std::optional<graphics::Rect>* changed) const;
     // Drops what was measured of the text as it stood.
     void forgetMeasures();
     // Where the bounds' origin stands in the superview.

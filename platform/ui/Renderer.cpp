@@ -1405,7 +1405,8 @@ void copyFrom(cairo_surface_t* copy, int x, int y, const graphics::PixelRect& r,
         std::memcpy(to, from, bytes);
 }
 
-// The layers' pictures blended over the part of the target, in order, where they hold anything.
+// The layers' pictures blended over the part of the target, in order, where they hold anything; a long
+// run of one pixel (a hand's glass) as that pixel.
 template <typename Layer>
 void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
                  const graphics::detail::TargetPixels& target) {
@@ -1427,7 +1428,13 @@ void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
             const int row = y - layer.y;
             for (const auto *span = spans.begin(row), *end = spans.end(row); span != end; ++span) {
                 const int x0 = std::max(partX0, layerX + span->x0), x1 = std::min(partX1, layerX + span->x1);
-                if (x1 > x0)
+                if (x1 <= x0)
+                    continue;
+                if (span->pixel)
+                    graphics::detail::compositeSpanOver(*span, x0 - layerX, x1 - layerX,
+                                                        reinterpret_cast<const std::uint32_t*>(from),
+                                                        reinterpret_cast<std::uint32_t*>(to), -layerX);
+                else
                     graphics::detail::compositeOver(reinterpret_cast<const std::uint32_t*>(from) + (x0 - layerX),
                                                     reinterpret_cast<std::uint32_t*>(to) + x0, x1 - x0);
             }
@@ -1959,12 +1966,22 @@ struct BackdropScratch {
     std::vector<const View*> walkedMarkers;
     // A part's pieces that no part before it covers, as they are cut.
     std::vector<graphics::PixelRect> pieces, cut;
+    // The pieces of a movers' part that something drawn after them reaches, and where drawing them starts.
+    std::vector<graphics::PixelRect> reached, othersReach;
+    std::vector<Rect> reachedAreas;
+    std::vector<Covering> reachedFrom;
+    // The views drawn after the first mover whose reach `later` lists, one for each.
+    std::vector<const View*> laterViews;
+    // The pixels each of them draws in: as `later`, without its margin where the view shows pictures.
+    std::vector<graphics::PixelRect> laterDrawn;
     // Holds no view past the planning.
     void clear() {
         movers.clear();
         named.clear();
         way.clear();
         later.clear();
+        laterViews.clear();
+        laterDrawn.clear();
         walked.clear();
         walkedMarkers.clear();
     }
@@ -2050,6 +2067,8 @@ struct Renderer::BackdropPlan {
     std::vector<Laid> laid;
     // Parts painted from the copy, and parts that other views marked, to copy in after the walk.
     std::vector<graphics::PixelRect> own, others;
+    // Parts of the first mover alone where something drawn after it is opaque: the copy as it is.
+    std::vector<graphics::PixelRect> hidden;
     // What the movers reach now (pixels): a part of the others there is drawn again without them.
     std::vector<graphics::PixelRect> moverReach;
 
@@ -2058,6 +2077,7 @@ struct Renderer::BackdropPlan {
         laid.clear();
         own.clear();
         others.clear();
+        hidden.clear();
         moverReach.clear();
     }
 };
@@ -2102,13 +2122,18 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
     };
     const graphics::PixelRect whole{0, 0, cairo_image_surface_get_width(surface),
                                     cairo_image_surface_get_height(surface)};
-    // Each mover's picture as the walk would lay it now.
+    // Each mover's picture as the walk would lay it now; what the movers after the first reach.
+    std::vector<graphics::PixelRect>& othersReach = scratch.othersReach;
+    othersReach.clear();
     for (const auto& mover : movers) {
         if (!mover->drawsLiveInRasterizedAncestor())
             return false;
         const Rect reach = gDrawnRects.of(*mover);
-        if (!reach.isEmpty())
+        if (!reach.isEmpty()) {
             plan.moverReach.push_back(reachInPixels(reach, scale));
+            if (mover != movers.front())
+                othersReach.push_back(plan.moverReach.back());
+        }
         std::vector<View*>& way = scratch.way;
         way.clear();
         for (View* v = mover.get(); v && v != &window; v = v->superviewPointer())
@@ -2165,8 +2190,16 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         bool after = false;
         for (const auto& sub : parent->subviews()) {
             if (after && !isMover(sub.get()))
-                if (const Rect drawn = gDrawnRects.of(*sub); !drawn.isEmpty())
+                if (const Rect drawn = gDrawnRects.of(*sub); !drawn.isEmpty()) {
                     later.push_back(reachInPixels(drawn, scale));
+                    scratch.laterViews.push_back(sub.get());
+                    // A view shown from its pictures lights no pixel past its whole ones: no margin.
+                    const Rect px = wholePixels(drawn, scale);
+                    scratch.laterDrawn.push_back(
+                        sub->shouldRasterize() && sub->rasterCache()
+                            ? graphics::PixelRect{int(px.x()), int(px.y()), int(px.width()), int(px.height())}
+                            : later.back());
+                }
             after = after || sub.get() == child;
         }
     }
@@ -2182,17 +2215,53 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
                 plan.others.push_back(r);
             continue;
         }
-        const bool blocked = std::any_of(later.begin(), later.end(), [&](const graphics::PixelRect& l) {
-            return !isEmpty(intersected(l, r));
-        });
-        if (blocked) {
-            walked.push_back(parts[i]);
-            walkedMarkers.push_back(marker);
-        } else if (!isEmpty(r)) {
+        if (isEmpty(r))
+            continue;
+        // Only the pixels that something drawn later reaches are walked (a line passing under a read-out's
+        // screen, across that screen alone); the rest of the part is painted from the copy.
+        std::vector<graphics::PixelRect>& reached = scratch.reached;
+        reached.clear();
+        for (const graphics::PixelRect& l : scratch.laterDrawn)
+            if (const graphics::PixelRect o = intersected(l, r); !isEmpty(o))
+                addUncovered(reached, o, scratch);
+        if (reached.empty()) {
             addUncovered(plan.own, r, scratch);
+            continue;
         }
+        // Where a picture of a view drawn after the first mover is opaque over a piece that no other
+        // mover reaches (a line under a read-out's screen), the mover is hidden there: the window shows
+        // the copy. The rest is walked.
+        std::vector<Rect>& areas = scratch.reachedAreas;
+        std::vector<Covering>& from = scratch.reachedFrom;
+        areas.clear();
+        for (const graphics::PixelRect& o : reached)
+            areas.push_back(Rect(o.x, o.y, o.width, o.height));
+        from.resize(areas.size());
+        const bool alone = marker == movers.front().get();
+        if (alone)
+            coveringsInWindow(window, areas.data(), areas.size(), from.data(), scale);
+        for (std::size_t k = 0; k < areas.size(); ++k) {
+            const graphics::PixelRect& o = reached[k];
+            const View* cover = alone ? from[k].view : nullptr;
+            const bool hidden =
+                cover &&
+                std::any_of(scratch.laterViews.begin(), scratch.laterViews.end(),
+                            [&](const View* l) { return cover == l || cover->isDescendantOfView(l); }) &&
+                std::none_of(othersReach.begin(), othersReach.end(),
+                             [&](const graphics::PixelRect& m) { return !isEmpty(intersected(m, o)); });
+            if (hidden) {
+                plan.hidden.push_back(o);
+                continue;
+            }
+            walked.push_back(areas[k]);
+            walkedMarkers.push_back(marker);
+        }
+        const std::size_t cut = reached.size();
+        addUncovered(reached, r, scratch);
+        for (std::size_t k = cut; k < reached.size(); ++k)
+            addUncovered(plan.own, reached[k], scratch);
     }
-    if (plan.own.empty()) {
+    if (plan.own.empty() && plan.hidden.empty()) {
         // Nothing to paint from the copy; a copy kept is brought up to date after the walk.
         plan.laid.clear();
         if (!gBackdrop)
@@ -2240,6 +2309,10 @@ void Renderer::paintBackdropParts(Window& window, cairo_surface_t* surface, doub
                          backdrop.movers);
         else
             copyPixels(surface, backdrop.surface, r);
+    }
+    for (const graphics::PixelRect& r : plan.hidden) {
+        copyPixels(backdrop.surface, surface, r);
+        ++gBackdropPartsPainted;
     }
     if (plan.own.empty())
         return;

@@ -1496,6 +1496,80 @@ PixelRect heldPixels(cairo_surface_t* image) {
                       cairo_image_surface_get_width(image), cairo_image_surface_get_height(image));
 }
 
+namespace {
+// An image placed in device pixels, read row by row, clear outside its box.
+struct PlacedImage {
+    const std::uint8_t* data;
+    int stride;
+    PixelRect box;
+    PlacedImage(cairo_surface_t* image, const PixelRect& placed)
+        : data(cairo_image_surface_get_data(image)), stride(cairo_image_surface_get_stride(image)),
+          box(placed) {}
+    // Row y's pixels from the box's left edge; null outside the box.
+    const std::uint32_t* row(int y) const {
+        return y >= box.y && y < box.y + box.height
+                   ? reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y - box.y) * stride)
+                   : nullptr;
+    }
+};
+
+bool allClear(const std::uint32_t* pixels, int count) {
+    std::uint32_t held = 0;
+    for (int i = 0; i < count; ++i)
+        held |= pixels[i];
+    return held == 0;
+}
+
+// Whether the two images' row y differs anywhere: where both boxes hold it compared at once, elsewhere
+// each one's pixels clear.
+bool rowDiffers(const PlacedImage& a, const PlacedImage& b, int y) {
+    const std::uint32_t *ra = a.row(y), *rb = b.row(y);
+    if (!ra || !rb)
+        return ra ? !allClear(ra, a.box.width) : rb && !allClear(rb, b.box.width);
+    const int ax1 = a.box.x + a.box.width, bx1 = b.box.x + b.box.width;
+    const int lo = std::max(a.box.x, b.box.x), hi = std::min(ax1, bx1);
+    if (lo >= hi)
+        return !allClear(ra, a.box.width) || !allClear(rb, b.box.width);
+    return std::memcmp(ra + (lo - a.box.x), rb + (lo - b.box.x), std::size_t(hi - lo) * 4) != 0 ||
+           !allClear(ra, lo - a.box.x) || !allClear(rb, lo - b.box.x) ||
+           !allClear(ra + (hi - a.box.x), ax1 - hi) || !allClear(rb + (hi - b.box.x), bx1 - hi);
+}
+} // namespace
+
+PixelRect differingPixels(cairo_surface_t* a, const PixelRect& boxA, cairo_surface_t* b,
+                          const PixelRect& boxB) {
+    const PlacedImage first(a, boxA), second(b, boxB);
+    const int x0 = std::min(boxA.x, boxB.x), x1 = std::max(boxA.x + boxA.width, boxB.x + boxB.width);
+    int y0 = std::min(boxA.y, boxB.y), y1 = std::max(boxA.y + boxA.height, boxB.y + boxB.height);
+    if (boxA == boxB) {
+        // As a rule the two values' pictures take the same box: their rows compared as they lie.
+        const std::size_t bytes = std::size_t(boxA.width) * 4;
+        const auto differs = [&](int y) {
+            const std::ptrdiff_t row = y - boxA.y;
+            const std::uint8_t *from = first.data + row * first.stride,
+                               *to = second.data + row * second.stride;
+            return std::memcmp(from, to, bytes) != 0;
+        };
+        while (y0 < y1 && !differs(y0))
+            ++y0;
+        if (y0 == y1)
+            return {};
+        while (!differs(y1 - 1))
+            --y1;
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    // The rows from each end that show the same: a value's last digits change, its first ones and their
+    // glow stay as they were. (A read-out's text runs down the window's rows; across them nearly every
+    // column of a changed digit's glow changes.)
+    while (y0 < y1 && !rowDiffers(first, second, y0))
+        ++y0;
+    if (y0 == y1)
+        return {};
+    while (!rowDiffers(first, second, y1 - 1))
+        --y1;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part) {
     // Memory of its own, left as it comes: cairo's would be cleared first, only to be written over.
     static cairo_user_data_key_t owned;
@@ -1812,11 +1886,7 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
     return true;
 }
 
-namespace {
-
-// The picture's row blended over the target's from column a to before b of the span (the picture's
-// columns; the target's pixel for column c is to[c - shift]), its run of one pixel laid as that pixel
-// where the run holds a whole eight of them. Kept apart from the walk of the spans, most of which have none.
+// Kept apart from the walk of the spans, most of which have no run of one pixel.
 [[gnu::noinline]] void compositeSpanOver(const PixelSpan& span, int a, int b, const std::uint32_t* from,
                                          std::uint32_t* to, int shift) {
     const int solid0 = std::clamp(int(span.solid0), a, b), solid1 = std::clamp(int(span.solid1), solid0, b);
@@ -1831,7 +1901,6 @@ namespace {
         compositeOver(from + solid1, to + (solid1 - shift), b - solid1);
 }
 
-} // namespace
 
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
                    const PixelRect* opaque, const std::vector<PixelRect>* clip, bool anyMatrix) {

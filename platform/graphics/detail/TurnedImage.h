@@ -131,6 +131,13 @@ void compositeOverRows(const unsigned char* source, std::ptrdiff_t sourceStride,
 // cleared first, as all of it is written.
 cairo_surface_t* copyOfPixels(cairo_surface_t* image, const PixelRect& part);
 
+// The rows of device pixels where two ARGB32 images (flushed), each with its pixel (0, 0) on the corner
+// of its box, show anything different, a pixel outside an image's box being clear, across both boxes;
+// empty (width 0) when they show the same: the pixels a read-out's new value changes over the one it
+// shows.
+PixelRect differingPixels(cairo_surface_t* a, const PixelRect& boxA, cairo_surface_t* b,
+                          const PixelRect& boxB);
+
 // Pixels of one row of a picture, from x0 to before x1. Within it, from solid0 to before solid1, a long
 // run of one and the same pixel (none where `pixel` is 0): blended as that pixel over each,
 // without reading the picture.
@@ -140,6 +147,11 @@ struct PixelSpan {
     std::uint16_t solid0 = 0, solid1 = 0;
     std::uint32_t pixel = 0;
 };
+// The picture's row blended over the target's from column a to before b of the span (the picture's
+// columns; the target's pixel for column c is to[c - shift]), its run of one pixel laid as that pixel
+// where the run holds a whole eight of them.
+void compositeSpanOver(const PixelSpan& span, int a, int b, const std::uint32_t* from, std::uint32_t* to,
+                       int shift);
 // Where a picture holds something, row by row: what blending it over something need visit. Each row's
 // spans run left to right; transparent gaps shorter than a few dozen bytes stay inside a span, and a
 // long one (the clear middle of a frame of glass) separates two.

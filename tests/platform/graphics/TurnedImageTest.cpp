@@ -938,3 +938,93 @@ TEST(TurnedImageTest, OverlappingPartsAreKeptAsTheClipTheyMake) {
         cairo_surface_destroy(s);
     }
 }
+
+namespace {
+
+// A picture of w x h pixels, each from `pixel(x, y)`.
+cairo_surface_t* pictureOf(int w, int h, const std::function<std::uint32_t(int, int)>& pixel) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = pixel(x, y);
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+} // namespace
+
+// Two pictures placed on device pixels (a read-out's value shown and the next one): the rows where they
+// show anything different, a pixel outside a picture clear, are those from the first to the last that
+// holds a pixel that differs, found pixel by pixel, across both pictures; none where they show the same,
+// also where one holds clear rows or columns that the other has not.
+TEST(TurnedImageTest, TheRowsWhereTwoPlacedPicturesDifferHoldEveryPixelThatDoes) {
+    using graphics::PixelRect;
+    // A glow-like picture of a box: a pixel of each place.
+    const auto glow = [](int x, int y) -> std::uint32_t {
+        const std::uint32_t a = 40 + std::uint32_t((x * 7 + y * 13) % 200);
+        return a << 24 | (a / 2) << 16 | (a / 3) << 8 | a / 4;
+    };
+    struct Case {
+        const char* what;
+        PixelRect boxA, boxB;
+        // B shows A's pixels where they are placed (clear outside A's box), or a picture of its own.
+        bool copiesA;
+        // Changed pixels of B (device pixels), set to an opaque white.
+        std::vector<std::pair<int, int>> changes;
+    };
+    const std::vector<Case> cases = {
+        {"the same", {10, 20, 12, 30}, {10, 20, 12, 30}, true, {}},
+        {"the same, one with clear sides", {10, 20, 12, 30}, {9, 18, 14, 34}, true, {}},
+        {"the same, one with a clear column", {10, 20, 12, 30}, {10, 20, 13, 30}, true, {}},
+        {"one pixel", {10, 20, 12, 30}, {10, 20, 12, 30}, true, {{15, 33}}},
+        {"two far apart", {10, 20, 12, 30}, {10, 20, 12, 30}, true, {{10, 49}, {21, 20}}},
+        {"the first row and the last column", {10, 20, 12, 30}, {10, 20, 12, 30}, true, {{14, 20}, {21, 40}}},
+        {"one in a clear side", {10, 20, 12, 30}, {9, 18, 14, 34}, true, {{9, 30}}},
+        {"a row shorter", {10, 20, 12, 30}, {10, 20, 12, 29}, true, {}},
+        {"a column shorter", {10, 20, 12, 30}, {11, 20, 11, 30}, true, {}},
+        {"beside the other's box", {10, 20, 12, 30}, {22, 20, 12, 30}, false, {}},
+        {"moved by a pixel", {10, 20, 12, 30}, {11, 20, 12, 30}, false, {}},
+    };
+    // Pixel by pixel over both boxes.
+    const auto at = [](cairo_surface_t* s, const PixelRect& box, int x, int y) -> std::uint32_t {
+        if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height)
+            return 0;
+        const unsigned char* row =
+            cairo_image_surface_get_data(s) + (y - box.y) * cairo_image_surface_get_stride(s);
+        return reinterpret_cast<const std::uint32_t*>(row)[x - box.x];
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cairo_surface_t* a = pictureOf(c.boxA.width, c.boxA.height,
+                                       [&](int x, int y) { return glow(c.boxA.x + x, c.boxA.y + y); });
+        cairo_surface_t* b = pictureOf(c.boxB.width, c.boxB.height, [&](int x, int y) -> std::uint32_t {
+            const int dx = c.boxB.x + x, dy = c.boxB.y + y;
+            for (const auto& [cx, cy] : c.changes)
+                if (cx == dx && cy == dy)
+                    return 0xffffffffu;
+            return c.copiesA ? at(a, c.boxA, dx, dy) : glow(x, y);
+        });
+        int y0 = 1 << 20, y1 = -1;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (at(a, c.boxA, x, y) != at(b, c.boxB, x, y)) {
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y + 1);
+                }
+        int x0 = 0, x1 = 0;
+        x0 = std::min(c.boxA.x, c.boxB.x);
+        x1 = std::max(c.boxA.x + c.boxA.width, c.boxB.x + c.boxB.width);
+        const PixelRect expected = y1 < 0 ? PixelRect{} : PixelRect{x0, y0, x1 - x0, y1 - y0};
+        const PixelRect found = graphics::detail::differingPixels(a, c.boxA, b, c.boxB);
+        EXPECT_EQ(found.width > 0, expected.width > 0);
+        if (expected.width > 0) {
+            EXPECT_EQ(found, expected)
+                << found.x << "," << found.y << " " << found.width << "x" << found.height;
+        }
+        cairo_surface_destroy(a);
+        cairo_surface_destroy(b);
+    }
+}

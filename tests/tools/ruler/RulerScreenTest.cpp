@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/CS_Extensions.h"
 #include "common/HoleScreenView.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/FreshRepaint.h"
@@ -170,6 +172,47 @@ TEST_F(RulerScreenTest, EachFrameOfADragShowsWhatDrawingAfreshShows) {
         }
         EXPECT_NE(primary(), before);
         press(toWindow(layout, {from.x + 260, from.y}), ui::TouchPhase::Ended);
+    }
+}
+
+// A drag to the read-outs' end of the ruler, its line passing under both screens, and back: every other
+// frame (the one after a step that followed a whole repaint, which draws the values otherwise) leaves
+// exactly the pixels that a whole repaint from the same pictures leaves, the values repainted where their
+// pictures differ and the line shown from the copy beneath it where a screen hides it.
+TEST_F(RulerScreenTest, EachFrameOfADragLeavesWhatAWholeRepaintLeaves) {
+    for (const char* device : {"iphone6", "ipad"}) {
+        SCOPED_TRACE(device);
+        openScreen(device);
+        const ui::View& layout = *view().handView()->superview();
+        const Point from = layout.convertPointFromView(centreOf(*view().handView()), nullptr);
+        const Rect screen = view().ledFrame(0)->frame();
+        press(toWindow(layout, from), ui::TouchPhase::Began);
+        std::vector<double> xs;
+        for (double x = from.x; x > screen.minX() - 6; x -= 3.5)
+            xs.push_back(x);
+        for (std::size_t i = xs.size(); i-- > 0;)
+            xs.push_back(xs[i] + 1);
+        int underScreens = 0;
+        const auto hiddenBefore = ui::Renderer::backdropPartsPainted();
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            press(toWindow(layout, {xs[i], from.y}), ui::TouchPhase::Moved);
+            if (i % 2 == 0)
+                continue;
+            underScreens += screen.minX() <= xs[i] && xs[i] <= screen.maxX();
+            const graphics::Image left = window->snapshot();
+            ui::LayerContext::current().markAllDirty();
+            window->render();
+            const graphics::Image whole = window->snapshot();
+            const double scale = window->screen().scale();
+            EXPECT_EQ(
+                testsupport::largestDifference(
+                    left, whole, {0, 0, window->bounds().width() * scale, window->bounds().height() * scale}),
+                0)
+                << "hand at " << xs[i];
+        }
+        EXPECT_GE(underScreens, 4);
+        EXPECT_GT(ui::Renderer::backdropPartsPainted(), hiddenBefore);
+        press(toWindow(layout, {xs.back(), from.y}), ui::TouchPhase::Ended);
     }
 }
 

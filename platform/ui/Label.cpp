@@ -292,7 +292,7 @@ Rect Label::changedTextArea(const TextPlace& before) const {
     if (!before.plainLine || !now.plainLine || !(before.font == now.font) || before.rect != now.rect ||
         (mAlignment != graphics::TextAlignment::Left && mAlignment != graphics::TextAlignment::Natural))
         return whole;
-    // Plain ASCII: a byte is a character.
+    // A plain line is plain ASCII (wrapsToOneLine): a byte is a character.
     std::size_t same = 0;
     while (same < before.text.size() && same < mText.size() && before.text[same] == mText[same])
         ++same;

@@ -131,7 +131,11 @@ arc_points() { # CX CY R A1 A2 N
              printf "%d,%d\n", cx + r * cos(a), cy + r * sin(a) } }'
 }
 
-frames_of() { # DISPLAY [SECONDS]
+frames_of() { # DISPLAY [SECONDS]; "-" where the build has no frame counter (it is built with the tests)
+  if [ ! -x "$build/metrova_count_frames" ]; then
+    echo -
+    return
+  fi
   "$build/metrova_count_frames" "${2:-$count_seconds}" "$1" 2>&1 | sed -n 's/.*: \([0-9.]*\) a second.*/\1/p'
 }
 

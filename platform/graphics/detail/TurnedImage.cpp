@@ -1541,31 +1541,23 @@ PixelRect differingPixels(cairo_surface_t* a, const PixelRect& boxA, cairo_surfa
     const PlacedImage first(a, boxA), second(b, boxB);
     const int x0 = std::min(boxA.x, boxB.x), x1 = std::max(boxA.x + boxA.width, boxB.x + boxB.width);
     int y0 = std::min(boxA.y, boxB.y), y1 = std::max(boxA.y + boxA.height, boxB.y + boxB.height);
-    if (boxA == boxB) {
-        // As a rule the two values' pictures take the same box: their rows compared as they lie.
-        const std::size_t bytes = std::size_t(boxA.width) * 4;
-        const auto differs = [&](int y) {
-            const std::ptrdiff_t row = y - boxA.y;
-            const std::uint8_t *from = first.data + row * first.stride,
-                               *to = second.data + row * second.stride;
-            return std::memcmp(from, to, bytes) != 0;
-        };
-        while (y0 < y1 && !differs(y0))
-            ++y0;
-        if (y0 == y1)
-            return {};
-        while (!differs(y1 - 1))
-            --y1;
-        return {x0, y0, x1 - x0, y1 - y0};
-    }
     // The rows from each end that show the same: a value's last digits change, its first ones and their
     // glow stay as they were. (A read-out's text runs down the window's rows; across them nearly every
-    // column of a changed digit's glow changes.)
-    while (y0 < y1 && !rowDiffers(first, second, y0))
+    // column of a changed digit's glow changes.) As a rule the two values' pictures take the same box:
+    // then their rows are compared as they lie.
+    const bool sameBox = boxA == boxB;
+    const std::size_t bytes = std::size_t(boxA.width) * 4;
+    const auto differs = [&](int y) {
+        if (!sameBox)
+            return rowDiffers(first, second, y);
+        const std::ptrdiff_t row = y - boxA.y;
+        return std::memcmp(first.data + row * first.stride, second.data + row * second.stride, bytes) != 0;
+    };
+    while (y0 < y1 && !differs(y0))
         ++y0;
     if (y0 == y1)
         return {};
-    while (!rowDiffers(first, second, y1 - 1))
+    while (!differs(y1 - 1))
         --y1;
     return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -1900,7 +1892,6 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
     if (b > solid1)
         compositeOver(from + solid1, to + (solid1 - shift), b - solid1);
 }
-
 
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace, const PixelSpans* spans,
                    const PixelRect* opaque, const std::vector<PixelRect>* clip, bool anyMatrix) {

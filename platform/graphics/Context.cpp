@@ -744,33 +744,112 @@ void Context::clipToRect(const Rect& rect) {
     mState.keptClip = nullptr;
 }
 
+namespace {
+// Whether the rectangles (whole pixels) are the bands that cairo lists for the pixels they hold: rows
+// of rectangles one under another, each row's left to right with gaps between them, no two rows that
+// touch holding the same columns (they would be one). Every set of pixels is listed one way only.
+bool listedAsBands(const std::vector<PixelRect>& rects) {
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const PixelRect& r = rects[i];
+        if (r.width <= 0 || r.height <= 0)
+            return false;
+        if (i == 0)
+            continue;
+        const PixelRect& before = rects[i - 1];
+        if (r.y == before.y) {
+            if (r.height != before.height || r.x <= before.x + before.width)
+                return false;
+        } else if (r.y < before.y + before.height) {
+            return false;
+        }
+    }
+    // A row touching the one above with the same columns.
+    std::size_t above = 0;
+    for (std::size_t row = 0; row < rects.size();) {
+        std::size_t next = row;
+        while (next < rects.size() && rects[next].y == rects[row].y)
+            ++next;
+        if (row > 0 && rects[above].y + rects[above].height == rects[row].y && next - row == row - above &&
+            std::equal(rects.begin() + std::ptrdiff_t(row), rects.begin() + std::ptrdiff_t(next),
+                       rects.begin() + std::ptrdiff_t(above), [](const PixelRect& a, const PixelRect& b) {
+                           return a.x == b.x && a.width == b.width;
+                       }))
+            return false;
+        above = row;
+        row = next;
+    }
+    return true;
+}
+
+// The clip's rectangles in user space as cairo_copy_clip_rectangle_list gives them, from the kept
+// rectangles of the device's pixels, where the matrix only shifts by whole pixels onto a target placed as
+// the device: the shift is then undone exactly, as cairo undoes it. False where cairo must be asked.
+bool keptClipInUserSpace(cairo_t* cr, detail::KeptClipRects* kept, std::vector<Rect>& rects) {
+    if (!kept)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) ||
+        m.y0 != std::floor(m.y0) || std::abs(m.x0) > 1e9 || std::abs(m.y0) > 1e9)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1 || target != cairo_get_target(cr))
+        return false;
+    const std::vector<PixelRect>* pixels = kept->of(cr);
+    if (!pixels || !listedAsBands(*pixels))
+        return false;
+    rects.clear();
+    for (const PixelRect& r : *pixels) {
+        const double x0 = r.x - m.x0, y0 = r.y - m.y0, x1 = (r.x + r.width) - m.x0,
+                     y1 = (r.y + r.height) - m.y0;
+        rects.push_back(Rect(x0, y0, x1 - x0, y1 - y0));
+    }
+    return true;
+}
+} // namespace
+
 void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void(const Rect&)>& draw,
                                       const std::function<bool(const Rect&)>& reaches,
                                       const std::function<bool(const Rect&)>& layOn) {
-    cairo_rectangle_list_t* list = mCairo ? cairo_copy_clip_rectangle_list(mCairo) : nullptr;
+    // The clip's rectangles, from those kept where they say the same (a window's parts repainted
+    // together), else as cairo lists them; room kept from call to call.
+    thread_local std::vector<Rect> listed;
+    bool known = mCairo && keptClipInUserSpace(mCairo, mState.keptClip, listed);
+    if (mCairo && !known) {
+        cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(mCairo);
+        known = list && list->status == CAIRO_STATUS_SUCCESS;
+        listed.clear();
+        for (int i = 0; known && i < list->num_rectangles; ++i) {
+            const cairo_rectangle_t& r = list->rectangles[i];
+            listed.push_back(Rect(r.x, r.y, r.width, r.height));
+        }
+        if (list)
+            cairo_rectangle_list_destroy(list);
+    }
     // The clip while layOn and draw run, where it is one rectangle; cleared on the way out, however
     // they leave.
     struct SoleClip {
         std::optional<Rect>& clip;
         ~SoleClip() { clip.reset(); }
     } sole{mSoleClip};
-    if (!list || list->status != CAIRO_STATUS_SUCCESS || list->num_rectangles < 2) {
-        if (list && list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
-            const cairo_rectangle_t& r = list->rectangles[0];
-            mSoleClip = Rect(r.x, r.y, r.width, r.height);
-        }
-        if (list)
-            cairo_rectangle_list_destroy(list);
+    if (!known || listed.size() < 2) {
+        if (known && listed.size() == 1)
+            mSoleClip = listed.front();
         if (!layOn || !layOn(rect))
             draw(rect);
         return;
     }
-    for (int i = 0; i < list->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = list->rectangles[i];
-        const Rect part = Rect(r.x, r.y, r.width, r.height).intersection(rect);
+    // Taken out of the room: a drawing may ask for the clip's rectangles of another part in turn.
+    std::vector<Rect> rects;
+    rects.swap(listed);
+    for (const Rect& r : rects) {
+        const Rect part = r.intersection(rect);
         if (part.isEmpty() || (reaches && !reaches(part)))
             continue;
-        mSoleClip = Rect(r.x, r.y, r.width, r.height);
+        mSoleClip = r;
         if (layOn && layOn(part))
             continue;
         saveState();
@@ -779,12 +858,14 @@ void Context::drawThroughEachClipRect(const Rect& rect, const std::function<void
         // the clip there.
         cairo_reset_clip(mCairo);
         cairo_new_path(mCairo);
-        cairo_rectangle(mCairo, r.x, r.y, r.width, r.height);
+        cairo_rectangle(mCairo, r.x(), r.y(), r.width(), r.height());
         cairo_clip(mCairo);
         draw(part);
         restoreState();
     }
-    cairo_rectangle_list_destroy(list);
+    // Its room back for the next call.
+    if (listed.capacity() < rects.capacity())
+        listed.swap(rects);
 }
 
 void Context::clearRect(const Rect& rect) {

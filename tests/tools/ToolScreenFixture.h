@@ -55,9 +55,10 @@ protected:
 template <class Controller> class ToolScreenTest : public ToolScreenEnvironmentTest {
 protected:
     // Becomes the device and shows a new screen of the tool in its window.
-    void openScreen(const std::string& device = "iphone6") {
+    // `zoom`: device pixels a point, over the device's own (a window at one pixel a point: 1 / its scale).
+    void openScreen(const std::string& device = "iphone6", double zoom = 1) {
         closeScreen();
-        useDevice(device);
+        useDevice(device, zoom);
         ui::Screen::setMain(window->screen());
         controller = ui::ViewController::create<Controller>();
         root->addSubview(controller->view());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cairo.h>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -510,6 +511,92 @@ TEST(Context, DrawingThroughEachClipRectangleLeavesWhatEachPartAloneLeaves) {
         EXPECT_EQ(round.soleClipRect(), nullptr);
     });
     EXPECT_EQ(calls, 1);
+}
+
+// Parts of a window painted together keep their clip's rectangles; drawn through each, a view (shifted
+// by whole pixels) gets the parts and the one-rectangle clips that cairo's list of the clip gives, in
+// its order, whether the parts overlap (listed in bands) or lie apart, and the same parts laid on and
+// drawn: over many random sets of parts, and with the view placed off whole pixels.
+TEST(Context, DrawingThroughEachKeptClipRectangleGetsThePartsCairoLists) {
+    std::uint32_t seed = 12345;
+    auto next = [&](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(below));
+    };
+    struct Call {
+        char what;
+        std::array<double, 4> part, sole;
+        bool operator==(const Call&) const = default;
+    };
+    auto callsThrough = [](Context& context, const Rect& rect) {
+        std::vector<Call> calls;
+        auto record = [&](char what, const Rect& part) {
+            const Rect* sole = context.soleClipRect();
+            calls.push_back({what,
+                             {part.x(), part.y(), part.width(), part.height()},
+                             sole ? std::array<double, 4>{sole->x(), sole->y(), sole->width(), sole->height()}
+                                  : std::array<double, 4>{-1, -1, -1, -1}});
+        };
+        context.drawThroughEachClipRect(
+            rect, [&](const Rect& part) { record('d', part); },
+            [&](const Rect& part) { return int(part.minY()) % 3 != 0; },
+            [&](const Rect& part) {
+                record('l', part);
+                return int(part.minX()) % 2 == 0;
+            });
+        return calls;
+    };
+    // Parts apart that cairo lists otherwise: side by side (one rectangle), one on another with the
+    // same columns (one), the lower first, two in the same rows given right to left.
+    const std::vector<std::vector<PixelRect>> listedOtherwise = {
+        {{0, 0, 10, 10}, {10, 0, 10, 10}},
+        {{5, 0, 20, 4}, {5, 4, 20, 6}},
+        {{5, 30, 20, 4}, {5, 10, 20, 6}},
+        {{40, 2, 5, 5}, {10, 2, 5, 5}},
+    };
+    int listedApart = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        std::vector<PixelRect> parts(std::size_t(1 + next(6)));
+        for (PixelRect& r : parts)
+            r = {next(50), next(50), 1 + next(30), 1 + next(20)};
+        const bool apart = trial % 3 == 0;
+        if (apart && std::size_t(trial / 3) < listedOtherwise.size()) {
+            parts = listedOtherwise[std::size_t(trial / 3)];
+        } else if (apart) {
+            // One under another, as the strips along the edges of moved paper.
+            int y = 0;
+            for (PixelRect& r : parts) {
+                r.y = y + next(3);
+                r.height = 1 + next(12);
+                y = r.y + r.height;
+            }
+        }
+        const Point shift =
+            trial % 7 == 0 ? Point{-3.5, 2} : Point{double(next(20) - 10), double(next(20) - 10)};
+        const Rect rect(double(next(10)) - 12, double(next(10)) - 12, double(20 + next(60)),
+                        double(20 + next(60)));
+        std::vector<Call> calls[2];
+        for (const bool keeping : {false, true}) {
+            Context context = Context::bitmap({90, 90});
+            for (const PixelRect& r : parts)
+                context.addRect(Rect(r.x, r.y, r.width, r.height));
+            cairo_clip(context.cairo());
+            detail::KeptClipRects kept;
+            if (keeping) {
+                if (apart)
+                    kept.assume(parts.data(), parts.size());
+                else
+                    kept.assumeUnion(parts.data(), parts.size());
+                context.keepClipRects(&kept);
+            }
+            cairo_translate(context.cairo(), shift.x, shift.y);
+            calls[keeping] = callsThrough(context, rect);
+            if (keeping && apart && parts.size() > 1)
+                ++listedApart;
+        }
+        ASSERT_EQ(calls[1], calls[0]) << "trial " << trial;
+    }
+    EXPECT_GT(listedApart, 100);
 }
 
 // The pieces of a stretched image drawn together (the clip asked for once) leave what each drawn alone

@@ -54,9 +54,9 @@ protected:
     }
     // Opens the screen on the device without time lines, with readings of a trace swinging wide queued;
     // gives the window's pixels.
-    graphics::Rect openSwingingWide(const char* device, int samples) {
+    graphics::Rect openSwingingWide(const char* device, int samples, double zoom = 1) {
         gSettings->set(kSettingSeismometerTimelineEnable, foundation::Value(false));
-        openScreen(device);
+        openScreen(device, zoom);
         for (int i = 0; i < samples; ++i)
             motion->push(device::Acceleration{0.6 * std::sin(i * 0.45), 0.5 * std::cos(i * 0.8), -1});
         const double s = window->screen().scale();
@@ -530,15 +530,28 @@ TEST_F(SeismometerScreenTest, StrokesKeptBelowThePenShowWhatDrawingAfreshShows) 
 // Under the pen the strokes are drawn again at each sample only where the newest piece reaches; the
 // rows below come from those kept at the sample before. Frame after frame, with a repaint of the whole
 // window now and then (which keeps strokes for all the rows), the window leaves what that repaint
-// leaves, to the bit.
+// leaves, to the bit: at the devices' scales, and in a window at one pixel a point, where the trace is
+// laid on through each of a frame's parts as their kept rectangles say, without cairo listing them.
 TEST_F(SeismometerScreenTest, StrokesUnderThePenFollowOnFromTheSampleBefore) {
-    for (const char* device : {"iphone6", "iphone6plus", "ipad"}) {
-        const graphics::Rect all = openSwingingWide(device, 900);
+    const struct {
+        const char* device;
+        bool onePixelAPoint;
+    } cases[] = {
+        {"iphone6", false}, {"iphone6plus", false}, {"ipad", false}, {"iphone6", true}, {"ipad", true}};
+    for (const auto& c : cases) {
+        // (Opened first at the device's own scale, to learn it.)
+        if (c.onePixelAPoint)
+            openScreen(c.device);
+        const graphics::Rect all =
+            openSwingingWide(c.device, 900, c.onePixelAPoint ? 1 / window->screen().scale() : 1);
+        const std::string device = std::string(c.device) + (c.onePixelAPoint ? " at one pixel a point" : "");
         advance(3);
         const std::uint64_t before = view().graphView()->keptTraceFollowed();
         const int samplesBefore = view().graphView()->curPointer();
+        int kept = 0;
         for (int step = 1; step <= 90; ++step) {
             advance(1.0 / 60);
+            kept += view().graphView()->drewKeptTrace();
             if (step % 7 != 0)
                 continue;
             const graphics::Image left = window->snapshot();
@@ -548,6 +561,7 @@ TEST_F(SeismometerScreenTest, StrokesUnderThePenFollowOnFromTheSampleBefore) {
         }
         const int samples = view().graphView()->curPointer() - samplesBefore;
         EXPECT_GT(view().graphView()->keptTraceFollowed() - before, std::uint64_t(samples / 2)) << device;
+        EXPECT_GT(kept, 45) << device;
     }
 }
 

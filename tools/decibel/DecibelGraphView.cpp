@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
+#include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/Renderer.h"
 #include "common/Dimens.h"
 #include "common/SettingsKeys.h"
@@ -426,7 +427,6 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
         t->phaseX = phaseX;
         t->phaseY = phaseY;
     }
-    cairo_t* cr = cairo_create(t->surface);
     double left = 0;
     // The rows that are painted black again: all of them, or after a tick those where the columns
     // redrawn may hold the trace (everywhere else they are black already).
@@ -461,16 +461,19 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     const double fromX = (left - phaseX + t->lag) / scale;
     // Only the panel's columns (the surface's edges bounded the drawing before it was wider).
     const int o = t->origin;
+    if (blackTop < blackBottom) {
+        // Black in every byte: the unused one is read by nothing.
+        cairo_surface_flush(t->surface);
+        unsigned char* data = cairo_image_surface_get_data(t->surface);
+        const int stride = cairo_image_surface_get_stride(t->surface);
+        for (int y = blackTop; y < blackBottom; ++y)
+            std::memset(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(o + int(left)) * 4, 0,
+                        std::size_t(w - int(left)) * 4);
+        cairo_surface_mark_dirty(t->surface);
+    }
+    cairo_t* cr = cairo_create(t->surface);
     cairo_rectangle(cr, o + left, 0, w - left, h);
     cairo_clip(cr);
-    if (blackTop < blackBottom) {
-        cairo_save(cr);
-        cairo_rectangle(cr, o + left, blackTop, w - left, blackBottom - blackTop);
-        cairo_clip(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
     cairo_translate(cr, o + phaseX - t->lag, phaseY);
     cairo_scale(cr, scale, scale);
     std::pair<double, double> drawn;
@@ -492,6 +495,31 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     return true;
 }
 
+bool DecibelGraphView::paintTraceOnWholePixels(graphics::Context& context, int x, int y) const {
+    const TraceBuffer& t = *mTrace;
+    // The panel covers whole pixels, which the kept pixels fill one for one: they are copied in where the
+    // clip's rectangles (kept by the frame) meet the panel, without cairo setting up a composite.
+    const int h = cairo_image_surface_get_height(t.surface);
+    if (t.phaseX != 0 || t.phaseY != 0 || t.size.width * t.scale != t.width || t.size.height * t.scale != h)
+        return false;
+    graphics::detail::KeptClipRects* kept = context.keptClipRects();
+    const std::vector<graphics::PixelRect>* clip = kept ? kept->of(context.cairo()) : nullptr;
+    if (!clip)
+        return false;
+    thread_local std::vector<graphics::PixelRect> inPanel;
+    inPanel.clear();
+    for (const graphics::PixelRect& r : *clip) {
+        const int x0 = std::max(r.x, x), y0 = std::max(r.y, y);
+        const int x1 = std::min(r.x + r.width, x + t.width), y1 = std::min(r.y + r.height, y + h);
+        if (x1 > x0 && y1 > y0)
+            inPanel.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    if (inPanel.empty())
+        return true;
+    return graphics::detail::paintPixelsAt(context.cairo(), t.surface, x - t.origin, y, false, nullptr,
+                                           nullptr, &inPanel, true);
+}
+
 void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
     cairo_t* cr = context.cairo();
     cairo_matrix_t m;
@@ -502,6 +530,8 @@ void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect
         const double ox = m.x0 + m.xx * bounds().x(), oy = m.y0 + m.yy * bounds().y();
         const double px = std::floor(ox), py = std::floor(oy);
         if (updateTraceBuffer(m.xx, ox - px, oy - py)) {
+            if (paintTraceOnWholePixels(context, int(px), int(py)))
+                return;
             cairo_save(cr);
             // A panel that ends inside a pixel covers only its part of it.
             context.clipToRect(bounds());

@@ -130,8 +130,10 @@ void bringLiveMeterLevel(MeterWindow& meter, double t) {
     meter.frameAt(t + 1.0 / 60);
 }
 // warmSeconds: how long the meter runs first, uncounted (the graph's trace reaches across the whole
-// panel after 15 s, and from then on every reading scrolls all of it).
-void liveMeterCountedFrames(benchmark::State& state, double warmSeconds) {
+// panel after 15 s, and from then on every reading scrolls all of it). cold: the caches are evicted
+// (uncounted) before each frame that brings a level, for a simulation of the caches that counts what
+// such a frame brings in from memory (--cache-sim=yes with a last level of a few megabytes).
+void liveMeterCountedFrames(benchmark::State& state, double warmSeconds, bool cold = false) {
     MeterWindow meter("iphone6", 1);
     // The levels come from here alone: the engine's built-in recording (the clock is virtual) would
     // bring levels of its own, and its work is not the live meter's.
@@ -145,6 +147,8 @@ void liveMeterCountedFrames(benchmark::State& state, double warmSeconds) {
     double repainted = 0, tickRects = 0, needleRects = 0;
     for (auto _ : state) {
         for (int frame = 0; frame < 360; ++frame, t += 1.0 / 60) {
+            if (frame % 6 == 0 && cold)
+                evictCaches();
             if (frame % 6 == 0)
                 liveMeterTickStep(meter, t);
             else
@@ -167,8 +171,12 @@ void BM_LiveMeterCountedFrames(benchmark::State& state) {
 void BM_LiveMeterCountedFramesFullGraph(benchmark::State& state) {
     liveMeterCountedFrames(state, 20);
 }
+void BM_LiveMeterCountedFramesFullGraphCold(benchmark::State& state) {
+    liveMeterCountedFrames(state, 20, true);
+}
 BENCHMARK(BM_LiveMeterCountedFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LiveMeterCountedFramesFullGraph)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LiveMeterCountedFramesFullGraphCold)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_LiveMeterTickFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveMeterNeedleFrame)->Unit(benchmark::kMicrosecond);

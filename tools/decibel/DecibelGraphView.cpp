@@ -14,6 +14,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Text.h"
+#include "platform/graphics/detail/TurnedImage.h"
 #include "platform/ui/Renderer.h"
 #include "common/Dimens.h"
 #include "common/SettingsKeys.h"
@@ -32,11 +33,13 @@ double lineWidth() {
 // The trace's white is seen at this strength over the black panel.
 constexpr double kTraceAlpha = 0.9;
 
-// Pixels of the trace buffer stroked in full white over black, each channel v taken to what the trace's
-// translucent white over black leaves: v times the colour's eight bits as cairo hands them to pixman
-// (sixteen bits, rounded, of which pixman takes eight), rounded as pixman rounds it. Cairo lays an
-// opaque colour's smoothed edge into the pixels directly, a translucent one through a composite for
-// each row: most of the cost of a tick's few new columns.
+// Pixels of the trace buffer stroked in full white over black, each v taken to what the trace's
+// translucent white over black leaves in each channel: v times the colour's eight bits as cairo hands
+// them to pixman (sixteen bits, rounded, of which pixman takes eight), rounded as pixman rounds it.
+// Cairo lays an opaque colour's smoothed edge into the pixels directly, a translucent one through a
+// composite for each row: most of the cost of a tick's few new columns. The trace is grey, every
+// channel alike: the buffer holds one byte a pixel (white's coverage), a quarter of the memory that a
+// tick moves and copies.
 void dimToTraceStrength(cairo_surface_t* surface, int x0, int x1, int y0, int y1) {
     static const std::uint32_t strength = std::uint32_t(kTraceAlpha * 65535.0 + 0.5) >> 8;
     static const std::array<std::uint8_t, 256> dimmed = [] {
@@ -47,11 +50,6 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int x1, int y0, int y1
         }
         return table;
     }();
-    const auto dimmedPixel = [](std::uint32_t p) {
-        return p & 0x00ffffffu ? (p & 0xff000000u) | std::uint32_t(dimmed[(p >> 16) & 0xff]) << 16 |
-                                     std::uint32_t(dimmed[(p >> 8) & 0xff]) << 8 | dimmed[p & 0xff]
-                               : p;
-    };
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -59,34 +57,53 @@ void dimToTraceStrength(cairo_surface_t* surface, int x0, int x1, int y0, int y1
     x0 = std::max(0, x0);
     y1 = std::min(y1, cairo_image_surface_get_height(surface));
     for (int y = std::max(0, y0); y < y1; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        unsigned char* row = data + std::ptrdiff_t(y) * stride;
         int x = x0;
 #if defined(__SSE2__)
-        // Most of the rows is black, which stays black: four pixels at a time are passed over where
-        // none of them holds any colour.
-        // The others are dimmed together, each channel as the table has it (in sixteen bits, which
-        // its sums never exceed), the unused byte kept.
-        const __m128i colour = _mm_set1_epi32(0x00ffffff), zero = _mm_setzero_si128(),
-                      half = _mm_set1_epi16(0x80), seen = _mm_set1_epi16(std::int16_t(strength));
-        const auto dimmedChannels = [&](__m128i channels) {
-            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, seen), half);
+        // Most of the rows is black, which stays black: sixteen pixels at a time are passed over where
+        // none of them holds any light.
+        // The others are dimmed together, each as the table has it (in sixteen bits, which its sums
+        // never exceed).
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80),
+                      seen = _mm_set1_epi16(std::int16_t(strength));
+        const auto dimmedWords = [&](__m128i words) {
+            const __m128i t = _mm_add_epi16(_mm_mullo_epi16(words, seen), half);
             return _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(t, 8), t), 8);
         };
-        for (; x + 4 <= x1; x += 4) {
+        for (; x + 16 <= x1; x += 16) {
             auto* at = reinterpret_cast<__m128i*>(row + x);
-            const __m128i four = _mm_loadu_si128(at);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, colour), zero)) == 0xffff)
+            const __m128i sixteen = _mm_loadu_si128(at);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, zero)) == 0xffff)
                 continue;
-            const __m128i channels = _mm_packus_epi16(dimmedChannels(_mm_unpacklo_epi8(four, zero)),
-                                                      dimmedChannels(_mm_unpackhi_epi8(four, zero)));
-            _mm_storeu_si128(at,
-                             _mm_or_si128(_mm_andnot_si128(colour, four), _mm_and_si128(colour, channels)));
+            _mm_storeu_si128(at, _mm_packus_epi16(dimmedWords(_mm_unpacklo_epi8(sixteen, zero)),
+                                                  dimmedWords(_mm_unpackhi_epi8(sixteen, zero))));
         }
 #endif
         for (; x < x1; ++x)
-            row[x] = dimmedPixel(row[x]);
+            row[x] = dimmed[row[x]];
     }
     cairo_surface_mark_dirty(surface);
+}
+
+// The grey pixels of coverage bytes, opaque: each channel the byte.
+void greyPixels(const std::uint8_t* from, std::uint32_t* to, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi8(std::int8_t(0xff));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        // Bytes v v and v 0xff, interleaved as pairs: v v v 0xff, a pixel.
+        const __m128i twiceLo = _mm_unpacklo_epi8(v, v), twiceHi = _mm_unpackhi_epi8(v, v);
+        const __m128i alphaLo = _mm_unpacklo_epi8(v, opaque), alphaHi = _mm_unpackhi_epi8(v, opaque);
+        auto* at = reinterpret_cast<__m128i*>(to + i);
+        _mm_storeu_si128(at, _mm_unpacklo_epi16(twiceLo, alphaLo));
+        _mm_storeu_si128(at + 1, _mm_unpackhi_epi16(twiceLo, alphaLo));
+        _mm_storeu_si128(at + 2, _mm_unpacklo_epi16(twiceHi, alphaHi));
+        _mm_storeu_si128(at + 3, _mm_unpackhi_epi16(twiceHi, alphaHi));
+    }
+#endif
+    for (; i < count; ++i)
+        to[i] = 0xff000000u | std::uint32_t(from[i]) * 0x010101u;
 }
 
 } // namespace
@@ -275,12 +292,11 @@ void DecibelGraphView::TraceBuffer::moveLeft(int shift) {
         const int from = std::max(shift, start);
         int cleared = start;
         if (from < end) {
-            std::memmove(row + std::ptrdiff_t(from - shift) * 4, row + std::ptrdiff_t(from) * 4,
-                         std::size_t(end - from) * 4);
+            std::memmove(row + (from - shift), row + from, std::size_t(end - from));
             cleared = std::max(start, end - shift);
         }
         // Past what came in from the right, the row's pixels are black now.
-        std::memset(row + std::ptrdiff_t(cleared) * 4, 0, std::size_t(end - cleared) * 4);
+        std::memset(row + cleared, 0, std::size_t(end - cleared));
     }
     cairo_surface_mark_dirty(surface);
     for (Ink& box : ink) {
@@ -414,10 +430,10 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     const Ticks ticks = fresh ? Ticks{} : ticksSince(mHistory, t->appends, t->clears, t->count, t->newest);
     if (fresh) {
         t = std::make_shared<TraceBuffer>();
-        // Opaque pixels (black with the trace over it): shown by a copy, not blended over what lies
-        // beneath.
+        // The white's coverage over black (dimToTraceStrength): shown as opaque grey pixels by a copy,
+        // not blended over what lies beneath.
         // A quarter of the panel's width as room to slide into: one move back in about twenty ticks.
-        t->surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w + std::max(1, w / 4), h);
+        t->surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w + std::max(1, w / 4), h);
         if (cairo_surface_status(t->surface) != CAIRO_STATUS_SUCCESS)
             return false;
         t->width = w;
@@ -426,7 +442,6 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
         t->phaseX = phaseX;
         t->phaseY = phaseY;
     }
-    cairo_t* cr = cairo_create(t->surface);
     double left = 0;
     // The rows that are painted black again: all of them, or after a tick those where the columns
     // redrawn may hold the trace (everywhere else they are black already).
@@ -461,16 +476,17 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     const double fromX = (left - phaseX + t->lag) / scale;
     // Only the panel's columns (the surface's edges bounded the drawing before it was wider).
     const int o = t->origin;
+    if (blackTop < blackBottom) {
+        cairo_surface_flush(t->surface);
+        unsigned char* data = cairo_image_surface_get_data(t->surface);
+        const int stride = cairo_image_surface_get_stride(t->surface);
+        for (int y = blackTop; y < blackBottom; ++y)
+            std::memset(data + std::ptrdiff_t(y) * stride + o + int(left), 0, std::size_t(w - int(left)));
+        cairo_surface_mark_dirty(t->surface);
+    }
+    cairo_t* cr = cairo_create(t->surface);
     cairo_rectangle(cr, o + left, 0, w - left, h);
     cairo_clip(cr);
-    if (blackTop < blackBottom) {
-        cairo_save(cr);
-        cairo_rectangle(cr, o + left, blackTop, w - left, blackBottom - blackTop);
-        cairo_clip(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
-    }
     cairo_translate(cr, o + phaseX - t->lag, phaseY);
     cairo_scale(cr, scale, scale);
     std::pair<double, double> drawn;
@@ -492,6 +508,42 @@ bool DecibelGraphView::updateTraceBuffer(double scale, double phaseX, double pha
     return true;
 }
 
+bool DecibelGraphView::paintTraceOnWholePixels(graphics::Context& context, int x, int y) const {
+    const TraceBuffer& t = *mTrace;
+    // The panel covers whole pixels, which the kept pixels fill one for one: they are laid in where the
+    // clip's rectangles (kept by the frame) meet the panel, without cairo setting up a composite.
+    const int h = cairo_image_surface_get_height(t.surface);
+    if (t.phaseX != 0 || t.phaseY != 0 || t.size.width * t.scale != t.width || t.size.height * t.scale != h)
+        return false;
+    cairo_t* cr = context.cairo();
+    graphics::detail::KeptClipRects* kept = context.keptClipRects();
+    const std::vector<graphics::PixelRect>* clip = kept ? kept->of(cr) : nullptr;
+    // The target as a frame of the window holds it: premultiplied pixels in memory, its pixel (0, 0) at
+    // the origin of the device (a group's lies elsewhere).
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (!clip || offsetX != 0 || offsetY != 0 || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + t.width, cairo_image_surface_get_width(target)),
+              y1 = std::min(y + h, cairo_image_surface_get_height(target));
+    cairo_surface_flush(target);
+    unsigned char* to = cairo_image_surface_get_data(target);
+    const int toStride = cairo_image_surface_get_stride(target);
+    const unsigned char* from = cairo_image_surface_get_data(t.surface);
+    const int fromStride = cairo_image_surface_get_stride(t.surface);
+    for (const graphics::PixelRect& r : *clip) {
+        const int rx0 = std::max(r.x, x0), rx1 = std::min(r.x + r.width, x1);
+        for (int row = std::max(r.y, y0); row < std::min(r.y + r.height, y1) && rx1 > rx0; ++row)
+            greyPixels(from + std::ptrdiff_t(row - y) * fromStride + (t.origin + rx0 - x),
+                       reinterpret_cast<std::uint32_t*>(to + std::ptrdiff_t(row) * toStride) + rx0, rx1 - rx0);
+    }
+    cairo_surface_mark_dirty(target);
+    return true;
+}
+
 void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect& rect) {
     cairo_t* cr = context.cairo();
     cairo_matrix_t m;
@@ -502,11 +554,26 @@ void DecibelGraphView::drawRect(graphics::Context& context, const graphics::Rect
         const double ox = m.x0 + m.xx * bounds().x(), oy = m.y0 + m.yy * bounds().y();
         const double px = std::floor(ox), py = std::floor(oy);
         if (updateTraceBuffer(m.xx, ox - px, oy - py)) {
+            if (paintTraceOnWholePixels(context, int(px), int(py)))
+                return;
+            // The grey pixels as an opaque picture, made for this repaint alone: a panel that does not
+            // lie on whole pixels, or a clip of other than whole pixels.
+            const int w = mTrace->width, h = cairo_image_surface_get_height(mTrace->surface);
+            cairo_surface_t* grey = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+            const unsigned char* from = cairo_image_surface_get_data(mTrace->surface);
+            const int fromStride = cairo_image_surface_get_stride(mTrace->surface);
+            unsigned char* to = cairo_image_surface_get_data(grey);
+            const int toStride = cairo_image_surface_get_stride(grey);
+            for (int row = 0; to && row < h; ++row)
+                greyPixels(from + std::ptrdiff_t(row) * fromStride + mTrace->origin,
+                           reinterpret_cast<std::uint32_t*>(to + std::ptrdiff_t(row) * toStride), w);
+            cairo_surface_mark_dirty(grey);
             cairo_save(cr);
             // A panel that ends inside a pixel covers only its part of it.
             context.clipToRect(bounds());
             cairo_identity_matrix(cr);
-            cairo_set_source_surface(cr, mTrace->surface, px - mTrace->origin, py);
+            cairo_set_source_surface(cr, grey, px, py);
+            cairo_surface_destroy(grey);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
             cairo_restore(cr);

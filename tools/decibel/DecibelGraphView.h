@@ -55,6 +55,9 @@ private:
     // the newest segment, instead of stroking every kept level again.
     struct TraceBuffer;
     bool updateTraceBuffer(double scale, double phaseX, double phaseY);
+    // Copies the kept pixels in with the panel's top left corner on the pixel (x, y) of the context's
+    // target; false, having drawn nothing, where they are not copied so.
+    bool paintTraceOnWholePixels(graphics::Context& context, int x, int y) const;
 
     DecibelGraphHistory mHistory;
     // Points the trace moves left per tick.

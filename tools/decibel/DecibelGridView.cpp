@@ -72,6 +72,13 @@ void DecibelGridView::drawRect(graphics::Context& context, const graphics::Rect&
     if (ui::Renderer::cachesEnabled() && context.alpha() >= 1 &&
         context.blendMode() == graphics::BlendMode::Normal && m.xx == scale && m.yy == scale && m.xy == 0 &&
         m.yx == 0 && x == std::floor(x) && y == std::floor(y) && std::abs(x) < 1e6 && std::abs(y) < 1e6) {
+        // The clip's rectangles, where the frame keeps them, are not asked of cairo again, and the
+        // matrix need not be set aside.
+        graphics::detail::KeptClipRects* kept = context.keptClipRects();
+        if (const std::vector<graphics::PixelRect>* clip = kept ? kept->of(cr) : nullptr;
+            clip && graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), false, &mSpans,
+                                                    nullptr, clip, true))
+            return;
         cairo_save(cr);
         cairo_identity_matrix(cr);
         const bool painted =

@@ -402,8 +402,13 @@ void DecibelView::decibelMeterAnalog(double level) {
 
 void DecibelView::updateSoundLevel(double level) {
     const std::string text = tr(soundLevelReferenceKey(level));
-    if (mSoundLevelReferenceLabel->text() != text)
-        mSoundLevelReferenceLabel->setText(text);
+    if (mSoundLevelReferenceLabel->text() == text)
+        return;
+    // Only where the two texts' pictures differ is repainted (the label's width is mostly empty), the
+    // label staying where it is.
+    const Rect frame = mSoundLevelReferenceLabel->frame();
+    mSoundLevelReferenceLabel->setTextMarkingLit(
+        text, [frame](graphics::Size) { return frame; }, mSoundLevelReferenceLabel->drawnRectInWindow());
 }
 
 // --- running --------------------------------------------------------------------------------------------

@@ -1927,10 +1927,19 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
         if (noAlpha) {
             // The image's unused byte says nothing: its pixels are opaque.
             for (int row = part.y; row < y1; ++row, fromRow += imageStride, toRow += targetStride) {
-                const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow);
-                auto* to = reinterpret_cast<std::uint32_t*>(toRow);
-                for (int i = x0; i < x1; ++i)
-                    to[i - tx0] = from[i - x] | 0xff000000u;
+                const auto* from = reinterpret_cast<const std::uint32_t*>(fromRow) + (x0 - x);
+                auto* to = reinterpret_cast<std::uint32_t*>(toRow) + (x0 - tx0);
+                int i = 0;
+#if defined(__SSE2__)
+                // Four pixels at a time: an opaque panel copied in whole is thousands of them.
+                const __m128i alpha = _mm_set1_epi32(std::int32_t(0xff000000u));
+                for (; i + 4 <= x1 - x0; i += 4)
+                    _mm_storeu_si128(
+                        reinterpret_cast<__m128i*>(to + i),
+                        _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), alpha));
+#endif
+                for (; i < x1 - x0; ++i)
+                    to[i] = from[i] | 0xff000000u;
             }
             continue;
         }

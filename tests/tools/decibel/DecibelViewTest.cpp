@@ -18,6 +18,7 @@
 #include "common/SettingsStore.h"
 #include "common/UIDeviceHardware.h"
 #include "platform/device/DeviceProfile.h"
+#include "platform/graphics/detail/TurnedImage.h"
 #include "platform/media/AudioSession.h"
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailComposer.h"
@@ -468,6 +469,54 @@ TEST_F(DecibelViewTest, TheGridLaidOnPixelByPixelLeavesWhatItsImageLeaves) {
             for (int x = 0; x < drawn.pixelWidth(); ++x)
                 differing += laid.pixel(x, y) != drawn.pixel(x, y);
         EXPECT_EQ(differing, 0) << "scale " << c.scale << " at " << c.x << ", " << c.y;
+    }
+}
+
+// After every reading of a spiky run (jumps, lone peaks, the top of the scale), the kept trace copied
+// in through a frame's kept clip rectangles is, to the bit, the kept trace painted by cairo through its
+// clip where no rectangles are kept; and, at a step of whole pixels, the trace drawn afresh but for a
+// few of its pixels where new segments joined the kept ones (a sharp join's point).
+TEST_F(DecibelViewTest, TheKeptTraceCopiedInIsTheKeptTracePaintedByCairo) {
+    gSettings->set(kSettingDecibelSensitivity, foundation::Value(0.25));
+    auto graph = ui::View::create<DecibelGraphView>(graphics::Rect(0, 0, 300, 150));
+    graph->changeSumPoint();
+    ASSERT_EQ(graph->step(), 5);
+    const std::vector<graphics::PixelRect> parts = {
+        {10, 10, 140, 150}, {150, 10, 160, 40}, {150, 50, 160, 110}};
+    for (int reading = 0; reading < 220; ++reading) {
+        const double level =
+            (reading % 5 < 2 ? 40 : 75) + 4 * std::sin(reading * 0.7) + (reading % 13 == 0 ? 35 : 0);
+        graph->appendLevel(level);
+        auto draw = [&](bool keptRects, bool caches = true) {
+            ui::Renderer::setCachesEnabled(caches);
+            auto context = graphics::Context::bitmap({320, 170}, 1);
+            context.setFillColor(graphics::Color(0.2, 0.1, 0.05, 1));
+            context.fillRect({0, 0, 320, 170});
+            graphics::detail::KeptClipRects kept;
+            for (const auto& r : parts)
+                cairo_rectangle(context.cairo(), r.x, r.y, r.width, r.height);
+            cairo_clip(context.cairo());
+            if (keptRects) {
+                kept.assume(parts.data(), parts.size());
+                context.keepClipRects(&kept);
+            }
+            context.translate(10, 10);
+            graph->drawRect(context, graph->bounds());
+            ui::Renderer::setCachesEnabled(true);
+            return context.takeImage();
+        };
+        const graphics::Image copied = draw(true), painted = draw(false), fresh = draw(false, false);
+        // The trace lights grey pixels, the panel's black none.
+        int apart = 0, unlikeFresh = 0, lit = 0;
+        for (int y = 0; y < painted.pixelHeight(); ++y)
+            for (int x = 0; x < painted.pixelWidth(); ++x) {
+                const std::uint32_t p = fresh.pixel(x, y);
+                lit += (p & 0xff) > 0 && (p & 0xff) == ((p >> 8) & 0xff) && (p & 0xff) == ((p >> 16) & 0xff);
+                apart += copied.pixel(x, y) != painted.pixel(x, y);
+                unlikeFresh += !testsupport::near(copied.pixel(x, y), p, 2);
+            }
+        ASSERT_EQ(apart, 0) << "reading " << reading;
+        ASSERT_LE(unlikeFresh * 20, lit) << "reading " << reading;
     }
 }
 

@@ -518,29 +518,20 @@ bool DecibelGraphView::paintTraceOnWholePixels(graphics::Context& context, int x
     cairo_t* cr = context.cairo();
     graphics::detail::KeptClipRects* kept = context.keptClipRects();
     const std::vector<graphics::PixelRect>* clip = kept ? kept->of(cr) : nullptr;
-    // The target as a frame of the window holds it: premultiplied pixels in memory, its pixel (0, 0) at
-    // the origin of the device (a group's lies elsewhere).
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    double offsetX = 0, offsetY = 0;
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    if (!clip || offsetX != 0 || offsetY != 0 || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    graphics::detail::PixelTarget target;
+    if (!clip || !graphics::detail::pixelTarget(cr, x, y, t.width, h, false, target, clip, true))
         return false;
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(x + t.width, cairo_image_surface_get_width(target)),
-              y1 = std::min(y + h, cairo_image_surface_get_height(target));
-    cairo_surface_flush(target);
-    unsigned char* to = cairo_image_surface_get_data(target);
-    const int toStride = cairo_image_surface_get_stride(target);
     const unsigned char* from = cairo_image_surface_get_data(t.surface);
     const int fromStride = cairo_image_surface_get_stride(t.surface);
-    for (const graphics::PixelRect& r : *clip) {
-        const int rx0 = std::max(r.x, x0), rx1 = std::min(r.x + r.width, x1);
-        for (int row = std::max(r.y, y0); row < std::min(r.y + r.height, y1) && rx1 > rx0; ++row)
-            greyPixels(from + std::ptrdiff_t(row - y) * fromStride + (t.origin + rx0 - x),
-                       reinterpret_cast<std::uint32_t*>(to + std::ptrdiff_t(row) * toStride) + rx0, rx1 - rx0);
-    }
-    cairo_surface_mark_dirty(target);
+    for (const graphics::PixelRect& r : target.parts)
+        for (int row = r.y; row < r.y + r.height; ++row)
+            greyPixels(from + std::ptrdiff_t(row - y) * fromStride + (t.origin + r.x - x),
+                       reinterpret_cast<std::uint32_t*>(target.data +
+                                                        std::ptrdiff_t(row - target.y0) * target.stride) +
+                           (r.x - target.x0),
+                       r.width);
+    if (!target.parts.empty())
+        cairo_surface_mark_dirty(target.surface);
     return true;
 }
 

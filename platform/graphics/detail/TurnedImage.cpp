@@ -1650,17 +1650,6 @@ PixelSpans PixelSpans::of(cairo_surface_t* image, int x0, int y0, int x1, int y1
 
 namespace {
 
-// The target's pixels in memory where an image placed at a pixel is painted through the clip.
-struct PixelTarget {
-    cairo_surface_t* surface = nullptr;
-    unsigned char* data = nullptr;
-    int stride = 0;
-    // The target's pixel (0, 0) in device coordinates.
-    int x0 = 0, y0 = 0;
-    // The clip's rectangles within the image and the target (device coordinates).
-    std::vector<PixelRect> parts;
-};
-
 // A PixelTarget whose list of parts keeps its room from one call to the next of the same painter (a frame
 // paints through several of them, each through a clip of a few rectangles): `room` is the painter's own,
 // as no painter calls another, nor itself.
@@ -1678,13 +1667,10 @@ private:
     std::vector<PixelRect>& mRoom;
 };
 
-// The target and the parts of the clip over an image of width x height pixels placed with its pixel
-// (0, 0) on the device pixel (x, y); false where that cannot be painted pixel for pixel: a matrix other
-// than the identity, a target that is not an ARGB32 image in memory, a clip that is not whole-pixel
-// rectangles, or (`inside`) a clip that reaches outside the image. `clip`, when given, holds the clip's
-// rectangles as clipPixelRects finds them.
+} // namespace
+
 bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, PixelTarget& out,
-                 const std::vector<PixelRect>* clip = nullptr, bool anyMatrix = false) {
+                 const std::vector<PixelRect>* clip, bool anyMatrix) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (!(anyMatrix && clip) && (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0))
@@ -1724,8 +1710,6 @@ bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, 
     }
     return true;
 }
-
-} // namespace
 
 namespace {
 

@@ -172,6 +172,24 @@ struct PixelSpans {
     // (x0, y0) pixels to the left and up.
     static PixelSpans of(cairo_surface_t* image, int x0, int y0, int x1, int y1);
 };
+// The target's pixels in memory where an image placed at a pixel is painted through the clip.
+struct PixelTarget {
+    cairo_surface_t* surface = nullptr;
+    unsigned char* data = nullptr;
+    int stride = 0;
+    // The target's pixel (0, 0) in device coordinates.
+    int x0 = 0, y0 = 0;
+    // The clip's rectangles within the image and the target (device coordinates).
+    std::vector<PixelRect> parts;
+};
+// The target and the parts of the clip over an image of width x height pixels placed with its pixel
+// (0, 0) on the device pixel (x, y); false where that cannot be painted pixel for pixel: a matrix other
+// than the identity, a target that is not an ARGB32 image in memory, a clip that is not whole-pixel
+// rectangles, or (`inside`) a clip that reaches outside the image. `clip`, when given, holds the clip's
+// rectangles as clipPixelRects finds them; `anyMatrix` as for paintPixelsAt. The target is flushed
+// where there are parts: a caller that writes its pixels marks it dirty.
+bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, PixelTarget& out,
+                 const std::vector<PixelRect>* clip = nullptr, bool anyMatrix = false);
 // Paints the image (an ARGB32 or RGB24 image in memory) with its pixel (0, 0) on the target's pixel
 // (x, y), one for one, through the current clip, as cairo_paint with the image placed there would (OVER,
 // or SOURCE with `replace`), without the setting up of a composite: a kept picture shown on every frame.

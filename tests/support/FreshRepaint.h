@@ -37,13 +37,26 @@ inline std::pair<graphics::Image, graphics::Image> shownAndFresh(ui::Window& win
 // The largest difference of one channel between the two images over the area (pixels).
 inline int largestDifference(const graphics::Image& a, const graphics::Image& b, const graphics::Rect& area) {
     const PixelReader first(a), second(b);
+    const int x0 = int(area.minX()), x1 = int(area.maxX()), y0 = int(area.minY()), y1 = int(area.maxY());
+    // The columns inside both images, whose rows can be compared whole first.
+    const int in0 = std::max(x0, 0), in1 = std::min({x1, first.width, second.width});
     int most = 0;
-    for (int y = int(area.minY()); y < int(area.maxY()); ++y)
-        for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+    auto compare = [&](int y, int from, int to) {
+        for (int x = from; x < to; ++x) {
             const uint32_t p = first.at(x, y), q = second.at(x, y);
             for (int shift = 0; shift < 32 && p != q; shift += 8)
                 most = std::max(most, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
         }
+    };
+    for (int y = y0; y < y1; ++y) {
+        if (y < 0 || y >= first.height || y >= second.height || in0 >= in1 ||
+            !first.sameRun(second, y, in0, in1)) {
+            compare(y, x0, x1);
+            continue;
+        }
+        compare(y, x0, in0);
+        compare(y, in1, x1);
+    }
     return most;
 }
 

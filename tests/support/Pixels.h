@@ -58,6 +58,18 @@ public:
         std::memcpy(&value, row + std::size_t(x) * 4, 4);
         return value;
     }
+    // Whether this image's pixels x0 to before x1 of row y (all inside both images) are byte for byte
+    // those of the other's: a comparison skips such runs, most of a window that two drawings agree on.
+    bool sameRun(const PixelReader& other, int y, int x0, int x1) const {
+        if (x1 <= x0)
+            return true;
+        if (mAlphaOnly != other.mAlphaOnly)
+            return false;
+        const std::size_t size = mAlphaOnly ? 1 : 4;
+        return std::memcmp(mData + std::size_t(y) * std::size_t(mStride) + std::size_t(x0) * size,
+                           other.mData + std::size_t(y) * std::size_t(other.mStride) + std::size_t(x0) * size,
+                           std::size_t(x1 - x0) * size) == 0;
+    }
 
     const int width, height;
 
@@ -103,7 +115,9 @@ inline int neighbourhoodDifference(const graphics::Image& a, const graphics::Ima
     const int w = first.width, h = first.height;
     int worst = 0;
     for (const auto& [from, to] : {std::pair{&first, &second}, std::pair{&second, &first}})
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            if (from->sameRun(*to, y, 0, w))
+                continue;
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = from->at(x, y);
                 // Most pixels agree with the one in their own place.
@@ -116,6 +130,7 @@ inline int neighbourhoodDifference(const graphics::Image& a, const graphics::Ima
                             best = std::min(best, channelDifference(p, to->at(x + dx, y + dy)));
                 worst = std::max(worst, best);
             }
+        }
     return worst;
 }
 

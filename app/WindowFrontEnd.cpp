@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <cairo.h>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -33,6 +35,14 @@
 // Last: it brings Xlib, whose macros (None, Bool, Status) clash with names in the headers above.
 #include <SDL_syswm.h>
 #include <X11/Xlib-xcb.h>
+#include <X11/Xproto.h>
+
+// Xlib's own hand-over of what it reads (Xlibint.h, which does not build as C++): an event to its queue,
+// an error to its handling.
+extern "C" {
+void _XEnq(Display* display, xEvent* event);
+int _XError(Display* display, xError* error);
+}
 
 namespace {
 // The longest wait for input where posts from other threads and termination signals end the wait.
@@ -40,6 +50,24 @@ constexpr double kLongestWakeableWait = 1.0;
 // Points one notch of a mouse wheel scrolls: about three rows of a list.
 constexpr double kWheelNotchPoints = 120;
 constexpr double kWheelZoomStep = 1.1;
+
+// Gives an event or error read from XCB beneath Xlib to Xlib, as Xlib's own reading hands them on: an
+// error to its error handling, an event to its queue (a generic event's extra data moved up against its
+// first 32 bytes, where Xlib expects it). Frees the event.
+void handToXlib(Display* display, xcb_generic_event_t* event) {
+    XLockDisplay(display);
+    if (event->response_type == 0) {
+        _XError(display, reinterpret_cast<xError*>(event));
+    } else {
+        if (event->response_type == XCB_GE_GENERIC)
+            if (const auto words = reinterpret_cast<const xcb_ge_generic_event_t*>(event)->length; words > 0)
+                std::memmove(reinterpret_cast<char*>(event) + 32,
+                             reinterpret_cast<char*>(event) + sizeof *event, std::size_t(words) * 4);
+        _XEnq(display, reinterpret_cast<xEvent*>(event));
+    }
+    XUnlockDisplay(display);
+    std::free(event);
+}
 
 // The desktop's clipboard, for copy and paste between this application and others.
 class SdlPasteboard : public ui::PasteboardBackend {
@@ -607,22 +635,32 @@ bool WindowFrontEnd::quiet() {
 }
 
 bool WindowFrontEnd::takePointerMoves() {
-    // A drag brings a move or two at each wakeup and nothing else. SDL's pump reads the connection
-    // twice more after the last event it takes, each time for nothing; the moves are taken here from
-    // one read instead, and anything else (the button let go, a key) is left to SDL in its order.
-    XEventsQueued(mXDisplay, QueuedAfterFlush);
-    XEvent event;
-    while (QLength(mXDisplay) > 0) {
-        XPeekEvent(mXDisplay, &event);
-        if (event.type != MotionNotify || event.xmotion.window != mXWindow)
-            return false;
-        XNextEvent(mXDisplay, &event);
+    // A drag brings a move or two at each wakeup and nothing else. Xlib would read the connection twice
+    // for them (the second time for nothing) and copy each through its queue; they are taken here from
+    // XCB's one read instead. What Xlib holds already comes first, to SDL in its order; anything else
+    // read here (the button let go, a key) goes to Xlib's queue as Xlib's own reading would have put it,
+    // and SDL takes it from there.
+    if (QLength(mXDisplay) > 0)
+        return false;
+    // Requests Xlib made since it last sent are sent before the read, as its own reading would.
+    if (NextRequest(mXDisplay) != mQuietRequest)
+        XFlush(mXDisplay);
+    bool movesOnly = true;
+    for (xcb_generic_event_t* event = xcb_poll_for_event(mXConnection); event;
+         event = xcb_poll_for_queued_event(mXConnection)) {
+        const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+        if (!movesOnly || (event->response_type & 0x7f) != XCB_MOTION_NOTIFY || motion->event != mXWindow) {
+            movesOnly = false;
+            handToXlib(mXDisplay, event);
+            continue;
+        }
         mPointerTaken = true;
-        mPointerX = event.xmotion.x;
-        mPointerY = event.xmotion.y;
+        mPointerX = motion->event_x;
+        mPointerY = motion->event_y;
+        std::free(event);
         mRunner.touch(0, ui::TouchPhase::Moved, toPoints(mPointerX, mPointerY));
     }
-    if (failed())
+    if (!movesOnly || xcb_connection_has_error(mXConnection) || failed())
         return false;
     // Everything read is taken and nothing is left unsent: the next wait polls the socket at once.
     mQuietRead = xcb_total_read(mXConnection);

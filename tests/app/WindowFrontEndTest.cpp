@@ -259,6 +259,16 @@ protected:
         }
     }
 
+    // The touches the view saw, in their order: each phase and place.
+    void expectSeen(const std::vector<std::pair<ui::TouchPhase, graphics::Point>>& expected) const {
+        ASSERT_EQ(mRecorder->mSeen.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(mRecorder->mSeen[i].phase, expected[i].first) << i;
+            EXPECT_EQ(mRecorder->mSeen[i].location.x, expected[i].second.x) << i;
+            EXPECT_EQ(mRecorder->mSeen[i].location.y, expected[i].second.y) << i;
+        }
+    }
+
     testing_support::Child mServer;
     Display* mDisplay = nullptr;
     ::Window mWindow = 0;
@@ -286,12 +296,7 @@ TEST_F(WindowPointerTest, MovesWithTheButtonDownReachTheViewAndTheReleaseLandsWh
     const std::vector<std::pair<TouchPhase, graphics::Point>> expected = {
         {TouchPhase::Began, {100, 200}}, {TouchPhase::Moved, {100, 210}}, {TouchPhase::Moved, {100, 230}},
         {TouchPhase::Moved, {104, 250}}, {TouchPhase::Moved, {110, 260}}, {TouchPhase::Ended, {110, 260}}};
-    ASSERT_EQ(mRecorder->mSeen.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(mRecorder->mSeen[i].phase, expected[i].first) << i;
-        EXPECT_EQ(mRecorder->mSeen[i].location.x, expected[i].second.x) << i;
-        EXPECT_EQ(mRecorder->mSeen[i].location.y, expected[i].second.y) << i;
-    }
+    expectSeen(expected);
 
     // A press after that, the pointer still where the moves left it, starts there too; moves with the
     // button up are SDL's again.
@@ -309,6 +314,25 @@ TEST_F(WindowPointerTest, MovesWithTheButtonDownReachTheViewAndTheReleaseLandsWh
         EXPECT_EQ(mRecorder->mSeen[i].location.x, at.x) << i;
         EXPECT_EQ(mRecorder->mSeen[i].location.y, at.y) << i;
     }
+}
+
+// A release that comes in one read with moves behind it goes on to SDL before them: the touch ends where
+// the pointer was, and the moves after it, the button up, reach no view.
+TEST_F(WindowPointerTest, AReleaseBeforeMovesInOneReadEndsTheTouchWhereThePointerWas) {
+    using ui::TouchPhase;
+    move(100, 200);
+    deliver();
+    button(ButtonPress);
+    deliver();
+    move(100, 220);
+    deliver();
+    button(ButtonRelease);
+    move(120, 240);
+    move(130, 250);
+    deliver();
+    const std::vector<std::pair<TouchPhase, graphics::Point>> expected = {
+        {TouchPhase::Began, {100, 200}}, {TouchPhase::Moved, {100, 220}}, {TouchPhase::Ended, {100, 220}}};
+    expectSeen(expected);
 }
 
 // A window that something else gives another size (a window manager, the user dragging its corner):

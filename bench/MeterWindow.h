@@ -2,11 +2,15 @@
 // A tool's screen (the meter's, MeterWindow) in a window of a device class on a virtual clock, for the
 // benchmarks that draw its frames; the destructor puts the shared state back.
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "app/DeviceScreen.h"
 #include "platform/device/DeviceProfile.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/BeatOutput.h"
@@ -22,6 +26,15 @@ template <class Controller> struct ToolWindow {
     // scale 0: the device class's own. prepare, when given, runs before the screen is made, the
     // default settings in place (to change them, or to put a facility in place).
     explicit ToolWindow(const char* device, double scale = 0, const std::function<void()>& prepare = {}) {
+        // Without the bundle the screens have no artwork or layout and draw next to nothing: figures
+        // taken so would look plausible and mean nothing.
+        if (!std::filesystem::is_directory(foundation::Paths::bundle())) {
+            std::fprintf(
+                stderr,
+                "metrova_bench: no bundle at %s (run it from its build folder or set METROVA_BUNDLE)\n",
+                foundation::Paths::bundle().c_str());
+            std::exit(2);
+        }
         device::DeviceProfile::setCurrent(device);
         gIsIpad = UIDeviceHardware::isIpad();
         loadDimens();

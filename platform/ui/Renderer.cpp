@@ -2468,7 +2468,8 @@ bool isPlainLiveText(const View& view) {
 // A view whose marks say that only the plain live texts among its subviews changed there (a screen
 // whose values change together, their glows overlapping): those texts, in drawing order.
 bool holdsLiveTexts(const View& view, std::vector<std::shared_ptr<View>>* texts = nullptr) {
-    if (typeid(view) == typeid(Label))
+    // One drawn live itself is drawn again by the walk: its own marks may be of its own drawing.
+    if (typeid(view) == typeid(Label) || view.drawsLiveInRasterizedAncestor())
         return false;
     bool any = false;
     for (const auto& sub : view.subviews())

@@ -17,14 +17,20 @@ void LineView::setLineColor(const graphics::Color& color) {
 }
 
 void LineView::drawRect(graphics::Context& context, const graphics::Rect&) {
+    graphics::Color color;
+    drawsAliasedRects(mDashes, color);
+    context.setFillColor(color);
+    context.fillRectsWithoutSmoothing(mDashes);
+}
+
+bool LineView::drawsAliasedRects(std::vector<graphics::Rect>& dashes, graphics::Color& color) const {
     // A dash is a rectangle across the line, without smoothing: filled as such, one rectangle a dash,
     // rather than stroked with a dash pattern, which costs far more for the same pixels.
     const double width = gIsIpad ? 2 : 1, on = gIsIpad ? 15 : 8, period = on + (gIsIpad ? 11 : 4);
     const double height = bounds().height();
-    std::vector<graphics::Rect>& dashes = mDashes;
     dashes.clear();
     for (double y = 0; y < height; y += period)
         dashes.emplace_back(1 - width / 2, y, width, std::min(on, height - y));
-    context.setFillColor(mLineColor);
-    context.fillRectsWithoutSmoothing(dashes);
+    color = mLineColor;
+    return true;
 }

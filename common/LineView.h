@@ -12,6 +12,7 @@ public:
     void setLineColor(const graphics::Color& color);
     const graphics::Color& lineColor() const { return mLineColor; }
     void drawRect(graphics::Context& context, const graphics::Rect& rect) override;
+    bool drawsAliasedRects(std::vector<graphics::Rect>& rects, graphics::Color& color) const override;
 
 private:
     graphics::Color mLineColor = graphics::Color(0, 0, 0, 1);

@@ -319,9 +319,13 @@ Point Context::alignedToPixels(Point p) const {
         return p;
     cairo_matrix_t m;
     cairo_get_matrix(mCairo, &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx == 0 || m.yy == 0)
+    return alignedToPixels(fromCairo(m), p);
+}
+
+Point Context::alignedToPixels(const AffineTransform& m, Point p) {
+    if (m.c != 0 || m.b != 0 || m.a == 0 || m.d == 0)
         return p;
-    return {(std::round(p.x * m.xx + m.x0) - m.x0) / m.xx, (std::round(p.y * m.yy + m.y0) - m.y0) / m.yy};
+    return {(std::round(p.x * m.a + m.tx) - m.tx) / m.a, (std::round(p.y * m.d + m.ty) - m.ty) / m.d};
 }
 
 void Context::beginPath() {
@@ -890,12 +894,7 @@ void Context::fillRectsWithoutSmoothing(const std::vector<Rect>& rects) {
         return;
     const Color& colour = mState.fill;
     if (!colour.isPattern() && colour.alpha >= 1 && mState.alpha >= 1 && mState.blend == BlendMode::Normal) {
-        // An opaque colour's pixel as cairo hands it to pixman: sixteen bits, of which pixman takes eight.
-        auto channel = [](double v) {
-            return std::uint32_t(std::uint16_t(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8);
-        };
-        const std::uint32_t pixel =
-            0xff000000u | channel(colour.red) << 16 | channel(colour.green) << 8 | channel(colour.blue);
+        const std::uint32_t pixel = detail::opaquePixel(colour.red, colour.green, colour.blue);
         if (detail::fillAliasedRects(mCairo, rects.data(), int(rects.size()), pixel, mState.keptClip))
             return;
     }

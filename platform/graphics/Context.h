@@ -100,6 +100,8 @@ public:
     // The nearest point that lies on a corner of whole device pixels, so that pieces drawn side by side
     // meet without a seam; the point itself where the drawing is turned.
     Point alignedToPixels(Point p) const;
+    // The same for a drawing through `toDevice` (user space to device pixels).
+    static Point alignedToPixels(const AffineTransform& toDevice, Point p);
 
     // Paths; filling and stroking consume the current path.
     void beginPath();

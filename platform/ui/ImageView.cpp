@@ -3,6 +3,8 @@
 #include "platform/graphics/Context.h"
 #include "platform/graphics/detail/TurnedImage.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -37,6 +39,21 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
         context.drawImage(image, rect);
         return;
     }
+    // Drawn one after another through the same clip.
+    if (!context.cairo())
+        return;
+    std::array<graphics::Image, 9> pieces;
+    std::array<Rect, 9> places;
+    cairo_matrix_t m;
+    cairo_get_matrix(context.cairo(), &m);
+    const int count = laidPieces({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, rect, pieces, places);
+    context.drawImages(pieces.data(), places.data(), count);
+}
+
+int ResizableImage::laidPieces(const graphics::AffineTransform& toDevice, const Rect& rect,
+                               std::array<graphics::Image, 9>& pieces, std::array<Rect, 9>& places) const {
+    const graphics::EdgeInsets& c = capInsets;
+    Size s = image.size();
     // Source and destination columns and rows: cap, middle, cap. When the rectangle is smaller than
     // the caps, they shrink in proportion.
     double fx = std::min(1.0, rect.width() / std::max(1e-9, c.left + c.right));
@@ -50,7 +67,7 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
     // Neighbouring pieces meet on whole pixels: two antialiased edges sharing a pixel each cover only
     // part of it, and what lies beneath shows through as a line between them.
     for (int i = 1; i <= 2; ++i) {
-        const graphics::Point aligned = context.alignedToPixels({dx[i], dy[i]});
+        const graphics::Point aligned = graphics::Context::alignedToPixels(toDevice, {dx[i], dy[i]});
         dx[i] = std::clamp(aligned.x, dx[0], dx[3]);
         dy[i] = std::clamp(aligned.y, dy[0], dy[3]);
     }
@@ -65,9 +82,6 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
                     mPieces->images[size_t(row * 3 + col)] = image.subImage({x0, y0, x1 - x0, y1 - y0});
             }
     }
-    // Drawn one after another through the same clip.
-    std::array<graphics::Image, 9> pieces;
-    std::array<Rect, 9> places;
     int count = 0;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
@@ -77,7 +91,7 @@ void ResizableImage::draw(graphics::Context& context, const Rect& rect) const {
                 places[std::size_t(count++)] = Rect(dx[col], dy[row], dw, dh);
             }
         }
-    context.drawImages(pieces.data(), places.data(), count);
+    return count;
 }
 
 std::shared_ptr<ImageView> ImageView::createWithImage(const ResizableImage& image) {
@@ -149,6 +163,16 @@ bool ImageView::drawsOneImage(graphics::Image& image, Rect& rect) const {
         return true;
     }
     return false;
+}
+
+int ImageView::drawnImages(const graphics::AffineTransform& toDevice, std::array<graphics::Image, 9>& images,
+                           std::array<Rect, 9>& rects) const {
+    if (drawsOneImage(images[0], rects[0]))
+        return images[0] ? 1 : 0;
+    const ResizableImage& shown = mHighlighted && mHighlightedImage ? mHighlightedImage : mImage;
+    if (!shown || mContentMode != ContentMode::ScaleToFill || bounds().isEmpty())
+        return 0;
+    return shown.laidPieces(toDevice, bounds(), images, rects);
 }
 
 const std::vector<Rect>& ImageView::drawnPartsOfBounds(double pixelsPerPoint) const {

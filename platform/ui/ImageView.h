@@ -29,6 +29,10 @@ struct ResizableImage {
     explicit operator bool() const { return static_cast<bool>(image); }
     graphics::Size size() const { return image.size(); }
     void draw(graphics::Context& context, const graphics::Rect& rect) const;
+    // The pieces that draw lays over a rectangle that it stretches (not drawn whole) through `toDevice`
+    // (user space to device pixels), in drawing order, with their places: how many.
+    int laidPieces(const graphics::AffineTransform& toDevice, const graphics::Rect& rect,
+                   std::array<graphics::Image, 9>& pieces, std::array<graphics::Rect, 9>& places) const;
 
 private:
     // The nine pieces cut from the image, made on the first draw: each piece is drawn from its own
@@ -63,6 +67,11 @@ public:
     // The image that drawRect draws whole into one rectangle (bounds coordinates), and that rectangle
     // (an empty image when it draws nothing); false when it draws a stretched image in pieces.
     bool drawsOneImage(graphics::Image& image, graphics::Rect& rect) const;
+    // The images that drawRect draws through `toDevice` (user space to device pixels), in drawing
+    // order, and their rectangles: the one image, or a stretched image's pieces. How many (none when it
+    // draws nothing).
+    int drawnImages(const graphics::AffineTransform& toDevice, std::array<graphics::Image, 9>& images,
+                    std::array<graphics::Rect, 9>& rects) const;
     // Where the image (stretched over the bounds) holds anything: a hand whose shaft is a few of its
     // columns repaints along the shaft when it turns.
     const std::vector<graphics::Rect>& drawnPartsOfBounds(double pixelsPerPoint) const override;

@@ -90,6 +90,8 @@ public:
     std::shared_ptr<const View> onlyMarkedBy() const {
         return mAllDirty || mMarkedByOthers ? nullptr : mMarkedBy.lock();
     }
+    // The first view named by a mark since the last clearDirty, whether others marked as well or not.
+    std::shared_ptr<const View> firstMarkedBy() const { return mAllDirty ? nullptr : mMarkedBy.lock(); }
     bool isDirty() const { return mAllDirty || !mDirty.isEmpty(); }
     bool isAllDirty() const { return mAllDirty; }
     const graphics::Rect& dirtyRect() const { return mDirty; }

@@ -1464,6 +1464,10 @@ struct Renderer::LiveImageFrame {
     // as something drawn after the live view, other than the pictures below, may reach in.
     graphics::PixelRect fromUnder, liveClip;
     std::vector<graphics::PixelRect> blocked;
+    // For each of `blocked`, the live view of the innermost picture-showing view that reaches there, drawn
+    // after the live view, and how many of `layers` are drawn before it; null for any other.
+    std::vector<const View*> blockedBy;
+    std::vector<std::size_t> blockedLayers;
     // The pictures drawn after the live view, in drawing order, with their places in the window; and
     // those laid over the copy beneath it before it.
     struct Layer {
@@ -1471,6 +1475,9 @@ struct Renderer::LiveImageFrame {
         int x, y;
     };
     std::vector<Layer> layers, beneath;
+    // Live views drawn just before the live view with nothing between (a hand's line beneath it), in
+    // the same place in the tree, that fill rectangles without smoothing: filled here where they reach.
+    std::vector<std::weak_ptr<View>> followers;
     // A live view fading upright is drawn into a group that is laid on at its alpha: what the group
     // holds, kept while the view draws the same image in the same place, and its box in the window.
     graphics::Image faded, fadedImage;
@@ -1482,16 +1489,25 @@ struct Renderer::LiveImageFrame {
     void empty() {
         auto keptRasters = std::move(rasters);
         auto keptBlocked = std::move(blocked);
+        auto keptBlockedBy = std::move(blockedBy);
+        auto keptBlockedLayers = std::move(blockedLayers);
         auto keptLayers = std::move(layers), keptBeneath = std::move(beneath);
+        auto keptFollowers = std::move(followers);
         *this = LiveImageFrame();
         keptRasters.clear();
         keptBlocked.clear();
+        keptBlockedBy.clear();
+        keptBlockedLayers.clear();
         keptLayers.clear();
         keptBeneath.clear();
+        keptFollowers.clear();
         rasters = std::move(keptRasters);
         blocked = std::move(keptBlocked);
+        blockedBy = std::move(keptBlockedBy);
+        blockedLayers = std::move(keptBlockedLayers);
         layers = std::move(keptLayers);
         beneath = std::move(keptBeneath);
+        followers = std::move(keptFollowers);
     }
 };
 
@@ -1536,6 +1552,9 @@ std::uint64_t gLiveImageFramesPainted = 0;
 std::uint64_t gLiveImagePartsPainted = 0;
 // The view alone marked in the last frames whose way down was looked for in vain.
 std::weak_ptr<View> gNoLiveImageFrame;
+// The view first named by the marks of a frame that others marked as well, whose way down was looked
+// for in vain: not looked for again until the whole window is painted.
+std::weak_ptr<View> gNoLiveImageBeside;
 
 // Where views are drawn in the window, as the look for a frame's copy beneath the movers and for its
 // read-outs' values asks it, for the same views again and again (a mover, the screens that lie over it
@@ -1677,12 +1696,31 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
         if (k >= cache->live.size())
             return {};
         // Live views drawn after it, and, beneath the live view, those drawn before it: a repaint they
-        // reach is left to the walk.
-        for (std::size_t j = 0; j < cache->live.size(); ++j)
-            if (j > k || (innermost && j < k))
-                if (auto other = cache->live[j].view.lock())
-                    if (const Rect drawn = gDrawnRects.of(*other); !drawn.isEmpty())
-                        frame->blocked.push_back(reachInPixels(drawn, scale));
+        // reach is left to the walk; but those that follow it are drawn along.
+        std::size_t followFrom = k;
+        std::vector<graphics::Rect> rects;
+        graphics::Color color;
+        while (innermost && followFrom > 0) {
+            const auto other = cache->live[followFrom - 1].view.lock();
+            if (!other || other->superviewPointer() != live.superviewPointer() ||
+                followFrom >= cache->pictures.size() || cache->pictures[followFrom].surface ||
+                !other->drawsAliasedRects(rects, color))
+                break;
+            --followFrom;
+        }
+        // The pictures drawn between the live view and the one after it.
+        std::size_t laidBetween = 0;
+        for (std::size_t j = 0; j < cache->live.size(); ++j) {
+            laidBetween += j > k && j < cache->pictures.size() && cache->pictures[j].surface;
+            if (auto other = cache->live[j].view.lock(); other && innermost && j >= followFrom && j < k)
+                frame->followers.push_back(other);
+            else if (other && (j > k || (innermost && j < k)))
+                if (const Rect drawn = gDrawnRects.of(*other); !drawn.isEmpty()) {
+                    frame->blocked.push_back(reachInPixels(drawn, scale));
+                    frame->blockedBy.push_back(innermost && j > k ? other.get() : nullptr);
+                    frame->blockedLayers.push_back(laidBetween);
+                }
+        }
         if (groups == layers.size())
             layers.emplace_back();
         std::vector<LiveImageFrame::Layer>& group = layers[groups++];
@@ -1751,8 +1789,11 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
         bool after = false;
         for (const auto& sub : above.subviews()) {
             if (after)
-                if (const Rect drawn = gDrawnRects.of(*sub); !drawn.isEmpty())
+                if (const Rect drawn = gDrawnRects.of(*sub); !drawn.isEmpty()) {
                     frame->blocked.push_back(reachInPixels(drawn, scale));
+                    frame->blockedBy.push_back(nullptr);
+                    frame->blockedLayers.push_back(0);
+                }
             after = after || sub.get() == child;
         }
     }
@@ -1795,24 +1836,37 @@ bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, dou
 
 bool Renderer::paintLiveImageBeside(Window& window, cairo_surface_t* surface, double scale,
                                     const std::vector<Rect>& parts, const std::vector<const View*>& markers,
-                                    bool together, std::vector<Rect>& rest) {
+                                    bool together, bool textsPainted, std::vector<Rect>& rest) {
     auto& frame = sLiveImageFrame;
-    const std::shared_ptr<View> live = frame ? frame->live.lock() : nullptr;
-    if (!live)
-        return false;
+    std::shared_ptr<View> live = frame ? frame->live.lock() : nullptr;
+    // None kept (a hand whose read-outs change with every step it turns): the first view named by the
+    // marks, where it is an image drawn live whose way down was not looked for in vain.
+    if (!live) {
+        frame.reset();
+        live = std::const_pointer_cast<View>(LayerContext::current().firstMarkedBy());
+        if (!live || typeid(*live) != typeid(ImageView) || gNoLiveImageBeside.lock() == live)
+            return false;
+    }
     std::vector<Rect> own;
     rest.clear();
     for (std::size_t i = 0; i < parts.size(); ++i)
         (markers[i] == live.get() ? own : rest).push_back(parts[i]);
-    // Marked by the live view alone, the frame is painted as a whole or walked, and kept.
-    if (rest.empty())
+    // Marked by the live view alone, the frame is painted as a whole or walked, and kept; but where the
+    // texts that changed with it are painted already, its parts are painted here as beside them.
+    if (rest.empty() && !textsPainted)
         return false;
     // Other views changed as well: what the kept frame knows of them (what they reach, the pictures)
     // is found again, and kept for the frames after, in which the live view alone changes.
-    if (own.empty() || !gCachesEnabled || !together || frame->window != &window ||
-        frame->surface != surface || frame->scale != scale ||
-        !(frame = findLiveImageFrame(window, surface, scale, *live)) ||
-        !paintLiveImageParts(surface, own, together, *live)) {
+    if (own.empty() || !gCachesEnabled || !together ||
+        (frame && (frame->window != &window || frame->surface != surface || frame->scale != scale))) {
+        frame.reset();
+        return false;
+    }
+    if (!(frame = findLiveImageFrame(window, surface, scale, *live, std::move(frame)))) {
+        gNoLiveImageBeside = live;
+        return false;
+    }
+    if (!paintLiveImageParts(surface, own, together, *live)) {
         frame.reset();
         return false;
     }
@@ -1837,8 +1891,8 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
             if (!isEmpty(intersected(blocked, r)))
                 return false;
     }
-    // The live view as it is drawn now: nothing, its one image turned by a matrix, or its one image
-    // upright on whole pixels, one for one, at its alpha (a lamp fading).
+    // The live view as it is drawn now: nothing, its images (one, or a stretched image's pieces) turned
+    // by a matrix, or its one image upright on whole pixels, one for one, at its alpha (a lamp fading).
     const auto& image = static_cast<const ImageView&>(*live);
     const auto* p = live->presentation();
     const double alpha = live->presentationAlpha();
@@ -1849,41 +1903,83 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     const Rect bounds = live->presentationBounds();
     const AffineTransform m = placement(*live, bounds);
     shown = shown && m.determinant() != 0;
-    graphics::Image drawn;
-    Rect rect;
-    if (shown && !image.drawsOneImage(drawn, rect))
-        return false;
-    shown = shown && drawn && !rect.isEmpty() && drawn.size().width > 0 && drawn.size().height > 0;
-    cairo_matrix_t ctm{}, toImage{};
-    graphics::Image placed;
+    cairo_matrix_t ctm = shown ? followedBy(frame->toSuperview, m) : cairo_matrix_t{};
+    std::array<graphics::Image, 9> drawn;
+    std::array<Rect, 9> rects;
+    const int listed = shown ? image.drawnImages(fromCairo(ctm), drawn, rects) : 0;
+    // As a drawing leaves out an empty image or rectangle.
+    int count = 0;
+    for (int i = 0; i < listed; ++i)
+        if (drawn[i] && !rects[i].isEmpty() && drawn[i].size().width > 0 && drawn[i].size().height > 0) {
+            drawn[count] = drawn[i];
+            rects[count++] = rects[i];
+        }
+    shown = shown && count > 0;
+    cairo_matrix_t toImage[9]{};
+    std::array<graphics::Image, 9> placed;
     Rect reach;
     // Upright and faded (a lamp blinking), it is laid on from what its group holds, at the alpha as
     // pixman sees it.
     bool upright = false;
     int seen = 255;
     if (shown) {
-        ctm = followedBy(frame->toSuperview, m);
         upright = ctm.xy == 0 && ctm.yx == 0;
         if (upright) {
-            if (alpha >= 1 || !keepFaded(*frame, *live, ctm, drawn, rect))
+            if (alpha >= 1 || count != 1 || !keepFaded(*frame, *live, ctm, drawn[0], rects[0]))
                 return false;
             seen = int(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
         } else {
-            cairo_matrix_t patternMatrix;
-            placed = graphics::detail::imageAsDrawn(ctm, drawn, rect, patternMatrix);
-            if (alpha < 1 || !graphics::detail::turnedImageMatrix(ctm, patternMatrix, toImage) ||
-                !graphics::detail::turnedImageFits(placed.surface(), CAIRO_FILTER_GOOD, toImage))
-                return false;
+            for (int i = 0; i < count; ++i) {
+                cairo_matrix_t patternMatrix;
+                placed[i] = graphics::detail::imageAsDrawn(ctm, drawn[i], rects[i], patternMatrix);
+                if (alpha < 1 || !graphics::detail::turnedImageMatrix(ctm, patternMatrix, toImage[i]) ||
+                    !graphics::detail::turnedImageFits(placed[i].surface(), CAIRO_FILTER_GOOD, toImage[i]))
+                    return false;
+            }
         }
         reach = live->drawnRect(m.concat(frame->between).concat(frame->toRaster));
     }
     cairo_matrix_t toUser = ctm;
     if (shown && cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS)
         return false;
+    // The views that follow it, as the walk draws them now: their rectangles' corners on the device and
+    // their colours.
+    thread_local std::vector<graphics::detail::AliasedQuads> followed;
+    thread_local std::vector<std::uint32_t> followedPixels;
+    thread_local std::vector<Rect> followedRects;
+    followedPixels.clear();
+    for (const auto& weak : frame->followers) {
+        const std::shared_ptr<View> follower = weak.lock();
+        if (!follower) {
+            frame.reset();
+            return false;
+        }
+        const double followerAlpha = follower->presentationAlpha();
+        if (follower->isHidden() || followerAlpha <= 0)
+            continue;
+        const auto* fp = follower->presentation();
+        const std::optional<graphics::Color>& background =
+            fp && fp->background ? fp->background : follower->backgroundColor();
+        graphics::Color color;
+        if (followerAlpha < 1 || follower->maskImage() ||
+            (background && (background->isPattern() || background->alpha > 0)) || (fp && fp->flip) ||
+            !follower->subviews().empty() || follower->clipsToBounds() || follower->shouldRasterize() ||
+            !follower->drawsAliasedRects(followedRects, color) || color.isPattern() || color.alpha < 1)
+            return false;
+        const AffineTransform placed = placement(*follower, follower->presentationBounds());
+        if (placed.determinant() == 0)
+            continue;
+        if (followed.size() <= followedPixels.size())
+            followed.emplace_back();
+        if (!graphics::detail::aliasedQuads(followedBy(frame->toSuperview, placed), followedRects.data(),
+                                            int(followedRects.size()), followed[followedPixels.size()]))
+            return false;
+        followedPixels.push_back(graphics::detail::opaquePixel(color.red, color.green, color.blue));
+    }
 
     cairo_surface_flush(surface);
-    if (shown && !upright)
-        cairo_surface_flush(placed.surface());
+    for (int i = 0; shown && !upright && i < count; ++i)
+        cairo_surface_flush(placed[i].surface());
     const graphics::detail::TargetPixels target{
         cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
         cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
@@ -1910,21 +2006,30 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
                 continue;
             copyFrom(frame->under, frame->underX, frame->underY, r, target);
             blendLayers(frame->beneath, r, target);
-            if (const graphics::PixelRect clipped = intersected(r, frame->liveClip);
-                drawLive && !isEmpty(clipped)) {
+            const graphics::PixelRect clipped = intersected(r, frame->liveClip);
+            for (std::size_t i = 0; i < followedPixels.size(); ++i)
+                if (const graphics::PixelRect reached = intersected(clipped, followed[i].box);
+                    !isEmpty(reached))
+                    graphics::detail::fillAliasedQuads(followed[i], followedPixels[i], target.data,
+                                                       target.stride, 0, 0, &reached, 1);
+            if (drawLive && !isEmpty(clipped)) {
                 if (upright)
                     compositeUpright(frame->faded.surface(), frame->fadedBox,
                                      intersected(clipped, frame->fadedBox), seen, target);
-                else if (!graphics::detail::compositeShiftedImage(placed.surface(), CAIRO_FILTER_GOOD,
-                                                                  toImage, target, &clipped, 1))
-                    graphics::detail::compositeTurnedImage(placed.surface(), CAIRO_FILTER_GOOD, toImage,
-                                                           target, &clipped, 1);
+                for (int i = 0; !upright && i < count; ++i)
+                    if (!graphics::detail::compositeShiftedImage(placed[i].surface(), CAIRO_FILTER_GOOD,
+                                                                 toImage[i], target, &clipped, 1))
+                        graphics::detail::compositeTurnedImage(placed[i].surface(), CAIRO_FILTER_GOOD,
+                                                               toImage[i], target, &clipped, 1);
             }
             blendLayers(frame->layers, r, target);
         }
     }
     cairo_surface_mark_dirty(surface);
     live->mNeedsDisplay = false;
+    for (const auto& weak : frame->followers)
+        if (const auto follower = weak.lock())
+            follower->mNeedsDisplay = false;
     return true;
 }
 
@@ -2360,8 +2465,24 @@ bool isPlainLiveText(const View& view) {
            view.subviews().empty() && !view.clipsToBounds() && !view.shouldRasterize();
 }
 
+// A view whose marks say that only the plain live texts among its subviews changed there (a screen
+// whose values change together, their glows overlapping): those texts, in drawing order.
+bool holdsLiveTexts(const View& view, std::vector<std::shared_ptr<View>>* texts = nullptr) {
+    // One drawn live itself is drawn again by the walk: its own marks may be of its own drawing.
+    if (typeid(view) == typeid(Label) || view.drawsLiveInRasterizedAncestor())
+        return false;
+    bool any = false;
+    for (const auto& sub : view.subviews())
+        if (sub->drawsLiveInRasterizedAncestor() && isPlainLiveText(*sub)) {
+            any = true;
+            if (texts)
+                texts->push_back(sub);
+        }
+    return any;
+}
+
 // The views under `view` that the addresses name (compared only: a view named may be gone) and are
-// shown, each kept in `seen`; those that are plain live texts in `found`.
+// shown, each kept in `seen`; those that are plain live texts, or hold them, in `found`.
 struct SeenView {
     const View* address;
     std::weak_ptr<View> view;
@@ -2373,7 +2494,7 @@ void findNamedViews(View& view, const std::vector<const View*>& named, std::vect
             continue;
         if (std::find(named.begin(), named.end(), sub.get()) != named.end()) {
             seen.push_back({sub.get(), sub});
-            if (isPlainLiveText(*sub))
+            if (isPlainLiveText(*sub) || holdsLiveTexts(*sub))
                 found.push_back(sub);
         }
         findNamedViews(*sub, named, seen, found);
@@ -2394,6 +2515,7 @@ struct LiveTextScratch {
     std::vector<const View*> named;
     std::vector<std::shared_ptr<View>> found;
     std::vector<bool> painted;
+    std::vector<std::shared_ptr<View>> texts;
     // The views that the last walk found named, kept weakly across frames: a drag's frames name the
     // same few views, each found again by its address and checked on its way up, not by a walk through
     // the whole tree. (An address names a kept view only while that view lives.)
@@ -2402,6 +2524,7 @@ struct LiveTextScratch {
         named.clear();
         found.clear();
         painted.clear();
+        texts.clear();
     }
 };
 LiveTextScratch gLiveTextScratch;
@@ -2422,7 +2545,7 @@ void findLiveTexts(Window& window, LiveTextScratch& scratch) {
             findNamedViews(window, scratch.named, scratch.seen, scratch.found);
             return;
         }
-        if (shownInWindow(*view, window) && isPlainLiveText(*view))
+        if (shownInWindow(*view, window) && (isPlainLiveText(*view) || holdsLiveTexts(*view)))
             scratch.found.push_back(std::move(view));
     }
 }
@@ -2464,9 +2587,17 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
     bool flushed = false;
     // The frame looked for last, emptied: its lists' room serves the next look.
     static std::unique_ptr<LiveImageFrame> room;
-    for (const auto& text : scratch.found) {
+    static std::vector<LiveImageFrame::Layer> layerRoom;
+    for (const auto& marker : scratch.found) {
+        // The texts drawn where it marked, the first drawn first: a label, or a screen's labels.
+        std::vector<std::shared_ptr<View>>& texts = scratch.texts;
+        texts.clear();
+        if (typeid(*marker) == typeid(Label))
+            texts.push_back(marker);
+        else if (!holdsLiveTexts(*marker, &texts))
+            continue;
         std::unique_ptr<LiveImageFrame> frame =
-            findLiveImageFrame(window, surface, scale, *text, std::move(room));
+            findLiveImageFrame(window, surface, scale, *texts[0], std::move(room));
         struct Keep {
             std::unique_ptr<LiveImageFrame>& frame;
             ~Keep() {
@@ -2478,32 +2609,47 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
         } keep{frame};
         if (!frame)
             continue;
-        const Rect bounds = text->presentationBounds();
-        const AffineTransform m = placement(*text, bounds);
-        if (m.determinant() == 0)
-            continue;
-        // The picture of its text that the label shows where the walk draws it.
-        const cairo_matrix_t ctm = followedBy(frame->toSuperview, m);
-        cairo_matrix_t toUser = ctm;
-        cairo_surface_t* picture = nullptr;
-        int x = 0, y = 0;
-        if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS ||
-            !static_cast<Label&>(*text).keptTextAt(ctm, scale, picture, x, y))
-            continue;
-        graphics::PixelRect box;
-        if (picture) {
+        // Each text as the walk draws it: the picture of its text that the label shows, where the
+        // rasterizing view finds that it reaches the part and the part holds what it lights.
+        auto drawText = [&](View& text, const graphics::PixelRect& r) {
+            const AffineTransform m = placement(text, text.presentationBounds());
+            const cairo_matrix_t ctm = followedBy(frame->toSuperview, m);
+            cairo_matrix_t toUser = ctm;
+            cairo_surface_t* picture = nullptr;
+            int x = 0, y = 0;
+            if (m.determinant() == 0 || cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS ||
+                !static_cast<Label&>(text).keptTextAt(ctm, scale, picture, x, y))
+                return false;
+            if (!picture)
+                return true;
             cairo_surface_flush(picture);
-            box = {x, y, cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture)};
-        }
-        // As the rasterizing view tests whether the label reaches a repaint.
-        const Rect reach = text->drawnRect(m.concat(frame->between).concat(frame->toRaster));
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (markers[i] != text.get())
+            const graphics::PixelRect box{x, y, cairo_image_surface_get_width(picture),
+                                          cairo_image_surface_get_height(picture)};
+            const Rect reach = text.drawnRect(m.concat(frame->between).concat(frame->toRaster));
+            if (const graphics::PixelRect clip = intersected(r, frame->liveClip);
+                !isEmpty(clip) && reach.insetBy(-1, -1).intersects(Rect(r.x, r.y, r.width, r.height)) &&
+                fromCairo(toUser)
+                    .applyToRect(Rect(clip.x, clip.y, clip.width, clip.height))
+                    .intersects(text.drawnBounds()))
+                compositeUpright(picture, box, intersected(clip, box), 255, target);
+            return true;
+        };
+        // Reached by nothing drawn after the first text but the texts themselves, with no picture
+        // between them.
+        auto reachedByOthers = [&](const graphics::PixelRect& r) {
+            for (std::size_t b = 0; b < frame->blocked.size(); ++b)
+                if (!isEmpty(intersected(frame->blocked[b], r)) &&
+                    std::none_of(texts.begin() + 1, texts.end(),
+                                 [&](const auto& t) { return t.get() == frame->blockedBy[b]; }))
+                    return true;
+            return false;
+        };
+        bool drawable = true, any = false;
+        for (std::size_t i = 0; drawable && i < parts.size(); ++i) {
+            if (markers[i] != marker.get())
                 continue;
             const graphics::PixelRect r = intersected(pixelRect(parts[i]), whole);
-            if (isEmpty(r) || !contains(frame->fromUnder, r) ||
-                std::any_of(frame->blocked.begin(), frame->blocked.end(),
-                            [&](const graphics::PixelRect& b) { return !isEmpty(intersected(b, r)); }))
+            if (isEmpty(r) || !contains(frame->fromUnder, r) || reachedByOthers(r))
                 continue;
             if (!flushed) {
                 cairo_surface_flush(surface);
@@ -2511,20 +2657,38 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
             }
             copyFrom(frame->under, frame->underX, frame->underY, r, target);
             blendLayers(frame->beneath, r, target);
-            // Drawn where the walk draws it: where it reaches the part, and the part what it lights.
-            if (const graphics::PixelRect clip = intersected(r, frame->liveClip);
-                picture && !isEmpty(clip) &&
-                reach.insetBy(-1, -1).intersects(Rect(r.x, r.y, r.width, r.height)) &&
-                fromCairo(toUser)
-                    .applyToRect(Rect(clip.x, clip.y, clip.width, clip.height))
-                    .intersects(text->drawnBounds()))
-                compositeUpright(picture, box, intersected(clip, box), 255, target);
-            blendLayers(frame->layers, r, target);
+            // The texts in drawing order, each over the pictures drawn before it.
+            std::size_t laid = 0;
+            for (const auto& text : texts) {
+                std::size_t before = laid;
+                bool listed = text == texts[0];
+                for (std::size_t b = 0; b < frame->blocked.size(); ++b)
+                    if (frame->blockedBy[b] == text.get()) {
+                        before = frame->blockedLayers[b];
+                        listed = true;
+                    }
+                // One drawn elsewhere (not found after the first among the live views) is left to the walk.
+                drawable = drawable && listed;
+                if (before > laid) {
+                    layerRoom.assign(frame->layers.begin() + std::ptrdiff_t(laid),
+                                     frame->layers.begin() + std::ptrdiff_t(before));
+                    blendLayers(layerRoom, r, target);
+                    laid = before;
+                }
+                drawable = drawable && drawText(*text, r);
+            }
+            if (!drawable)
+                continue; // left to the walk, which paints the part over
+            layerRoom.assign(frame->layers.begin() + std::ptrdiff_t(laid), frame->layers.end());
+            blendLayers(layerRoom, r, target);
             scratch.painted[i] = true;
+            any = true;
             gLiveTextPainted.push_back(r);
-            text->mNeedsDisplay = false;
             ++gLiveTextPartsPainted;
         }
+        if (any)
+            for (const auto& text : texts)
+                text->mNeedsDisplay = false;
     }
     if (!flushed)
         return;
@@ -2551,6 +2715,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     if (areas.empty()) {
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();
+        gNoLiveImageBeside.reset();
         gBackdrop.reset();
         // A kept opaque picture over the whole window (a screen flashing over everything) spares what
         // lies beneath it, as it does a part.
@@ -2603,13 +2768,19 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
         cairo_surface_flush(surface);
         return;
     }
+    const std::size_t marked = parts.size();
     if (together && markers)
         paintLiveTextParts(window, surface, scale, parts, partMarkers);
+    const bool textsPainted = parts.size() < marked;
     // A level's frame (read-outs and graph changed with the needle): the needle's parts as a frame of
     // the needle alone paints them, the rest by the walk.
     if (std::vector<Rect> rest;
-        paintLiveImageBeside(window, surface, scale, parts, partMarkers, together, rest))
+        paintLiveImageBeside(window, surface, scale, parts, partMarkers, together, textsPainted, rest))
         parts = std::move(rest);
+    if (parts.empty()) {
+        cairo_surface_flush(surface);
+        return;
+    }
     std::vector<Pass> passes = groupedParts(parts, together, inWindow, acrossGaps);
     const HandBack passesBack{passes};
     for (const Pass& pass : passes)

@@ -103,7 +103,7 @@ private:
     static bool paintLiveImageBeside(Window& window, cairo_surface_t* surface, double scale,
                                      const std::vector<graphics::Rect>& parts,
                                      const std::vector<const View*>& markers, bool together,
-                                     std::vector<graphics::Rect>& rest);
+                                     bool textsPainted, std::vector<graphics::Rect>& rest);
     // Paints the parts from the kept frame, its live view as it is now; false, having painted nothing,
     // when the walk must paint them.
     static bool paintLiveImageParts(cairo_surface_t* surface, const std::vector<graphics::Rect>& parts,

@@ -169,6 +169,12 @@ void View::setTransformUnmarked(const AffineTransform& transform) {
     mUnmarked = false;
 }
 
+void View::setFrameUnmarked(const Rect& frame) {
+    mUnmarked = true;
+    setFrame(frame);
+    mUnmarked = false;
+}
+
 void View::setBoundsOriginUnmarked(Point origin) {
     mUnmarked = true;
     setBounds(Rect(origin, mBounds.size));

@@ -208,6 +208,14 @@ public:
     // no subviews, background or mask, the view's alpha below 1 is then given to drawRect as the global
     // alpha instead of a transparency group (the same pixels without clearing and blending a group).
     virtual bool drawsOnceAtGlobalAlpha() const { return false; }
+    // For a view whose drawRect fills rectangles of one colour without smoothing and nothing else (a
+    // dashed line): those rectangles (bounds coordinates) and the colour, so that a frame painted without
+    // the walk can fill them as drawRect does. False, the default: it draws otherwise.
+    virtual bool drawsAliasedRects(std::vector<graphics::Rect>& rects, graphics::Color& color) const {
+        (void)rects;
+        (void)color;
+        return false;
+    }
 
     // --- touches (the responder chain: unhandled touches go to the superview) ----------------------
     virtual void touchBegan(const Touch& touch);
@@ -257,6 +265,8 @@ public:
     // Turns the view at once without marking anything for repainting: for a caller that marks where the
     // view was and is drawn itself (several views turned together, in a few boxes along them).
     void setTransformUnmarked(const graphics::AffineTransform& transform);
+    // Places the view at once without marking anything for repainting, for the same kind of caller.
+    void setFrameUnmarked(const graphics::Rect& frame);
     // The box that this view and its visible descendants cover as drawn now, where toTarget places the
     // view's bounds coordinates.
     graphics::Rect drawnRect(const graphics::AffineTransform& toTarget) const;

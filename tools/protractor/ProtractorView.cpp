@@ -240,6 +240,9 @@ void ProtractorView::turnHandMarkingBands(const graphics::AffineTransform& turn)
             .concat(AffineTransform::translation(pivot.x, pivot.y))
             .concat(toWindow);
     };
+    // Every mark is the hand's turn (its line turns with it), so that a frame in which the hand alone
+    // turned is known as such.
+    const ui::View* by = mHandView.get();
     auto mark = [&](const ui::View& view, const Rect& stretch, int pieces) {
         const AffineTransform from = placed(view, before), to = placed(view, turn);
         const double step = stretch.height() / pieces;
@@ -252,11 +255,11 @@ void ProtractorView::turnHandMarkingBands(const graphics::AffineTransform& turn)
             const Rect both = was.isEmpty() ? is : is.isEmpty() ? was : was.unionWith(is);
             if (area(both) <= area(was) + area(is)) {
                 if (!both.isEmpty())
-                    ui::LayerContext::current().markDirty(both);
+                    ui::LayerContext::current().markDirty(both, by);
                 continue;
             }
-            ui::LayerContext::current().markDirty(was);
-            ui::LayerContext::current().markDirty(is);
+            ui::LayerContext::current().markDirty(was, by);
+            ui::LayerContext::current().markDirty(is, by);
         }
     };
     // Distances from the pivot outwards along the hand (negative behind it), in the line's bounds
@@ -371,8 +374,10 @@ void ProtractorView::onTouchMove(Point point) {
         shown = D;
     }
     if (shown) {
-        showDraggedAngle(*shown);
+        // The hand first: the frame's first marks are then its own, and the renderer paints its parts
+        // as those of a live image, without a walk through the tree, whatever the read-outs mark.
         turnHand(*shown, false);
+        showDraggedAngle(*shown);
         storeAngle(*shown);
     }
     relayoutHelp(settings.help);
@@ -471,11 +476,12 @@ void ProtractorView::showDraggedAngle(double angle) {
         std::string text = protractor::valueText(settings.units[r], angle);
         if (text == mLaidTexts[r][1] && text == value.text())
             continue;
-        value.setText(text);
+        // Marked as a whole by the screen below: its values alone changed there, and their glows meet.
+        value.setTextUnmarked(text);
         const Rect before = value.frame();
-        value.setFrame(valueFrameBeside(*mLabelArray[r][0], value));
+        value.setFrameUnmarked(valueFrameBeside(*mLabelArray[r][0], value));
         mLaidTexts[r][1] = std::move(text);
-        repaintGlow(*mLedFrameView, before, value.frame(), 2 * kLedGlow.radius);
+        repaintGlow(*mLedFrameView, before, value.frame(), 2 * kLedGlow.radius, mLedFrameView.get());
     }
 }
 

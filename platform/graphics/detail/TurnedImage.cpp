@@ -1730,23 +1730,12 @@ struct FixedEdge {
 
 } // namespace
 
-bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel, KeptClipRects* clip) {
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-        return false;
-    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
-        return false;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
+bool aliasedQuads(const cairo_matrix_t& m, const Rect* rects, int count, AliasedQuads& out) {
+    out.quads.clear();
+    out.box = {};
     if (m.xx * m.yy - m.xy * m.yx == 0)
         return false;
     // The corners as cairo places a path's points: each through the matrix, then to fixed point.
-    thread_local std::vector<std::array<std::int32_t, 8>> quads;
-    quads.clear();
     std::int64_t top = std::numeric_limits<std::int64_t>::max(), bottom = std::numeric_limits<std::int64_t>::min();
     std::int64_t left = top, right = bottom;
     for (int i = 0; i < count; ++i) {
@@ -1768,27 +1757,18 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
             top = std::min<std::int64_t>(top, q[2 * k + 1]);
             bottom = std::max<std::int64_t>(bottom, q[2 * k + 1]);
         }
-        quads.push_back(q);
+        out.quads.push_back(q);
     }
-    if (quads.empty())
-        return true;
-    const int px0 = roundHalfDown(left) - 1, py0 = roundHalfDown(top) - 1;
-    const int px1 = roundHalfDown(right) + 1, py1 = roundHalfDown(bottom) + 1;
-    thread_local std::vector<PixelRect> room;
-    RoomyPixelTarget roomy(room);
-    PixelTarget& t = roomy.target;
-    const std::vector<PixelRect>* listed = clip ? clip->of(cr) : nullptr;
-    if (clip && !listed)
-        return false;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    const bool found = pixelTarget(cr, px0, py0, px1 - px0, py1 - py0, false, t, listed);
-    cairo_restore(cr);
-    if (!found)
-        return false;
-    if (t.parts.empty())
-        return true;
-    for (const auto& q : quads) {
+    if (!out.quads.empty()) {
+        const int px0 = roundHalfDown(left) - 1, py0 = roundHalfDown(top) - 1;
+        out.box = {px0, py0, roundHalfDown(right) + 1 - px0, roundHalfDown(bottom) + 1 - py0};
+    }
+    return true;
+}
+
+void fillAliasedQuads(const AliasedQuads& quads, std::uint32_t pixel, unsigned char* data, int stride,
+                      int originX, int originY, const PixelRect* parts, int partCount) {
+    for (const auto& q : quads.quads) {
         // The clip's rectangles that this quad's rows and columns meet: along a long dashed line most
         // dashes meet none, and their edges are not worked out.
         std::int64_t qLeft = q[0], qRight = q[0], qTop = q[1], qBottom = q[1];
@@ -1802,10 +1782,10 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
         const int columnLeft = roundHalfDown(qLeft), columnRight = roundHalfDown(qRight);
         thread_local std::vector<PixelRect> near;
         near.clear();
-        for (const PixelRect& part : t.parts)
-            if (part.y < rowBottom && part.y + part.height > rowTop && part.x < columnRight &&
-                part.x + part.width > columnLeft)
-                near.push_back(part);
+        for (const PixelRect* part = parts; part != parts + partCount; ++part)
+            if (part->y < rowBottom && part->y + part->height > rowTop && part->x < columnRight &&
+                part->x + part->width > columnLeft)
+                near.push_back(*part);
         if (near.empty())
             continue;
         // The quad's edges, each from its upper end; level ones bound no row.
@@ -1851,13 +1831,49 @@ bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t p
                     if (row < part.y || row >= part.y + part.height)
                         continue;
                     const int from = std::max(x0, part.x), to = std::min(x1, part.x + part.width);
-                    auto* line = reinterpret_cast<std::uint32_t*>(t.data + std::ptrdiff_t(row - t.y0) * t.stride);
+                    auto* line =
+                        reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(row - originY) * stride);
                     for (int x = from; x < to; ++x)
-                        line[x - t.x0] = pixel;
+                        line[x - originX] = pixel;
                 }
             }
         }
     }
+}
+
+bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel, KeptClipRects* clip) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    thread_local AliasedQuads quads;
+    if (!aliasedQuads(m, rects, count, quads))
+        return false;
+    if (quads.quads.empty())
+        return true;
+    thread_local std::vector<PixelRect> room;
+    RoomyPixelTarget roomy(room);
+    PixelTarget& t = roomy.target;
+    const std::vector<PixelRect>* listed = clip ? clip->of(cr) : nullptr;
+    if (clip && !listed)
+        return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const bool found =
+        pixelTarget(cr, quads.box.x, quads.box.y, quads.box.width, quads.box.height, false, t, listed);
+    cairo_restore(cr);
+    if (!found)
+        return false;
+    if (t.parts.empty())
+        return true;
+    fillAliasedQuads(quads, pixel, t.data, t.stride, t.x0, t.y0, t.parts.data(), int(t.parts.size()));
     cairo_surface_mark_dirty(t.surface);
     return true;
 }

@@ -10,6 +10,7 @@ typedef struct _cairo_matrix cairo_matrix_t;
 
 #include "platform/graphics/Image.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -218,6 +219,25 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
 // `clip`, when given, keeps the current clip's rectangles.
 bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel,
                       KeptClipRects* clip = nullptr);
+// The same rectangles' corners through a matrix (user space to device pixels) as that fill places them,
+// and the box of device pixels they may fill: worked out once, and filled part by part by
+// fillAliasedQuads into pixels (rows `stride` bytes apart, the first the device pixel (originX, originY)),
+// inside the parts. False where they cannot be filled so.
+// An opaque colour's pixel (channels 0 to 1) as cairo hands it to pixman for a fill: sixteen bits, of
+// which pixman takes eight.
+inline std::uint32_t opaquePixel(double red, double green, double blue) {
+    auto channel = [](double v) {
+        return std::uint32_t(std::uint16_t((v < 0 ? 0 : v > 1 ? 1 : v) * 65535.0 + 0.5) >> 8);
+    };
+    return 0xff000000u | channel(red) << 16 | channel(green) << 8 | channel(blue);
+}
+struct AliasedQuads {
+    std::vector<std::array<std::int32_t, 8>> quads;
+    PixelRect box;
+};
+bool aliasedQuads(const cairo_matrix_t& m, const Rect* rects, int count, AliasedQuads& out);
+void fillAliasedQuads(const AliasedQuads& quads, std::uint32_t pixel, unsigned char* data, int stride,
+                      int originX, int originY, const PixelRect* parts, int partCount);
 
 // White light over premultiplied pixels: each target pixel takes white of the coverage (0 to 255) seen
 // at the alpha (0 to 255) over it, as pixman blends a white picture through a solid mask of the alpha.

@@ -18,6 +18,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayerContext.h"
+#include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/FreshRepaint.h"
 #include "tests/support/Pixels.h"
@@ -354,7 +355,15 @@ TEST_F(ProtractorFramesTest, DraggedFramesLeaveThePixelsOfAWholeRepaint) {
     for (const char* device : {"iphone6", "ipad"})
         for (const bool line : {true, false}) {
             SCOPED_TRACE(std::string(device) + (line ? ", line shown" : ", line hidden"));
+            // The hand's parts are painted as a live image's, its line filled along (not walked), and the
+            // values' parts from their kept texts over the screen's pictures.
+            const auto painted =
+                ui::Renderer::liveImagePartsPainted() + ui::Renderer::liveImageFramesPainted();
+            const auto texts = ui::Renderer::liveTextPartsPainted();
             expectWholeRepaintsPixels(device, line, runs);
+            EXPECT_GT(ui::Renderer::liveImagePartsPainted() + ui::Renderer::liveImageFramesPainted(),
+                      painted);
+            EXPECT_GT(ui::Renderer::liveTextPartsPainted(), texts);
         }
 }
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <span>
 #include <typeinfo>
 #include <utility>
 
@@ -1407,8 +1408,8 @@ void copyFrom(cairo_surface_t* copy, int x, int y, const graphics::PixelRect& r,
 
 // The layers' pictures blended over the part of the target, in order, where they hold anything; a long
 // run of one pixel (a hand's glass) as that pixel.
-template <typename Layer>
-void blendLayers(const std::vector<Layer>& layers, const graphics::PixelRect& r,
+template <typename Layers>
+void blendLayers(const Layers& layers, const graphics::PixelRect& r,
                  const graphics::detail::TargetPixels& target) {
     const int partX0 = r.x, partX1 = r.x + r.width, targetStride = target.stride;
     for (const auto& layer : layers) {
@@ -2587,7 +2588,6 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
     bool flushed = false;
     // The frame looked for last, emptied: its lists' room serves the next look.
     static std::unique_ptr<LiveImageFrame> room;
-    static std::vector<LiveImageFrame::Layer> layerRoom;
     for (const auto& marker : scratch.found) {
         // The texts drawn where it marked, the first drawn first: a label, or a screen's labels.
         std::vector<std::shared_ptr<View>>& texts = scratch.texts;
@@ -2670,17 +2670,14 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
                 // One drawn elsewhere (not found after the first among the live views) is left to the walk.
                 drawable = drawable && listed;
                 if (before > laid) {
-                    layerRoom.assign(frame->layers.begin() + std::ptrdiff_t(laid),
-                                     frame->layers.begin() + std::ptrdiff_t(before));
-                    blendLayers(layerRoom, r, target);
+                    blendLayers(std::span(frame->layers).subspan(laid, before - laid), r, target);
                     laid = before;
                 }
                 drawable = drawable && drawText(*text, r);
             }
             if (!drawable)
                 continue; // left to the walk, which paints the part over
-            layerRoom.assign(frame->layers.begin() + std::ptrdiff_t(laid), frame->layers.end());
-            blendLayers(layerRoom, r, target);
+            blendLayers(std::span(frame->layers).subspan(laid), r, target);
             scratch.painted[i] = true;
             any = true;
             gLiveTextPainted.push_back(r);

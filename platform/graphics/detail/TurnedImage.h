@@ -219,10 +219,6 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
 // `clip`, when given, keeps the current clip's rectangles.
 bool fillAliasedRects(cairo_t* cr, const Rect* rects, int count, std::uint32_t pixel,
                       KeptClipRects* clip = nullptr);
-// The same rectangles' corners through a matrix (user space to device pixels) as that fill places them,
-// and the box of device pixels they may fill: worked out once, and filled part by part by
-// fillAliasedQuads into pixels (rows `stride` bytes apart, the first the device pixel (originX, originY)),
-// inside the parts. False where they cannot be filled so.
 // An opaque colour's pixel (channels 0 to 1) as cairo hands it to pixman for a fill: sixteen bits, of
 // which pixman takes eight.
 inline std::uint32_t opaquePixel(double red, double green, double blue) {
@@ -231,6 +227,10 @@ inline std::uint32_t opaquePixel(double red, double green, double blue) {
     };
     return 0xff000000u | channel(red) << 16 | channel(green) << 8 | channel(blue);
 }
+// Rectangles' corners through a matrix (user space to device pixels) as fillAliasedRects places them,
+// and the box of device pixels they may fill: worked out once, and filled part by part by
+// fillAliasedQuads into pixels (rows `stride` bytes apart, the first the device pixel (originX, originY)),
+// inside the parts. False where they cannot be filled so.
 struct AliasedQuads {
     std::vector<std::array<std::int32_t, 8>> quads;
     PixelRect box;

@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "common/CustomAlertView.h"
 #include "tests/common/DeviceClassFixture.h"
+#include "tests/support/FreshRepaint.h"
 
 #include <memory>
 #include <string>
@@ -80,7 +81,7 @@ protected:
     uint32_t pixelAt(graphics::Point p) {
         window->render();
         const double s = window->screen().scale();
-        return window->snapshot().pixel(int(p.x * s), int(p.y * s));
+        return testsupport::shownPixel(*window, int(p.x * s), int(p.y * s));
     }
 
     std::shared_ptr<foundation::VirtualClock> mClock;

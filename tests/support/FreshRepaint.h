@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/graphics/Image.h"
@@ -32,6 +33,25 @@ inline std::pair<graphics::Image, graphics::Image> leftAndFresh(ui::Window& wind
 inline std::pair<graphics::Image, graphics::Image> shownAndFresh(ui::Window& window) {
     window.render();
     return leftAndFresh(window);
+}
+
+// The window's pixel at (x, y) in device pixels as its last frames left it, premultiplied ARGB (0
+// outside the window), read where it lies: a snapshot would copy all of the window for one pixel.
+inline uint32_t shownPixel(ui::Window& window, int x, int y) {
+    cairo_surface_t* surface = window.surface();
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return window.snapshot().pixel(x, y);
+    window.restoreMovedPixels();
+    cairo_surface_flush(surface);
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) ||
+        y >= cairo_image_surface_get_height(surface))
+        return 0;
+    uint32_t value;
+    std::memcpy(&value,
+                cairo_image_surface_get_data(surface) +
+                    std::size_t(y) * cairo_image_surface_get_stride(surface) + std::size_t(x) * 4,
+                4);
+    return value;
 }
 
 // The largest difference of one channel between the two images over the area (pixels).

@@ -6,6 +6,7 @@
 
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Window.h"
+#include "tests/support/FreshRepaint.h"
 
 #include <memory>
 
@@ -32,7 +33,7 @@ protected:
     }
     uint32_t pixelAt(int x, int y) {
         window->render();
-        return window->snapshot().pixel(x, y);
+        return testsupport::shownPixel(*window, x, y);
     }
 
     std::shared_ptr<ui::Window> window;

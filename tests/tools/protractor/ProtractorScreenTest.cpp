@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -295,18 +296,17 @@ TEST_F(ProtractorScreenTest, DraggedFramesShowWhatAFullRepaintShows) {
     }
 }
 
-// Records the frames of drags about the centre at the radius of the layout's half height, in moves of
-// a step; a run of step 0 is a tap on the hand instead, which hides its line or shows it again. With
-// `whole`, the window is repainted whole after each move and each tap.
+// Shows each frame of drags about the centre at the radius of the layout's half height, in moves of a
+// step, to `seen`; a run of step 0 is a tap on the hand instead, which hides its line or shows it
+// again. With `whole`, the window is repainted whole after each move and each tap.
 struct ProtractorRun {
     double from, to, step;
 };
 
 class ProtractorFramesTest : public ProtractorScreenTest {
 protected:
-    std::vector<graphics::Image> framesOf(const char* device, bool line, bool whole,
-                                          std::span<const ProtractorRun> runs) {
-        std::vector<graphics::Image> frames;
+    void framesOf(const char* device, bool line, bool whole, std::span<const ProtractorRun> runs,
+                  const std::function<void(graphics::Image)>& seen) {
         gSettings->set(kProtractorLastAngle, foundation::Value(kHalfTurn / 2));
         gSettings->set(kSettingProtractorShowHandLine, foundation::Value(line));
         openScreen(device);
@@ -316,7 +316,7 @@ protected:
                 ui::LayerContext::current().markAllDirty();
                 window->render();
             }
-            frames.push_back(window->snapshot());
+            seen(testsupport::snapshotOf(*window));
         };
         for (const ProtractorRun& run : runs) {
             if (run.step == 0) {
@@ -331,17 +331,21 @@ protected:
             }
             press(atAngle(run.to, radius), ui::TouchPhase::Ended);
         }
-        return frames;
     }
     // Every frame of the runs with marked repaints must be, pixel for pixel, what whole repaints draw.
     void expectWholeRepaintsPixels(const char* device, bool line, std::span<const ProtractorRun> runs) {
-        const std::vector<graphics::Image> frames = framesOf(device, line, false, runs);
-        const std::vector<graphics::Image> wholes = framesOf(device, line, true, runs);
-        ASSERT_EQ(frames.size(), wholes.size());
-        for (std::size_t i = 0; i < frames.size(); ++i) {
+        std::vector<graphics::Image> frames;
+        framesOf(device, line, false, runs,
+                 [&](graphics::Image frame) { frames.push_back(std::move(frame)); });
+        // Each whole repaint is compared as it comes, and its picture let go.
+        std::size_t i = 0;
+        framesOf(device, line, true, runs, [&](const graphics::Image& whole) {
+            ASSERT_LT(i, frames.size());
             const Rect pixels(0, 0, frames[i].pixelWidth(), frames[i].pixelHeight());
-            EXPECT_EQ(testsupport::largestDifference(frames[i], wholes[i], pixels), 0) << "frame " << i;
-        }
+            EXPECT_EQ(testsupport::largestDifference(frames[i], whole, pixels), 0) << "frame " << i;
+            ++i;
+        });
+        EXPECT_EQ(i, frames.size());
     }
 };
 

@@ -199,10 +199,10 @@ TEST_F(RulerScreenTest, EachFrameOfADragLeavesWhatAWholeRepaintLeaves) {
             if (i % 2 == 0)
                 continue;
             underScreens += screen.minX() <= xs[i] && xs[i] <= screen.maxX();
-            const graphics::Image left = window->snapshot();
+            const graphics::Image left = testsupport::snapshotOf(*window);
             ui::LayerContext::current().markAllDirty();
             window->render();
-            const graphics::Image whole = window->snapshot();
+            const graphics::Image whole = testsupport::snapshotOf(*window);
             const double scale = window->screen().scale();
             EXPECT_EQ(
                 testsupport::largestDifference(

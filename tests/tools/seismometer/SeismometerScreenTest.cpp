@@ -241,7 +241,7 @@ TEST_F(SeismometerScreenTest, KeptPicturesShowWhatDrawingAfreshShows) {
         ui::Renderer::setCachesEnabled(caches);
         ui::LayerContext::current().markAllDirty();
         window->render();
-        auto image = window->snapshot();
+        auto image = testsupport::snapshotOf(*window);
         ui::Renderer::setCachesEnabled(true);
         return image;
     };
@@ -252,14 +252,14 @@ TEST_F(SeismometerScreenTest, KeptPicturesShowWhatDrawingAfreshShows) {
 
     advance(1);
     frame();
-    const graphics::Image allAxes = window->snapshot();
+    const graphics::Image allAxes = testsupport::snapshotOf(*window);
     EXPECT_LE(testsupport::largestDifference(allAxes, screenNow(false), all), 2);
 
     const graphics::Rect x = inWindow(*view().axisButtons()[0]);
     tap({x.midX(), x.midY()});
     advance(0.5);
     frame();
-    const graphics::Image noX = window->snapshot();
+    const graphics::Image noX = testsupport::snapshotOf(*window);
     EXPECT_LE(testsupport::largestDifference(noX, screenNow(false), all), 2);
     EXPECT_GT(testsupport::largestDifference(allAxes, noX, axes), 64);
 }
@@ -474,10 +474,10 @@ TEST_F(SeismometerScreenTest, FramesRunOnFromWhatLiesOverThePaperAsARepaintOfAll
         advance(3);
         auto sameAsRepaint = [&](const std::string& when) {
             EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device << when;
-            const graphics::Image left = window->snapshot();
+            const graphics::Image left = testsupport::snapshotOf(*window);
             ui::LayerContext::current().markAllDirty();
             window->render();
-            EXPECT_EQ(testsupport::largestDifference(left, window->snapshot(), all), 0) << device << when;
+            EXPECT_EQ(testsupport::largestDifference(left, testsupport::snapshotOf(*window), all), 0) << device << when;
         };
         auto run = [&](const char* when) {
             for (int step = 0; step < 45; ++step)
@@ -554,10 +554,10 @@ TEST_F(SeismometerScreenTest, StrokesUnderThePenFollowOnFromTheSampleBefore) {
             kept += view().graphView()->drewKeptTrace();
             if (step % 7 != 0)
                 continue;
-            const graphics::Image left = window->snapshot();
+            const graphics::Image left = testsupport::snapshotOf(*window);
             ui::LayerContext::current().markAllDirty();
             window->render();
-            EXPECT_EQ(testsupport::largestDifference(left, window->snapshot(), all), 0) << device << step;
+            EXPECT_EQ(testsupport::largestDifference(left, testsupport::snapshotOf(*window), all), 0) << device << step;
         }
         const int samples = view().graphView()->curPointer() - samplesBefore;
         EXPECT_GT(view().graphView()->keptTraceFollowed() - before, std::uint64_t(samples / 2)) << device;

@@ -16,6 +16,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -192,21 +193,90 @@ bool gCachesEnabled = true;
 // While the copy beneath the backdrop movers is drawn: the movers, left out.
 const std::vector<const View*>* gBackdropSkips = nullptr;
 
+// The transparent pixels that a rasterized view's layers are drawn into, one at a time, before each is
+// cut down to what it holds (trimmed). Most layers above a live view hold a small part of their view,
+// or nothing, and a fresh picture of the view's size for each would have its memory mapped and cleared
+// every time: the pixels serve the next layer and the next view drawn in the frame, only the part that
+// a layer held cleared after it. A layer that fills them keeps them as its picture. They are let go
+// when a window's frame is drawn, so that they hold no memory between frames.
+struct SpareRaster {
+    unsigned char* pixels = nullptr; // all transparent while not in use
+    std::size_t bytes = 0;
+    bool inUse = false;
+    ~SpareRaster() { std::free(pixels); }
+    void release() {
+        if (inUse)
+            return;
+        std::free(pixels);
+        pixels = nullptr;
+        bytes = 0;
+    }
+};
+thread_local SpareRaster gSpareRaster;
+
+// A transparent picture of w x h pixels to rasterize a layer into, the spare pixels' when they are free.
+cairo_surface_t* rasterPicture(int w, int h) {
+    SpareRaster& spare = gSpareRaster;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(h);
+    if (spare.inUse || stride <= 0)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (spare.bytes < bytes) {
+        std::free(spare.pixels);
+        spare.pixels = static_cast<unsigned char*>(std::calloc(bytes, 1));
+        spare.bytes = spare.pixels ? bytes : 0;
+        if (!spare.pixels)
+            return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+    cairo_surface_t* picture =
+        cairo_image_surface_create_for_data(spare.pixels, CAIRO_FORMAT_ARGB32, w, h, stride);
+    spare.inUse = cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS;
+    return picture;
+}
+
 // The picture cut down to the pixels that hold something; an empty picture has no surface.
 detail::RasterCache::Picture trimmed(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const graphics::PixelRect held = graphics::detail::heldPixels(surface);
-    if (held.width <= 0 || held.height <= 0) {
+    SpareRaster& spare = gSpareRaster;
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const bool onSpare = spare.inUse && data == spare.pixels;
+    // Back to the spare pixels, cleared where the layer held something.
+    const auto giveBack = [&] {
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = held.y; y < held.y + held.height; ++y)
+            std::memset(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(held.x) * 4, 0, std::size_t(held.width) * 4);
         cairo_surface_destroy(surface);
+        spare.inUse = false;
+    };
+    if (held.width <= 0 || held.height <= 0) {
+        if (onSpare)
+            giveBack();
+        else
+            cairo_surface_destroy(surface);
         return {};
     }
     const int x0 = held.x, y0 = held.y, x1 = held.x + held.width, y1 = held.y + held.height;
     auto spans = graphics::detail::PixelSpans::of(surface, x0, y0, x1, y1);
-    if (x0 == 0 && y0 == 0 && x1 == w && y1 == h)
+    const bool whole = x0 == 0 && y0 == 0 && x1 == w && y1 == h;
+    if (whole && onSpare &&
+        std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(h) == spare.bytes) {
+        static cairo_user_data_key_t owned;
+        if (cairo_surface_set_user_data(surface, &owned, spare.pixels, std::free) == CAIRO_STATUS_SUCCESS) {
+            spare.pixels = nullptr;
+            spare.bytes = 0;
+            spare.inUse = false;
+            return {surface, 0, 0, std::move(spans)};
+        }
+    }
+    if (whole && !onSpare)
         return {surface, 0, 0, std::move(spans)};
     cairo_surface_t* part = graphics::detail::copyOfPixels(surface, held);
-    cairo_surface_destroy(surface);
+    if (onSpare)
+        giveBack();
+    else
+        cairo_surface_destroy(surface);
     return {part, x0, y0, std::move(spans)};
 }
 
@@ -669,7 +739,7 @@ bool Renderer::drawRasterized(graphics::Context& context, View& view) {
             cairo_destroy(pcr);
         };
         for (int layer = 0;; ++layer) {
-            cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_surface_t* picture = rasterPicture(w, h);
             RasterPass pass;
             pass.wanted = layer;
             pass.live = layer == 0 ? &fresh->live : nullptr;
@@ -2709,6 +2779,9 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
 void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double scale,
                             const std::vector<Rect>& areas, bool together,
                             const std::vector<const View*>* markers, bool acrossGaps) {
+    struct LetGoOfSpare {
+        ~LetGoOfSpare() { gSpareRaster.release(); }
+    } letGo;
     if (areas.empty()) {
         sLiveImageFrame.reset();
         gNoLiveImageFrame.reset();

@@ -170,6 +170,10 @@ void BM_PlumbBobSample(benchmark::State& state) {
 void BM_SurfaceLevelFrame(benchmark::State& state) {
     sensorFrames<SurfaceLevelViewController>(state, true);
 }
+// The surface level's frames as the application draws them, the bubble's steps too small to show left out.
+void BM_SurfaceLevelFrameCold(benchmark::State& state) {
+    sensorFrames<SurfaceLevelViewController>(state, true, false, true, true);
+}
 
 // The spirit level's frames as the application draws them, the bubble's steps too small to show left out.
 void BM_SpiritLevelFrame(benchmark::State& state) {
@@ -190,5 +194,6 @@ BENCHMARK(BM_PlumbBobFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobFrameCold)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlumbBobSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SurfaceLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfaceLevelFrameCold)->Iterations(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpiritLevelFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpiritLevelFrameCold)->Iterations(600)->Unit(benchmark::kMicrosecond);

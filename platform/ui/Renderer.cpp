@@ -212,7 +212,7 @@ struct SpareRaster {
         bytes = 0;
     }
 };
-thread_local SpareRaster gSpareRaster;
+SpareRaster gSpareRaster;
 
 // A transparent picture of w x h pixels to rasterize a layer into, the spare pixels' when they are free.
 cairo_surface_t* rasterPicture(int w, int h) {

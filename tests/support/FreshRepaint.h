@@ -58,14 +58,23 @@ private:
     }
 };
 
+// The window's own pixels as its last frames left them, to be read where they lie; null when they are
+// not ARGB32 (a front end's), which only a snapshot reads.
+inline cairo_surface_t* shownSurface(ui::Window& window) {
+    cairo_surface_t* shown = window.surface();
+    if (cairo_image_surface_get_format(shown) != CAIRO_FORMAT_ARGB32)
+        return nullptr;
+    window.restoreMovedPixels();
+    cairo_surface_flush(shown);
+    return shown;
+}
+
 // What the window shows, as Window::snapshot() gives it, in pixels that earlier pictures of the same
 // size may have held.
 inline graphics::Image snapshotOf(ui::Window& window) {
-    cairo_surface_t* shown = window.surface();
-    if (cairo_image_surface_get_format(shown) != CAIRO_FORMAT_ARGB32)
+    cairo_surface_t* shown = shownSurface(window);
+    if (!shown)
         return window.snapshot();
-    window.restoreMovedPixels();
-    cairo_surface_flush(shown);
     const int w = cairo_image_surface_get_width(shown), h = cairo_image_surface_get_height(shown);
     const int stride = cairo_image_surface_get_stride(shown);
     const std::size_t bytes = std::size_t(stride) * std::size_t(h);
@@ -112,20 +121,8 @@ inline std::pair<graphics::Image, graphics::Image> shownAndFresh(ui::Window& win
 // The window's pixel at (x, y) in device pixels as its last frames left it, premultiplied ARGB (0
 // outside the window), read where it lies: a snapshot would copy all of the window for one pixel.
 inline uint32_t shownPixel(ui::Window& window, int x, int y) {
-    cairo_surface_t* surface = window.surface();
-    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
-        return window.snapshot().pixel(x, y);
-    window.restoreMovedPixels();
-    cairo_surface_flush(surface);
-    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) ||
-        y >= cairo_image_surface_get_height(surface))
-        return 0;
-    uint32_t value;
-    std::memcpy(&value,
-                cairo_image_surface_get_data(surface) +
-                    std::size_t(y) * cairo_image_surface_get_stride(surface) + std::size_t(x) * 4,
-                4);
-    return value;
+    cairo_surface_t* shown = shownSurface(window);
+    return shown ? graphics::Image::fromSurface(shown).pixel(x, y) : window.snapshot().pixel(x, y);
 }
 
 // The largest difference of one channel between the two images over the area (pixels).

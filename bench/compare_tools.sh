@@ -9,8 +9,12 @@
 # distinct frames a second each window shows are counted (metrova_count_frames) for a few seconds,
 # the tool's and then the meter's, outside the measured window.
 #
-#   bench/compare_tools.sh [BUILD_DIR] [SECONDS] [TOOLS]      (TOOLS: e.g. "1 0 2"; default all)
-#   bench/compare_tools.sh --lists [BUILD_DIR] [DEVICES]       (DEVICES: default all four classes)
+#   bench/compare_tools.sh [BUILD_DIR] [SECONDS] [TOOLS] [RUNS] (TOOLS: e.g. "1 0 2"; default all)
+#   bench/compare_tools.sh --lists [BUILD_DIR] [DEVICES]         (DEVICES: default all four classes)
+#
+# A single run's ratio wanders by a tenth or more either way as the machine's other work comes and goes:
+# with RUNS above 1 every tool is measured that many times, each run of all of them after the last, and
+# each tool's median ratio is printed at the end with the least and the most.
 #
 # BENCH_DISPLAY=N takes the first two free Xvfb displays from N on (default: from 60 up, by process id).
 #
@@ -32,6 +36,7 @@ build=$(cd "$build" && pwd)
 if [ $mode = tools ]; then
   seconds=${2:-20}
   selected=${3:-"1 0 2 3 4 5 8 10 11 12 13 14"}
+  runs=${4:-1}
 else
   devices=${2:-"iphone iphone6 iphone6plus ipad"}
 fi
@@ -177,36 +182,52 @@ stop_pids() {
   done
 }
 
+declare -A ratios
 measure_tools() {
   printf '%-14s %8s %8s %7s %10s %9s %9s  %s\n' tool "cpu s" "meter s" ratio "rss KiB" "fps" "meter fps" load
-  local t failed=0
-  for t in $selected; do
-    [ -n "${name[$t]:-}" ] || { echo "no tool $t" >&2; return 2; }
-    local meter tool driver="" wm wt
-    meter=$(start_metrova "$meter_display" "$work/meter-$t" ${options[9]})
-    tool=$(start_metrova "$tool_display" "$work/tool-$t" ${options[$t]})
-    pids+=($meter $tool)
-    wm=$(window_of "$meter_display"); wt=$(window_of "$tool_display")
-    sleep 2
-    [ -n "${action[$t]:-}" ] && driver=$(act "$tool_display" "$wt" "${action[$t]}")
-    sleep 1
-    local m0 t0 m1 t1 mr=0 tr=0 r
-    m0=$(cpu_now $meter); t0=$(cpu_now $tool)
-    for _ in $(seq "$seconds"); do
+  local t run failed=0
+  for run in $(seq "$runs"); do
+    for t in $selected; do
+      [ -n "${name[$t]:-}" ] || { echo "no tool $t" >&2; return 2; }
+      local meter tool driver="" wm wt
+      meter=$(start_metrova "$meter_display" "$work/meter-$t" ${options[9]})
+      tool=$(start_metrova "$tool_display" "$work/tool-$t" ${options[$t]})
+      pids+=($meter $tool)
+      wm=$(window_of "$meter_display"); wt=$(window_of "$tool_display")
+      sleep 2
+      [ -n "${action[$t]:-}" ] && driver=$(act "$tool_display" "$wt" "${action[$t]}")
       sleep 1
-      r=$(rss_kib $tool); [ "$r" -gt "$tr" ] && tr=$r
+      local m0 t0 m1 t1 mr=0 tr=0 r
+      m0=$(cpu_now $meter); t0=$(cpu_now $tool)
+      for _ in $(seq "$seconds"); do
+        sleep 1
+        r=$(rss_kib $tool); [ "$r" -gt "$tr" ] && tr=$r
+      done
+      m1=$(cpu_now $meter); t1=$(cpu_now $tool)
+      local load fps mfps mc tc
+      load=$(cut -d' ' -f1 /proc/loadavg)
+      fps=$(frames_of "$tool_display"); mfps=$(frames_of "$meter_display")
+      [ -n "$driver" ] && stop_pids "$driver"
+      stop_pids "$meter" "$tool"
+      mc=$(cpu_between "$m0" "$m1"); tc=$(cpu_between "$t0" "$t1")
+      local ratio
+      ratio=$(printf '%.2f' "$(echo "$tc / ($mc + 0.000001)" | bc -l)")
+      ratios[$t]+=" $ratio"
+      printf '%-14s %8.3f %8.3f %7s %10d %9s %9s  %s\n' "${name[$t]}" "$tc" "$mc" "$ratio" "$tr" "${fps:-?}" \
+        "${mfps:-?}" "$load"
+      [ -n "$wm$wt" ] || failed=1
     done
-    m1=$(cpu_now $meter); t1=$(cpu_now $tool)
-    local load fps mfps mc tc
-    load=$(cut -d' ' -f1 /proc/loadavg)
-    fps=$(frames_of "$tool_display"); mfps=$(frames_of "$meter_display")
-    [ -n "$driver" ] && stop_pids "$driver"
-    stop_pids "$meter" "$tool"
-    mc=$(cpu_between "$m0" "$m1"); tc=$(cpu_between "$t0" "$t1")
-    printf '%-14s %8.3f %8.3f %7.2f %10d %9s %9s  %s\n' "${name[$t]}" "$tc" "$mc" \
-      "$(echo "$tc / ($mc + 0.000001)" | bc -l)" "$tr" "${fps:-?}" "${mfps:-?}" "$load"
-    [ -n "$wm$wt" ] || failed=1
   done
+  if [ "$runs" -gt 1 ]; then
+    printf '\n%-14s %7s %7s %7s  (of %d runs)\n' tool median least most "$runs"
+    for t in $selected; do
+      # The middle one, or the mean of the middle two.
+      tr ' ' '\n' <<<"${ratios[$t]}" | sed '/^$/d' | sort -n |
+        awk -v tool="${name[$t]}" '{ v[NR] = $1 } END {
+          m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "%-14s %7.2f %7.2f %7.2f\n", tool, m, v[1], v[NR] }'
+    done
+  fi
   return $failed
 }
 

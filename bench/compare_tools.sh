@@ -12,9 +12,10 @@
 #   bench/compare_tools.sh [BUILD_DIR] [SECONDS] [TOOLS] [RUNS] (TOOLS: e.g. "1 0 2"; default all)
 #   bench/compare_tools.sh --lists [BUILD_DIR] [DEVICES]         (DEVICES: default all four classes)
 #
-# A single run's ratio wanders by a tenth or more either way as the machine's other work comes and goes:
-# with RUNS above 1 every tool is measured that many times, each run of all of them after the last, and
-# each tool's median ratio is printed at the end with the least and the most.
+# A single run's ratio wanders by up to a quarter either way as the machine's other work comes and goes:
+# with RUNS above 1 every tool is measured that many times, each run of all of them after the last (each
+# program started afresh, in a data folder of its own), and each tool's median ratio is printed at the
+# end with the least and the most.
 #
 # BENCH_DISPLAY=N takes the first two free Xvfb displays from N on (default: from 60 up, by process id).
 #
@@ -190,8 +191,8 @@ measure_tools() {
     for t in $selected; do
       [ -n "${name[$t]:-}" ] || { echo "no tool $t" >&2; return 2; }
       local meter tool driver="" wm wt
-      meter=$(start_metrova "$meter_display" "$work/meter-$t" ${options[9]})
-      tool=$(start_metrova "$tool_display" "$work/tool-$t" ${options[$t]})
+      meter=$(start_metrova "$meter_display" "$work/meter-$t-$run" ${options[9]})
+      tool=$(start_metrova "$tool_display" "$work/tool-$t-$run" ${options[$t]})
       pids+=($meter $tool)
       wm=$(window_of "$meter_display"); wt=$(window_of "$tool_display")
       sleep 2

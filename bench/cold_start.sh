@@ -10,6 +10,7 @@
 # Needs: xvfb and a C compiler. Use a build without sanitizers (the hook is preloaded).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/common.sh"
 build=${1:-$root/build}
 runs=${2:-9}
 shift $(( $# < 2 ? $# : 2 ))
@@ -47,10 +48,11 @@ for run in $(seq 0 "$runs"); do
   cpus+=("$c")
   echo "run $run: $t s, cpu $c s"
 done
-summary() {
-  sort -n | awk -v what="$1" '{a[NR]=$1} END {
-    m = NR % 2 ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2
-    printf "%s over %d runs: min %.3f s, median %.3f s, max %.3f s\n", what, NR, a[1], m, a[NR] }'
+summary() { # WHAT VALUES...
+  local what=$1 least median most
+  shift
+  read -r least median most < <(printf '%s\n' "$@" | least_median_most)
+  printf '%s over %d runs: min %.3f s, median %.3f s, max %.3f s\n' "$what" $# "$least" "$median" "$most"
 }
-printf '%s\n' "${times[@]}" | summary "cold start to first present"
-printf '%s\n' "${cpus[@]}" | summary "processor time to first present"
+summary "cold start to first present" "${times[@]}"
+summary "processor time to first present" "${cpus[@]}"

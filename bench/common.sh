@@ -42,6 +42,13 @@ cpu_between() { # "SECONDS TICKS" "SECONDS TICKS"
 # Resident memory of a process now, in KiB.
 rss_kib() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 
+# Numbers read one a line: their least, their median (the middle one, or the mean of the middle two)
+# and their most, on one line.
+least_median_most() {
+  sort -n | awk '{ v[NR] = $1 } END {
+    printf "%.15g %.15g %.15g\n", v[1], NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[NR] }'
+}
+
 # Writes 5 s of pink-ish noise whose level steps by 18 dB every quarter second (mono, 16-bit, 44.1 kHz)
 # to the WAV file given: played in a loop, it keeps a meter's needle swinging.
 write_stepping_noise() {

@@ -221,12 +221,10 @@ measure_tools() {
   done
   if [ "$runs" -gt 1 ]; then
     printf '\n%-14s %7s %7s %7s  (of %d runs)\n' tool median least most "$runs"
+    local least median most
     for t in $selected; do
-      # The middle one, or the mean of the middle two.
-      tr ' ' '\n' <<<"${ratios[$t]}" | sed '/^$/d' | sort -n |
-        awk -v tool="${name[$t]}" '{ v[NR] = $1 } END {
-          m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-          printf "%-14s %7.2f %7.2f %7.2f\n", tool, m, v[1], v[NR] }'
+      read -r least median most < <(printf '%s\n' ${ratios[$t]} | least_median_most)
+      printf '%-14s %7.2f %7.2f %7.2f\n' "${name[$t]}" "$median" "$least" "$most"
     done
   fi
   return $failed

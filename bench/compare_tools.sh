@@ -12,10 +12,13 @@
 #   bench/compare_tools.sh [BUILD_DIR] [SECONDS] [TOOLS] [RUNS] (TOOLS: e.g. "1 0 2"; default all)
 #   bench/compare_tools.sh --lists [BUILD_DIR] [DEVICES]         (DEVICES: default all four classes)
 #
-# A single run's ratio wanders by up to a quarter either way as the machine's other work comes and goes:
-# with RUNS above 1 every tool is measured that many times, each run of all of them after the last (each
-# program started afresh, in a data folder of its own), and each tool's median ratio is printed at the
-# end with the least and the most.
+# The meter and the tool run on one core, the last of those the script may use (BENCH_CORE=N names
+# another), the displays, the sound server and the pointer on the others: on cores of their own, the two
+# ran at speeds of their own as the machine's other work came and went, and the meter measured against
+# itself (TOOLS "9") came out anywhere from 0.74 to 1.04 of itself.
+# A single run's ratio still wanders by a tenth or so either way: with RUNS above 1 every tool is
+# measured that many times, each run of all of them after the last (each program started afresh, in a
+# data folder of its own), and each tool's median ratio is printed at the end with the least and the most.
 #
 # BENCH_DISPLAY=N takes the first two free Xvfb displays from N on (default: from 60 up, by process id).
 #
@@ -62,6 +65,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 ticks=$(getconf CLK_TCK)
+core=${BENCH_CORE:-$(sed -n 's/^Cpus_allowed_list:.*[-,\t]//p' /proc/self/status)}
 
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -103,7 +107,7 @@ start_metrova() { # DISPLAY HOME ARGS...
   shift 2
   mkdir -p "$home"
   DISPLAY=$display METROVA_HOME=$home SDL_AUDIODRIVER=pulseaudio PULSE_SINK=tool_null \
-    "$build/metrova" "$@" >"$home.log" 2>&1 &
+    taskset -c "$core" "$build/metrova" "$@" >"$home.log" 2>&1 &
   echo $!
 }
 

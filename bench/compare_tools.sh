@@ -13,10 +13,9 @@
 #   bench/compare_tools.sh --lists [BUILD_DIR] [DEVICES]         (DEVICES: default all four classes)
 #
 # The meter and the tool run on one core, the last of those the script may use (BENCH_CORE=N names
-# another), the displays, the sound server and the pointer on the others: on cores of their own, the two
-# ran at speeds of their own as the machine's other work came and went, and the meter measured against
-# itself (TOOLS "9") came out anywhere from 0.74 to 1.04 of itself.
-# A single run's ratio still wanders by a tenth or so either way: with RUNS above 1 every tool is
+# another), so that both run at that core's speed while they are measured, whatever the machine's other
+# work does to the speed of the others; each is started first in every other run.
+# A single run's ratio still wanders by a tenth or two either way: with RUNS above 1 every tool is
 # measured that many times, each run of all of them after the last (each program started afresh, in a
 # data folder of its own), and each tool's median ratio is printed at the end with the least and the most.
 #
@@ -195,8 +194,14 @@ measure_tools() {
     for t in $selected; do
       [ -n "${name[$t]:-}" ] || { echo "no tool $t" >&2; return 2; }
       local meter tool driver="" wm wt
-      meter=$(start_metrova "$meter_display" "$work/meter-$t-$run" ${options[9]})
-      tool=$(start_metrova "$tool_display" "$work/tool-$t-$run" ${options[$t]})
+      # Started first in turn, so that neither takes the same place beside the other in every run.
+      if ((run % 2)); then
+        meter=$(start_metrova "$meter_display" "$work/meter-$t-$run" ${options[9]})
+        tool=$(start_metrova "$tool_display" "$work/tool-$t-$run" ${options[$t]})
+      else
+        tool=$(start_metrova "$tool_display" "$work/tool-$t-$run" ${options[$t]})
+        meter=$(start_metrova "$meter_display" "$work/meter-$t-$run" ${options[9]})
+      fi
       pids+=($meter $tool)
       wm=$(window_of "$meter_display"); wt=$(window_of "$tool_display")
       sleep 2

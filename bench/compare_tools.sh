@@ -12,9 +12,10 @@
 #   bench/compare_tools.sh [BUILD_DIR] [SECONDS] [TOOLS] [RUNS] (TOOLS: e.g. "1 0 2"; default all)
 #   bench/compare_tools.sh --lists [BUILD_DIR] [DEVICES]         (DEVICES: default all four classes)
 #
-# The meter and the tool run on one core, the last of those the script may use (BENCH_CORE=N names
-# another), so that both run at that core's speed while they are measured, whatever the machine's other
-# work does to the speed of the others; each is started first in every other run.
+# The programs measured (the meter and the tool; with --lists, the meter alone) run on one core, the last
+# of those the script may use (BENCH_CORE=N names another), so that both run at that core's speed while
+# they are measured, whatever the machine's other work does to the speed of the others; the meter and
+# the tool are started first in turn, run after run.
 # A single run's ratio still wanders by a tenth or two either way: with RUNS above 1 every tool is
 # measured that many times, each run of all of them after the last (each program started afresh, in a
 # data folder of its own), and each tool's median ratio is printed at the end with the least and the most.

@@ -138,6 +138,8 @@ struct Label::KeptTexts {
             cairo_surface_destroy(canvas);
         if (shown.picture)
             cairo_surface_destroy(shown.picture);
+        if (fresh)
+            cairo_surface_destroy(fresh);
     }
     void clear() {
         for (auto& [text, kept] : texts)
@@ -206,6 +208,8 @@ struct Label::KeptTexts {
     // How many pictures the texts hold.
     std::size_t count = 0;
     cairo_surface_t* canvas = nullptr;
+    // The picture of the text last drawn afresh (with the caches off), kept until the next one.
+    cairo_surface_t* fresh = nullptr;
     // The canvas's pixels that the text last drawn there lit; the rest of it is clear.
     graphics::PixelRect lit;
     // The text asked for last (textFor); a map's element stays where it is until it goes.
@@ -616,9 +620,10 @@ bool Label::keptTextPlaces(Rect& now, Rect& next, std::optional<Rect>* changed) 
 
 bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t, double scale,
                      cairo_surface_t*& picture, int& x, int& y) {
-    // Drawn afresh, as what the pictures must equal.
-    if (!Renderer::cachesEnabled())
-        return false;
+    // Drawn afresh (the caches off), a text is drawn into a picture as ever and shown from it, but no
+    // picture is looked up or kept: a picture blended over what lies beneath rounds a unit or so apart
+    // from the text drawn there itself, and the fresh drawing shows what the kept pictures must show.
+    const bool keeping = Renderer::cachesEnabled();
     if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::abs(m.x0) > 1e6 || std::abs(m.y0) > 1e6)
         return false;
     const graphics::Font font = fittedFont();
@@ -627,12 +632,13 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
     if (!mKeptTexts)
         mKeptTexts = std::make_unique<KeptTexts>();
     KeptTexts& kept = *mKeptTexts;
-    if (!kept.keptStyleOf(*this, m, font)) {
+    if (keeping && !kept.keptStyleOf(*this, m, font)) {
         kept.clear();
         kept.style = KeptTexts::styleOf(*this, m, font);
     }
     const KeptTexts::Place where = KeptTexts::place(bounds(), font.pointSize(), fx, fy);
-    const KeptTexts::Picture* found = kept.find(mText, where);
+    const KeptTexts::Picture* found = keeping ? kept.find(mText, where) : nullptr;
+    KeptTexts::Picture fresh;
     if (!found) {
         const Rect area = litArea(textRectForBounds(bounds()), font);
         // The area's box in device pixels, the matrix's whole pixels left out.
@@ -680,18 +686,27 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
         if (held.width <= 0 || held.height <= 0)
             held = {0, 0, 1, 1};
         const std::size_t bytes = std::size_t(held.width) * std::size_t(held.height) * 4;
-        if (kept.bytes + bytes > KeptTexts::kMostBytes)
+        if (keeping && kept.bytes + bytes > KeptTexts::kMostBytes)
             kept.clear();
         cairo_surface_t* surface = graphics::detail::copyOfPixels(canvas, held);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface);
             return false;
         }
-        kept.bytes += bytes;
-        auto& pictures = kept.textFor(mText, true)->pictures;
-        pictures.emplace_back(where, KeptTexts::Picture{surface, px + held.x, py + held.y, held.width, held.height});
-        ++kept.count;
-        found = &pictures.back().second;
+        const KeptTexts::Picture drawn{surface, px + held.x, py + held.y, held.width, held.height};
+        if (keeping) {
+            kept.bytes += bytes;
+            auto& pictures = kept.textFor(mText, true)->pictures;
+            pictures.emplace_back(where, drawn);
+            ++kept.count;
+            found = &pictures.back().second;
+        } else {
+            if (kept.fresh)
+                cairo_surface_destroy(kept.fresh);
+            kept.fresh = surface;
+            fresh = drawn;
+            found = &fresh;
+        }
     }
     picture = found->surface;
     x = int(wholeX) + found->x;

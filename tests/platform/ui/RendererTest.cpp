@@ -929,8 +929,8 @@ TEST_F(RasterCacheTest, AGlowingLabelMovedByWholePixelsShowsItsKeptTextWhereItIs
         label->setFrame({x, 10, 30, 16});
         window->render();
         auto [shown, fresh] = shownAndFresh();
-        // As kept texts everywhere: the picture blended rounds a unit or so apart from the text drawn.
-        EXPECT_LE(testsupport::neighbourhoodDifference(shown, fresh), 3) << "at " << x;
+        // A fresh drawing draws its text through a picture too: the same bits.
+        EXPECT_EQ(testsupport::neighbourhoodDifference(shown, fresh), 0) << "at " << x;
     }
     EXPECT_EQ(label->keptTextCount(), 1u);
 }

@@ -305,8 +305,8 @@ void PlumbBobView::buildScreen() {
     // read-out's dots, glass and bezel are pictures of its own, under its texts. The light, not the
     // spot in it, is what is live: its fading on a tap of the lamp fades the spot too.
     keepStillPartsAsPictures({mBobContainer, mLampLightView, mLedContent}, {mLedFrameView});
-    // The texts are live themselves: each keeps a picture of every value it shows, and a value shown
-    // again is copied, not drawn.
+    // The texts are live themselves: each keeps pictures of the values it shows, and a value shown again
+    // is copied, not drawn.
     for (const auto& label : mReadoutLabels)
         label->setDrawsLiveInRasterizedAncestor(true);
 }

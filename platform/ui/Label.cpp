@@ -131,6 +131,13 @@ struct Label::KeptTexts {
     // they are dropped and kept afresh. Texts measured and never drawn are dropped past a count.
     static constexpr std::size_t kMostBytes = std::size_t(3) << 20;
     static constexpr std::size_t kMostTexts = 4096;
+    // A read-out whose values are nearly all new (a reading wandering on) would fill its store, and the
+    // memory under it, with pictures seldom shown again. While fewer than kLeastFound of the texts it was
+    // asked for lately (a running mean over some kFoundSpan) were found kept, only one new text in
+    // kSparseEvery is kept; as kept ones are found again (a hand turned back), every new one is again.
+    static constexpr double kLeastFound = 1.0 / 8;
+    static constexpr double kFoundSpan = 64;
+    static constexpr int kSparseEvery = 16;
 
     ~KeptTexts() {
         clear();
@@ -208,7 +215,12 @@ struct Label::KeptTexts {
     // How many pictures the texts hold.
     std::size_t count = 0;
     cairo_surface_t* canvas = nullptr;
-    // The picture of the text last drawn afresh (with the caches off), kept until the next one.
+    // The share of the texts asked for lately that were found kept, and the new ones since the last
+    // kept sparsely.
+    double found = 1;
+    int sparse = 0;
+    // The picture of the text last drawn and not kept (the caches off, or a value past those kept), held
+    // until the next one.
     cairo_surface_t* fresh = nullptr;
     // The canvas's pixels that the text last drawn there lit; the rest of it is clear.
     graphics::PixelRect lit;
@@ -639,7 +651,14 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
     const KeptTexts::Place where = KeptTexts::place(bounds(), font.pointSize(), fx, fy);
     const KeptTexts::Picture* found = keeping ? kept.find(mText, where) : nullptr;
     KeptTexts::Picture fresh;
+    if (keeping)
+        kept.found += ((found ? 1 : 0) - kept.found) / KeptTexts::kFoundSpan;
     if (!found) {
+        bool keep = keeping;
+        if (keep && kept.found < KeptTexts::kLeastFound) {
+            keep = kept.sparse == 0;
+            kept.sparse = (kept.sparse + 1) % KeptTexts::kSparseEvery;
+        }
         const Rect area = litArea(textRectForBounds(bounds()), font);
         // The area's box in device pixels, the matrix's whole pixels left out.
         cairo_matrix_t local = m;
@@ -686,7 +705,7 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
         if (held.width <= 0 || held.height <= 0)
             held = {0, 0, 1, 1};
         const std::size_t bytes = std::size_t(held.width) * std::size_t(held.height) * 4;
-        if (keeping && kept.bytes + bytes > KeptTexts::kMostBytes)
+        if (keep && kept.bytes + bytes > KeptTexts::kMostBytes)
             kept.clear();
         cairo_surface_t* surface = graphics::detail::copyOfPixels(canvas, held);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -694,7 +713,7 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
             return false;
         }
         const KeptTexts::Picture drawn{surface, px + held.x, py + held.y, held.width, held.height};
-        if (keeping) {
+        if (keep) {
             kept.bytes += bytes;
             auto& pictures = kept.textFor(mText, true)->pictures;
             pictures.emplace_back(where, drawn);

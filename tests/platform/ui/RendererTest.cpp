@@ -935,6 +935,31 @@ TEST_F(RasterCacheTest, AGlowingLabelMovedByWholePixelsShowsItsKeptTextWhereItIs
     EXPECT_EQ(label->keptTextCount(), 1u);
 }
 
+// A read-out whose values are nearly all new keeps only a few of their pictures, and shows the rest all
+// the same; once the ones it kept are shown again (a hand turned back), it keeps every new one again.
+TEST_F(RasterCacheTest, AGlowingLabelOfEverNewTextsKeepsFewOfThemUntilKeptOnesComeBack) {
+    useScreen(ui::Screen({80, 40}, 2));
+    const auto [panel, label] = glowingLabelOnPanel(*window, {0, 0, 80, 40}, {4, 10, 60, 16}, 12, 3);
+    panel->keepStillPartsAsPictures({label});
+    auto show = [&](int value) {
+        label->setText(std::to_string(value));
+        window->render();
+    };
+    for (int value = 0; value < 400; ++value)
+        show(value);
+    const std::size_t sparse = label->keptTextCount();
+    EXPECT_GE(sparse, 100u);
+    EXPECT_LE(sparse, 200u);
+    auto [shown, fresh] = shownAndFresh();
+    EXPECT_EQ(testsupport::neighbourhoodDifference(shown, fresh), 0) << "a value not kept";
+    for (int value = 0; value < 40; ++value)
+        show(value);
+    EXPECT_EQ(label->keptTextCount(), sparse);
+    for (int value = 1000; value < 1040; ++value)
+        show(value);
+    EXPECT_EQ(label->keptTextCount(), sparse + 40);
+}
+
 TEST_F(RasterCacheTest, AMovedScreenKeepsItsPicturesAndALiveViewTakenOutIsGone) {
     build();
     window->render();

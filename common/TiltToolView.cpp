@@ -7,6 +7,7 @@
 #include "platform/device/OrientationManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LayerContext.h"
 #include "platform/ui/Touch.h"
 
 TiltToolView::~TiltToolView() {
@@ -157,7 +158,9 @@ TiltToolView::ReadoutChange::~ReadoutChange() {
         const graphics::Rect area = texts->convertRectFromView(label.changedTextArea(place.shown), &label);
         changed = changed.isEmpty() ? area : changed.unionWith(area);
     }
-    // What the new values light there is drawn over what lies beneath, with every text that lights it.
-    if (texts && !changed.isEmpty())
-        texts->setNeedsDisplayInRect(changed);
+    // What the new values light there is drawn over what lies beneath, with every text that lights it:
+    // marked in the window alone, the screen's pictures beneath staying.
+    if (texts && !changed.isEmpty() && texts->window())
+        ui::LayerContext::current().markDirty(
+            texts->convertRectToView(changed.intersection(texts->bounds()), nullptr), texts);
 }

@@ -66,7 +66,8 @@ protected:
     // view of texts): what each showed before it is kept, and after it their view is repainted where
     // the changes light: where a new value in the same place changed its glyphs and their glows
     // (setText shows it without marking its bounds), and all of it when a font or a place changed.
-    // Changes inside changes are one.
+    // A new value is marked in the window alone, by their view: the texts are live, drawn over the
+    // screen's pictures, which hold none of them and stay. Changes inside changes are one.
     class ReadoutChange {
     public:
         explicit ReadoutChange(TiltToolView& view);

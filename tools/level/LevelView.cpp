@@ -154,9 +154,9 @@ void LevelView::buildScreen() {
     // what lies beneath it. Where the read-out's texts have a view of their own, its screen is kept as
     // pictures too, and a new value draws the texts alone over them.
     if (const auto texts = readoutTexts(); texts && indicatorFades())
-        keepStillPartsAsPictures({mBubbleView, mIndicatorView, texts}, {mLedFrameView});
+        keepStillPartsAsPictures({mBubbleView, mIndicatorView}, {mLedFrameView});
     else if (texts)
-        keepStillPartsAsPictures({mBubbleView, texts}, {mLedFrameView});
+        keepStillPartsAsPictures({mBubbleView}, {mLedFrameView});
     else if (indicatorFades())
         keepStillPartsAsPictures({mBubbleView, mIndicatorView, mLedFrameView});
     else

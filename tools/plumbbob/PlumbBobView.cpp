@@ -304,9 +304,10 @@ void PlumbBobView::buildScreen() {
     // only the bob, the dots, the lamp's light and the read-out's texts are drawn as they move. The
     // read-out's dots, glass and bezel are pictures of its own, under its texts. The light, not the
     // spot in it, is what is live: its fading on a tap of the lamp fades the spot too.
-    keepStillPartsAsPictures({mBobContainer, mLampLightView, mLedContent}, {mLedFrameView});
-    // The texts are live themselves: each keeps pictures of the values it shows, and a value shown again
-    // is copied, not drawn.
+    keepStillPartsAsPictures({mBobContainer, mLampLightView}, {mLedFrameView});
+    // The texts are live themselves, their view part of the read-out's pictures: a new value paints
+    // them alone over those pictures. Each keeps pictures of the values it shows, and a value shown
+    // again is copied, not drawn.
     for (const auto& label : mReadoutLabels)
         label->setDrawsLiveInRasterizedAncestor(true);
 }

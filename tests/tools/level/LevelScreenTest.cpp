@@ -25,6 +25,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
 #include "tests/support/FakeIioTree.h"
 #include "tests/support/FakeSensorBackend.h"
 #include "tests/support/FreshRepaint.h"
@@ -300,6 +301,8 @@ TEST_F(LevelScreenTest, PlumbBobReadoutFollowsItsTextsWidthsAndShowsWhatAFreshDr
         EXPECT_EQ(testsupport::neighbourhoodDifference(shown, fresh), 0);
     };
     // Leans whose readings keep, widen and narrow the value's text, and a minus sign coming and going.
+    // A new value's texts are painted over the screen's pictures, without a walk of the window.
+    const auto textsPainted = ui::Renderer::liveTextPartsPainted();
     for (int unit = 0; unit < 4; ++unit) {
         for (double lean : {0.01, 0.02, 0.3, -0.3, -0.02, 0.01}) {
             mMotion->set(device::Acceleration{std::sin(lean), -std::cos(lean), 0});
@@ -310,6 +313,7 @@ TEST_F(LevelScreenTest, PlumbBobReadoutFollowsItsTextsWidthsAndShowsWhatAFreshDr
         advance(0.2);
         check("unit changed to " + std::to_string(settingValue(kPlumbBobUnit)));
     }
+    EXPECT_GT(ui::Renderer::liveTextPartsPainted(), textsPainted);
 }
 
 TEST_F(LevelScreenTest, LevelsKeepTheirBandAsPicturesFromTheStartAndRedrawThemForANewSkin) {

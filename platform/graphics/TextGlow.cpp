@@ -436,6 +436,9 @@ std::optional<KeptMask> blurredMask(std::string_view text, const Font& font, con
     return kept;
 }
 
+// Whether a mask drawn afresh is kept (GlowMasksUnkept).
+bool gKeepsMasks = true;
+
 // A read-out's labels glow frame after frame with the same few texts, and each new value comes back
 // as the reading wavers: the blurred masks are kept, the way shaped layouts are.
 const KeptMask* glowMask(std::string_view text, const Font& font, const Rect& rect, LineBreakMode mode,
@@ -461,6 +464,12 @@ const KeptMask* glowMask(std::string_view text, const Font& font, const Rect& re
     std::optional<KeptMask> mask = blurredMask(text, font, rect, mode, alignment, radius, scale);
     if (!mask)
         return nullptr;
+    // Unkept, it stays until the next one drawn so: its memory serves that one.
+    if (!gKeepsMasks) {
+        static auto* unkept = new std::optional<KeptMask>;
+        *unkept = std::move(*mask);
+        return &**unkept;
+    }
     bytes += std::size_t(mask->stride) * std::size_t(mask->height);
     return &cache->emplace(std::move(key), std::move(*mask)).first->second;
 }
@@ -907,6 +916,14 @@ bool maskSampled(cairo_t* cr, const KeptMask& mask, double x, double y) {
 }
 
 } // namespace
+
+GlowMasksUnkept::GlowMasksUnkept() : mKeptBefore(gKeepsMasks) {
+    gKeepsMasks = false;
+}
+
+GlowMasksUnkept::~GlowMasksUnkept() {
+    gKeepsMasks = mKeptBefore;
+}
 
 void drawTextGlow(Context& context, std::string_view text, const Font& font, const Rect& rect,
                   LineBreakMode mode, TextAlignment alignment, const TextGlow& glow) {

@@ -26,6 +26,19 @@ struct TextGlow {
 void drawTextGlow(Context& context, std::string_view text, const Font& font, const Rect& rect,
                   LineBreakMode mode, TextAlignment alignment, const TextGlow& glow);
 
+// While one is held, the glows drawn keep no blurred mask of a text they draw afresh for the drawings
+// after it: a read-out's value that seldom comes back takes no memory of its own.
+class GlowMasksUnkept {
+public:
+    GlowMasksUnkept();
+    ~GlowMasksUnkept();
+    GlowMasksUnkept(const GlowMasksUnkept&) = delete;
+    GlowMasksUnkept& operator=(const GlowMasksUnkept&) = delete;
+
+private:
+    bool mKeptBefore;
+};
+
 // Blurs the alpha values of a pixel grid in place: three box passes each way, close to a Gaussian
 // with the given deviation in pixels. Rows are `stride` bytes apart.
 void blurAlphaPixels(unsigned char* pixels, int width, int height, int stride, double sigma);

@@ -695,6 +695,10 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
         {
             graphics::Context drawing(pcr, scale);
             cairo_set_matrix(pcr, &local);
+            // A picture not kept is of a text seldom shown again: its glow's mask is not kept either.
+            std::optional<graphics::GlowMasksUnkept> unkept;
+            if (!keep)
+                unkept.emplace();
             drawText(drawing);
         }
         cairo_destroy(pcr);

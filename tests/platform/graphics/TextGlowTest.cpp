@@ -271,7 +271,7 @@ TEST(TextGlowTest, AKeptGlowShowsWhatAGlowBuiltFromNothingShows) {
 // Masks let go when the kept glows are dropped (too many kept) give their memory to the masks made
 // after them, of their size or not: each new glow shows its own, right after the drop and once the
 // freed memory has gone round again.
-TEST(TextGlowTest, GlowsMadeAfterKeptOnesWereDroppedShowTheirOwn) {
+TEST(TextGlowTest, GlowsMadeAfterKeptOnesWereDroppedOrUnkeptShowTheirOwn) {
     const Font font("MyLed-Digital", 16);
     const TextGlow glow{Color(0, 0, 1), 5, 0.8};
     const Rect box{20, 10, 40, 22};
@@ -297,6 +297,14 @@ TEST(TextGlowTest, GlowsMadeAfterKeptOnesWereDroppedShowTheirOwn) {
         EXPECT_EQ(differingFromFresh("-188.8", box.offsetBy(-12, 0), 1), 0);
         EXPECT_EQ(differingFromFresh("7", box, 3), 0);
     }
+    // Drawn without keeping their masks (a read-out's values that seldom come back), each shows its own,
+    // and a text drawn so shows its own when drawn again and kept.
+    {
+        const GlowMasksUnkept unkept;
+        EXPECT_EQ(differingFromFresh("-45.6", box, 2), 0);
+        EXPECT_EQ(differingFromFresh("3.21", box.offsetBy(0.5, 0), 2), 0);
+    }
+    EXPECT_EQ(differingFromFresh("-45.6", box, 2), 0);
 }
 
 } // namespace

@@ -217,7 +217,7 @@ struct Label::KeptTexts {
     cairo_surface_t* canvas = nullptr;
     // The share of the texts asked for lately that were found kept, and the new ones since the last
     // kept sparsely.
-    double found = 1;
+    double foundShare = 1;
     int sparse = 0;
     // The picture of the text last drawn and not kept (the caches off, or a value past those kept), held
     // until the next one.
@@ -652,10 +652,10 @@ bool Label::keptText(const cairo_matrix_t& m, const graphics::AffineTransform& t
     const KeptTexts::Picture* found = keeping ? kept.find(mText, where) : nullptr;
     KeptTexts::Picture fresh;
     if (keeping)
-        kept.found += ((found ? 1 : 0) - kept.found) / KeptTexts::kFoundSpan;
+        kept.foundShare += ((found ? 1 : 0) - kept.foundShare) / KeptTexts::kFoundSpan;
     if (!found) {
         bool keep = keeping;
-        if (keep && kept.found < KeptTexts::kLeastFound) {
+        if (keep && kept.foundShare < KeptTexts::kLeastFound) {
             keep = kept.sparse == 0;
             kept.sparse = (kept.sparse + 1) % KeptTexts::kSparseEvery;
         }

@@ -941,8 +941,8 @@ TEST_F(RasterCacheTest, AGlowingLabelOfEverNewTextsKeepsFewOfThemUntilKeptOnesCo
     useScreen(ui::Screen({80, 40}, 2));
     const auto [panel, label] = glowingLabelOnPanel(*window, {0, 0, 80, 40}, {4, 10, 60, 16}, 12, 3);
     panel->keepStillPartsAsPictures({label});
-    auto show = [&](int value) {
-        label->setText(std::to_string(value));
+    auto show = [this, shown = label](int value) {
+        shown->setText(std::to_string(value));
         window->render();
     };
     for (int value = 0; value < 400; ++value)

@@ -152,8 +152,8 @@ TiltToolView::ReadoutChange::~ReadoutChange() {
         // The glows of the labels beside it reach into its own, and theirs into it: a new font or place
         // repaints the texts together, in one rectangle.
         if (!sameLook) {
-            texts->setNeedsDisplay();
-            return;
+            changed = texts->bounds();
+            break;
         }
         const graphics::Rect area = texts->convertRectFromView(label.changedTextArea(place.shown), &label);
         changed = changed.isEmpty() ? area : changed.unionWith(area);

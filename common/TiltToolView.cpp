@@ -118,6 +118,11 @@ void TiltToolView::relayoutSubviews() {
     ToolView::relayoutSubviews();
 }
 
+void TiltToolView::drawReadoutLive() {
+    for (const auto& label : mReadoutLabels)
+        label->setDrawsLiveInRasterizedAncestor(true);
+}
+
 TiltToolView::ReadoutChange::ReadoutChange(TiltToolView& view) : mView(view) {
     if (mView.mReadoutChanges++ > 0)
         return;

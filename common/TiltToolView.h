@@ -61,6 +61,10 @@ protected:
     virtual double travel() const = 0;
     // The lock button's picture for a state.
     virtual std::string lockButtonImage(bool locked) const = 0;
+    // The read-out's labels drawn live over their screen's pictures, which hold their view: each keeps
+    // pictures of the values it shows, a value shown again is copied, not drawn, and a new value
+    // (ReadoutChange) paints the labels alone over the screen.
+    void drawReadoutLive();
     // A glowing text lights past its label's bounds, which are all that a new text, font or frame
     // marks for repainting. Held over a change of the read-out's labels (mReadoutLabels, all in one
     // view of texts): what each showed before it is kept, and after it their view is repainted where

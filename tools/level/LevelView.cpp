@@ -161,12 +161,8 @@ void LevelView::buildScreen() {
         keepStillPartsAsPictures({mBubbleView, mIndicatorView, mLedFrameView});
     else
         keepStillPartsAsPictures({mBubbleView, mLedFrameView});
-    // The read-out's glowing texts are live themselves: each keeps pictures of the values it shows, and
-    // a value shown again is copied, not drawn.
-    if (const auto texts = readoutTexts())
-        for (const auto& view : texts->subviews())
-            if (dynamic_cast<const ui::Label*>(view.get()))
-                view->setDrawsLiveInRasterizedAncestor(true);
+    if (readoutTexts())
+        drawReadoutLive();
 }
 
 void LevelView::buildBand() {

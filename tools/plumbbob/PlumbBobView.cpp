@@ -146,8 +146,7 @@ void PlumbBobView::updateAcceleration(double x, double y, double z) {
         if (!movesNothing(mWallRedDotView->transform(), move, 0))
             mWallRedDotView->setTransform(move);
         const auto swing =
-            PlumbBobReading::swing(*f, mDockIndicatorView->bounds().size,
-                                   mPerspectiveOrigin, mHang, sine);
+            PlumbBobReading::swing(*f, mDockIndicatorView->bounds().size, mPerspectiveOrigin, mHang, sine);
         const auto turn = graphics::AffineTransform::scaling(swing.scale, swing.scale).rotated(swing.angle);
         // At an even pace: each sample starts the next swing before the last has ended, and an eased
         // one would set off from standing every sample, the bob halting twenty times a second.
@@ -305,11 +304,7 @@ void PlumbBobView::buildScreen() {
     // read-out's dots, glass and bezel are pictures of its own, under its texts. The light, not the
     // spot in it, is what is live: its fading on a tap of the lamp fades the spot too.
     keepStillPartsAsPictures({mBobContainer, mLampLightView}, {mLedFrameView});
-    // The texts are live themselves, their view part of the read-out's pictures: a new value paints
-    // them alone over those pictures. Each keeps pictures of the values it shows, and a value shown
-    // again is copied, not drawn.
-    for (const auto& label : mReadoutLabels)
-        label->setDrawsLiveInRasterizedAncestor(true);
+    drawReadoutLive();
 }
 
 void PlumbBobView::updateFontSize() {

@@ -1429,6 +1429,39 @@ bool isEmpty(const graphics::PixelRect& r) {
     return r.width <= 0 || r.height <= 0;
 }
 
+// Adds to the parts the pixels of `r` that none of them covers yet, in rectangles: a dragged hand's
+// line marks its strip across the hand's own part, whose pixels are then painted once, not twice.
+// `pieces` and `cut` are room for the pieces as they are cut.
+void addUncovered(std::vector<graphics::PixelRect>& parts, const graphics::PixelRect& r,
+                  std::vector<graphics::PixelRect>& pieces, std::vector<graphics::PixelRect>& cut) {
+    pieces.assign(1, r);
+    for (const graphics::PixelRect& part : parts) {
+        cut.clear();
+        for (const graphics::PixelRect& p : pieces) {
+            const graphics::PixelRect o = intersected(p, part);
+            if (isEmpty(o)) {
+                cut.push_back(p);
+                continue;
+            }
+            // The bands above and below the covered box, and its sides between them.
+            const int pBottom = p.y + p.height, oBottom = o.y + o.height;
+            const int pRight = p.x + p.width, oRight = o.x + o.width;
+            if (o.y > p.y)
+                cut.push_back({p.x, p.y, p.width, o.y - p.y});
+            if (oBottom < pBottom)
+                cut.push_back({p.x, oBottom, p.width, pBottom - oBottom});
+            if (o.x > p.x)
+                cut.push_back({p.x, o.y, o.x - p.x, o.height});
+            if (oRight < pRight)
+                cut.push_back({oRight, o.y, pRight - oRight, o.height});
+        }
+        pieces.swap(cut);
+        if (pieces.empty())
+            return;
+    }
+    parts.insert(parts.end(), pieces.begin(), pieces.end());
+}
+
 bool contains(const graphics::PixelRect& outer, const graphics::PixelRect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
            inner.y + inner.height <= outer.y + outer.height;
@@ -2062,6 +2095,17 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
     };
     std::vector<Pass> passes = groupedParts(parts, together, fromStart);
     const HandBack passesBack{passes};
+    // The parts' pixels, each pixel in one rectangle only, with the live view's share of each and
+    // whether the live view is drawn there: a turned hand's pieces overlap where they were and where they
+    // are, and the pixels they share are painted once, not once for each. A pixel goes with the last part
+    // that holds it, which painted it last when the parts were painted one after another.
+    thread_local std::vector<std::pair<graphics::PixelRect, bool>> marked;
+    thread_local std::vector<graphics::PixelRect> pixels, clips, pieces, cut;
+    thread_local std::vector<char> liveIn;
+    marked.clear();
+    pixels.clear();
+    clips.clear();
+    liveIn.clear();
     for (const Pass& pass : passes) {
         bool drawLive = shown && reach.insetBy(-1, -1).intersects(pass.box);
         if (drawLive) {
@@ -2071,30 +2115,51 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
                 fromCairo(toUser).applyToRect(Rect(clipBox.x, clipBox.y, clipBox.width, clipBox.height));
             drawLive = !isEmpty(clipBox) && !bounds.intersection(seen).isEmpty();
         }
-        for (const Rect& part : pass.pixels) {
-            const graphics::PixelRect r = intersected(pixelRect(part), whole);
-            if (isEmpty(r))
-                continue;
-            copyFrom(frame->under, frame->underX, frame->underY, r, target);
-            blendLayers(frame->beneath, r, target);
-            const graphics::PixelRect clipped = intersected(r, frame->liveClip);
-            for (std::size_t i = 0; i < followedPixels.size(); ++i)
-                if (const graphics::PixelRect reached = intersected(clipped, followed[i].box);
-                    !isEmpty(reached))
-                    graphics::detail::fillAliasedQuads(followed[i], followedPixels[i], target.data,
-                                                       target.stride, 0, 0, &reached, 1);
-            if (drawLive && !isEmpty(clipped)) {
-                if (upright)
-                    compositeUpright(frame->faded.surface(), frame->fadedBox,
-                                     intersected(clipped, frame->fadedBox), seen, target);
-                for (int i = 0; !upright && i < count; ++i)
-                    if (!graphics::detail::compositeShiftedImage(placed[i].surface(), CAIRO_FILTER_GOOD,
-                                                                 toImage[i], target, &clipped, 1))
-                        graphics::detail::compositeTurnedImage(placed[i].surface(), CAIRO_FILTER_GOOD,
-                                                               toImage[i], target, &clipped, 1);
-            }
-            blendLayers(frame->layers, r, target);
+        for (const Rect& part : pass.pixels)
+            if (const graphics::PixelRect r = intersected(pixelRect(part), whole); !isEmpty(r))
+                marked.emplace_back(r, drawLive);
+    }
+    for (auto at = marked.rbegin(); at != marked.rend(); ++at) {
+        const std::size_t from = pixels.size();
+        addUncovered(pixels, at->first, pieces, cut);
+        for (std::size_t k = from; k < pixels.size(); ++k) {
+            clips.push_back(intersected(pixels[k], frame->liveClip));
+            liveIn.push_back(at->second && !isEmpty(clips.back()));
         }
+    }
+    // Each rectangle is painted beneath the live view first; then each turned image is laid over all of
+    // them at once, its matrix and box worked out once instead of for every part; then the pictures
+    // above. The rectangles share no pixel: each is painted as the walk paints it however the others
+    // are painted around it.
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+        const graphics::PixelRect& r = pixels[k];
+        const graphics::PixelRect& clipped = clips[k];
+        copyFrom(frame->under, frame->underX, frame->underY, r, target);
+        blendLayers(frame->beneath, r, target);
+        for (std::size_t i = 0; i < followedPixels.size(); ++i)
+            if (const graphics::PixelRect reached = intersected(clipped, followed[i].box); !isEmpty(reached))
+                graphics::detail::fillAliasedQuads(followed[i], followedPixels[i], target.data, target.stride,
+                                                   0, 0, &reached, 1);
+        if (!upright)
+            continue;
+        if (liveIn[k])
+            compositeUpright(frame->faded.surface(), frame->fadedBox, intersected(clipped, frame->fadedBox),
+                             seen, target);
+        blendLayers(frame->layers, r, target);
+    }
+    if (!upright) {
+        // The shares where the live view is drawn, in place of the list of all.
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < clips.size(); ++k)
+            if (liveIn[k])
+                clips[kept++] = clips[k];
+        for (int i = 0; kept > 0 && i < count; ++i)
+            if (!graphics::detail::compositeShiftedImage(placed[i].surface(), CAIRO_FILTER_GOOD, toImage[i],
+                                                         target, clips.data(), int(kept)))
+                graphics::detail::compositeTurnedImage(placed[i].surface(), CAIRO_FILTER_GOOD, toImage[i],
+                                                       target, clips.data(), int(kept));
+        for (const graphics::PixelRect& r : pixels)
+            blendLayers(frame->layers, r, target);
     }
     cairo_surface_mark_dirty(surface);
     live->mNeedsDisplay = false;
@@ -2169,40 +2234,6 @@ BackdropScratch gBackdropScratch;
 // in, so a mover drawn before it is hidden there and none drawn after it shows: the window's pixels
 // there are those without the movers.
 std::vector<graphics::PixelRect> gLiveTextPainted;
-
-// Adds to the parts the pixels of `r` that none of them covers yet, in rectangles: a dragged hand's
-// line marks its strip across the hand's own part, whose pixels are then painted once, not twice.
-void addUncovered(std::vector<graphics::PixelRect>& parts, const graphics::PixelRect& r,
-                  BackdropScratch& scratch) {
-    std::vector<graphics::PixelRect>& pieces = scratch.pieces;
-    std::vector<graphics::PixelRect>& cut = scratch.cut;
-    pieces.assign(1, r);
-    for (const graphics::PixelRect& part : parts) {
-        cut.clear();
-        for (const graphics::PixelRect& p : pieces) {
-            const graphics::PixelRect o = intersected(p, part);
-            if (isEmpty(o)) {
-                cut.push_back(p);
-                continue;
-            }
-            // The bands above and below the covered box, and its sides between them.
-            const int pBottom = p.y + p.height, oBottom = o.y + o.height;
-            const int pRight = p.x + p.width, oRight = o.x + o.width;
-            if (o.y > p.y)
-                cut.push_back({p.x, p.y, p.width, o.y - p.y});
-            if (oBottom < pBottom)
-                cut.push_back({p.x, oBottom, p.width, pBottom - oBottom});
-            if (o.x > p.x)
-                cut.push_back({p.x, o.y, o.x - p.x, o.height});
-            if (oRight < pRight)
-                cut.push_back({oRight, o.y, pRight - oRight, o.height});
-        }
-        pieces.swap(cut);
-        if (pieces.empty())
-            return;
-    }
-    parts.insert(parts.end(), pieces.begin(), pieces.end());
-}
 
 // Paints the window's parts (whole pixels; all of it when there are none) into the target with the
 // movers left out.
@@ -2399,9 +2430,9 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
         reached.clear();
         for (const graphics::PixelRect& l : scratch.laterDrawn)
             if (const graphics::PixelRect o = intersected(l, r); !isEmpty(o))
-                addUncovered(reached, o, scratch);
+                addUncovered(reached, o, scratch.pieces, scratch.cut);
         if (reached.empty()) {
-            addUncovered(plan.own, r, scratch);
+            addUncovered(plan.own, r, scratch.pieces, scratch.cut);
             continue;
         }
         // Where a picture of a view drawn after the first mover is opaque over a piece that no other
@@ -2433,9 +2464,9 @@ bool Renderer::planBackdrop(Window& window, cairo_surface_t* surface, double sca
             walkedMarkers.push_back(marker);
         }
         const std::size_t cut = reached.size();
-        addUncovered(reached, r, scratch);
+        addUncovered(reached, r, scratch.pieces, scratch.cut);
         for (std::size_t k = cut; k < reached.size(); ++k)
-            addUncovered(plan.own, reached[k], scratch);
+            addUncovered(plan.own, reached[k], scratch.pieces, scratch.cut);
     }
     if (plan.own.empty() && plan.hidden.empty()) {
         // Nothing to paint from the copy; a copy kept is brought up to date after the walk.

@@ -1188,6 +1188,48 @@ TEST_F(LiveImageTest, ANeedleTurningAloneLeavesThePixelsTheWalkLeavesAtEveryScal
     }
 }
 
+// Parts that the needle marked and that overlap one another where it is drawn are painted without the
+// walk, each pixel once, and leave the very pixels that the walk leaves through the same parts.
+TEST_F(LiveImageTest, OverlappingPartsOfTheNeedleLeaveThePixelsTheWalkLeaves) {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        std::vector<graphics::Image> frames[2];
+        for (const bool walked : {false, true}) {
+            build(scale, 0);
+            // A first turn alone finds what lies beneath the needle.
+            needle->setTransform(graphics::AffineTransform::rotation(-0.6));
+            window->render();
+            const auto painted =
+                ui::Renderer::liveImageFramesPainted() + ui::Renderer::liveImagePartsPainted();
+            for (int i = 1; i <= 8; ++i) {
+                const Rect was = needle->drawnRectInWindow();
+                needle->setTransform(graphics::AffineTransform::rotation(-0.6 + 0.13 * i));
+                const Rect box = was.unionWith(needle->drawnRectInWindow());
+                // Two strips across the gauge, each crossing the needle and the part it marked: too wide to
+                // be joined with that part, they overlap it where the needle is drawn.
+                const Rect gauge =
+                    needle->superview()->convertRectToView(needle->superview()->bounds(), nullptr);
+                const Rect parts[] = {{gauge.x(), std::floor(box.midY()) - 1, gauge.width(), 2},
+                                      {gauge.x(), std::floor(box.y()) + 2, gauge.width(), 2}};
+                // By hand (no view), the needle's own part marked again with them, everything is walked.
+                if (walked)
+                    ui::LayerContext::current().markDirty(box);
+                for (const Rect& part : parts)
+                    ui::LayerContext::current().markDirty(part, walked ? nullptr : needle.get());
+                window->render();
+                frames[walked].push_back(window->snapshot());
+            }
+            const auto after = ui::Renderer::liveImageFramesPainted() + ui::Renderer::liveImagePartsPainted();
+            EXPECT_EQ(after - painted, walked ? 0u : 8u);
+            screen->removeFromSuperview();
+        }
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            EXPECT_EQ(
+                testsupport::largestDifference(frames[0][i], frames[1][i], {0, 0, 40 * scale, 30 * scale}), 0)
+                << "frame " << i;
+    }
+}
+
 // Whatever else changes in a frame, or lies over the needle, has the walk paint it, and the window
 // shows what drawing afresh shows.
 TEST_F(LiveImageTest, AnyOtherChangeOrAViewOverTheNeedleIsLeftToTheWalk) {

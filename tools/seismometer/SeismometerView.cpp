@@ -145,8 +145,10 @@ public:
     // is there, else over it). False, having drawn nothing, where the clip is not whole pixels or the
     // matrix does not place the drawing so; and when drawing afresh, which kept pixels must equal.
     // `artScale`: pixels a point of the artwork drawn, for keeping pictures by step (0: not kept so).
+    // `repeat` (points, with `replace`): the drawing may be alike every so far down; where its pixels
+    // are, from its first row on, only one repeat of its rows is kept, copied again all the way down.
     bool show(graphics::Context& context, Point origin, Size size, const void* key, bool replace,
-              const std::function<void(graphics::Context&)>& draw, double artScale = 0) {
+              const std::function<void(graphics::Context&)>& draw, double artScale = 0, double repeat = 0) {
         if (!ui::Renderer::cachesEnabled())
             return false;
         cairo_t* cr = context.cairo();
@@ -219,6 +221,9 @@ public:
                 }
                 cairo_destroy(picture);
                 cairo_surface_flush(mPicture.surface());
+                mPeriod = 0;
+                if (replace && repeat > 0 && !kept && !keeps)
+                    keepOneRepeat(fy, size.height * s, repeat * s);
                 if (kept) {
                     if (samePixels(*kept, mPicture)) {
                         ++mStepsChecked;
@@ -243,13 +248,17 @@ public:
         // picture is placed on device pixels whatever the matrix, which need not be set aside.
         graphics::detail::KeptClipRects* kept = context.keptClipRects();
         const std::vector<graphics::PixelRect>* clip = kept ? kept->of(cr) : nullptr;
+        auto paint = [&](bool anyMatrix) {
+            return mPeriod > 0 ? graphics::detail::copyPixelsRepeated(cr, mPicture.surface(), int(x), int(y), mRows,
+                                                                      mPeriod, clip, anyMatrix)
+                               : graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace,
+                                                                 nullptr, nullptr, clip, anyMatrix);
+        };
         if (clip)
-            return graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace, nullptr, nullptr,
-                                                   clip, true);
+            return paint(true);
         cairo_save(cr);
         cairo_identity_matrix(cr);
-        const bool drawn =
-            graphics::detail::paintPixelsAt(cr, mPicture.surface(), int(x), int(y), replace, nullptr, nullptr, clip);
+        const bool drawn = paint(false);
         cairo_restore(cr);
         return drawn;
     }
@@ -259,6 +268,8 @@ public:
         clearSteps();
         mStepsKey = nullptr;
     }
+    // The rows of the picture kept (one repeat of them, where they repeat), for tests.
+    int rowsKept() const { return mPicture ? mPicture.pixelHeight() : 0; }
     // Pictures made so far (drawn afresh), for tests.
     std::uint64_t made() const { return mMade; }
     // Pictures kept by step that were found to equal a fresh drawing, and whether one did not.
@@ -304,6 +315,39 @@ private:
         return true;
     }
 
+    // Where the picture just drawn, placed on a whole row (fy 0), holds rows alike every `period` from
+    // its first down through its `rows` drawn, keeps only the first period's (and lets the room for the
+    // whole go): the rows copied from it are those the whole picture held. Each row is compared, so
+    // that a drawing that only nearly repeats (its artwork sampled at a scale that drifts down the
+    // rows) is kept whole.
+    void keepOneRepeat(double fy, double rows, double period) {
+        const int whole = int(std::lround(rows)), repeat = int(std::lround(period));
+        if (fy != 0 || std::abs(rows - whole) > 1e-9 || std::abs(period - repeat) > 1e-9 || repeat <= 0 ||
+            whole <= repeat || whole > mPicture.pixelHeight())
+            return;
+        cairo_surface_t* surface = mPicture.surface();
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const std::size_t rowBytes = std::size_t(4 * mPicture.pixelWidth());
+        for (int row = repeat; row < whole; ++row)
+            if (std::memcmp(data + std::ptrdiff_t(row) * stride, data + std::ptrdiff_t(row % repeat) * stride,
+                            rowBytes) != 0)
+                return;
+        graphics::Image one = graphics::Image::create(mPicture.pixelWidth(), repeat, mPicture.scale());
+        if (!one)
+            return;
+        cairo_surface_t* target = one.surface();
+        cairo_surface_flush(target);
+        if (cairo_image_surface_get_stride(target) != stride)
+            return;
+        std::memcpy(cairo_image_surface_get_data(target), data, std::size_t(stride) * std::size_t(repeat));
+        cairo_surface_mark_dirty(target);
+        mPicture = one;
+        mRoom = {};
+        mPeriod = repeat;
+        mRows = whole;
+    }
+
     // The pictures kept by step and the picture shown, last, while their room is still there.
     void clearSteps() {
         if (!mSteps.empty() && mPicture) {
@@ -324,6 +368,8 @@ private:
     const void* mKey = nullptr;
     // Room for the pictures that no step keeps, made again in it.
     graphics::Image mRoom;
+    // Where only one repeat of the picture's rows is kept: its rows, and the rows it stands for.
+    int mPeriod = 0, mRows = 0;
     std::vector<graphics::Image> mSteps;
     int mStepsChecked = 0;
     bool mStepsFailed = false;
@@ -364,6 +410,7 @@ public:
     }
     // Whether the last drawing copied its pixels from the sheet.
     bool drewFromSheet() const { return mDrewFromSheet; }
+    int sheetRows() const { return mSheet.rowsKept(); }
     void drawRect(graphics::Context& context, const Rect&) override {
         mDrewFromSheet = false;
         const double tile = tileHeight();
@@ -382,7 +429,8 @@ public:
 
 private:
     // The squares over a repeat above the top and the whole height, copied where the clip is whole
-    // pixels and the squares hide what is beneath.
+    // pixels and the squares hide what is beneath; of rows that go round with the paper exactly, one
+    // repeat is kept.
     bool drawFromSheet(graphics::Context& context) {
         if (!isPatternOpaque())
             return false;
@@ -390,7 +438,7 @@ private:
         return mSheet.show(context, Point{0, -mRepeat}, Size{size.width, size.height + mRepeat}, nullptr,
                            true, [&](graphics::Context& drawing) {
                                drawTiles(drawing, Rect(0, -mRepeat, size.width, size.height + mRepeat));
-                           });
+                           }, 0, mRepeat);
     }
 
     double mRepeat = 0;
@@ -1078,6 +1126,10 @@ double SeismometerView::paperPulled() const {
 
 bool SeismometerView::paperDrawnFromSheet() const {
     return std::static_pointer_cast<PaperView>(mPaperView)->drewFromSheet();
+}
+
+int SeismometerView::paperSheetRows() const {
+    return std::static_pointer_cast<PaperView>(mPaperView)->sheetRows();
 }
 
 bool SeismometerView::lampDrawnFromPicture() const {

@@ -134,6 +134,8 @@ public:
     double paperRepeatLength() const { return mPaperRepeatLength; }
     // Whether the paper's last drawing copied its pixels from the squares drawn once.
     bool paperDrawnFromSheet() const;
+    // The rows of the paper's sheet kept: one repeat of the squares where they go round exactly.
+    int paperSheetRows() const;
     // Whether the lamp's last drawing copied its picture, filtered once where it stands.
     bool lampDrawnFromPicture() const;
     // The pictures of the lamp and of its beam drawn afresh so far (others were shown again as kept at

@@ -2011,6 +2011,36 @@ bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool repla
     return true;
 }
 
+bool copyPixelsRepeated(cairo_t* cr, cairo_surface_t* image, int x, int y, int height, int period,
+                        const std::vector<PixelRect>* clip, bool anyMatrix) {
+    if (period <= 0 || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32 ||
+        cairo_image_surface_get_height(image) < period)
+        return false;
+    thread_local std::vector<PixelRect> room;
+    RoomyPixelTarget roomy(room);
+    PixelTarget& t = roomy.target;
+    if (!pixelTarget(cr, x, y, cairo_image_surface_get_width(image), height, true, t, clip, anyMatrix))
+        return false;
+    if (t.parts.empty())
+        return true;
+    cairo_surface_flush(image);
+    const unsigned char* imageData = cairo_image_surface_get_data(image);
+    const int imageStride = cairo_image_surface_get_stride(image);
+    for (const PixelRect& part : t.parts) {
+        const std::size_t bytes = std::size_t(part.width) * 4;
+        unsigned char* to = t.data + std::ptrdiff_t(part.y - t.y0) * t.stride + std::ptrdiff_t(part.x - t.x0) * 4;
+        int from = (part.y - y) % period;
+        for (int row = 0; row < part.height; ++row, to += t.stride) {
+            std::memcpy(to, imageData + std::ptrdiff_t(from) * imageStride + std::ptrdiff_t(part.x - x) * 4, bytes);
+            if (++from == period)
+                from = 0;
+        }
+    }
+    cairo_surface_mark_dirty(t.surface);
+    return true;
+}
+
 namespace {
 
 // Lays a coverage (one byte a pixel, rows `stride` bytes apart) with its pixel (0, 0) on the target's

@@ -207,6 +207,11 @@ bool pixelTarget(cairo_t* cr, int x, int y, int width, int height, bool inside, 
 bool paintPixelsAt(cairo_t* cr, cairo_surface_t* image, int x, int y, bool replace,
                    const PixelSpans* spans = nullptr, const PixelRect* opaque = nullptr,
                    const std::vector<PixelRect>* clip = nullptr, bool anyMatrix = false);
+// Copies, as paintPixelsAt with `replace` does, a picture `height` rows tall whose row r is the image's
+// row r % period: a drawing alike every `period` rows, kept as one period of its rows. False, having
+// painted nothing, where paintPixelsAt would be, or where the image holds fewer rows than a period.
+bool copyPixelsRepeated(cairo_t* cr, cairo_surface_t* image, int x, int y, int height, int period,
+                        const std::vector<PixelRect>* clip = nullptr, bool anyMatrix = false);
 
 // Fills rectangles of user space, each turned by the current matrix into a parallelogram, with one
 // opaque premultiplied pixel, without smoothing, through the current clip, as cairo fills a path of

@@ -356,6 +356,8 @@ TEST_F(SeismometerScreenTest, AMovedFrameShowsWhatDrawingAfreshShows) {
                 repainted += part.intersection(paper).width() * part.intersection(paper).height();
             EXPECT_LT(repainted, paper.width() * paper.height() * 0.25) << device;
             EXPECT_TRUE(view().paperDrawnFromSheet()) << device << " step " << step;
+            // Its squares go round exactly: only one repeat of their rows is kept.
+            EXPECT_EQ(view().paperSheetRows(), std::lround(view().paperRepeatLength() * s)) << device;
             EXPECT_TRUE(view().lampDrawnFromPicture()) << device << " step " << step;
             const auto [left, fresh] = testsupport::leftAndFresh(*window);
             EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " step " << step;

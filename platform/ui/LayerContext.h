@@ -80,6 +80,8 @@ public:
         ++mShapeChanges;
         ++mPlaceChanges;
     }
+    // What a view draws moved inside it (its bounds' origin), and no view with it.
+    void noteContentMove() { ++mShapeChanges; }
     // Counts the changes that may move where views are (a place, a size, a turn, what is shown, the tree,
     // an animation's values), though not what they draw there: where views were found in the window
     // holds while it stays the same, however often they are marked for drawing again.

@@ -1697,6 +1697,73 @@ std::uint64_t Renderer::liveImagePartsPainted() {
     return gLiveImagePartsPainted;
 }
 
+namespace {
+
+// A view on the way down from the window to a live view, with its matrix to the device and the clip of
+// the views above it (device pixels), and whether it shows pictures there.
+struct WayStep {
+    View* view;
+    cairo_matrix_t ctm;
+    Rect clip;
+    bool pictures;
+};
+const Rect kNoClip(-1e9, -1e9, 2e9, 2e9);
+
+// The way down from the window to the live view's superview, as the walk takes it, into `steps`; that
+// superview's matrix to the device, the clip of all the views on the way, and whether the live view is
+// drawn among pictures. False where the walk must draw it: out of the window, a hidden, faded, masked or
+// turning view on the way, or a clip off whole pixels.
+bool wayDown(const Window& window, const View& live, double scale, std::vector<WayStep>& steps,
+             cairo_matrix_t& ctm, Rect& clip, bool& inPicture) {
+    // The tree holds the views while it is drawn; the list keeps its room.
+    static std::vector<View*> way;
+    way.clear();
+    for (View* v = live.superviewPointer(); v; v = v->superviewPointer())
+        way.push_back(v);
+    if (way.empty() || way.back() != &window)
+        return false;
+    std::reverse(way.begin(), way.end());
+    steps.clear();
+    cairo_matrix_init_scale(&ctm, scale, scale);
+    clip = kNoClip;
+    inPicture = false;
+    for (std::size_t i = 1; i < way.size(); ++i) {
+        View& view = *way[i];
+        const auto* p = view.presentation();
+        // Anything seen through a group, a mask or a turning card is left to the walk.
+        if (view.isHidden() || view.presentationAlpha() != 1 || view.maskImage() || (p && p->flip))
+            return false;
+        const AffineTransform m = placement(view, view.presentationBounds());
+        if (m.determinant() == 0)
+            return false;
+        ctm = followedBy(ctm, m);
+        if (view.drawsLiveInRasterizedAncestor())
+            inPicture = false;
+        const bool pictures = view.shouldRasterize() && !inPicture;
+        inPicture = inPicture || pictures;
+        steps.push_back({&view, ctm, clip, pictures});
+        if (view.clipsToBounds()) {
+            // Only clips on whole pixels keep the repaint's pixels as the walk's.
+            if (quarterTurnsOf(ctm) < 0)
+                return false;
+            const Rect box = deviceBox(snappedToQuarterTurn(ctm), view.presentationBounds());
+            if (!onWholePixel(box.minX()) || !onWholePixel(box.minY()) || !onWholePixel(box.maxX()) ||
+                !onWholePixel(box.maxY()))
+                return false;
+            clip = clip.intersection(box);
+            if (clip.isEmpty())
+                return false;
+        }
+    }
+    return true;
+}
+
+graphics::PixelRect clipInPixels(const Rect& clip) {
+    return clip == kNoClip ? graphics::PixelRect{-(1 << 29), -(1 << 29), 1 << 30, 1 << 30} : pixelRect(clip);
+}
+
+} // namespace
+
 std::unique_ptr<Renderer::LiveImageFrame>
 Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double scale, View& live,
                              std::unique_ptr<LiveImageFrame> room) {
@@ -1708,56 +1775,14 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
     if (offsetX != 0 || offsetY != 0)
         return {};
-    // The way down from the window, as the walk takes it. Looked for in every frame of a drag, for
-    // each read-out: the tree holds the views while it is drawn, and the lists keep their room.
-    static std::vector<View*> way;
-    way.clear();
-    for (View* v = live.superviewPointer(); v; v = v->superviewPointer())
-        way.push_back(v);
-    if (way.empty() || way.back() != &window)
-        return {};
-    std::reverse(way.begin(), way.end());
-    struct Step {
-        View* view;
-        cairo_matrix_t ctm;
-        Rect clip; // of the views above it, in pixels
-        bool pictures;
-    };
-    static std::vector<Step> steps;
-    steps.clear();
+    // Looked for in every frame of a drag, for each read-out: the tree holds the views while it is
+    // drawn, and the list keeps its room.
+    static std::vector<WayStep> steps;
     cairo_matrix_t ctm;
-    cairo_matrix_init_scale(&ctm, scale, scale);
-    const Rect everything(-1e9, -1e9, 2e9, 2e9);
-    Rect clip = everything;
+    Rect clip;
     bool inPicture = false;
-    for (std::size_t i = 1; i < way.size(); ++i) {
-        View& view = *way[i];
-        const auto* p = view.presentation();
-        // Anything seen through a group, a mask or a turning card is left to the walk.
-        if (view.isHidden() || view.presentationAlpha() != 1 || view.maskImage() || (p && p->flip))
-            return {};
-        const AffineTransform m = placement(view, view.presentationBounds());
-        if (m.determinant() == 0)
-            return {};
-        ctm = followedBy(ctm, m);
-        if (view.drawsLiveInRasterizedAncestor())
-            inPicture = false;
-        const bool pictures = view.shouldRasterize() && !inPicture;
-        inPicture = inPicture || pictures;
-        steps.push_back({&view, ctm, clip, pictures});
-        if (view.clipsToBounds()) {
-            // Only clips on whole pixels keep the repaint's pixels as the walk's.
-            if (quarterTurnsOf(ctm) < 0)
-                return {};
-            const Rect box = deviceBox(snappedToQuarterTurn(ctm), view.presentationBounds());
-            if (!onWholePixel(box.minX()) || !onWholePixel(box.minY()) || !onWholePixel(box.maxX()) ||
-                !onWholePixel(box.maxY()))
-                return {};
-            clip = clip.intersection(box);
-            if (clip.isEmpty())
-                return {};
-        }
-    }
+    if (!wayDown(window, live, scale, steps, ctm, clip, inPicture))
+        return {};
     if (!inPicture)
         return {};
     std::unique_ptr<LiveImageFrame> frame = std::move(room);
@@ -1770,8 +1795,7 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     frame->scale = scale;
     frame->live = live.weak_from_this();
     frame->toSuperview = ctm;
-    frame->liveClip =
-        clip == everything ? graphics::PixelRect{-(1 << 29), -(1 << 29), 1 << 30, 1 << 30} : pixelRect(clip);
+    frame->liveClip = clipInPixels(clip);
     // The views that show pictures, innermost first: each draws the next one in (or the live view) as
     // one of its live views.
     View* next = &live;
@@ -1781,7 +1805,7 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     bool innermost = true;
     std::size_t outermost = steps.size();
     for (std::size_t i = steps.size(); i-- > 0;) {
-        const Step& step = steps[i];
+        const WayStep& step = steps[i];
         if (!step.pictures)
             continue;
         View& raster = *step.view;
@@ -1886,10 +1910,14 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     }
     for (std::size_t g = 0; g < groups; ++g)
         frame->layers.insert(frame->layers.end(), layers[g].begin(), layers[g].end());
-    // Everything the walk draws after the outermost of them (steps[i] is way[i + 1]).
+    // Everything the walk draws after the outermost of them: the views on the way down from the window
+    // (steps[i] is the (i + 1)th), then the live view.
+    auto onWay = [&](std::size_t i) -> const View* {
+        return i == 0 ? &window : i <= steps.size() ? steps[i - 1].view : &live;
+    };
     for (std::size_t i = outermost + 1; i >= 1; --i) {
-        const View& above = *way[i - 1];
-        const View* child = way[i];
+        const View& above = *onWay(i - 1);
+        const View* child = onWay(i);
         bool after = false;
         for (const auto& sub : above.subviews()) {
             if (after)
@@ -2544,6 +2572,224 @@ void Renderer::paintBackdropParts(Window& window, cairo_surface_t* surface, doub
     cairo_surface_mark_dirty(surface);
 }
 
+// --- views that lay their own pixels, drawn live over kept pictures ------------------------------------
+//
+// A seismograph's paper moves on at every frame beneath the pictures over it (the bezel's ends, the
+// glass's edge, the axis picture, the lamp), and the window repaints those where the paper moved under
+// them. The paper, the trace and the lamp are the live views of one rasterizing view, and each lays what
+// it draws straight into the window's pixels (View::paintLivePixels): a part is painted as the walk paints
+// it, from the copy beneath the first of them, then each of them in drawing order with the pictures
+// between them laid over, without a walk through the tree. What lies beneath and above them, where each
+// is placed and what clips it are found once and kept while nothing places a view anew
+// (LayerContext::placeStamp) and the pictures stay.
+
+namespace {
+std::uint64_t gLiveViewPartsPainted = 0;
+
+// The view and its subviews as the walk draws them through the clip (device pixels), its superview placed
+// by `toSuperview`: nothing where it is hidden; each laid on by itself where nothing but its own drawing
+// shows (no group, mask, background or clip of its own). `cr` draws into the window's pixels, made when
+// first wanted.
+bool paintLiveView(View& view, const cairo_matrix_t& toSuperview, const graphics::PixelRect& clip,
+                   cairo_surface_t* surface, cairo_t*& cr) {
+    if (view.isHidden() || view.presentationAlpha() <= 0 || isEmpty(clip))
+        return true;
+    const auto* p = view.presentation();
+    const std::optional<graphics::Color>& background = p && p->background ? p->background : view.backgroundColor();
+    if (!view.paintsLivePixels() || view.presentationAlpha() < 1 || view.maskImage() ||
+        (background && (background->isPattern() || background->alpha > 0)) || (p && p->flip) ||
+        view.clipsToBounds() || view.shouldRasterize())
+        return false;
+    const AffineTransform m = placement(view, view.presentationBounds());
+    if (m.determinant() == 0)
+        return false;
+    if (!cr)
+        cr = cairo_create(surface);
+    const cairo_matrix_t toDevice = followedBy(toSuperview, m);
+    if (!view.paintLivePixels(cr, fromCairo(toDevice), clip))
+        return false;
+    for (const auto& sub : view.subviews())
+        if (!paintLiveView(*sub, toDevice, clip, surface, cr))
+            return false;
+    return true;
+}
+} // namespace
+
+struct Renderer::LiveViewFrame {
+    const Window* window = nullptr;
+    cairo_surface_t* surface = nullptr;
+    double scale = 0;
+    std::uint64_t placeStamp = 0;
+    // Found for the first live view of the rasterizing view; its live views after it are those of
+    // `blocked` that name one.
+    std::unique_ptr<LiveImageFrame> frame;
+    // For each of frame->blocked: the live view it names, where its superview is placed on the device
+    // and what clips it, and whether it lays its own pixels.
+    std::vector<std::weak_ptr<View>> views;
+    std::vector<cairo_matrix_t> toSuperview;
+    std::vector<graphics::PixelRect> clip;
+    std::vector<char> paints;
+};
+
+std::unique_ptr<Renderer::LiveViewFrame> Renderer::sLiveViewFrame;
+
+std::uint64_t Renderer::liveViewPartsPainted() {
+    return gLiveViewPartsPainted;
+}
+
+void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, double scale,
+                                  std::vector<Rect>& parts, std::vector<const View*>& markers) {
+    auto& kept = sLiveViewFrame;
+    // A frame that a view laying its own pixels marked first: a view drawn live in a picture.
+    const std::shared_ptr<View> named =
+        gCachesEnabled && markers.size() == parts.size() && !parts.empty()
+            ? std::const_pointer_cast<View>(LayerContext::current().firstMarkedBy())
+            : nullptr;
+    if (!named || !named->paintsLivePixels() || !named->drawsLiveInRasterizedAncestor() ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        kept.reset();
+        return;
+    }
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+    if (offsetX != 0 || offsetY != 0)
+        return;
+    const std::uint64_t stamp = LayerContext::current().placeStamp();
+    if (kept && (kept->window != &window || kept->surface != surface || kept->scale != scale ||
+                 kept->placeStamp != stamp))
+        kept.reset();
+    if (kept)
+        for (const auto& [weak, cache] : kept->frame->rasters)
+            if (auto raster = weak.lock(); !raster || raster->mRasterCache != cache) {
+                kept.reset();
+                break;
+            }
+    if (!kept) {
+        auto found = std::make_unique<LiveViewFrame>();
+        found->window = &window;
+        found->surface = surface;
+        found->scale = scale;
+        found->placeStamp = stamp;
+        // From the first live view of the innermost picture-showing view above the one named.
+        std::unique_ptr<LiveImageFrame> frame = findLiveImageFrame(window, surface, scale, *named);
+        if (!frame || frame->rasters.size() != 1)
+            return;
+        const auto& live = frame->rasters.front().second->live;
+        const std::shared_ptr<View> first = live.empty() ? nullptr : live.front().view.lock();
+        if (!first || !first->paintsLivePixels())
+            return;
+        if (first != named && !(frame = findLiveImageFrame(window, surface, scale, *first)))
+            return;
+        // Where each live view after it is placed and clipped, found on its own way down.
+        static std::vector<WayStep> steps;
+        for (const View* other : frame->blockedBy) {
+            cairo_matrix_t toSuperview{};
+            Rect clip;
+            bool inPicture = false;
+            const bool paints = other && other->paintsLivePixels() &&
+                                wayDown(window, *other, scale, steps, toSuperview, clip, inPicture) && inPicture;
+            found->views.push_back(other ? const_cast<View*>(other)->weak_from_this() : std::weak_ptr<View>());
+            found->toSuperview.push_back(toSuperview);
+            found->clip.push_back(paints ? clipInPixels(clip) : graphics::PixelRect{});
+            found->paints.push_back(paints);
+        }
+        found->frame = std::move(frame);
+        kept = std::move(found);
+    }
+    LiveImageFrame& frame = *kept->frame;
+    const std::shared_ptr<View> first = frame.live.lock();
+    if (!first) {
+        kept.reset();
+        return;
+    }
+    cairo_t* cr = nullptr;
+    auto paintView = [&](View& view, const cairo_matrix_t& toSuperview, const graphics::PixelRect& viewClip,
+                         const graphics::PixelRect& r) {
+        return paintLiveView(view, toSuperview, intersected(r, viewClip), surface, cr);
+    };
+    const graphics::detail::TargetPixels target{
+        cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+        cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
+    const graphics::PixelRect whole{0, 0, target.width, target.height};
+    std::vector<char> painted(parts.size(), 0);
+    bool any = false;
+    // Where the first live view is opaque (paper), nothing beneath it shows: the walk starts there too.
+    const graphics::PixelRect& clipped = frame.liveClip;
+    Rect opaque;
+    if (!opaqueCovers(*first, fromCairo(frame.toSuperview),
+                      Rect(clipped.x, clipped.y, clipped.width, clipped.height), opaque))
+        opaque = {};
+    cairo_surface_flush(surface);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const graphics::PixelRect r = intersected(pixelRect(parts[i]), whole);
+        if (isEmpty(r) || !contains(frame.fromUnder, r))
+            continue;
+        // Nothing drawn after the first live view reaches it but live views that lay their own pixels.
+        bool reached = false;
+        for (std::size_t b = 0; b < frame.blocked.size() && !reached; ++b)
+            reached = !kept->paints[b] && !isEmpty(intersected(frame.blocked[b], r));
+        if (reached)
+            continue;
+        if (!covers(opaque, Rect(r.x, r.y, r.width, r.height))) {
+            copyFrom(frame.under, frame.underX, frame.underY, r, target);
+            blendLayers(frame.beneath, r, target);
+        }
+        bool drawn = paintView(*first, frame.toSuperview, frame.liveClip, r);
+        std::size_t laid = 0;
+        for (std::size_t b = 0; drawn && b < frame.blocked.size(); ++b) {
+            if (isEmpty(intersected(frame.blocked[b], r)))
+                continue;
+            const std::shared_ptr<View> view = kept->views[b].lock();
+            if (!view) {
+                drawn = false;
+                break;
+            }
+            if (const std::size_t before = frame.blockedLayers[b]; before > laid) {
+                blendLayers(std::span(frame.layers).subspan(laid, before - laid), r, target);
+                laid = before;
+            }
+            drawn = paintView(*view, kept->toSuperview[b], kept->clip[b], r);
+        }
+        if (!drawn)
+            continue; // left to the walk, which paints the part over
+        blendLayers(std::span(frame.layers).subspan(laid), r, target);
+        painted[i] = 1;
+    }
+    if (cr)
+        cairo_destroy(cr);
+    cairo_surface_mark_dirty(surface);
+    // A part left to the walk is walked together with those it meets, as before: the clip of them all
+    // leaves no edge across a stroke where they join, and the walk paints them over.
+    for (bool more = true; more;) {
+        more = false;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = 0; painted[i] && j < parts.size(); ++j)
+                if (!painted[j] && parts[i].insetBy(-1, -1).intersects(parts[j]))
+                    painted[i] = 0, more = true;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (painted[i]) {
+            any = true;
+            ++gLiveViewPartsPainted;
+        }
+    if (!any)
+        return;
+    first->mNeedsDisplay = false;
+    for (std::size_t b = 0; b < kept->views.size(); ++b)
+        if (const auto view = kept->views[b].lock(); view && kept->paints[b])
+            view->mNeedsDisplay = false;
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (!painted[i]) {
+            parts[left] = parts[i];
+            markers[left] = markers[i];
+            ++left;
+        }
+    parts.resize(left);
+    markers.resize(left);
+}
+
 // --- a glowing label drawn live over kept pictures -------------------------------------------------------
 //
 // A read-out's value changes with every step of a dragged hand: its label, drawn live between the
@@ -2815,6 +3061,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     } letGo;
     if (areas.empty()) {
         sLiveImageFrame.reset();
+        sLiveViewFrame.reset();
         gNoLiveImageFrame.reset();
         gNoLiveImageBeside.reset();
         gBackdrop.reset();
@@ -2873,6 +3120,8 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     if (together && markers)
         paintLiveTextParts(window, surface, scale, parts, partMarkers);
     const bool textsPainted = parts.size() < marked;
+    if (together && markers)
+        paintLiveViewParts(window, surface, scale, parts, partMarkers);
     // A level's frame (read-outs and graph changed with the needle): the needle's parts as a frame of
     // the needle alone paints them, the rest by the walk.
     if (std::vector<Rect> rest;

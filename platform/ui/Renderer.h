@@ -77,6 +77,9 @@ public:
     // How many parts so far were painted as a glowing label drawn live over the kept pictures beneath
     // it (a read-out's new value), instead of by the walk.
     static std::uint64_t liveTextPartsPainted();
+    // How many parts so far were painted from the live views that lay their own pixels among their
+    // rasterizing view's pictures (a seismograph's paper, trace and lamp), instead of by the walk.
+    static std::uint64_t liveViewPartsPainted();
 
 private:
     // Shows a rasterizing view from its pictures (drawing them first when missing or stale) with its
@@ -124,6 +127,15 @@ private:
     // kept pictures and with the pictures above it laid over it, as the walk paints them (see
     // Renderer.cpp); those painted so are taken out of `parts` and their markers out of `markers`.
     static void paintLiveTextParts(Window& window, cairo_surface_t* surface, double scale,
+                                   std::vector<graphics::Rect>& parts, std::vector<const View*>& markers);
+    // The parts over which only live views that lay their own pixels (View::paintLivePixels) are drawn
+    // among their rasterizing view's pictures (the paper moving beneath a seismograph's pictures), painted
+    // from the copy beneath the first of them, those views and the pictures between them, as the walk
+    // paints them (see Renderer.cpp); those painted so are taken out of `parts` and their markers out of
+    // `markers`.
+    struct LiveViewFrame;
+    static std::unique_ptr<LiveViewFrame> sLiveViewFrame;
+    static void paintLiveViewParts(Window& window, cairo_surface_t* surface, double scale,
                                    std::vector<graphics::Rect>& parts, std::vector<const View*>& markers);
     static bool keepFaded(LiveImageFrame& frame, View& live, const cairo_matrix_t& ctm,
                           const graphics::Image& image, const graphics::Rect& rect);

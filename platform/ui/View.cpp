@@ -139,7 +139,10 @@ void View::setFrame(const Rect& frame) {
 void View::setBounds(const Rect& bounds) {
     if (bounds == mBounds)
         return;
-    invalidateOnScreen();
+    // The origin alone of a view without subviews moves what it draws (paper pulled under a pen), but
+    // no view.
+    const bool placesNone = bounds.size == mBounds.size && mSubviews.empty();
+    invalidateOnScreen(placesNone);
     animationEngine().propertyChanging(*this, AnimatedProperty::Bounds, mBounds, bounds);
     bool resized = bounds.size != mBounds.size;
     Size oldSize = mBounds.size;
@@ -149,7 +152,7 @@ void View::setBounds(const Rect& bounds) {
         mNeedsDisplay = true;
         resizeSubviews(oldSize);
     }
-    invalidateOnScreen();
+    invalidateOnScreen(placesNone);
 }
 
 void View::setTransformMarkingParts(const AffineTransform& transform) {
@@ -641,10 +644,13 @@ void View::invalidateForMove() {
         markDirtyInWindow(*this, mBounds);
 }
 
-void View::invalidateOnScreen() {
+void View::invalidateOnScreen(bool placesNone) {
     // Also where nothing is marked (a hidden view, one scrolled by moving pixels): where views are
     // drawn may have changed all the same.
-    LayerContext::current().noteShapeChange();
+    if (placesNone)
+        LayerContext::current().noteContentMove();
+    else
+        LayerContext::current().noteShapeChange();
     invalidateRasterizedAncestors();
     if (!mHidden && !mUnmarked && window())
         markDirtyInWindow(*this, mBounds);

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo cairo_t;
+
 namespace graphics {
 class Context;
 }
@@ -216,6 +218,19 @@ public:
         (void)color;
         return false;
     }
+    // For a view drawn live among its rasterizing ancestor's pictures that can lay what it draws (and its
+    // subviews) straight into a window's pixels, as the walk draws it there: a frame in which such views
+    // and nothing else changed is then painted without the walk. `target` draws into the window's
+    // pixels, `toDevice` places the view's bounds on them, and nothing outside `clip` (device pixels)
+    // is touched. False, the default, where it cannot: the part is then walked and painted over.
+    virtual bool paintsLivePixels() const { return false; }
+    virtual bool paintLivePixels(cairo_t* target, const graphics::AffineTransform& toDevice,
+                                 const graphics::PixelRect& clip) {
+        (void)target;
+        (void)toDevice;
+        (void)clip;
+        return false;
+    }
 
     // --- touches (the responder chain: unhandled touches go to the superview) ----------------------
     virtual void touchBegan(const Touch& touch);
@@ -282,7 +297,8 @@ public:
 
 protected:
     // Marks the part of the window this view covers for repainting.
-    void invalidateOnScreen();
+    // `placesNone`: the change moves what the view draws but places no view anew (LayerContext::placeStamp).
+    void invalidateOnScreen(bool placesNone = false);
     // The same, for a view added to or taken out of a tree: its own kept pictures stay.
     void invalidateForMove();
     // Shows another part of the content (the bounds' origin) without marking anything for

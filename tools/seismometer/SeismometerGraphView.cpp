@@ -15,6 +15,7 @@
 #include "platform/ui/LayerContext.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "tools/seismometer/SeismometerNotifications.h"
 #include "tools/seismometer/SeismometerSettings.h"
 #include <cairo.h>
@@ -386,7 +387,7 @@ void SeismometerGraphView::drawRect(graphics::Context& context, const graphics::
     // Its strokes come out as drawn whole through the parts of a frame painted together; a part that
     // neither a time line nor the trace reaches is passed by.
     // Below the pen the strokes kept are laid on, without narrowing the clip.
-    mDrewKeptTrace = false;
+    beginDrawing();
     context.drawThroughEachClipRect(
         rect, [&](const graphics::Rect& part) { drawHistoryInContext(context, part); },
         [&](const graphics::Rect& part) { return showsTimelines() || traceReaches(part); },
@@ -397,22 +398,52 @@ void SeismometerGraphView::drawRect(graphics::Context& context, const graphics::
         });
 }
 
+bool SeismometerGraphView::paintLivePixels(cairo_t* target, const graphics::AffineTransform& toDevice,
+                                           const graphics::PixelRect& clip) {
+    beginDrawing();
+    const double s = toDevice.a;
+    if (!(s > 0) || toDevice.d != s || toDevice.b != 0 || toDevice.c != 0)
+        return false;
+    const cairo_matrix_t m{s, 0, 0, s, toDevice.tx, toDevice.ty};
+    // The clip in bounds coordinates is the part drawn, as a drawing through it alone is asked. The
+    // drawing keeps to the bounds: beside them, and beside the trace without time lines, it leaves
+    // nothing.
+    const graphics::Rect part((clip.x - m.x0) / s, (clip.y - m.y0) / s, clip.width / s, clip.height / s);
+    if (part.intersection(bounds()).isEmpty() || (!showsTimelines() && !traceReaches(part)))
+        return true;
+    const bool kept = drawKeptTrace(target, m, part, part);
+    mDrewKeptTrace = mDrewKeptTrace || kept;
+    return kept;
+}
+
+void SeismometerGraphView::beginDrawing() {
+    const ui::Window* shown = window();
+    const int frame = shown ? shown->frameCount() : -1;
+    if (frame != mDrawingFrame || frame < 0)
+        mDrewKeptTrace = false;
+    mDrawingFrame = frame;
+}
+
 bool SeismometerGraphView::drawKeptTrace(graphics::Context& context, const graphics::Rect& part) {
     cairo_t* cr = context.cairo();
-    if (!cr || !ui::Renderer::cachesEnabled() || showsTimelines() || mCurDrawPointer != mCurPointer ||
-        context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal)
+    if (!cr || context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal)
         return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
+    const graphics::Rect* clip = context.soleClipRect();
+    return clip && drawKeptTrace(cr, m, *clip, part);
+}
+
+bool SeismometerGraphView::drawKeptTrace(cairo_t* cr, const cairo_matrix_t& m, const graphics::Rect& clip,
+                                         const graphics::Rect& part) {
+    if (!ui::Renderer::cachesEnabled() || showsTimelines() || mCurDrawPointer != mCurPointer)
+        return false;
     const double s = m.xx;
     if (s != mPixelScale || m.yy != s || m.xy != 0 || m.yx != 0)
         return false;
     // What the strokes would show: the clip (one rectangle) within the bounds, on whole device pixels,
     // its rows all the part's (the strokes drawn for the part reach those alone).
-    const graphics::Rect* clip = context.soleClipRect();
-    if (!clip)
-        return false;
-    const graphics::Rect rows = clip->intersection(bounds());
+    const graphics::Rect rows = clip.intersection(bounds());
     if (rows.minY() < part.minY() - 1e-9 || rows.maxY() > part.maxY() + 1e-9)
         return false;
     auto wholePixel = [](double v, int& pixel) {

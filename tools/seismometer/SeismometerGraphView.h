@@ -21,6 +21,8 @@
 #include "common/SettingsStore.h"
 #include "platform/ui/View.h"
 
+typedef struct _cairo_matrix cairo_matrix_t;
+
 class SeismometerGraphView : public ui::View {
 public:
     SeismometerGraphView();
@@ -77,7 +79,7 @@ public:
     // read again only after the settings changed, for the trace is looked at many times a frame.
     int scaleType() const;
     bool showsTimelines() const;
-    // Whether the last drawing laid on some of the trace from strokes kept from an earlier frame.
+    // Whether the last frame's drawing laid on some of the trace from strokes kept from an earlier frame.
     bool drewKeptTrace() const { return mDrewKeptTrace; }
     // How many strokes kept under the pen were drawn in part from those kept at the sample before.
     std::uint64_t keptTraceFollowed() const;
@@ -95,6 +97,11 @@ public:
     // stays as it is.
     static float logarithmicValue(float value);
     static int getSignFromAcceleration(const AccelerationRecord& record, int monitor);
+
+    // A frame in which only the paper moved lays the kept strokes straight into the window's pixels.
+    bool paintsLivePixels() const override { return true; }
+    bool paintLivePixels(cairo_t* target, const graphics::AffineTransform& toDevice,
+                         const graphics::PixelRect& clip) override;
 
     void touchBegan(const ui::Touch& touch) override;
     void touchMoved(const ui::Touch& touch) override;
@@ -137,12 +144,19 @@ private:
     // would not leave what stroking the part leaves: rows a coming sample still changes, a part cutting
     // across the trace, time lines, a history dragged through, a drawing not placed as the band's.
     bool drawKeptTrace(graphics::Context& context, const graphics::Rect& part);
+    // The same into cairo's target under the matrix `m`, through the clip's one rectangle (bounds
+    // coordinates); the context's alpha and blending are the caller's to check.
+    bool drawKeptTrace(cairo_t* cr, const cairo_matrix_t& m, const graphics::Rect& clip, const graphics::Rect& part);
 
     struct TraceBands;
     std::unique_ptr<TraceBands> mBands;
     // Counts the changes after which kept strokes show other rows than the history now does.
     std::uint64_t mTraceChanges = 0;
     bool mDrewKeptTrace = false;
+    // A frame's drawings (its parts, walked or laid on by themselves) tell together whether kept strokes
+    // were laid on: the first of a frame starts afresh.
+    int mDrawingFrame = -1;
+    void beginDrawing();
 
     // Room for twice the capacity, the history a window of it from mFirst: dropping the oldest at
     // every sample moves no records.

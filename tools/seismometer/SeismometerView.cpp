@@ -154,6 +154,19 @@ public:
         cairo_t* cr = context.cairo();
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
+        // The clip's rectangles, where the frame keeps them, are not asked of cairo again; with them the
+        // picture is placed on device pixels whatever the matrix, which need not be set aside.
+        graphics::detail::KeptClipRects* kept = context.keptClipRects();
+        return show(cr, m, kept ? kept->of(cr) : nullptr, origin, size, key, replace, draw, artScale, repeat);
+    }
+    // The same into cairo's target under the matrix `m` (user space to device pixels), through the
+    // clip's rectangles (device pixels) where given, else through cairo's clip: a frame painted without
+    // the walk gives both.
+    bool show(cairo_t* cr, const cairo_matrix_t& m, const std::vector<graphics::PixelRect>* clip, Point origin,
+              Size size, const void* key, bool replace, const std::function<void(graphics::Context&)>& draw,
+              double artScale = 0, double repeat = 0) {
+        if (!ui::Renderer::cachesEnabled())
+            return false;
         const double s = m.xx;
         if (!(s > 0) || m.yy != s || m.xy != 0 || m.yx != 0)
             return false;
@@ -244,10 +257,6 @@ public:
             mX = fx;
             mY = fy;
         }
-        // The clip's rectangles, where the frame keeps them, are not asked of cairo again; with them the
-        // picture is placed on device pixels whatever the matrix, which need not be set aside.
-        graphics::detail::KeptClipRects* kept = context.keptClipRects();
-        const std::vector<graphics::PixelRect>* clip = kept ? kept->of(cr) : nullptr;
         auto paint = [&](bool anyMatrix) {
             return mPeriod > 0 ? graphics::detail::copyPixelsRepeated(cr, mPicture.surface(), int(x), int(y), mRows,
                                                                       mPeriod, clip, anyMatrix)
@@ -380,6 +389,17 @@ private:
     std::uint64_t mMade = 0, mChecked = 0;
 };
 
+// A frame painted without the walk: the matrix that places a view's bounds on the device, and the clip's
+// one rectangle (device pixels) to lay its pixels through; the room kept from frame to frame.
+cairo_matrix_t deviceMatrix(const graphics::AffineTransform& t) {
+    return {t.a, t.b, t.c, t.d, t.tx, t.ty};
+}
+const std::vector<graphics::PixelRect>* throughOne(const graphics::PixelRect& clip) {
+    thread_local std::vector<graphics::PixelRect> through;
+    through.assign(1, clip);
+    return &through;
+}
+
 // The squared paper under the trace. Its squares are fixed to the paper, which is pulled down by
 // moving the bounds' origin up: the view itself stays over the whole screen. The squares are laid from
 // one repeat above the top; pulled by whole device pixels, the paper shows the same pixels shifted.
@@ -407,6 +427,38 @@ public:
         mSheet.drop();
         // Squares that hide what is beneath cover the whole bounds: a repaint starts at the paper.
         setOpaque(isPatternOpaque());
+    }
+    // A frame in which the paper moved lays the sheet's rows straight into the window's pixels, where
+    // the paper's bounds (which clip it) lie on whole pixels.
+    bool paintsLivePixels() const override { return true; }
+    bool paintLivePixels(cairo_t* target, const graphics::AffineTransform& toDevice,
+                         const graphics::PixelRect& clip) override {
+        mDrewFromSheet = false;
+        if (tileHeight() <= 0)
+            return true;
+        const Rect shown = bounds();
+        const Rect box = toDevice.applyToRect(shown);
+        const graphics::PixelRect pixels{int(std::lround(box.x())), int(std::lround(box.y())),
+                                         int(std::lround(box.maxX())) - int(std::lround(box.x())),
+                                         int(std::lround(box.maxY())) - int(std::lround(box.y()))};
+        if (std::abs(box.x() - pixels.x) > 1e-6 || std::abs(box.y() - pixels.y) > 1e-6 ||
+            std::abs(box.maxX() - pixels.x - pixels.width) > 1e-6 ||
+            std::abs(box.maxY() - pixels.y - pixels.height) > 1e-6 || mRepeat <= 0 || shown.minY() < -mRepeat ||
+            !isPatternOpaque())
+            return false;
+        const int x0 = std::max(clip.x, pixels.x), y0 = std::max(clip.y, pixels.y);
+        const int x1 = std::min(clip.x + clip.width, pixels.x + pixels.width),
+                  y1 = std::min(clip.y + clip.height, pixels.y + pixels.height);
+        if (x1 <= x0 || y1 <= y0)
+            return true;
+        mDrewFromSheet = mSheet.show(
+            target, deviceMatrix(toDevice), throughOne({x0, y0, x1 - x0, y1 - y0}), Point{0, -mRepeat},
+            Size{shown.width(), shown.height() + mRepeat}, nullptr, true,
+            [&](graphics::Context& drawing) {
+                drawTiles(drawing, Rect(0, -mRepeat, shown.width(), shown.height() + mRepeat));
+            },
+            0, mRepeat);
+        return mDrewFromSheet;
     }
     // Whether the last drawing copied its pixels from the sheet.
     bool drewFromSheet() const { return mDrewFromSheet; }
@@ -455,6 +507,21 @@ public:
         mDrewKept = drawKept(context);
         if (!mDrewKept)
             ui::ImageView::drawRect(context, rect);
+    }
+    // A frame in which the paper moved under it lays the kept picture straight into the window's pixels.
+    bool paintsLivePixels() const override { return true; }
+    bool paintLivePixels(cairo_t* target, const graphics::AffineTransform& toDevice,
+                         const graphics::PixelRect& clip) override {
+        graphics::Image image;
+        Rect rect;
+        if (!drawsOneImage(image, rect))
+            return false;
+        mDrewKept = !image || mKept.show(
+                                  target, deviceMatrix(toDevice), throughOne(clip), rect.origin, rect.size,
+                                  image.surface(), false,
+                                  [&](graphics::Context& drawing) { paintImage(drawing, image, rect); },
+                                  image.scale());
+        return mDrewKept;
     }
     // Whether the last drawing copied the kept picture.
     bool drewKept() const { return mDrewKept; }
@@ -508,20 +575,33 @@ private:
 class BeamView : public NinePatchImageView {
 public:
     void drawRect(graphics::Context& context, const Rect& rect) override {
-        if (imageName() != mKeptName) {
-            mKept.drop();
-            mKeptName = imageName();
-            mArtScale = mKeptName.empty() ? 0 : CS_Extensions::imageWithName(mKeptName).scale();
-        }
+        keepFor(imageName());
         if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal ||
             !mKept.show(
                 context, Point{}, bounds().size, this, false,
                 [&](graphics::Context& drawing) { NinePatchImageView::drawRect(drawing, bounds()); }, mArtScale))
             NinePatchImageView::drawRect(context, rect);
     }
+    bool paintsLivePixels() const override { return true; }
+    bool paintLivePixels(cairo_t* target, const graphics::AffineTransform& toDevice,
+                         const graphics::PixelRect& clip) override {
+        keepFor(imageName());
+        return mKept.show(
+            target, deviceMatrix(toDevice), throughOne(clip), Point{}, bounds().size, this, false,
+            [&](graphics::Context& drawing) { NinePatchImageView::drawRect(drawing, bounds()); }, mArtScale);
+    }
     const KeptDrawing& kept() const { return mKept; }
 
 private:
+    // The picture kept is that of the artwork named.
+    void keepFor(const std::string& name) {
+        if (name == mKeptName)
+            return;
+        mKept.drop();
+        mKeptName = name;
+        mArtScale = mKeptName.empty() ? 0 : CS_Extensions::imageWithName(mKeptName).scale();
+    }
+
     KeptDrawing mKept;
     std::string mKeptName;
     double mArtScale = 0;
@@ -1274,6 +1354,8 @@ double SeismometerView::bezelBottom(const Rect& hole) {
 
 void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph, bool marked) const {
     auto& layers = ui::LayerContext::current();
+    // Marked for the paper, which moved under the part.
+    const ui::View* paper = mPaperView.get();
     const Rect rows = part.intersection(Rect(part.x(), graph.box.y(), part.width(), graph.box.height()));
     Rect trace;
     if (!rows.isEmpty()) {
@@ -1284,21 +1366,23 @@ void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph,
     if (trace.isEmpty() || part.maxX() <= trace.minX() || part.minX() >= trace.maxX() ||
         (part.minX() <= trace.minX() && part.maxX() >= trace.maxX())) {
         if (!marked)
-            layers.markDirty(part);
+            layers.markDirty(part, paper);
         return;
     }
     const double left = std::min(trace.minX(), part.minX()), right = std::max(trace.maxX(), part.maxX());
-    layers.markDirty(Rect(left, rows.y(), right - left, rows.height()));
+    layers.markDirty(Rect(left, rows.y(), right - left, rows.height()), paper);
     if (marked)
         return;
     if (part.minY() < rows.minY())
-        layers.markDirty(Rect(part.x(), part.y(), part.width(), rows.minY() - part.minY()));
+        layers.markDirty(Rect(part.x(), part.y(), part.width(), rows.minY() - part.minY()), paper);
     if (part.maxY() > rows.maxY())
-        layers.markDirty(Rect(part.x(), rows.maxY(), part.width(), part.maxY() - rows.maxY()));
+        layers.markDirty(Rect(part.x(), rows.maxY(), part.width(), part.maxY() - rows.maxY()), paper);
 }
 
 void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, const GraphPlace& graph) const {
     auto& layers = ui::LayerContext::current();
+    // Marked for the paper, which moved under the parts.
+    const ui::View* paperView = mPaperView.get();
     const Rect& area = moved.area;
     const double scale = ui::LayerContext::current().screen().scale();
     const double pixel = 1 / scale;
@@ -1343,7 +1427,7 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
                                         : std::max(edge, edge + dy) + pixel;
             const Rect strip = Rect(over.x(), top, over.width(), bottom - top).intersection(area);
             if (!onlyTrace) {
-                layers.markDirty(strip);
+                layers.markDirty(strip, paperView);
                 continue;
             }
             if (strip.isEmpty())
@@ -1352,13 +1436,14 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
             const Rect trace = graph.inWindow(mGraphView->traceExtent(rows.minY(), rows.maxY()));
             if (!trace.isEmpty())
                 layers.markDirty(
-                    Rect(trace.x(), strip.y(), trace.width(), strip.height()).intersection(strip));
+                    Rect(trace.x(), strip.y(), trace.width(), strip.height()).intersection(strip), paperView);
         }
     };
     // Below the bezel's last whole point the paper shows, outside the part moved.
     const Rect& paper = moved.paper;
     if (paper.maxY() > moved.bezelBottom)
-        layers.markDirty(Rect(paper.x(), moved.bezelBottom, paper.width(), paper.maxY() - moved.bezelBottom));
+        layers.markDirty(Rect(paper.x(), moved.bezelBottom, paper.width(), paper.maxY() - moved.bezelBottom),
+                         paperView);
     for (const OverPaper::Part& part : mOverPaper.parts) {
         if (part.kind == OverPaper::Kind::Still) {
             still(part.rect);

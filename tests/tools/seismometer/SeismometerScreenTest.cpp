@@ -383,6 +383,7 @@ TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawing
         const graphics::Rect all = openSwingingWide(device, 600);
         // Past the first screenful, so that the trace also leaves at the bottom.
         advance(6);
+        const std::uint64_t painted = ui::Renderer::liveViewPartsPainted();
         for (int step = 0; step < 24; ++step) {
             advance(1.0 / 60);
             EXPECT_FALSE(window->lastMovedRect().isEmpty()) << device;
@@ -390,6 +391,8 @@ TEST_F(SeismometerScreenTest, WithoutTimeLinesATraceSwingingWideShowsWhatDrawing
             EXPECT_LE(testsupport::largestDifference(left, fresh, all), 2) << device << " step " << step;
             frame();
         }
+        // The paper, the trace and the lamp laid their own pixels under the pictures over them.
+        EXPECT_GT(ui::Renderer::liveViewPartsPainted() - painted, 24u) << device;
         // Dragged back through the history: the paper runs the other way, and the newest rows go out
         // above the pen.
         const graphics::Point held = stopAndDragBack();
@@ -549,6 +552,7 @@ TEST_F(SeismometerScreenTest, StrokesUnderThePenFollowOnFromTheSampleBefore) {
         const std::string device = std::string(c.device) + (c.onePixelAPoint ? " at one pixel a point" : "");
         advance(3);
         const std::uint64_t before = view().graphView()->keptTraceFollowed();
+        const std::uint64_t painted = ui::Renderer::liveViewPartsPainted();
         const int samplesBefore = view().graphView()->curPointer();
         int kept = 0;
         for (int step = 1; step <= 90; ++step) {
@@ -564,6 +568,7 @@ TEST_F(SeismometerScreenTest, StrokesUnderThePenFollowOnFromTheSampleBefore) {
         const int samples = view().graphView()->curPointer() - samplesBefore;
         EXPECT_GT(view().graphView()->keptTraceFollowed() - before, std::uint64_t(samples / 2)) << device;
         EXPECT_GT(kept, 45) << device;
+        EXPECT_GT(ui::Renderer::liveViewPartsPainted() - painted, 90u) << device;
     }
 }
 

@@ -82,10 +82,19 @@ public:
     }
     // What a view draws moved inside it (its bounds' origin), and no view with it.
     void noteContentMove() { ++mShapeChanges; }
+    // A view drawn live among its rasterizing ancestor's pictures moved (a lamp following each sample):
+    // only it and its subviews are placed anew.
+    void noteLiveMove() {
+        noteShapeChange();
+        ++mLiveMoves;
+    }
     // Counts the changes that may move where views are (a place, a size, a turn, what is shown, the tree,
     // an animation's values), though not what they draw there: where views were found in the window
     // holds while it stays the same, however often they are marked for drawing again.
     std::uint64_t placeStamp() const;
+    // The same less the moves of views drawn live in pictures: where the other views are drawn holds
+    // while it stays the same.
+    std::uint64_t placeStampBesideLiveMoves() const { return placeStamp() - mLiveMoves; }
     // The one view whose changes made every mark since the last clearDirty: null when nothing is
     // marked, or marks came from several views or from none named (a part marked by hand, a move of
     // pixels, the whole window).
@@ -156,6 +165,7 @@ private:
     StepLists mStepLists;
     std::uint64_t mShapeChanges = 0;
     std::uint64_t mPlaceChanges = 0;
+    std::uint64_t mLiveMoves = 0;
     // The marks of a step's own moves say nothing new about where views are.
     bool mMarkingStep = false;
     graphics::Rect mDirty;

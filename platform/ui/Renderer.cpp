@@ -2620,15 +2620,23 @@ struct Renderer::LiveViewFrame {
     cairo_surface_t* surface = nullptr;
     double scale = 0;
     std::uint64_t placeStamp = 0;
-    // Found for the first live view of the rasterizing view; its live views after it are those of
-    // `blocked` that name one.
+    // Found for the first live view of the rasterizing view.
     std::unique_ptr<LiveImageFrame> frame;
-    // For each of frame->blocked: the live view it names, where its superview is placed on the device
-    // and what clips it, and whether it lays its own pixels.
-    std::vector<std::weak_ptr<View>> views;
-    std::vector<cairo_matrix_t> toSuperview;
-    std::vector<graphics::PixelRect> clip;
-    std::vector<char> paints;
+    // Its live views after the first, in drawing order: where each one's superview is placed on the
+    // device and what clips it, how many of the frame's layers are drawn before it, and whether it lays
+    // its own pixels. Where each is drawn is looked at in every frame: one moves (a lamp) while nothing
+    // else does.
+    struct Live {
+        std::weak_ptr<View> view;
+        cairo_matrix_t toSuperview{};
+        graphics::PixelRect clip;
+        std::size_t layersBefore = 0;
+        bool paints = false;
+        graphics::PixelRect reach;
+    };
+    std::vector<Live> live;
+    // What else is drawn after them (views above the rasterizing one).
+    std::vector<graphics::PixelRect> after;
 };
 
 std::unique_ptr<Renderer::LiveViewFrame> Renderer::sLiveViewFrame;
@@ -2655,7 +2663,8 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
     cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
     if (offsetX != 0 || offsetY != 0)
         return;
-    const std::uint64_t stamp = LayerContext::current().placeStamp();
+    // The moves of the live views themselves leave the rest where it was found.
+    const std::uint64_t stamp = LayerContext::current().placeStampBesideLiveMoves();
     if (kept && (kept->window != &window || kept->surface != surface || kept->scale != scale ||
                  kept->placeStamp != stamp))
         kept.reset();
@@ -2675,27 +2684,40 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
         std::unique_ptr<LiveImageFrame> frame = findLiveImageFrame(window, surface, scale, *named);
         if (!frame || frame->rasters.size() != 1)
             return;
-        const auto& live = frame->rasters.front().second->live;
-        const std::shared_ptr<View> first = live.empty() ? nullptr : live.front().view.lock();
+        const detail::RasterCache& cache = *frame->rasters.front().second;
+        const std::shared_ptr<View> first = cache.live.empty() ? nullptr : cache.live.front().view.lock();
         if (!first || !first->paintsLivePixels())
             return;
         if (first != named && !(frame = findLiveImageFrame(window, surface, scale, *first)))
             return;
-        // Where each live view after it is placed and clipped, found on its own way down.
+        // Where each live view after it is placed and clipped, found on its own way down; the pictures
+        // between them, as the frame's layers list them.
         static std::vector<WayStep> steps;
-        for (const View* other : frame->blockedBy) {
-            cairo_matrix_t toSuperview{};
+        std::size_t layers = 0;
+        for (std::size_t j = 1; j < cache.live.size(); ++j) {
+            layers += j < cache.pictures.size() && cache.pictures[j].surface;
+            LiveViewFrame::Live live;
+            live.view = cache.live[j].view;
+            live.layersBefore = layers;
             Rect clip;
             bool inPicture = false;
-            const bool paints = other && other->paintsLivePixels() &&
-                                wayDown(window, *other, scale, steps, toSuperview, clip, inPicture) && inPicture;
-            found->views.push_back(other ? const_cast<View*>(other)->weak_from_this() : std::weak_ptr<View>());
-            found->toSuperview.push_back(toSuperview);
-            found->clip.push_back(paints ? clipInPixels(clip) : graphics::PixelRect{});
-            found->paints.push_back(paints);
+            const std::shared_ptr<View> view = live.view.lock();
+            live.paints = view && view->paintsLivePixels() &&
+                          wayDown(window, *view, scale, steps, live.toSuperview, clip, inPicture) && inPicture;
+            if (live.paints)
+                live.clip = clipInPixels(clip);
+            found->live.push_back(live);
         }
+        for (std::size_t b = 0; b < frame->blocked.size(); ++b)
+            if (!frame->blockedBy[b])
+                found->after.push_back(frame->blocked[b]);
         found->frame = std::move(frame);
         kept = std::move(found);
+    }
+    for (LiveViewFrame::Live& live : kept->live) {
+        const std::shared_ptr<View> view = live.view.lock();
+        const Rect drawn = view ? view->drawnRectInWindow() : Rect();
+        live.reach = drawn.isEmpty() ? graphics::PixelRect{} : reachInPixels(drawn, scale);
     }
     LiveImageFrame& frame = *kept->frame;
     const std::shared_ptr<View> first = frame.live.lock();
@@ -2727,8 +2749,10 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
             continue;
         // Nothing drawn after the first live view reaches it but live views that lay their own pixels.
         bool reached = false;
-        for (std::size_t b = 0; b < frame.blocked.size() && !reached; ++b)
-            reached = !kept->paints[b] && !isEmpty(intersected(frame.blocked[b], r));
+        for (const graphics::PixelRect& other : kept->after)
+            reached = reached || !isEmpty(intersected(other, r));
+        for (const LiveViewFrame::Live& live : kept->live)
+            reached = reached || (!live.paints && !isEmpty(intersected(live.reach, r)));
         if (reached)
             continue;
         if (!covers(opaque, Rect(r.x, r.y, r.width, r.height))) {
@@ -2737,19 +2761,21 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
         }
         bool drawn = paintView(*first, frame.toSuperview, frame.liveClip, r);
         std::size_t laid = 0;
-        for (std::size_t b = 0; drawn && b < frame.blocked.size(); ++b) {
-            if (isEmpty(intersected(frame.blocked[b], r)))
+        for (const LiveViewFrame::Live& live : kept->live) {
+            if (!drawn)
+                break;
+            if (isEmpty(intersected(live.reach, r)))
                 continue;
-            const std::shared_ptr<View> view = kept->views[b].lock();
+            const std::shared_ptr<View> view = live.view.lock();
             if (!view) {
                 drawn = false;
                 break;
             }
-            if (const std::size_t before = frame.blockedLayers[b]; before > laid) {
-                blendLayers(std::span(frame.layers).subspan(laid, before - laid), r, target);
-                laid = before;
+            if (live.layersBefore > laid) {
+                blendLayers(std::span(frame.layers).subspan(laid, live.layersBefore - laid), r, target);
+                laid = live.layersBefore;
             }
-            drawn = paintView(*view, kept->toSuperview[b], kept->clip[b], r);
+            drawn = paintView(*view, live.toSuperview, live.clip, r);
         }
         if (!drawn)
             continue; // left to the walk, which paints the part over
@@ -2776,8 +2802,8 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
     if (!any)
         return;
     first->mNeedsDisplay = false;
-    for (std::size_t b = 0; b < kept->views.size(); ++b)
-        if (const auto view = kept->views[b].lock(); view && kept->paints[b])
+    for (const LiveViewFrame::Live& live : kept->live)
+        if (const auto view = live.view.lock(); view && live.paints)
             view->mNeedsDisplay = false;
     std::size_t left = 0;
     for (std::size_t i = 0; i < parts.size(); ++i)

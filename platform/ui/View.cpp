@@ -142,7 +142,7 @@ void View::setBounds(const Rect& bounds) {
     // The origin alone of a view without subviews moves what it draws (paper pulled under a pen), but
     // no view.
     const bool placesNone = bounds.size == mBounds.size && mSubviews.empty();
-    invalidateOnScreen(placesNone);
+    invalidateOnScreen(placesNone ? ScreenChange::ContentMove : ScreenChange::Any);
     animationEngine().propertyChanging(*this, AnimatedProperty::Bounds, mBounds, bounds);
     bool resized = bounds.size != mBounds.size;
     Size oldSize = mBounds.size;
@@ -152,7 +152,7 @@ void View::setBounds(const Rect& bounds) {
         mNeedsDisplay = true;
         resizeSubviews(oldSize);
     }
-    invalidateOnScreen(placesNone);
+    invalidateOnScreen(placesNone ? ScreenChange::ContentMove : ScreenChange::Any);
 }
 
 void View::setTransformMarkingParts(const AffineTransform& transform) {
@@ -235,7 +235,7 @@ void View::setCenter(Point center) {
         mRasterCache = std::move(own);
         return;
     }
-    invalidateOnScreen();
+    invalidateOnScreen(ScreenChange::Move);
     // A move made at once over a running animation of the view: where the animation draws it is
     // repainted too (the model's place is not where it was drawn).
     if (mPresentation && mPresentation->center && !mHidden && !mUnmarked)
@@ -243,7 +243,7 @@ void View::setCenter(Point center) {
             LayerContext::current().markDirty(part);
     animationEngine().propertyChanging(*this, AnimatedProperty::Center, mCenter, center);
     mCenter = center;
-    invalidateOnScreen();
+    invalidateOnScreen(ScreenChange::Move);
     mRasterCache = std::move(own);
 }
 
@@ -257,9 +257,9 @@ void View::setTransform(const AffineTransform& transform) {
         invalidateRasterizedAncestors();
         return;
     }
-    invalidateOnScreen();
+    invalidateOnScreen(ScreenChange::Move);
     mTransform = transform;
-    invalidateOnScreen();
+    invalidateOnScreen(ScreenChange::Move);
 }
 
 void View::setAnchorPoint(Point anchor) {
@@ -644,11 +644,13 @@ void View::invalidateForMove() {
         markDirtyInWindow(*this, mBounds);
 }
 
-void View::invalidateOnScreen(bool placesNone) {
+void View::invalidateOnScreen(ScreenChange change) {
     // Also where nothing is marked (a hidden view, one scrolled by moving pixels): where views are
     // drawn may have changed all the same.
-    if (placesNone)
+    if (change == ScreenChange::ContentMove)
         LayerContext::current().noteContentMove();
+    else if (change == ScreenChange::Move && mDrawsLive)
+        LayerContext::current().noteLiveMove();
     else
         LayerContext::current().noteShapeChange();
     invalidateRasterizedAncestors();

@@ -297,8 +297,10 @@ public:
 
 protected:
     // Marks the part of the window this view covers for repainting.
-    // `placesNone`: the change moves what the view draws but places no view anew (LayerContext::placeStamp).
-    void invalidateOnScreen(bool placesNone = false);
+    // What changed: anything; what the view draws moved inside it, and no view with it (its bounds'
+    // origin, without subviews); the view (and its subviews) moved, turned or placed anew.
+    enum class ScreenChange { Any, ContentMove, Move };
+    void invalidateOnScreen(ScreenChange change = ScreenChange::Any);
     // The same, for a view added to or taken out of a tree: its own kept pictures stay.
     void invalidateForMove();
     // Shows another part of the content (the bounds' origin) without marking anything for

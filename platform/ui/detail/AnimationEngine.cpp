@@ -206,7 +206,8 @@ bool AnimationEngine::changeStartsFromDrawnValue(const View& view, AnimatedPrope
 
 bool AnimationEngine::propertyChanging(View& view, AnimatedProperty property, const AnimatedValue& oldModel,
                                        const AnimatedValue& newModel) {
-    ++mShapeChanges;
+    // A change made without an animation, where none runs, is noted by the view itself as it marks
+    // where it is drawn: only animations started or stopped here count as changes of shape.
     Transaction* open = mDisabled > 0 ? nullptr : this->open();
     const auto presentedNow = presented(view, property);
     AnimatedValue current = presentedNow.value_or(oldModel);
@@ -217,6 +218,7 @@ bool AnimationEngine::propertyChanging(View& view, AnimatedProperty property, co
     for (auto it = mProperties.begin(); it != mProperties.end(); ++it) {
         if ((*it)->view.get() == &view && (*it)->property == property) {
             wasMoving = (*it)->start >= 0 && (*it)->start <= mLastAdvance;
+            ++mShapeChanges;
             auto old = std::move(*it);
             mProperties.erase(it);
             applyProperty(view, property, std::nullopt);
@@ -227,6 +229,7 @@ bool AnimationEngine::propertyChanging(View& view, AnimatedProperty property, co
     if (!open || (open->duration <= 0 && open->delay <= 0))
         return false;
 
+    ++mShapeChanges;
     auto a = std::make_unique<PropertyAnimation>();
     a->view = view.shared_from_this();
     a->property = property;
@@ -330,7 +333,6 @@ void AnimationEngine::removeKeyframes(View& view, const std::string& key) {
 }
 
 void AnimationEngine::removeAll(View& view) {
-    ++mShapeChanges;
     std::vector<std::shared_ptr<Transaction>> stopped;
     std::erase_if(mProperties, [&](auto& a) {
         if (a->view.get() != &view)
@@ -355,6 +357,10 @@ void AnimationEngine::removeAll(View& view) {
         stopped.push_back(r->transaction);
         return true;
     });
+    // Where the view is drawn changes only where an animation stopped (a lamp cleared of its moves at
+    // every sample, mostly with none running, stays where it is).
+    if (!stopped.empty())
+        ++mShapeChanges;
     for (auto& t : stopped)
         finishOne(t, false);
 }

@@ -952,17 +952,17 @@ void SeismometerView::updateAcceleration(const AccelerationRecord& record) {
         const bool found = mOverPaper.stamp == layers.placeStamp() && mOverPaper.lampCount > 0;
         if (found) {
             for (std::size_t i = 0; i < mOverPaper.lampCount; ++i)
-                markAcrossTrace(mOverPaper.parts[mOverPaper.lampFirst + i].rect, graph);
+                markAcrossTrace(mOverPaper.parts[mOverPaper.lampFirst + i].rect, graph, mLaserLamp.get());
         } else {
             for (const Rect& part : mLaserLamp->drawnPartsInWindow())
-                markAcrossTrace(part, graph);
+                markAcrossTrace(part, graph, mLaserLamp.get());
         }
         mLaserLamp->removeAllAnimations();
         mLaserLamp->setTransform(graphics::AffineTransform::translation(value, 0));
         mLampParts.clear();
         mLaserLamp->drawnPartsInWindow(mLampParts);
         for (const Rect& part : mLampParts)
-            markAcrossTrace(part, graph);
+            markAcrossTrace(part, graph, mLaserLamp.get());
         if (found) {
             auto& parts = mOverPaper.parts;
             const auto first = parts.begin() + std::ptrdiff_t(mOverPaper.lampFirst);
@@ -1261,7 +1261,7 @@ void SeismometerView::advancePaper(double now) {
     const auto& dirty = ui::LayerContext::current().dirtyRects();
     mMarkedScratch.assign(dirty.begin(), dirty.end());
     for (const Rect& part : mMarkedScratch)
-        markAcrossTrace(part, graph, true);
+        markAcrossTrace(part, graph, nullptr, true);
     // All of the newest sample is out: nothing moves until the next.
     if (progress >= 1)
         mPaperStep.reset();
@@ -1352,10 +1352,9 @@ double SeismometerView::bezelBottom(const Rect& hole) {
     return hole.minY() + std::floor(hole.height());
 }
 
-void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph, bool marked) const {
+void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph, const ui::View* by,
+                                      bool marked) const {
     auto& layers = ui::LayerContext::current();
-    // Marked for the paper, which moved under the part.
-    const ui::View* paper = mPaperView.get();
     const Rect rows = part.intersection(Rect(part.x(), graph.box.y(), part.width(), graph.box.height()));
     Rect trace;
     if (!rows.isEmpty()) {
@@ -1366,17 +1365,17 @@ void SeismometerView::markAcrossTrace(const Rect& part, const GraphPlace& graph,
     if (trace.isEmpty() || part.maxX() <= trace.minX() || part.minX() >= trace.maxX() ||
         (part.minX() <= trace.minX() && part.maxX() >= trace.maxX())) {
         if (!marked)
-            layers.markDirty(part, paper);
+            layers.markDirty(part, by);
         return;
     }
     const double left = std::min(trace.minX(), part.minX()), right = std::max(trace.maxX(), part.maxX());
-    layers.markDirty(Rect(left, rows.y(), right - left, rows.height()), paper);
+    layers.markDirty(Rect(left, rows.y(), right - left, rows.height()), by);
     if (marked)
         return;
     if (part.minY() < rows.minY())
-        layers.markDirty(Rect(part.x(), part.y(), part.width(), rows.minY() - part.minY()), paper);
+        layers.markDirty(Rect(part.x(), part.y(), part.width(), rows.minY() - part.minY()), by);
     if (part.maxY() > rows.maxY())
-        layers.markDirty(Rect(part.x(), rows.maxY(), part.width(), part.maxY() - rows.maxY()), paper);
+        layers.markDirty(Rect(part.x(), rows.maxY(), part.width(), part.maxY() - rows.maxY()), by);
 }
 
 void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, const GraphPlace& graph) const {
@@ -1403,11 +1402,11 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
             markAcrossTrace(Rect(over.x(), std::min(over.minY(), over.minY() + dy) - margin, over.width(),
                                  over.height() + std::abs(dy) + 2 * margin)
                                 .intersection(area),
-                            graph);
+                            graph, paperView);
             return;
         }
-        markAcrossTrace(over.insetBy(0, -margin).intersection(area), graph);
-        markAcrossTrace(over.offsetBy(0, dy).insetBy(0, -margin).intersection(area), graph);
+        markAcrossTrace(over.insetBy(0, -margin).intersection(area), graph, paperView);
+        markAcrossTrace(over.offsetBy(0, dy).insetBy(0, -margin).intersection(area), graph, paperView);
     };
     // A part alike all along the paper's way between its top and bottom edges: the copy is right
     // except where it crossed an edge.
@@ -1466,9 +1465,9 @@ void SeismometerView::markOverMovedPaper(const MovablePaper& moved, double dy, c
                 (beyondPaper(mGraphView->traceReach()) &&
                  beyondPaper(mGraphView->traceExtent(0, mGraphView->bounds().height())))) {
                 markAcrossTrace(Rect(drawn.x(), drawn.y(), area.minX() - drawn.minX(), drawn.height()),
-                                graph);
+                                graph, paperView);
                 markAcrossTrace(Rect(area.maxX(), drawn.y(), drawn.maxX() - area.maxX(), drawn.height()),
-                                graph);
+                                graph, paperView);
             }
         }
     }

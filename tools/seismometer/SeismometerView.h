@@ -214,7 +214,9 @@ private:
     // Marks the part for drawing again, across the whole trace where it reaches the trace's rows: a
     // stroke cut off at the side of a part comes out a shade apart from the same stroke drawn whole.
     // `marked`: the part is marked already, and only its widening across the trace is added.
-    void markAcrossTrace(const graphics::Rect& part, const GraphPlace& graph, bool marked = false) const;
+    // `by`: the view whose change the mark shows (the paper moved under the part, the lamp moved), if any.
+    void markAcrossTrace(const graphics::Rect& part, const GraphPlace& graph, const ui::View* by,
+                         bool marked = false) const;
     // Where the bezel's picture ends at the bottom, window points, from its hole's rectangle there.
     static double bezelBottom(const graphics::Rect& hole);
     // Marks for drawing again what lies over the paper and did not move with it.

@@ -2580,8 +2580,8 @@ void Renderer::paintBackdropParts(Window& window, cairo_surface_t* surface, doub
 // it draws straight into the window's pixels (View::paintLivePixels): a part is painted as the walk paints
 // it, from the copy beneath the first of them, then each of them in drawing order with the pictures
 // between them laid over, without a walk through the tree. What lies beneath and above them, where each
-// is placed and what clips it are found once and kept while nothing places a view anew
-// (LayerContext::placeStamp) and the pictures stay.
+// is placed and what clips it are found once and kept while no view but they is placed anew
+// (LayerContext::placeStampBesideLiveMoves) and the pictures stay.
 
 namespace {
 std::uint64_t gLiveViewPartsPainted = 0;

@@ -433,9 +433,10 @@ public:
     bool paintsLivePixels() const override { return true; }
     bool paintLivePixels(cairo_t* target, const graphics::AffineTransform& toDevice,
                          const graphics::PixelRect& clip) override {
-        mDrewFromSheet = false;
-        if (tileHeight() <= 0)
+        if (tileHeight() <= 0) {
+            mDrewFromSheet = false;
             return true;
+        }
         const Rect shown = bounds();
         const Rect box = toDevice.applyToRect(shown);
         const graphics::PixelRect pixels{int(std::lround(box.x())), int(std::lround(box.y())),
@@ -444,8 +445,10 @@ public:
         if (std::abs(box.x() - pixels.x) > 1e-6 || std::abs(box.y() - pixels.y) > 1e-6 ||
             std::abs(box.maxX() - pixels.x - pixels.width) > 1e-6 ||
             std::abs(box.maxY() - pixels.y - pixels.height) > 1e-6 || mRepeat <= 0 || shown.minY() < -mRepeat ||
-            !isPatternOpaque())
+            !isPatternOpaque()) {
+            mDrewFromSheet = false;
             return false;
+        }
         const int x0 = std::max(clip.x, pixels.x), y0 = std::max(clip.y, pixels.y);
         const int x1 = std::min(clip.x + clip.width, pixels.x + pixels.width),
                   y1 = std::min(clip.y + clip.height, pixels.y + pixels.height);

@@ -149,8 +149,6 @@ public:
     // are, from its first row on, only one repeat of its rows is kept, copied again all the way down.
     bool show(graphics::Context& context, Point origin, Size size, const void* key, bool replace,
               const std::function<void(graphics::Context&)>& draw, double artScale = 0, double repeat = 0) {
-        if (!ui::Renderer::cachesEnabled())
-            return false;
         cairo_t* cr = context.cairo();
         cairo_matrix_t m;
         cairo_get_matrix(cr, &m);
@@ -454,13 +452,7 @@ public:
                   y1 = std::min(clip.y + clip.height, pixels.y + pixels.height);
         if (x1 <= x0 || y1 <= y0)
             return true;
-        mDrewFromSheet = mSheet.show(
-            target, deviceMatrix(toDevice), throughOne({x0, y0, x1 - x0, y1 - y0}), Point{0, -mRepeat},
-            Size{shown.width(), shown.height() + mRepeat}, nullptr, true,
-            [&](graphics::Context& drawing) {
-                drawTiles(drawing, Rect(0, -mRepeat, shown.width(), shown.height() + mRepeat));
-            },
-            0, mRepeat);
+        mDrewFromSheet = showSheet(target, deviceMatrix(toDevice), throughOne({x0, y0, x1 - x0, y1 - y0}));
         return mDrewFromSheet;
     }
     // Whether the last drawing copied its pixels from the sheet.
@@ -486,12 +478,12 @@ private:
     // The squares over a repeat above the top and the whole height, copied where the clip is whole
     // pixels and the squares hide what is beneath; of rows that go round with the paper exactly, one
     // repeat is kept.
-    bool drawFromSheet(graphics::Context& context) {
-        if (!isPatternOpaque())
-            return false;
+    bool drawFromSheet(graphics::Context& context) { return isPatternOpaque() && showSheet(context); }
+    // The sheet shown through `into`: a drawing context, or cairo's target with its matrix and clip.
+    template <class... Into> bool showSheet(Into&&... into) {
         const Size size = bounds().size;
-        return mSheet.show(context, Point{0, -mRepeat}, Size{size.width, size.height + mRepeat}, nullptr,
-                           true, [&](graphics::Context& drawing) {
+        return mSheet.show(std::forward<Into>(into)..., Point{0, -mRepeat}, Size{size.width, size.height + mRepeat},
+                           nullptr, true, [&](graphics::Context& drawing) {
                                drawTiles(drawing, Rect(0, -mRepeat, size.width, size.height + mRepeat));
                            }, 0, mRepeat);
     }
@@ -519,11 +511,7 @@ public:
         Rect rect;
         if (!drawsOneImage(image, rect))
             return false;
-        mDrewKept = !image || mKept.show(
-                                  target, deviceMatrix(toDevice), throughOne(clip), rect.origin, rect.size,
-                                  image.surface(), false,
-                                  [&](graphics::Context& drawing) { paintImage(drawing, image, rect); },
-                                  image.scale());
+        mDrewKept = !image || showKept(image, rect, target, deviceMatrix(toDevice), throughOne(clip));
         return mDrewKept;
     }
     // Whether the last drawing copied the kept picture.
@@ -537,8 +525,13 @@ private:
         if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal ||
             !drawsOneImage(image, rect) || !image)
             return false;
+        return showKept(image, rect, context);
+    }
+    // The image's kept picture where the lamp shows it, through `into`: a drawing context, or cairo's
+    // target with its matrix and clip.
+    template <class... Into> bool showKept(const graphics::Image& image, const Rect& rect, Into&&... into) {
         return mKept.show(
-            context, rect.origin, rect.size, image.surface(), false,
+            std::forward<Into>(into)..., rect.origin, rect.size, image.surface(), false,
             [&](graphics::Context& drawing) { paintImage(drawing, image, rect); }, image.scale());
     }
     // Paints the image into the rectangle as drawImage does where it cannot first filter it into the
@@ -578,31 +571,28 @@ private:
 class BeamView : public NinePatchImageView {
 public:
     void drawRect(graphics::Context& context, const Rect& rect) override {
-        keepFor(imageName());
-        if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal ||
-            !mKept.show(
-                context, Point{}, bounds().size, this, false,
-                [&](graphics::Context& drawing) { NinePatchImageView::drawRect(drawing, bounds()); }, mArtScale))
+        if (context.alpha() < 1 || context.blendMode() != graphics::BlendMode::Normal || !showKept(context))
             NinePatchImageView::drawRect(context, rect);
     }
     bool paintsLivePixels() const override { return true; }
     bool paintLivePixels(cairo_t* target, const graphics::AffineTransform& toDevice,
                          const graphics::PixelRect& clip) override {
-        keepFor(imageName());
-        return mKept.show(
-            target, deviceMatrix(toDevice), throughOne(clip), Point{}, bounds().size, this, false,
-            [&](graphics::Context& drawing) { NinePatchImageView::drawRect(drawing, bounds()); }, mArtScale);
+        return showKept(target, deviceMatrix(toDevice), throughOne(clip));
     }
     const KeptDrawing& kept() const { return mKept; }
 
 private:
-    // The picture kept is that of the artwork named.
-    void keepFor(const std::string& name) {
-        if (name == mKeptName)
-            return;
-        mKept.drop();
-        mKeptName = name;
-        mArtScale = mKeptName.empty() ? 0 : CS_Extensions::imageWithName(mKeptName).scale();
+    // The kept picture of the artwork named now, through `into`: a drawing context, or cairo's target
+    // with its matrix and clip.
+    template <class... Into> bool showKept(Into&&... into) {
+        if (imageName() != mKeptName) {
+            mKept.drop();
+            mKeptName = imageName();
+            mArtScale = mKeptName.empty() ? 0 : CS_Extensions::imageWithName(mKeptName).scale();
+        }
+        return mKept.show(
+            std::forward<Into>(into)..., Point{}, bounds().size, this, false,
+            [&](graphics::Context& drawing) { NinePatchImageView::drawRect(drawing, bounds()); }, mArtScale);
     }
 
     KeptDrawing mKept;

@@ -251,6 +251,13 @@ void Label::forgetMeasures() {
     mMeasuredCount = 0;
 }
 
+void Label::noteTextPlaced() {
+    if (drawsLiveInRasterizedAncestor())
+        LayerContext::current().noteLiveMove();
+    else
+        LayerContext::current().noteShapeChange();
+}
+
 void Label::changed() {
     forgetMeasures();
     setNeedsDisplay();
@@ -270,7 +277,7 @@ void Label::setTextUnmarked(const std::string& text) {
     mText = text;
     forgetMeasures();
     // As setNeedsDisplay, without the mark of the bounds.
-    LayerContext::current().noteShapeChange();
+    noteTextPlaced();
     invalidateRasterizedAncestors();
     textSizeChanged();
 }
@@ -334,7 +341,7 @@ bool Label::setTextMarkingLit(const std::string& text, const std::function<Rect(
         mText = text;
         forgetMeasures();
         // As setNeedsDisplay, without the mark of the bounds.
-        LayerContext::current().noteShapeChange();
+        noteTextPlaced();
         invalidateRasterizedAncestors();
         textSizeChanged();
     }

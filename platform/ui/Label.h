@@ -147,6 +147,9 @@ private:
                         std::optional<graphics::Rect>* changed) const;
     // Drops what was measured of the text as it stood.
     void forgetMeasures();
+    // A new text may light other pixels: where the label is drawn has changed, and for a label drawn live
+    // in its rasterizing ancestor's pictures only where it is drawn (as when it moves).
+    void noteTextPlaced();
     // Where the bounds' origin stands in the superview.
     graphics::Point boundsOrigin() const;
 

@@ -1572,6 +1572,12 @@ struct Renderer::LiveImageFrame {
     // after the live view, and how many of `layers` are drawn before it; null for any other.
     std::vector<const View*> blockedBy;
     std::vector<std::size_t> blockedLayers;
+    // Those of `blocked` that views drawn live in pictures reach (empty where one draws nothing), with
+    // each one's view: a live view moves while nothing else does, and where it reaches is looked at
+    // again in every frame that the frame is kept for (refreshMovingBlocked).
+    std::vector<std::pair<std::size_t, std::weak_ptr<View>>> movingBlocked;
+    // What the window's places stood at, their live views' moves left out, when the frame was found.
+    std::uint64_t placeStamp = 0;
     // The pictures drawn after the live view, in drawing order, with their places in the window; and
     // those laid over the copy beneath it before it.
     struct Layer {
@@ -1595,6 +1601,7 @@ struct Renderer::LiveImageFrame {
         auto keptBlocked = std::move(blocked);
         auto keptBlockedBy = std::move(blockedBy);
         auto keptBlockedLayers = std::move(blockedLayers);
+        auto keptMovingBlocked = std::move(movingBlocked);
         auto keptLayers = std::move(layers), keptBeneath = std::move(beneath);
         auto keptFollowers = std::move(followers);
         *this = LiveImageFrame();
@@ -1602,6 +1609,7 @@ struct Renderer::LiveImageFrame {
         keptBlocked.clear();
         keptBlockedBy.clear();
         keptBlockedLayers.clear();
+        keptMovingBlocked.clear();
         keptLayers.clear();
         keptBeneath.clear();
         keptFollowers.clear();
@@ -1609,6 +1617,7 @@ struct Renderer::LiveImageFrame {
         blocked = std::move(keptBlocked);
         blockedBy = std::move(keptBlockedBy);
         blockedLayers = std::move(keptBlockedLayers);
+        movingBlocked = std::move(keptMovingBlocked);
         layers = std::move(keptLayers);
         beneath = std::move(keptBeneath);
         followers = std::move(keptFollowers);
@@ -1616,6 +1625,7 @@ struct Renderer::LiveImageFrame {
 };
 
 std::unique_ptr<Renderer::LiveImageFrame> Renderer::sLiveImageFrame;
+std::vector<std::unique_ptr<Renderer::LiveImageFrame>> Renderer::sLiveTextFrames;
 
 bool Renderer::keepFaded(LiveImageFrame& frame, View& live, const cairo_matrix_t& ctm,
                          const graphics::Image& image, const Rect& rect) {
@@ -1679,6 +1689,11 @@ struct DrawnRects {
     }
 };
 DrawnRects gDrawnRects;
+// Where a view may touch pixels as the walk draws it now; empty where it draws nothing.
+graphics::PixelRect reachOf(const View& view, double scale) {
+    const Rect drawn = gDrawnRects.of(view);
+    return drawn.isEmpty() ? graphics::PixelRect{} : reachInPixels(drawn, scale);
+}
 struct FrameDrawnRects {
     FrameDrawnRects() { gDrawnRects.planning = true; }
     ~FrameDrawnRects() { end(); }
@@ -1793,6 +1808,7 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     frame->window = &window;
     frame->surface = surface;
     frame->scale = scale;
+    frame->placeStamp = LayerContext::current().placeStampBesideLiveMoves();
     frame->live = live.weak_from_this();
     frame->toSuperview = ctm;
     frame->liveClip = clipInPixels(clip);
@@ -1842,12 +1858,12 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
             laidBetween += j > k && j < cache->pictures.size() && cache->pictures[j].surface;
             if (auto other = cache->live[j].view.lock(); other && innermost && j >= followFrom && j < k)
                 frame->followers.push_back(other);
-            else if (other && (j > k || (innermost && j < k)))
-                if (const Rect drawn = gDrawnRects.of(*other); !drawn.isEmpty()) {
-                    frame->blocked.push_back(reachInPixels(drawn, scale));
-                    frame->blockedBy.push_back(innermost && j > k ? other.get() : nullptr);
-                    frame->blockedLayers.push_back(laidBetween);
-                }
+            else if (other && (j > k || (innermost && j < k))) {
+                frame->movingBlocked.emplace_back(frame->blocked.size(), other);
+                frame->blocked.push_back(reachOf(*other, scale));
+                frame->blockedBy.push_back(innermost && j > k ? other.get() : nullptr);
+                frame->blockedLayers.push_back(laidBetween);
+            }
         }
         if (groups == layers.size())
             layers.emplace_back();
@@ -1932,6 +1948,37 @@ Renderer::findLiveImageFrame(Window& window, cairo_surface_t* surface, double sc
     return frame;
 }
 
+bool Renderer::holdsPicturesFound(const LiveImageFrame& frame) {
+    for (const auto& [weak, cache] : frame.rasters)
+        if (auto raster = weak.lock(); !raster || raster->mRasterCache != cache)
+            return false;
+    return true;
+}
+
+bool Renderer::refreshMovingBlocked(LiveImageFrame& frame) {
+    for (auto& [b, weak] : frame.movingBlocked) {
+        const std::shared_ptr<View> view = weak.lock();
+        if (!view)
+            return false;
+        frame.blocked[b] = reachOf(*view, frame.scale);
+    }
+    return true;
+}
+
+bool Renderer::keepLiveImageFrame(std::unique_ptr<LiveImageFrame>& frame, Window& window, cairo_surface_t* surface,
+                                  double scale, View& live) {
+    if (frame && frame->window == &window && frame->surface == surface && frame->scale == scale &&
+        frame->live.lock().get() == &live &&
+        frame->placeStamp == LayerContext::current().placeStampBesideLiveMoves() && holdsPicturesFound(*frame) &&
+        refreshMovingBlocked(*frame)) {
+        static long n = 0; if (++n % 50 == 0) std::fprintf(stderr, "KEPT %ld\n", n);
+        return true;
+    }
+    { static long n = 0; if (++n % 50 == 0) std::fprintf(stderr, "FOUND %ld\n", n); }
+    frame = findLiveImageFrame(window, surface, scale, live, std::move(frame));
+    return frame != nullptr;
+}
+
 bool Renderer::paintLiveImageFrame(Window& window, cairo_surface_t* surface, double scale,
                                    const std::vector<Rect>& parts, bool together) {
     const std::shared_ptr<const View> marker =
@@ -1988,13 +2035,14 @@ bool Renderer::paintLiveImageBeside(Window& window, cairo_surface_t* surface, do
     if (rest.empty() && !textsPainted)
         return false;
     // Other views changed as well: what the kept frame knows of them (what they reach, the pictures)
-    // is found again, and kept for the frames after, in which the live view alone changes.
+    // is found again, unless only views drawn live moved (read-outs changing with a hand), and kept for
+    // the frames after.
     if (own.empty() || !gCachesEnabled || !together ||
         (frame && (frame->window != &window || frame->surface != surface || frame->scale != scale))) {
         frame.reset();
         return false;
     }
-    if (!(frame = findLiveImageFrame(window, surface, scale, *live, std::move(frame)))) {
+    if (!keepLiveImageFrame(frame, window, surface, scale, *live)) {
         gNoLiveImageBeside = live;
         return false;
     }
@@ -2010,11 +2058,10 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
                                    View& liveView) {
     auto& frame = sLiveImageFrame;
     const std::shared_ptr<View> live = liveView.shared_from_this();
-    for (const auto& [weak, cache] : frame->rasters)
-        if (auto raster = weak.lock(); !raster || raster->mRasterCache != cache) {
-            frame.reset();
-            return false;
-        }
+    if (!holdsPicturesFound(*frame)) {
+        frame.reset();
+        return false;
+    }
     for (const Rect& part : parts) {
         const graphics::PixelRect r = pixelRect(part);
         if (!contains(frame->fromUnder, r))
@@ -2635,8 +2682,6 @@ struct Renderer::LiveViewFrame {
         graphics::PixelRect reach;
     };
     std::vector<Live> live;
-    // What else is drawn after them (views above the rasterizing one).
-    std::vector<graphics::PixelRect> after;
 };
 
 std::unique_ptr<Renderer::LiveViewFrame> Renderer::sLiveViewFrame;
@@ -2668,12 +2713,8 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
     if (kept && (kept->window != &window || kept->surface != surface || kept->scale != scale ||
                  kept->placeStamp != stamp))
         kept.reset();
-    if (kept)
-        for (const auto& [weak, cache] : kept->frame->rasters)
-            if (auto raster = weak.lock(); !raster || raster->mRasterCache != cache) {
-                kept.reset();
-                break;
-            }
+    if (kept && (!holdsPicturesFound(*kept->frame) || !refreshMovingBlocked(*kept->frame)))
+        kept.reset();
     if (!kept) {
         auto found = std::make_unique<LiveViewFrame>();
         found->window = &window;
@@ -2708,9 +2749,6 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
                 live.clip = clipInPixels(clip);
             found->live.push_back(live);
         }
-        for (std::size_t b = 0; b < frame->blocked.size(); ++b)
-            if (!frame->blockedBy[b])
-                found->after.push_back(frame->blocked[b]);
         found->frame = std::move(frame);
         kept = std::move(found);
     }
@@ -2749,8 +2787,8 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
             continue;
         // Nothing drawn after the first live view reaches it but live views that lay their own pixels.
         bool reached = false;
-        for (const graphics::PixelRect& other : kept->after)
-            reached = reached || !isEmpty(intersected(other, r));
+        for (std::size_t b = 0; b < frame.blocked.size(); ++b)
+            reached = reached || (!frame.blockedBy[b] && !isEmpty(intersected(frame.blocked[b], r)));
         for (const LiveViewFrame::Live& live : kept->live)
             reached = reached || (!live.paints && !isEmpty(intersected(live.reach, r)));
         if (reached)
@@ -2824,7 +2862,8 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
 // the walk would paint that picture, the label and the pictures above it, and nothing else: the part is
 // painted so here, the picture copied, the label drawn as the walk draws it (its matrix, its clip) and
 // the pictures above blended, without a walk through the tree or a look for where to start. What lies
-// beneath and above the label is found as for a live image (findLiveImageFrame), in each frame afresh.
+// beneath and above the label is found as for a live image (findLiveImageFrame), and kept while only
+// views drawn live move (keepLiveImageFrame): the label's new text, the hand beside it.
 
 namespace {
 std::uint64_t gLiveTextPartsPainted = 0;
@@ -2959,8 +2998,11 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
     const graphics::PixelRect whole{0, 0, target.width, target.height};
     scratch.painted.assign(parts.size(), false);
     bool flushed = false;
-    // The frame looked for last, emptied: its lists' room serves the next look.
-    static std::unique_ptr<LiveImageFrame> room;
+    // Those of texts gone, or found for another window, hold its pictures no longer.
+    std::vector<std::unique_ptr<LiveImageFrame>>& frames = sLiveTextFrames;
+    std::erase_if(frames, [&](const auto& f) {
+        return !f || f->live.expired() || f->window != &window || f->surface != surface;
+    });
     for (const auto& marker : scratch.found) {
         // The texts drawn where it marked, the first drawn first: a label, or a screen's labels.
         std::vector<std::shared_ptr<View>>& texts = scratch.texts;
@@ -2969,18 +3011,13 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
             texts.push_back(marker);
         else if (!holdsLiveTexts(*marker, &texts))
             continue;
-        std::unique_ptr<LiveImageFrame> frame =
-            findLiveImageFrame(window, surface, scale, *texts[0], std::move(room));
-        struct Keep {
-            std::unique_ptr<LiveImageFrame>& frame;
-            ~Keep() {
-                if (frame) {
-                    frame->empty();
-                    room = std::move(frame);
-                }
-            }
-        } keep{frame};
-        if (!frame)
+        // Each first text's frame is kept: a read-out changes its value with every step of a drag.
+        auto at = std::find_if(frames.begin(), frames.end(),
+                               [&](const auto& f) { return f && f->live.lock() == texts[0]; });
+        if (at == frames.end())
+            at = frames.insert(frames.end(), nullptr);
+        std::unique_ptr<LiveImageFrame>& frame = *at;
+        if (!keepLiveImageFrame(frame, window, surface, scale, *texts[0]))
             continue;
         // Each text as the walk draws it: the picture of its text that the label shows, where the
         // rasterizing view finds that it reaches the part and the part holds what it lights.
@@ -3036,7 +3073,7 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
                 std::size_t before = laid;
                 bool listed = text == texts[0];
                 for (std::size_t b = 0; b < frame->blocked.size(); ++b)
-                    if (frame->blockedBy[b] == text.get()) {
+                    if (frame->blockedBy[b] == text.get() && !isEmpty(frame->blocked[b])) {
                         before = frame->blockedLayers[b];
                         listed = true;
                     }
@@ -3087,6 +3124,7 @@ void Renderer::renderWindow(Window& window, cairo_surface_t* surface, double sca
     } letGo;
     if (areas.empty()) {
         sLiveImageFrame.reset();
+        sLiveTextFrames.clear();
         sLiveViewFrame.reset();
         gNoLiveImageFrame.reset();
         gNoLiveImageBeside.reset();

@@ -95,6 +95,16 @@ private:
     static std::unique_ptr<LiveImageFrame> findLiveImageFrame(Window& window, cairo_surface_t* surface,
                                                               double scale, View& live,
                                                               std::unique_ptr<LiveImageFrame> room = nullptr);
+    // Whether the views on the frame's way down hold the pictures it was found with.
+    static bool holdsPicturesFound(const LiveImageFrame& frame);
+    // Looks again at where the views drawn live in pictures that the frame names reach; false where one
+    // is gone.
+    static bool refreshMovingBlocked(LiveImageFrame& frame);
+    // Keeps `frame` for the live view where nothing but views drawn live in pictures moved since it was
+    // found (where those reach is looked at again), or finds it afresh in its place; false where the
+    // walk must draw the live view.
+    static bool keepLiveImageFrame(std::unique_ptr<LiveImageFrame>& frame, Window& window,
+                                   cairo_surface_t* surface, double scale, View& live);
     // Paints the parts (whole pixels) from what the kept frame holds when only its live view has
     // changed since the last frame, as the walk through the tree would paint them; false, having
     // painted nothing, when the walk must paint them.
@@ -128,6 +138,8 @@ private:
     // Renderer.cpp); those painted so are taken out of `parts` and their markers out of `markers`.
     static void paintLiveTextParts(Window& window, cairo_surface_t* surface, double scale,
                                    std::vector<graphics::Rect>& parts, std::vector<const View*>& markers);
+    // The frames of the first texts those parts were last painted for, kept for the frames after.
+    static std::vector<std::unique_ptr<LiveImageFrame>> sLiveTextFrames;
     // The parts over which only live views that lay their own pixels (View::paintLivePixels) are drawn
     // among their rasterizing view's pictures (the paper moving beneath a seismograph's pictures), painted
     // from the copy beneath the first of them, those views and the pictures between them, as the walk

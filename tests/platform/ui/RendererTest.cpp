@@ -1911,7 +1911,8 @@ class LiveTextTest : public uitest::UiTest {
 protected:
     // `lineBeneath`: the line is drawn before the read-out's screen, hidden where that is opaque, as the
     // ruler's is.
-    void build(double scale, int quarterTurns, bool lineBeneath = false) {
+    // `handLive`: the hand is drawn live in the screen's pictures too, and moved only as such.
+    void build(double scale, int quarterTurns, bool lineBeneath = false, bool handLive = false) {
         useScreen(ui::Screen({40, 30}, scale));
         screen = clippingScreen();
         line = View::create({0, 0, 30, 1});
@@ -1937,9 +1938,13 @@ protected:
         hand->colour = Color(0.8, 0.8, 0.9, 0.5);
         screen->addSubview(hand);
         window->addSubview(screen);
-        screen->keepStillPartsAsPictures({value}, {led, line, hand});
+        if (handLive)
+            screen->keepStillPartsAsPictures({value, hand}, {led, line});
+        else
+            screen->keepStillPartsAsPictures({value}, {led, line, hand});
         screen->setTransform(graphics::AffineTransform::rotation(quarterTurns * M_PI / 2));
-        window->keepBackdropBeneath({line, hand});
+        window->keepBackdropBeneath(handLive ? std::vector<std::shared_ptr<View>>{line}
+                                             : std::vector<std::shared_ptr<View>>{line, hand});
         place(0, true);
         window->render();
     }
@@ -2028,6 +2033,51 @@ TEST_F(LiveTextTest, ALineBeneathTheScreenNearAndAcrossTheValueLeavesWhatTheWalk
         }
         EXPECT_EQ(painted[0], 0u);
         EXPECT_GE(painted[1], 4u);
+        expectFramesAsWalked(frames[1], frames[0], scale);
+    }
+}
+
+// A live hand drawn after the value moves over it while nothing else moves, and stays there as the value
+// changes again: the value's part is left to the walk, which draws the hand over it (what the frame kept
+// for the value since the hand was away knows of the hand is looked at again), at each scale and turn.
+TEST_F(LiveTextTest, AValueChangedUnderALiveViewMovedOverItIsLeftToTheWalk) {
+    for (const auto& [scale, turns] : std::vector<std::pair<double, int>>{{1, 0}, {2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter turns " << turns);
+        std::vector<graphics::Image> frames[2];
+        std::uint64_t painted[2] = {};
+        for (const bool named : {false, true}) {
+            build(scale, turns, false, true);
+            const auto before = ui::Renderer::liveTextPartsPainted();
+            auto newValue = [&](int i) {
+                // As a read-out sets its values: its marks are its lit area's.
+                value->setTextUnmarked(std::to_string(i * 37 % 1000));
+                ui::LayerContext::current().markDirty(
+                    led->convertRectToView(
+                        value->frame().insetBy(-2 * kGlow, -2 * kGlow).intersection(led->bounds()), nullptr),
+                    named ? value.get() : nullptr);
+            };
+            const std::function<void()> steps[] = {
+                [&] { newValue(1); },             // the hand away: painted over its screen
+                [&] { hand->setCenter({8, 6}); }, // the hand over the value
+                [&] { newValue(2); },             // the value under the hand
+                [&] {
+                    hand->setCenter({8, 7});
+                    newValue(3);
+                },
+                [&] { hand->setCenter({10, 24}); }, // away again
+                [&] { newValue(4); },
+            };
+            for (const auto& step : steps) {
+                step();
+                window->render();
+                frames[named].push_back(window->snapshot());
+            }
+            painted[named] = ui::Renderer::liveTextPartsPainted() - before;
+            window->keepBackdropBeneath({});
+            screen->removeFromSuperview();
+        }
+        EXPECT_EQ(painted[0], 0u);
+        EXPECT_EQ(painted[1], 2u);
         expectFramesAsWalked(frames[1], frames[0], scale);
     }
 }

@@ -1955,8 +1955,10 @@ bool Renderer::holdsPicturesFound(const LiveImageFrame& frame) {
     return true;
 }
 
-bool Renderer::refreshMovingBlocked(LiveImageFrame& frame) {
+bool Renderer::refreshMovingBlocked(LiveImageFrame& frame, bool named) {
     for (auto& [b, weak] : frame.movingBlocked) {
+        if (!named && frame.blockedBy[b])
+            continue;
         const std::shared_ptr<View> view = weak.lock();
         if (!view)
             return false;
@@ -2713,7 +2715,8 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
     if (kept && (kept->window != &window || kept->surface != surface || kept->scale != scale ||
                  kept->placeStamp != stamp))
         kept.reset();
-    if (kept && (!holdsPicturesFound(*kept->frame) || !refreshMovingBlocked(*kept->frame)))
+    // The live views after the first are looked at below, each as it is drawn.
+    if (kept && (!holdsPicturesFound(*kept->frame) || !refreshMovingBlocked(*kept->frame, false)))
         kept.reset();
     if (!kept) {
         auto found = std::make_unique<LiveViewFrame>();

@@ -1972,11 +1972,8 @@ bool Renderer::keepLiveImageFrame(std::unique_ptr<LiveImageFrame>& frame, Window
     if (frame && frame->window == &window && frame->surface == surface && frame->scale == scale &&
         frame->live.lock().get() == &live &&
         frame->placeStamp == LayerContext::current().placeStampBesideLiveMoves() && holdsPicturesFound(*frame) &&
-        refreshMovingBlocked(*frame)) {
-        static long n = 0; if (++n % 50 == 0) std::fprintf(stderr, "KEPT %ld\n", n);
+        refreshMovingBlocked(*frame))
         return true;
-    }
-    { static long n = 0; if (++n % 50 == 0) std::fprintf(stderr, "FOUND %ld\n", n); }
     frame = findLiveImageFrame(window, surface, scale, live, std::move(frame));
     return frame != nullptr;
 }

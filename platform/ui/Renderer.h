@@ -97,8 +97,8 @@ private:
                                                               std::unique_ptr<LiveImageFrame> room = nullptr);
     // Whether the views on the frame's way down hold the pictures it was found with.
     static bool holdsPicturesFound(const LiveImageFrame& frame);
-    // Looks again at where the views drawn live in pictures that the frame names reach (without `named`,
-    // those only that no blockedBy names); false where one is gone.
+    // Looks again at where the views drawn live in pictures that the frame lists reach (without `named`,
+    // only those of views that `blockedBy` does not name); false where one is gone.
     static bool refreshMovingBlocked(LiveImageFrame& frame, bool named = true);
     // Keeps `frame` for the live view where nothing but views drawn live in pictures moved since it was
     // found (where those reach is looked at again), or finds it afresh in its place; false where the

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "tests/support/FreshRepaint.h"
 #include "tests/support/Pixels.h"
@@ -202,6 +203,39 @@ TEST_F(ViewTest, DirtyRectIsTheUnionOfChangesInWindowPoints) {
     EXPECT_EQ(window->dirtyRect(), Rect(2, 2, 20, 20)); // old place and new place
     EXPECT_TRUE(window->renderIfNeeded());
     EXPECT_TRUE(window->dirtyRect().isEmpty());
+}
+
+// What a screen keeps of where its views are holds while only the views drawn live in its pictures
+// move: their turns, their moves and a live read-out's new text move where views are placed, but not
+// where the others are; the same changes of a view kept in the pictures move both.
+TEST_F(ViewTest, OnlyViewsDrawnLiveMoveWithoutPlacingTheOthersAnew) {
+    auto screen = View::create({0, 0, 60, 40});
+    auto hand = View::create({5, 5, 20, 2});
+    auto still = View::create({5, 20, 20, 2});
+    auto value = View::create<ui::Label>({30, 5, 20, 10});
+    auto plate = View::create<ui::Label>({30, 20, 20, 10});
+    for (const auto& view : std::initializer_list<std::shared_ptr<View>>{hand, still, value, plate})
+        screen->addSubview(view);
+    window->addSubview(screen);
+    screen->keepStillPartsAsPictures({hand, value});
+    window->render();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"live turn", [&] { hand->setTransform(AffineTransform::rotation(0.3)); }},
+        {"live move", [&] { value->setFrame({31, 6, 20, 10}); }},
+        {"live text", [&] { value->setTextUnmarked("12.5"); }},
+        {"still turn", [&] { still->setTransform(AffineTransform::rotation(0.3)); }},
+        {"still text", [&] { plate->setTextUnmarked("cm"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const bool live = std::string(what).starts_with("live");
+        const ui::LayerContext& layers = ui::LayerContext::current();
+        const std::uint64_t place = layers.placeStamp(), beside = layers.placeStampBesideLiveMoves();
+        change();
+        EXPECT_NE(layers.placeStamp(), place);
+        EXPECT_EQ(layers.placeStampBesideLiveMoves() == beside, live);
+        window->render();
+    }
 }
 
 // A screen held sideways places its read-outs a hair off whole points: the parts marked there are

@@ -1967,11 +1967,15 @@ bool Renderer::refreshMovingBlocked(LiveImageFrame& frame, bool named) {
     return true;
 }
 
+bool Renderer::servesAsFound(const LiveImageFrame& frame, const Window& window, cairo_surface_t* surface,
+                             double scale) {
+    return frame.window == &window && frame.surface == surface && frame.scale == scale &&
+           frame.placeStamp == LayerContext::current().placeStampBesideLiveMoves() && holdsPicturesFound(frame);
+}
+
 bool Renderer::keepLiveImageFrame(std::unique_ptr<LiveImageFrame>& frame, Window& window, cairo_surface_t* surface,
                                   double scale, View& live) {
-    if (frame && frame->window == &window && frame->surface == surface && frame->scale == scale &&
-        frame->live.lock().get() == &live &&
-        frame->placeStamp == LayerContext::current().placeStampBesideLiveMoves() && holdsPicturesFound(*frame) &&
+    if (frame && frame->live.lock().get() == &live && servesAsFound(*frame, window, surface, scale) &&
         refreshMovingBlocked(*frame))
         return true;
     frame = findLiveImageFrame(window, surface, scale, live, std::move(frame));
@@ -2662,10 +2666,6 @@ bool paintLiveView(View& view, const cairo_matrix_t& toSuperview, const graphics
 } // namespace
 
 struct Renderer::LiveViewFrame {
-    const Window* window = nullptr;
-    cairo_surface_t* surface = nullptr;
-    double scale = 0;
-    std::uint64_t placeStamp = 0;
     // Found for the first live view of the rasterizing view.
     std::unique_ptr<LiveImageFrame> frame;
     // Its live views after the first, in drawing order: where each one's superview is placed on the
@@ -2707,20 +2707,12 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
     cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
     if (offsetX != 0 || offsetY != 0)
         return;
-    // The moves of the live views themselves leave the rest where it was found.
-    const std::uint64_t stamp = LayerContext::current().placeStampBesideLiveMoves();
-    if (kept && (kept->window != &window || kept->surface != surface || kept->scale != scale ||
-                 kept->placeStamp != stamp))
-        kept.reset();
-    // The live views after the first are looked at below, each as it is drawn.
-    if (kept && (!holdsPicturesFound(*kept->frame) || !refreshMovingBlocked(*kept->frame, false)))
+    // The moves of the live views themselves leave the rest where it was found; the live views after
+    // the first are looked at below, each as it is drawn.
+    if (kept && (!servesAsFound(*kept->frame, window, surface, scale) || !refreshMovingBlocked(*kept->frame, false)))
         kept.reset();
     if (!kept) {
         auto found = std::make_unique<LiveViewFrame>();
-        found->window = &window;
-        found->surface = surface;
-        found->scale = scale;
-        found->placeStamp = stamp;
         // From the first live view of the innermost picture-showing view above the one named.
         std::unique_ptr<LiveImageFrame> frame = findLiveImageFrame(window, surface, scale, *named);
         if (!frame || frame->rasters.size() != 1)
@@ -2754,8 +2746,7 @@ void Renderer::paintLiveViewParts(Window& window, cairo_surface_t* surface, doub
     }
     for (LiveViewFrame::Live& live : kept->live) {
         const std::shared_ptr<View> view = live.view.lock();
-        const Rect drawn = view ? view->drawnRectInWindow() : Rect();
-        live.reach = drawn.isEmpty() ? graphics::PixelRect{} : reachInPixels(drawn, scale);
+        live.reach = view ? reachOf(*view, scale) : graphics::PixelRect{};
     }
     LiveImageFrame& frame = *kept->frame;
     const std::shared_ptr<View> first = frame.live.lock();

@@ -97,6 +97,10 @@ private:
                                                               std::unique_ptr<LiveImageFrame> room = nullptr);
     // Whether the views on the frame's way down hold the pictures it was found with.
     static bool holdsPicturesFound(const LiveImageFrame& frame);
+    // Whether the frame, found for the window's surface at the scale, still serves: no view but those
+    // drawn live in pictures was placed anew since, and the pictures are those it was found with.
+    static bool servesAsFound(const LiveImageFrame& frame, const Window& window, cairo_surface_t* surface,
+                              double scale);
     // Looks again at where the views drawn live in pictures that the frame lists reach (without `named`,
     // only those of views that `blockedBy` does not name); false where one is gone.
     static bool refreshMovingBlocked(LiveImageFrame& frame, bool named = true);

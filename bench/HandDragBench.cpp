@@ -3,7 +3,7 @@
 // paths (window points of the iPhone 6 class, at one pixel a point, as a window shows it), to and fro,
 // on whole pixels, and the frame draws what moved. The counter "repainted" is the share of the window a
 // frame repainted, "text parts" how many parts of a frame a read-out's value was painted in over its
-// kept screen, without the walk.
+// kept screen, without the walk, and "walks" how many walks of the tree a frame took.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -79,6 +79,7 @@ void dragFrames(benchmark::State& state, const Path& lay,
     std::size_t step = 0;
     double repainted = 0;
     const auto textPartsBefore = ui::Renderer::liveTextPartsPainted();
+    const auto walksBefore = ui::Renderer::walksPainted();
     for (auto _ : state) {
         if (beforeFrame) {
             state.PauseTiming();
@@ -95,6 +96,7 @@ void dragFrames(benchmark::State& state, const Path& lay,
     state.counters["repainted"] = repainted / (double(state.iterations()) * window.width() * window.height());
     state.counters["text parts"] =
         double(ui::Renderer::liveTextPartsPainted() - textPartsBefore) / double(state.iterations());
+    state.counters["walks"] = double(ui::Renderer::walksPainted() - walksBefore) / double(state.iterations());
     if (afterAll)
         afterAll(*tool.controller);
     tool.window->sendTouch({1, ui::TouchPhase::Ended, path[step], t});

@@ -1967,6 +1967,19 @@ bool Renderer::refreshMovingBlocked(LiveImageFrame& frame, bool named) {
     return true;
 }
 
+bool Renderer::blocksPart(const LiveImageFrame& frame, std::size_t b, const graphics::PixelRect& r) {
+    if (isEmpty(intersected(frame.blocked[b], r)))
+        return false;
+    for (const auto& [index, weak] : frame.movingBlocked)
+        if (index == b) {
+            const std::shared_ptr<View> view = weak.lock();
+            const double s = frame.scale;
+            // As far out as its reach in pixels lies.
+            return !view || view->drawnMeets(Rect(r.x / s, r.y / s, r.width / s, r.height / s), 2 / s);
+        }
+    return true;
+}
+
 bool Renderer::servesAsFound(const LiveImageFrame& frame, const Window& window, cairo_surface_t* surface,
                              double scale) {
     return frame.window == &window && frame.surface == surface && frame.scale == scale &&
@@ -2069,8 +2082,8 @@ bool Renderer::paintLiveImageParts(cairo_surface_t* surface, const std::vector<R
         const graphics::PixelRect r = pixelRect(part);
         if (!contains(frame->fromUnder, r))
             return false;
-        for (const auto& blocked : frame->blocked)
-            if (!isEmpty(intersected(blocked, r)))
+        for (std::size_t b = 0; b < frame->blocked.size(); ++b)
+            if (blocksPart(*frame, b, r))
                 return false;
     }
     // The live view as it is drawn now: nothing, its images (one, or a stretched image's pieces) turned
@@ -3039,7 +3052,7 @@ void Renderer::paintLiveTextParts(Window& window, cairo_surface_t* surface, doub
         // between them.
         auto reachedByOthers = [&](const graphics::PixelRect& r) {
             for (std::size_t b = 0; b < frame->blocked.size(); ++b)
-                if (!isEmpty(intersected(frame->blocked[b], r)) &&
+                if (blocksPart(*frame, b, r) &&
                     std::none_of(texts.begin() + 1, texts.end(),
                                  [&](const auto& t) { return t.get() == frame->blockedBy[b]; }))
                     return true;

@@ -104,6 +104,10 @@ private:
     // Looks again at where the views drawn live in pictures that the frame lists reach (without `named`,
     // only those of views that `blockedBy` does not name); false where one is gone.
     static bool refreshMovingBlocked(LiveImageFrame& frame, bool named = true);
+    // Whether the frame's `blocked` entry b keeps the part (pixels) from being painted from the frame:
+    // it meets the part, and where it is the reach of a view drawn live, that view as drawn comes near
+    // the part (its box may hold far more: a line aslant).
+    static bool blocksPart(const LiveImageFrame& frame, std::size_t b, const graphics::PixelRect& r);
     // Keeps `frame` for the live view where nothing but views drawn live in pictures moved since it was
     // found (where those reach is looked at again), or finds it afresh in its place; false where the
     // walk must draw the live view.

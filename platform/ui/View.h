@@ -273,6 +273,11 @@ public:
     std::vector<graphics::Rect> drawnPartsInWindow() const;
     // The same into `parts`, which keeps its room from one call to the next (an animation's steps).
     void drawnPartsInWindow(std::vector<graphics::Rect>& parts) const;
+    // Whether what the view draws, as drawn now, comes within `margin` of the area (window points): its
+    // drawn bounds turned into the window, where a box around them would hold far more (a thin line
+    // aslant passes by a corner that its box covers). A view with subviews, or drawn round, is asked
+    // by the box of what it draws.
+    bool drawnMeets(const graphics::Rect& area, double margin) const;
     // Turns the view at once (setTransform), marking for repainting the parts it was and is drawn in
     // (drawnPartsInWindow) instead of the boxes around its bounds: a long view turned aslant by a drag
     // repaints a band along itself, as its animated turn does.

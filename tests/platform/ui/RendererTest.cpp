@@ -2037,49 +2037,73 @@ TEST_F(LiveTextTest, ALineBeneathTheScreenNearAndAcrossTheValueLeavesWhatTheWalk
     }
 }
 
-// A live hand drawn after the value moves over it while nothing else moves, and stays there as the value
-// changes again: the value's part is left to the walk, which draws the hand over it (what the frame kept
-// for the value since the hand was away knows of the hand is looked at again), at each scale and turn.
-TEST_F(LiveTextTest, AValueChangedUnderALiveViewMovedOverItIsLeftToTheWalk) {
-    for (const auto& [scale, turns] : std::vector<std::pair<double, int>>{{1, 0}, {2, 1}}) {
-        SCOPED_TRACE(testing::Message() << "scale " << scale << " quarter turns " << turns);
-        std::vector<graphics::Image> frames[2];
-        std::uint64_t painted[2] = {};
-        for (const bool named : {false, true}) {
-            build(scale, turns, false, true);
-            const auto before = ui::Renderer::liveTextPartsPainted();
-            auto newValue = [&](int i) {
-                // As a read-out sets its values: its marks are its lit area's.
-                value->setTextUnmarked(std::to_string(i * 37 % 1000));
-                ui::LayerContext::current().markDirty(
-                    led->convertRectToView(
-                        value->frame().insetBy(-2 * kGlow, -2 * kGlow).intersection(led->bounds()), nullptr),
-                    named ? value.get() : nullptr);
-            };
-            const std::function<void()> steps[] = {
-                [&] { newValue(1); },             // the hand away: painted over its screen
-                [&] { hand->setCenter({8, 6}); }, // the hand over the value
-                [&] { newValue(2); },             // the value under the hand
-                [&] {
-                    hand->setCenter({8, 7});
-                    newValue(3);
-                },
-                [&] { hand->setCenter({10, 24}); }, // away again
-                [&] { newValue(4); },
-            };
-            for (const auto& step : steps) {
-                step();
+// A live hand drawn after the value, while nothing else moves, at each scale and turn:
+// - moved over the value, and left there as the value changes again: the value's part is left to the
+//   walk, which draws the hand over it (what the frame kept for the value since the hand was away knows
+//   of the hand is looked at again);
+// - long, thin and turned aslant, its box over the value's part while the hand itself passes by it: the
+//   value is painted over its screen all the same, until the hand crosses it.
+TEST_F(LiveTextTest, AValueChangedNearALiveViewIsLeftToTheWalkWhereTheViewReachesIt) {
+    // A step moves the hand, sets a new value, or both.
+    struct Step {
+        std::optional<graphics::Point> hand;
+        std::optional<int> value;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Dial&)> setUp;
+        std::vector<Step> steps;
+        std::uint64_t painted;
+    };
+    const Case cases[] = {
+        {"moved over the value", [](Dial&) {},
+         // Away: painted over its screen; over the value; the value under it; away again.
+         {{{}, 1}, {graphics::Point{8, 6}, {}}, {{}, 2}, {graphics::Point{8, 7}, 3}, {graphics::Point{10, 24}, {}},
+          {{}, 4}},
+         2},
+        {"turned aslant beside the value",
+         [](Dial& hand) {
+             hand.setBounds({0, 0, 40, 5});
+             hand.setTransform(graphics::AffineTransform::rotation(M_PI / 4));
+             hand.setCenter({34, 4});
+         },
+         // Beside the value twice, then across it.
+         {{{}, 1}, {{}, 2}, {graphics::Point{12, 6}, {}}, {{}, 3}},
+         2},
+    };
+    for (const Case& c : cases)
+        for (const auto& [scale, turns] : std::vector<std::pair<double, int>>{{1, 0}, {2, 1}}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", scale " << scale << " quarter turns " << turns);
+            std::vector<graphics::Image> frames[2];
+            std::uint64_t painted[2] = {};
+            for (const bool named : {false, true}) {
+                build(scale, turns, false, true);
+                c.setUp(*hand);
                 window->render();
-                frames[named].push_back(window->snapshot());
+                const auto before = ui::Renderer::liveTextPartsPainted();
+                for (const Step& step : c.steps) {
+                    if (step.hand)
+                        hand->setCenter(*step.hand);
+                    if (step.value) {
+                        // As a read-out sets its values: its marks are its lit area's.
+                        value->setTextUnmarked(std::to_string(*step.value * 37 % 1000));
+                        ui::LayerContext::current().markDirty(
+                            led->convertRectToView(
+                                value->frame().insetBy(-2 * kGlow, -2 * kGlow).intersection(led->bounds()),
+                                nullptr),
+                            named ? value.get() : nullptr);
+                    }
+                    window->render();
+                    frames[named].push_back(window->snapshot());
+                }
+                painted[named] = ui::Renderer::liveTextPartsPainted() - before;
+                window->keepBackdropBeneath({});
+                screen->removeFromSuperview();
             }
-            painted[named] = ui::Renderer::liveTextPartsPainted() - before;
-            window->keepBackdropBeneath({});
-            screen->removeFromSuperview();
+            EXPECT_EQ(painted[0], 0u);
+            EXPECT_EQ(painted[1], c.painted);
+            expectFramesAsWalked(frames[1], frames[0], scale);
         }
-        EXPECT_EQ(painted[0], 0u);
-        EXPECT_EQ(painted[1], 2u);
-        expectFramesAsWalked(frames[1], frames[0], scale);
-    }
 }
 
 // A value painted over its screen on one step, then hidden, its screen hidden, or taken out of its screen,

@@ -763,17 +763,17 @@ bool View::drawnMeets(const Rect& area, double margin) const {
     AffineTransform m = presentedPlacement(*this);
     for (const View* v = superviewPointer(); v && v->superviewPointer(); v = v->superviewPointer())
         m = m.concat(presentedPlacement(*v));
-    const Rect b = drawnBounds();
-    const Point corners[4] = {m.apply({b.minX(), b.minY()}), m.apply({b.maxX(), b.minY()}),
-                              m.apply({b.maxX(), b.maxY()}), m.apply({b.minX(), b.maxY()})};
+    const Rect drawn = drawnBounds();
+    const Point corners[4] = {m.apply({drawn.minX(), drawn.minY()}), m.apply({drawn.maxX(), drawn.minY()}),
+                              m.apply({drawn.maxX(), drawn.maxY()}), m.apply({drawn.minX(), drawn.maxY()})};
     // Apart where, across one of the drawn bounds' sides, the area lies wholly beyond them (their box
     // meets it already, which settles the area's own sides).
     for (int side = 0; side < 2; ++side) {
         const Point along{corners[side + 1].x - corners[side].x, corners[side + 1].y - corners[side].y};
         const Point across{-along.y, along.x};
         auto onAxis = [&](Point p) { return p.x * across.x + p.y * across.y; };
-        const double a = onAxis(corners[side]), b2 = onAxis(corners[side + 2]);
-        const double lo = std::min(a, b2), hi = std::max(a, b2);
+        const double a = onAxis(corners[side]), b = onAxis(corners[side + 2]);
+        const double lo = std::min(a, b), hi = std::max(a, b);
         double areaLo = onAxis({grown.minX(), grown.minY()}), areaHi = areaLo;
         for (const Point p : {Point{grown.maxX(), grown.minY()}, Point{grown.minX(), grown.maxY()},
                               Point{grown.maxX(), grown.maxY()}}) {

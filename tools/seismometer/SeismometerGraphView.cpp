@@ -75,6 +75,39 @@ struct SeismometerGraphView::TraceBands {
 
 namespace {
 
+// The surface whose memory a picture made by clearPictureIn lies in, held by that picture.
+const cairo_user_data_key_t kMemoryOwner{};
+
+// A clear picture of the size, in the memory of `old` where that holds enough rows of enough pixels (its
+// stride kept), or new: the bands below the pen are drawn anew a few times a second, and fresh memory
+// for each (mapped, faulted in, cleared, unmapped) costs more than the few rows of strokes drawn into it.
+graphics::Image clearPictureIn(const graphics::Image& old, int width, int height, double scale) {
+    cairo_surface_t* was = old ? old.surface() : nullptr;
+    if (!was || cairo_image_surface_get_format(was) != CAIRO_FORMAT_ARGB32 || width <= 0 ||
+        std::size_t(width) * 4 > std::size_t(cairo_image_surface_get_stride(was)) ||
+        height > cairo_image_surface_get_height(was))
+        return graphics::Image::create(width, height, scale);
+    cairo_surface_flush(was);
+    const int stride = cairo_image_surface_get_stride(was);
+    unsigned char* data = cairo_image_surface_get_data(was);
+    auto* owner = static_cast<cairo_surface_t*>(cairo_surface_get_user_data(was, &kMemoryOwner));
+    if (!owner)
+        owner = was;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kMemoryOwner, cairo_surface_reference(owner),
+                                    [](void* held) { cairo_surface_destroy(static_cast<cairo_surface_t*>(held)); }) !=
+            CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return graphics::Image::create(width, height, scale);
+    }
+    std::memset(data, 0, std::size_t(stride) * std::size_t(height));
+    cairo_surface_mark_dirty(surface);
+    graphics::Image picture = graphics::Image::fromSurface(surface, scale);
+    cairo_surface_destroy(surface);
+    return picture;
+}
+
 // Copies the rows from `top` to before `bottom` (device pixels) of one picture placed with its first
 // pixel at (fromX, fromY) into another placed at (toX, toY), where both hold them; the rest stays as it is.
 void copyRows(const graphics::Image& from, int fromX, int fromY, const graphics::Image& to, int toX, int toY,
@@ -519,7 +552,10 @@ bool SeismometerGraphView::drawKeptTrace(cairo_t* cr, const cairo_matrix_t& m, c
             }
         }
         const int earlierX = band.x;
-        band.picture = graphics::Image::create(right - left, bottom - bandTop, s);
+        // A band below the pen takes the place of one no frame shows any more; the band under the pen
+        // is drawn in part from what it held.
+        band.picture = underPen ? graphics::Image::create(right - left, bottom - bandTop, s)
+                                : clearPictureIn(band.picture, right - left, bottom - bandTop, s);
         if (!band.picture)
             return false;
         cairo_t* picture = cairo_create(band.picture.surface());

@@ -94,10 +94,16 @@ graphics::Image clearPictureIn(const graphics::Image& old, int width, int height
     if (!owner)
         owner = was;
     cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &kMemoryOwner, cairo_surface_reference(owner),
-                                    [](void* held) { cairo_surface_destroy(static_cast<cairo_surface_t*>(held)); }) !=
-            CAIRO_STATUS_SUCCESS) {
+    bool held = false;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_reference(owner);
+        held = cairo_surface_set_user_data(surface, &kMemoryOwner, owner, [](void* memory) {
+                   cairo_surface_destroy(static_cast<cairo_surface_t*>(memory));
+               }) == CAIRO_STATUS_SUCCESS;
+        if (!held)
+            cairo_surface_destroy(owner);
+    }
+    if (!held) {
         cairo_surface_destroy(surface);
         return graphics::Image::create(width, height, scale);
     }

@@ -66,6 +66,8 @@ struct SeismometerGraphView::TraceBands {
     };
     // Two bands far below the pen, used in turn, and one under the pen, drawn again at each sample.
     std::array<Band, 3> bands;
+    // The picture the band under the pen had before its last: its memory holds the next one.
+    graphics::Image spare;
     std::uint64_t uses = 0;
     // Bands under the pen drawn in part from the one before.
     std::uint64_t followed = 0;
@@ -78,21 +80,30 @@ namespace {
 // The surface whose memory a picture made by clearPictureIn lies in, held by that picture.
 const cairo_user_data_key_t kMemoryOwner{};
 
+// The surface whose memory the picture lies in (its own, or one made by clearPictureIn), where that
+// holds rows of width x height pixels; null where it does not.
+cairo_surface_t* memoryWithRoom(const graphics::Image& picture, int width, int height) {
+    cairo_surface_t* was = picture ? picture.surface() : nullptr;
+    auto* owner = was ? static_cast<cairo_surface_t*>(cairo_surface_get_user_data(was, &kMemoryOwner)) : nullptr;
+    if (!owner)
+        owner = was;
+    if (!owner || cairo_image_surface_get_format(owner) != CAIRO_FORMAT_ARGB32 || width <= 0 ||
+        std::size_t(width) * 4 > std::size_t(cairo_image_surface_get_stride(owner)) ||
+        height > cairo_image_surface_get_height(owner))
+        return nullptr;
+    return owner;
+}
+
 // A clear picture of the size, in the memory of `old` where that holds enough rows of enough pixels (its
 // stride kept), or new: the bands below the pen are drawn anew a few times a second, and fresh memory
 // for each (mapped, faulted in, cleared, unmapped) costs more than the few rows of strokes drawn into it.
 graphics::Image clearPictureIn(const graphics::Image& old, int width, int height, double scale) {
-    cairo_surface_t* was = old ? old.surface() : nullptr;
-    if (!was || cairo_image_surface_get_format(was) != CAIRO_FORMAT_ARGB32 || width <= 0 ||
-        std::size_t(width) * 4 > std::size_t(cairo_image_surface_get_stride(was)) ||
-        height > cairo_image_surface_get_height(was))
-        return graphics::Image::create(width, height, scale);
-    cairo_surface_flush(was);
-    const int stride = cairo_image_surface_get_stride(was);
-    unsigned char* data = cairo_image_surface_get_data(was);
-    auto* owner = static_cast<cairo_surface_t*>(cairo_surface_get_user_data(was, &kMemoryOwner));
+    cairo_surface_t* owner = memoryWithRoom(old, width, height);
     if (!owner)
-        owner = was;
+        return graphics::Image::create(width, height, scale);
+    cairo_surface_flush(owner);
+    const int stride = cairo_image_surface_get_stride(owner);
+    unsigned char* data = cairo_image_surface_get_data(owner);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
     bool held = false;
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
@@ -558,10 +569,22 @@ bool SeismometerGraphView::drawKeptTrace(cairo_t* cr, const cairo_matrix_t& m, c
             }
         }
         const int earlierX = band.x;
-        // A band below the pen takes the place of one no frame shows any more; the band under the pen
-        // is drawn in part from what it held.
-        band.picture = underPen ? graphics::Image::create(right - left, bottom - bandTop, s)
-                                : clearPictureIn(band.picture, right - left, bottom - bandTop, s);
+        // A band below the pen takes the place of one no frame shows any more. The band under the pen
+        // is drawn in part from what it held, in the memory of the one before it, kept for this: one
+        // in fresh memory at every sample costs more than its strokes. The memory is taken as wide as
+        // the graph, whatever columns the trace takes in the band, and a few rows taller than asked (the
+        // band's rows, rounded, change by one from sample to sample).
+        graphics::Image replaced = band.picture;
+        if (underPen) {
+            graphics::Image& room = mBands->spare;
+            const int height = bottom - bandTop;
+            if (!memoryWithRoom(room, right - left, height))
+                room = graphics::Image::create(
+                    std::max(right - left, int(std::ceil(s * bounds().width()))), height + height / 8 + 2, s);
+            band.picture = clearPictureIn(room, right - left, height, s);
+        } else {
+            band.picture = clearPictureIn(band.picture, right - left, bottom - bandTop, s);
+        }
         if (!band.picture)
             return false;
         cairo_t* picture = cairo_create(band.picture.surface());
@@ -591,6 +614,8 @@ bool SeismometerGraphView::drawKeptTrace(cairo_t* cr, const cairo_matrix_t& m, c
         band.changes = mTraceChanges;
         band.scaleType = scaleType;
         band.samples = underPen ? mSampleCount : -1;
+        if (underPen)
+            mBands->spare = std::move(replaced);
         if (!holds(band)) {
             band.picture = {};
             return false;

@@ -570,8 +570,8 @@ bool SeismometerGraphView::drawKeptTrace(cairo_t* cr, const cairo_matrix_t& m, c
         }
         const int earlierX = band.x;
         // A band below the pen takes the place of one no frame shows any more. The band under the pen
-        // is drawn in part from what it held, in the memory of the one before it, kept for this: one
-        // in fresh memory at every sample costs more than its strokes. The memory is taken as wide as
+        // is drawn in part from what it last held, in the memory of the one it held before that, kept
+        // for this: a band in fresh memory at every sample costs more than its strokes. The memory is taken as wide as
         // the graph, whatever columns the trace takes in the band, and a few rows taller than asked (the
         // band's rows, rounded, change by one from sample to sample).
         graphics::Image replaced = band.picture;

@@ -118,7 +118,12 @@ graphics::Image clearPictureIn(const graphics::Image& old, int width, int height
         cairo_surface_destroy(surface);
         return graphics::Image::create(width, height, scale);
     }
-    std::memset(data, 0, std::size_t(stride) * std::size_t(height));
+    // Only the pixels the picture takes in each row: the memory may be far wider.
+    if (std::size_t(width) * 4 == std::size_t(stride))
+        std::memset(data, 0, std::size_t(stride) * std::size_t(height));
+    else
+        for (int y = 0; y < height; ++y)
+            std::memset(data + std::ptrdiff_t(y) * stride, 0, std::size_t(width) * 4);
     cairo_surface_mark_dirty(surface);
     graphics::Image picture = graphics::Image::fromSurface(surface, scale);
     cairo_surface_destroy(surface);

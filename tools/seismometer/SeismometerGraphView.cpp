@@ -576,16 +576,16 @@ bool SeismometerGraphView::drawKeptTrace(cairo_t* cr, const cairo_matrix_t& m, c
         const int earlierX = band.x;
         // A band below the pen takes the place of one no frame shows any more. The band under the pen
         // is drawn in part from what it last held, in the memory of the one it held before that, kept
-        // for this: a band in fresh memory at every sample costs more than its strokes. The memory is taken as wide as
-        // the graph, whatever columns the trace takes in the band, and a few rows taller than asked (the
-        // band's rows, rounded, change by one from sample to sample).
+        // for this: a band in fresh memory at every sample costs more than its strokes. That memory is
+        // taken a little larger than asked (the columns the trace takes, and the band's rows, rounded,
+        // change a little from sample to sample), and no wider: the band is laid on at every frame, its
+        // rows best close together.
         graphics::Image replaced = band.picture;
         if (underPen) {
             graphics::Image& room = mBands->spare;
             const int height = bottom - bandTop;
             if (!memoryWithRoom(room, right - left, height))
-                room = graphics::Image::create(
-                    std::max(right - left, int(std::ceil(s * bounds().width()))), height + height / 8 + 2, s);
+                room = graphics::Image::create(right - left + (right - left) / 4 + 8, height + height / 8 + 2, s);
             band.picture = clearPictureIn(room, right - left, height, s);
         } else {
             band.picture = clearPictureIn(band.picture, right - left, bottom - bandTop, s);

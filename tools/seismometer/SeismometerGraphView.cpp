@@ -578,8 +578,8 @@ bool SeismometerGraphView::drawKeptTrace(cairo_t* cr, const cairo_matrix_t& m, c
         // is drawn in part from what it last held, in the memory of the one it held before that, kept
         // for this: a band in fresh memory at every sample costs more than its strokes. That memory is
         // taken a little larger than asked (the columns the trace takes, and the band's rows, rounded,
-        // change a little from sample to sample), and no wider: the band is laid on at every frame, its
-        // rows best close together.
+        // change a little from sample to sample) and no wider than that: the band is laid on at every
+        // frame, and its rows are best close together.
         graphics::Image replaced = band.picture;
         if (underPen) {
             graphics::Image& room = mBands->spare;
